@@ -1,0 +1,13 @@
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+# Debian's C++ build of Lua: a Lua error unwinds C++ frames, so destructors run.
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.3-c++)
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(FFI REQUIRED IMPORTED_TARGET libffi)
+find_package(ZLIB REQUIRED)
+find_package(GIF REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)

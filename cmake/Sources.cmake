@@ -1,0 +1,28 @@
+# Sources are collected by folder so that adding a file never needs a build-file edit.
+function(lvx_collect_sources out)
+  set(all)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND all ${found})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# Small fixed Lua chunks live in .lua files and are compiled into the binary.
+# Each foo.lua becomes a generated foo.lua.cpp defining `const char* <symbol>`.
+function(lvx_embed_lua target)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE chunks CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.lua)
+    foreach(chunk IN LISTS chunks)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${chunk})
+      string(MAKE_C_IDENTIFIER "lvx_chunk_${rel}" sym)
+      set(outfile ${PROJECT_BINARY_DIR}/embedded/${rel}.cpp)
+      add_custom_command(OUTPUT ${outfile}
+        COMMAND ${CMAKE_COMMAND} -DIN=${chunk} -DOUT=${outfile} -DSYM=${sym}
+                -P ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake
+        DEPENDS ${chunk} ${PROJECT_SOURCE_DIR}/cmake/EmbedText.cmake)
+      target_sources(${target} PRIVATE ${outfile})
+    endforeach()
+  endforeach()
+endfunction()

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the runtime, its tests and its benchmarks need.
+# Nothing is fetched from anywhere but Debian's archive.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip
+  # scripts
+  liblua5.3-dev
+  # windows, drawing, fonts
+  qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core
+  # pictures
+  libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev
+  # zip archives
+  libzip-dev zlib1g-dev
+  # registry store, dynamic calls, file permissions, shell verbs
+  libsqlite3-dev libffi-dev libacl1-dev xdg-utils
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
