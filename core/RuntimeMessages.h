@@ -6,32 +6,23 @@
 
 #include <cstdint>
 
-inline constexpr std::uint32_t WM_USER = 0x0400;
-inline constexpr std::uint32_t WM_APP = 0x8000;
-
-// Host window: the page view or a page-dialog window, the windows that carry objects.
-inline constexpr std::uint32_t WM_KT_PAGESHOWN = WM_USER + 8;          // view: page's "On Show"; w = page
-inline constexpr std::uint32_t WM_KT_AUDIOEVENT = WM_USER + 9;         // host: "On Audio"; w = state, l = channel
-inline constexpr std::uint32_t WM_KT_DIALOGSHOWN = WM_USER + 12;       // dialog window: dialog's "On Show"
-inline constexpr std::uint32_t WM_KT_DIALOGDRAG = WM_USER + 13;        // dialog frame: move by caption; w = x, l = y
-inline constexpr std::uint32_t WM_KT_TREECHECK = WM_USER + 14;         // tree control: "On Check"
-inline constexpr std::uint32_t WM_KT_TREEEDITLABEL = WM_USER + 15;     // tree control: "On EditLabel"
-inline constexpr std::uint32_t WM_KT_SCROLLCAPTURE = WM_USER + 27;     // host: w = Paragraph, l = part 0-9
-inline constexpr std::uint32_t WM_KT_SCROLLRELEASE = WM_USER + 28;     // host: end of the capture
-inline constexpr std::uint32_t WM_KT_SCROLLQUERY = WM_USER + 29;       // host: answers the part or -1
-inline constexpr std::uint32_t WM_KT_RADIOCHECKED = WM_USER + 32;      // host: w = RadioButton
-inline constexpr std::uint32_t WM_KT_RADIOARROWKEY = WM_USER + 33;     // host: w = key, l = RadioButton
-inline constexpr std::uint32_t WM_KT_DIALOGCLIENTSIZE = WM_USER + 42;  // dialog frame: w = width, l = height
-inline constexpr std::uint32_t WM_KT_VIDEOFINISHED = WM_USER + 44;     // video window, to itself
-inline constexpr std::uint32_t WM_KT_CHANNELFINISHED = WM_USER + 66;   // main frame: w = channel
-inline constexpr std::uint32_t WM_KT_PAGEJUMP = WM_USER + 67;          // view: w = page index, l = force (1)
-inline constexpr std::uint32_t WM_KT_SLIDESHOWEVENT = WM_USER + 89;    // host: w = code, l = SlideShow
-inline constexpr std::uint32_t WM_KT_QTMOVIEEND = WM_USER + 101;       // view: w = control id, l = event
-inline constexpr std::uint32_t WM_KT_EDITKEY = WM_USER + 152;          // Input control: w = key, l = 0 key 1 char
-inline constexpr std::uint32_t WM_KT_RICHEDITKEY = WM_USER + 153;      // rich-edit control: w = key
-inline constexpr std::uint32_t WM_KT_RICHEDITFOCUS = WM_USER + 157;    // rich-edit control
-inline constexpr std::uint32_t WM_KT_TRAYNOTIFY = WM_USER + 321;       // tray window and its owner
-inline constexpr std::uint32_t WM_KT_GRAPHNOTIFY = WM_APP + 1;         // video window: drain player events
+// The WM_KT_ message numbers themselves are carried by the window layer
+// (platform/ui/messages.h), which posts and delivers them; their meaning is listed here.
+//   WM_KT_PAGESHOWN      view: the page's "On Show"; w = page
+//   WM_KT_AUDIOEVENT     host window: "On Audio"; w = state (below), l = channel
+//   WM_KT_DIALOGSHOWN    dialog window: the dialog's "On Show"
+//   WM_KT_DIALOGDRAG     dialog frame: move by the caption; w = x, l = y
+//   WM_KT_SCROLLCAPTURE  host window: w = Paragraph, l = part 0-9 (0-4 vertical, 5-9 horizontal)
+//   WM_KT_SCROLLRELEASE  host window: ends the capture
+//   WM_KT_SCROLLQUERY    host window: answers the captured part or -1
+//   WM_KT_RADIOCHECKED   host window: w = RadioButton
+//   WM_KT_RADIOARROWKEY  host window: w = key, l = RadioButton
+//   WM_KT_CHANNELFINISHED main frame: w = channel (posted from the sound thread)
+//   WM_KT_PAGEJUMP       view: w = page index, l = force (1)
+//   WM_KT_SLIDESHOWEVENT host window: w = code, l = SlideShow
+//   WM_KT_QTMOVIEEND     view: w = control id, l = event
+// A message that names an object carries the object's id; handlers look it up among the live
+// objects of their container before use.
 
 // States carried by WM_KT_AUDIOEVENT and the event texts scripts see for them.
 inline constexpr int kAudioStateFinish = 0;
