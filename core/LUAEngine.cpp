@@ -1,0 +1,444 @@
+#include "core/LUAEngine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "core/ScriptConventions.h"
+#include "platform/lua/lua_env.h"
+#include "script/ScriptLibraries.h"
+
+namespace {
+
+constexpr const char* kNoReport = "__NOREPORT__";
+
+// Without a message box or Debug window both go to standard error, one report per line
+// group, so an unattended run shows what would have stopped a user.
+class StderrScriptOutput final : public IScriptOutput {
+ public:
+  void ShowScriptError(const std::string& text) override {
+    std::fprintf(stderr, "Error: %s\n", text.c_str());
+    std::fflush(stderr);
+  }
+  void PrintDebugText(const std::string& text) override {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
+};
+
+IScriptOutput& DefaultOutput() {
+  static StderrScriptOutput output;
+  return output;
+}
+
+// The text of a string or number value; empty for any other type.
+std::string ValueText(lua_State* L, int index) {
+  size_t len = 0;
+  const char* s = lua_tolstring(L, index, &len);
+  return s ? std::string(s, len) : std::string();
+}
+
+std::string Format(const char* fmt, int n) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, n);
+  return buf;
+}
+
+// Line `index` (0-based) of a source, cutting at line breaks as Lua's lexer counts them
+// ("\n", "\r", "\r\n" and "\n\r" each end one line), so that the trace shows the line Lua runs.
+std::string SourceLine(const char* src, size_t len, int index) {
+  size_t pos = 0;
+  for (int line = 0; pos <= len; ++line) {
+    size_t end = pos;
+    while (end < len && src[end] != '\n' && src[end] != '\r') ++end;
+    if (line == index) return std::string(src + pos, end - pos);
+    if (end >= len) break;
+    size_t next = end + 1;
+    if (next < len && (src[next] == '\n' || src[next] == '\r') && src[next] != src[end]) ++next;
+    pos = next;
+  }
+  return {};
+}
+
+std::string TrimBlanks(const std::string& s) {
+  const char* ws = " \t\r\n\v\f";
+  size_t b = s.find_first_not_of(ws);
+  if (b == std::string::npos) return {};
+  size_t e = s.find_last_not_of(ws);
+  return s.substr(b, e - b + 1);
+}
+
+// "<folder>/<data folder>/Scripts": module files of the project.
+std::string ScriptsFolder(const std::string& executableFolder, const std::string& dataFolder) {
+  std::string folder = executableFolder;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder + "/" + dataFolder + "/Scripts";
+}
+
+// The standard search lists without their entries relative to the current folder, which
+// scripts can change.
+std::string AbsoluteEntries(const std::string& list) {
+  std::string out;
+  size_t pos = 0;
+  while (pos <= list.size()) {
+    size_t end = list.find(';', pos);
+    if (end == std::string::npos) end = list.size();
+    std::string entry = list.substr(pos, end - pos);
+    if (!entry.empty() && entry[0] == '/') {
+      if (!out.empty()) out += ';';
+      out += entry;
+    }
+    pos = end + 1;
+  }
+  return out;
+}
+
+constexpr const char* kDefaultLuaPath =
+    "/usr/local/share/lua/5.3/?.lua;/usr/local/share/lua/5.3/?/init.lua;"
+    "/usr/local/lib/lua/5.3/?.lua;/usr/local/lib/lua/5.3/?/init.lua;"
+    "/usr/share/lua/5.3/?.lua;/usr/share/lua/5.3/?/init.lua";
+constexpr const char* kDefaultLuaCPath =
+    "/usr/local/lib/lua/5.3/?.so;/usr/lib/x86_64-linux-gnu/lua/5.3/?.so;/usr/lib/lua/5.3/?.so;"
+    "/usr/local/lib/lua/5.3/loadall.so";
+
+}  // namespace
+
+CLUAEngine::CLUAEngine(ScriptRoadState* road)
+    : m_road(road ? road : &m_ownRoad), m_output(&DefaultOutput()) {
+  m_state = luaL_newstate();
+  if (m_state == nullptr) throw std::bad_alloc();
+  *static_cast<CLUAEngine**>(lua_getextraspace(m_state)) = this;
+  m_traceMode = 0;
+  m_currentLine = 0;
+  m_lastErrorCode = 0;
+  luaL_openlibs(m_state);
+  lua_settop(m_state, 0);
+  for (const ScriptLibraryRegistration& library : kScriptLibraries) {
+    library.registerLibrary(m_state);
+    lua_settop(m_state, 0);
+  }
+  lua_sethook(m_state, LineHook, LUA_MASKLINE, 0);
+}
+
+CLUAEngine::~CLUAEngine() {
+  // The state goes before the action plug-ins whose functions it may still hold.
+  if (m_state) lua_close(m_state);
+}
+
+CLUAEngine* CLUAEngine::FromState(lua_State* L) {
+  // Threads copy the main thread's extra space when they are created.
+  return L ? *static_cast<CLUAEngine**>(lua_getextraspace(L)) : nullptr;
+}
+
+void CLUAEngine::SetOutput(IScriptOutput* output) { m_output = output ? output : &DefaultOutput(); }
+
+int CLUAEngine::RunScript(const std::string& text) {
+  lua_State* L = m_state;
+  struct DepthGuard {
+    ScriptRoadState* road;
+    explicit DepthGuard(ScriptRoadState* r) : road(r) { ++road->scriptDepth; }
+    ~DepthGuard() { --road->scriptDepth; }
+  } depth(m_road);
+
+  if (IsTraceModeOn(L)) DebugPrint(L, "\r\n");
+  m_road->lastTracedLocation.clear();
+
+  // The text is its own chunk name: the source of every function compiled from it is the whole
+  // text, whose first line carries the "--@@" tag that tells where the code belongs.
+  int status = luaL_loadbufferx(L, text.data(), text.size(), text.c_str(), nullptr);
+  if (status != LUA_OK) {
+    std::string message = ValueText(L, -1);
+    lua_pop(L, 1);
+    ReportError(message);
+    return status;
+  }
+  int chunk = lua_gettop(L);
+  lua_pushcfunction(L, TracebackHandler);
+  lua_rotate(L, chunk, 1);  // the handler below the chunk
+  status = lua_pcallk(L, 0, 0, chunk, 0, nullptr);
+  if (status != LUA_OK) {
+    std::string message = ValueText(L, -1);
+    lua_pop(L, 1);
+    lua_rotate(L, chunk, -1);
+    lua_pop(L, 1);  // the handler
+    if (message == kNoReport) return LUA_OK;
+    ReportError(message);
+    return status;
+  }
+  lua_rotate(L, chunk, -1);
+  lua_pop(L, 1);
+  return status;
+}
+
+void CLUAEngine::ReportError(const std::string& message) {
+  std::string shown = message;
+  if (message.size() > 2) {
+    if (message[0] == '[') {
+      // Positioned by Lua; its chunk name is the chunk's text, so only the description counts.
+      std::string text = "Unknown error";
+      int line = 0;
+      ParseErrorLocation(message, line, text);
+      shown = "Error: " + text;
+    } else {
+      shown = "Error: " + message;
+    }
+  }
+  lua_State* L = m_state;
+  lua_getglobal(L, "_DisableRuntimeErrorDialog");
+  bool toDebugText = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
+  lua_pop(L, 1);
+  if (toDebugText) {
+    DebugPrint(L, "---Runtime Error Start---\r\n");
+    DebugPrint(L, shown);
+    DebugPrint(L, "\r\n---Runtime Error End---\r\n");
+  } else {
+    m_output->ShowScriptError(shown);
+  }
+}
+
+void CLUAEngine::ParseErrorLocation(const std::string& message, int& line, std::string& text) {
+  if (message.empty()) return;
+  // Lua writes [string "<first line of the chunk>"]:N: description. The first line may hold a
+  // "]" of its own (a name), so the end of the chunk part is looked for as "]: first.
+  size_t close = message.find("\"]:");
+  close = close != std::string::npos ? close + 1 : message.find(']');
+  if (close == std::string::npos) return;
+  std::string rest = close + 2 <= message.size() ? message.substr(close + 2) : std::string();
+  size_t colon = rest.find(':');
+  if (colon == std::string::npos) return;
+  line = std::atoi(rest.substr(0, colon).c_str());
+  size_t start = colon;
+  while (start < rest.size() && (rest[start] == ':' || rest[start] == ' ' || rest[start] == '\t')) ++start;
+  text = rest.substr(start);
+}
+
+int CLUAEngine::TracebackHandler(lua_State* L) {
+  // A value that is no text, and the marker of a script that ended itself, pass unchanged.
+  if (!lua_isstring(L, 1)) return 1;
+  if (ValueText(L, 1) == kNoReport) return 1;
+  lua_settop(L, 1);
+  lua_pushstring(L, "\r\n");
+  lua_pushstring(L, "\nStack Traceback:\n");
+
+  // With 23 levels or more, levels 1 to 11, a gap and the last 10 levels are listed.
+  constexpr int kFirstLevels = 12;
+  constexpr int kLastLevels = 10;
+  lua_Debug ar;
+  int level = 1;  // level 0 is this handler
+  int counter = 1;
+  bool firstPart = true;
+  while (lua_getstack(L, level++, &ar)) {
+    if (level > kFirstLevels && firstPart) {
+      if (!lua_getstack(L, level + kLastLevels, &ar)) {
+        level--;
+      } else {
+        lua_pushstring(L, "\r\n\t...");
+        while (lua_getstack(L, level + kLastLevels, &ar)) level++;
+      }
+      firstPart = false;
+      continue;
+    }
+    lua_getinfo(L, "Snl", &ar);
+    if (std::string(ar.short_src) == "[C]") continue;  // not listed, not counted
+    lua_pushstring(L, "\r\n");
+    std::string identity = GetChunkIdentity(ar.source ? ar.source : "");
+    lua_pushfstring(L, "%d: [%s] ", counter++, identity.empty() ? ar.short_src : identity.c_str());
+    // Event chunks give the line as the author wrote it (the tag line is Lua line 1).
+    if (ar.currentline > 0)
+      lua_pushfstring(L, "Line: %d", identity.empty() ? ar.currentline : ar.currentline - 1);
+    if (ar.namewhat != nullptr && *ar.namewhat != '\0')
+      lua_pushfstring(L, " in function '%s'", ar.name ? ar.name : "?");
+    else if (*ar.what == 'm')
+      lua_pushstring(L, " in main chunk");
+    else if (*ar.what == 'C' || *ar.what == 't')
+      lua_pushstring(L, " ?");
+    else
+      lua_pushfstring(L, " in function <%s:%d>", ar.short_src, ar.linedefined);
+    lua_concat(L, lua_gettop(L));
+  }
+  lua_concat(L, lua_gettop(L));
+  return 1;
+}
+
+void CLUAEngine::LineHook(lua_State* L, lua_Debug* ar) {
+  CLUAEngine* engine = FromState(L);
+  if (engine == nullptr) return;
+  // Line 1 of every event chunk is the prefix and tag line, so script line n is Lua line n + 1.
+  engine->m_currentLine = ar->currentline - 1;
+  if (IsTraceModeOn(L)) engine->TraceLine(L, ar);
+}
+
+void CLUAEngine::TraceLine(lua_State* L, lua_Debug* ar) {
+  if (!lua_getinfo(L, "lnuS", ar)) return;
+  const char* src = ar->source ? ar->source : "";
+  size_t len = std::string::traits_type::length(src);
+  std::string lineText = SourceLine(src, len, m_currentLine);
+  std::string firstLine = SourceLine(src, len, 0);
+  std::string location;
+  size_t tag = firstLine.find("--@@");
+  if (firstLine.size() > 4 && tag != std::string::npos) {
+    location = firstLine.substr(tag + 4);
+    if (m_currentLine == 0) lineText = lineText.substr(0, tag);
+  }
+  lineText = TrimBlanks(lineText);
+  location = TrimBlanks(location);
+  if (location.empty()) location = "Unknown";
+  if (location != m_road->lastTracedLocation) {
+    m_road->lastTracedLocation = location;
+    DebugPrint(L, "*** LOCATION: " + location + "\r\n");
+  }
+  if (m_currentLine != 0) DebugPrint(L, Format("[%d]: ", m_currentLine) + lineText + "\r\n");
+}
+
+bool CLUAEngine::GetEnv(const std::string& name, std::string& value) {
+  return lvx::lua::GetEnvironmentVariable(name, value);
+}
+
+bool CLUAEngine::SetLuaPath(const std::string& executableFolder, const std::string& dataFolder) {
+  std::string suffix, dev;
+  if (GetEnv("LUA_DEV", dev) && !dev.empty()) suffix = dev + "/lua/?.lua;";
+  std::string old;
+  if (!GetEnv("LUA_PATH", old)) old = kDefaultLuaPath;
+  if (old.empty()) return false;
+  std::string scripts = ScriptsFolder(executableFolder, dataFolder);
+  std::string exe = executableFolder;
+  std::string value = scripts + "/?;" + scripts + "/?.lua;" + old + ";" + suffix + exe + "/?.lua;" + exe + "/?;";
+  return lvx::lua::SetEnvironmentVariable("LUA_PATH", value);
+}
+
+bool CLUAEngine::SetLuaCPath(const std::string& executableFolder, const std::string& dataFolder) {
+  std::string suffix, dev;
+  if (GetEnv("LUA_DEV", dev) && !dev.empty()) suffix = dev + "/clibs/?.so;";
+  std::string old;
+  if (!GetEnv("LUA_CPATH", old)) old = kDefaultLuaCPath;
+  if (old.empty()) return false;
+  std::string scripts = ScriptsFolder(executableFolder, dataFolder);
+  std::string value = scripts + "/?.so;" + old + ";" + suffix + executableFolder + "/?.so;";
+  return lvx::lua::SetEnvironmentVariable("LUA_CPATH", value);
+}
+
+bool CLUAEngine::AppendScriptsFolderToPath(const std::string& executableFolder,
+                                           const std::string& dataFolder) {
+  std::string path;
+  GetEnv("PATH", path);
+  std::string scripts = ScriptsFolder(executableFolder, dataFolder);
+  return lvx::lua::SetEnvironmentVariable("PATH", path.empty() ? scripts : path + ":" + scripts);
+}
+
+void CLUAEngine::SetPackagePaths(const std::string& executableFolder, const std::string& dataFolder) {
+  // Set through the API rather than through generated source text, so that no folder name
+  // can change the code that runs; the entries are absolute, never relative to the current
+  // folder, which scripts can change.
+  std::string scripts = ScriptsFolder(executableFolder, dataFolder);
+  lua_State* L = m_state;
+  lua_getglobal(L, "package");
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_getfield(L, -1, "path");
+    std::string path = ValueText(L, -1);
+    lua_pop(L, 1);
+    lua_pushstring(L, (scripts + "/?;" + scripts + "/?.lua;" + path).c_str());
+    lua_setfield(L, -2, "path");
+    lua_getfield(L, -1, "cpath");
+    std::string cpath = ValueText(L, -1);
+    lua_pop(L, 1);
+    lua_pushstring(L, (scripts + "/?.so;" + AbsoluteEntries(cpath)).c_str());
+    lua_setfield(L, -2, "cpath");
+  }
+  lua_pop(L, 1);
+}
+
+void CLUAEngine::SetGlobalString(const std::string& name, const std::string& value) {
+  lua_pushlstring(m_state, value.data(), value.size());
+  lua_setglobal(m_state, name.c_str());
+}
+
+void CLUAEngine::SetGlobalBoolean(const std::string& name, bool flag) {
+  lua_pushboolean(m_state, flag ? 1 : 0);
+  lua_setglobal(m_state, name.c_str());
+}
+
+void CLUAEngine::SetGlobalNil(const std::string& name) {
+  lua_pushnil(m_state);
+  lua_setglobal(m_state, name.c_str());
+}
+
+bool CLUAEngine::GetGlobalBoolean(const std::string& name) {
+  lua_getglobal(m_state, name.c_str());
+  bool value = lua_type(m_state, -1) == LUA_TBOOLEAN && lua_toboolean(m_state, -1);
+  lua_pop(m_state, 1);
+  return value;
+}
+
+void CLUAEngine::RaiseScriptError(lua_State* L, const std::string& message) {
+  CLUAEngine* engine = FromState(L);
+  std::string chunk = engine ? engine->m_road->currentChunkName : std::string();
+  int line = engine ? engine->m_currentLine : 0;
+  std::string text = chunk + Format(", Line %d: ", line) + message;
+  lua_pushlstring(L, text.data(), text.size());
+  lua_error(L);
+  std::abort();  // lua_error does not return
+}
+
+std::string CLUAEngine::FormatScriptError(lua_State* L, const std::string& message) {
+  CLUAEngine* engine = FromState(L);
+  lua_Debug ar;
+  if (engine == nullptr || !lua_getstack(L, 0, &ar) || !lua_getinfo(L, "Snl", &ar)) return {};
+  const std::string& chunk = engine->m_road->currentChunkName;
+  std::string event = chunk;
+  size_t gt = chunk.rfind('>');
+  if (gt != std::string::npos) event = gt + 2 <= chunk.size() ? chunk.substr(gt + 2) : std::string();
+  if (event.empty()) event = "Unknown";
+  return event + Format(", Line %d: ", engine->m_currentLine) + message;
+}
+
+// ---- the engine's own script-side functions ----
+
+int CLUAEngine::Application_GetLastError(lua_State* L) {
+  CLUAEngine* engine = FromState(L);
+  lua_pushinteger(L, engine ? engine->m_lastErrorCode : 0);
+  return 1;
+}
+
+int CLUAEngine::Application_ResetLastError(lua_State* L) {
+  if (CLUAEngine* engine = FromState(L)) engine->m_lastErrorCode = 0;
+  return 0;
+}
+
+int CLUAEngine::Application_SetLastError(lua_State* L) {
+  StoreLastError(L, LuaGetInt(L, 1));
+  return 0;
+}
+
+void CLUAEngine::StoreLastError(lua_State* L, int code) {
+  if (CLUAEngine* engine = FromState(L)) engine->m_lastErrorCode = code;
+  if (IsTraceModeOn(L)) {
+    int top = lua_gettop(L);
+    std::string text;
+    lua_getglobal(L, "_tblErrorMessages");
+    if (lua_type(L, -1) == LUA_TTABLE) {
+      lua_rawgeti(L, -1, code);
+      text = ValueText(L, -1);
+    }
+    lua_settop(L, top);
+    DebugPrint(L, Format("TRACE: LastError = %d (\"", code) + text + "\")\r\n");
+  }
+}
+
+int CLUAEngine::Debug_GetTraceMode(lua_State* L) {
+  CLUAEngine* engine = FromState(L);
+  lua_pushboolean(L, engine && engine->m_traceMode != 0);
+  return 1;
+}
+
+int CLUAEngine::Debug_SetTraceMode(lua_State* L) {
+  CLUAEngine* engine = FromState(L);
+  if (engine) engine->m_traceMode = lua_gettop(L) < 1 ? 1 : (lua_toboolean(L, 1) ? 1 : 0);
+  return 0;
+}
+
+int CLUAEngine::Debug_Print(lua_State* L) {
+  if (lua_gettop(L) < 1) return 0;
+  CLUAEngine* engine = FromState(L);
+  if (engine) engine->m_output->PrintDebugText(ValueText(L, 1));
+  return 0;
+}

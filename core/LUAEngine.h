@@ -1,0 +1,109 @@
+#pragma once
+#include <string>
+
+#include "platform/lua/lua.h"
+
+// Where script errors and Debug text end up. The application plugs in a message box and the
+// Debug window; without one, both go to standard error so that nothing is lost in a run
+// without windows.
+class IScriptOutput {
+ public:
+  virtual ~IScriptOutput() = default;
+  // The "Error" message box (OK button, exclamation icon); returns when the user closed it.
+  virtual void ShowScriptError(const std::string& text) = 0;
+  // The Debug window: the target of "Debug.Print".
+  virtual void PrintDebugText(const std::string& text) = 0;
+};
+
+// What the script road keeps about running chunks. The document owns it (the main frame reads
+// the depth before it closes); an engine without a document keeps its own.
+struct ScriptRoadState {
+  int scriptDepth = 0;             // chunks running now, nested ones included
+  std::string currentChunkName;    // name of the innermost chunk started by the road
+  std::string lastTracedLocation;  // location last printed by the trace
+};
+
+// The one Lua 5.3 state of the run: standard libraries, the 48 script libraries, the line hook
+// that keeps the current script line and writes the trace, protected runs with a traceback and
+// the error report.
+class CLUAEngine {
+ public:
+  // road: the document's script-road state, or null for a standalone engine.
+  explicit CLUAEngine(ScriptRoadState* road = nullptr);
+  virtual ~CLUAEngine();
+  CLUAEngine(const CLUAEngine&) = delete;
+  CLUAEngine& operator=(const CLUAEngine&) = delete;
+
+  lua_State* GetState() const { return m_state; }
+  // The engine that owns a Lua state (or one of its threads); null for a foreign state.
+  static CLUAEngine* FromState(lua_State* L);
+
+  // Runs one complete chunk; the text is its own chunk name. 0 on success and when the chunk
+  // ended itself with "__NOREPORT__"; otherwise the load or call status, already reported.
+  int RunScript(const std::string& text);
+  // Shows one script error: the message box, or the Debug text when the script global
+  // "_DisableRuntimeErrorDialog" is the boolean true.
+  virtual void ReportError(const std::string& message);
+
+  static void LineHook(lua_State* L, lua_Debug* ar);
+  static int TracebackHandler(lua_State* L);
+  // Splits a message positioned by Lua ([string "..."]:N: text) into line and text; leaves
+  // both unchanged when the message has no such form.
+  static void ParseErrorLocation(const std::string& message, int& line, std::string& text);
+
+  // Process environment: the module search lists of Lua states and programs started later.
+  static bool GetEnv(const std::string& name, std::string& value);
+  bool SetLuaPath(const std::string& executableFolder, const std::string& dataFolder);
+  bool SetLuaCPath(const std::string& executableFolder, const std::string& dataFolder);
+  // Appends the data folder's "Scripts" folder to PATH (":" separated).
+  bool AppendScriptsFolderToPath(const std::string& executableFolder, const std::string& dataFolder);
+  // Puts the data folder's "Scripts" patterns in front of package.path and package.cpath of
+  // the running state.
+  void SetPackagePaths(const std::string& executableFolder, const std::string& dataFolder);
+
+  void SetGlobalString(const std::string& name, const std::string& value);
+  void SetGlobalBoolean(const std::string& name, bool flag);
+  void SetGlobalNil(const std::string& name);
+  bool GetGlobalBoolean(const std::string& name);
+
+  int GetTraceMode() const { return m_traceMode; }
+  void SetTraceMode(int mode) { m_traceMode = mode; }
+  int GetCurrentLine() const { return m_currentLine; }
+  int GetLastErrorCode() const { return m_lastErrorCode; }
+  void SetLastErrorCode(int code) { m_lastErrorCode = code; }
+
+  ScriptRoadState& GetRoad() { return *m_road; }
+  const ScriptRoadState& GetRoad() const { return *m_road; }
+
+  // Null restores the default (standard error).
+  void SetOutput(IScriptOutput* output);
+  IScriptOutput& GetOutput() const { return *m_output; }
+
+  // Raises a script error "<chunk name>, Line <n>: <message>" on the running state L.
+  [[noreturn]] static void RaiseScriptError(lua_State* L, const std::string& message);
+  // "<event>, Line <n>: <message>" naming the event part of the current chunk name; empty when
+  // no Lua function is running.
+  static std::string FormatScriptError(lua_State* L, const std::string& message);
+
+  // The engine's own script-side functions. The libraries register them under
+  // "Application" and "Debug"; scripts may replace them, and the engine notices when they did.
+  static int Application_GetLastError(lua_State* L);
+  static int Application_SetLastError(lua_State* L);
+  static int Application_ResetLastError(lua_State* L);
+  static int Debug_GetTraceMode(lua_State* L);
+  static int Debug_SetTraceMode(lua_State* L);
+  static int Debug_Print(lua_State* L);
+  // What "Application.SetLastError" does: stores the code and, in trace mode, prints it.
+  static void StoreLastError(lua_State* L, int code);
+
+ private:
+  void TraceLine(lua_State* L, lua_Debug* ar);
+
+  lua_State* m_state = nullptr;
+  int m_traceMode = 0;
+  int m_currentLine = 0;
+  int m_lastErrorCode = 0;
+  ScriptRoadState m_ownRoad;
+  ScriptRoadState* m_road;
+  IScriptOutput* m_output;
+};

@@ -1,0 +1,139 @@
+#include "core/RuntimeDoc.h"
+
+#include "core/ScriptConventions.h"
+
+namespace {
+
+CRuntimeDoc* g_pRuntimeDoc = nullptr;
+
+// The tag after "--@@" is a comment that ends at the first line break, and everything after it
+// must stay on Lua line 1; a name with a line break is written with escapes there.
+std::string TagText(const std::string& chunkName) {
+  std::string out;
+  out.reserve(chunkName.size());
+  for (char c : chunkName) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+CRuntimeDoc* GetRuntimeDoc() { return g_pRuntimeDoc; }
+
+CRuntimeDoc::CRuntimeDoc() : m_engine(std::make_unique<CLUAEngine>(&m_road)) {
+  // Set after the libraries are registered: registration must not reach the document.
+  g_pRuntimeDoc = this;
+}
+
+CRuntimeDoc::~CRuntimeDoc() {
+  if (g_pRuntimeDoc == this) g_pRuntimeDoc = nullptr;
+  m_engine.reset();
+}
+
+std::string CRuntimeDoc::BuildChunkText(const std::string& script, const std::string& chunkName,
+                                        const std::string& prefix) {
+  std::string text;
+  text.reserve(prefix.size() + chunkName.size() + script.size() + 8);
+  text += prefix;
+  text += "--@@";
+  text += TagText(chunkName);
+  text += "\r\n";
+  text += script;
+  return text;
+}
+
+int CRuntimeDoc::RunScript(const std::string& script, const std::string& chunkName, const std::string& prefix) {
+  if (script.empty()) return 0;
+  // A nested chunk (an event run while an action waits in a modal loop) must not leave its
+  // name behind: the outer chunk's later errors and page jumps go by the outer name.
+  struct NameGuard {
+    std::string& name;
+    std::string saved;
+    NameGuard(std::string& n, const std::string& now) : name(n), saved(n) { name = now; }
+    ~NameGuard() { name = std::move(saved); }
+  } guard(m_road.currentChunkName, chunkName);
+  return m_engine->RunScript(BuildChunkText(script, chunkName, prefix));
+}
+
+void CRuntimeDoc::RaiseScriptError(lua_State* L, const std::string& message) {
+  CLUAEngine::RaiseScriptError(L, message);
+}
+
+std::string CRuntimeDoc::FormatScriptError(const std::string& message) const {
+  return CLUAEngine::FormatScriptError(m_engine->GetState(), message);
+}
+
+std::string CRuntimeDoc::GetNotificationText(const std::string& key) {
+  lua_State* L = m_engine->GetState();
+  int top = lua_gettop(L);
+  std::string text;
+  lua_getglobal(L, "_tblNotificationMessages");
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_pushlstring(L, key.data(), key.size());
+    lua_gettable(L, -2);
+    size_t len = 0;
+    const char* s = lua_tolstring(L, -1, &len);
+    if (s) text.assign(s, len);
+  }
+  lua_settop(L, top);
+  return text;
+}
+
+void CRuntimeDoc::SetNotificationText(const std::string& key, const std::string& text) {
+  lua_State* L = m_engine->GetState();
+  int top = lua_gettop(L);
+  lua_getglobal(L, "_tblNotificationMessages");
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_pushlstring(L, key.data(), key.size());
+    lua_pushlstring(L, text.data(), text.size());
+    lua_settable(L, -3);
+  }
+  lua_settop(L, top);
+}
+
+bool CRuntimeDoc::QueryAllowProjectClose() {
+  lua_State* L = m_engine->GetState();
+  int top = lua_gettop(L);
+  bool allow = true;
+  lua_getglobal(L, "QueryAllowProjectClose");
+  // Errors inside the function are not reported: the project may close.
+  if (lua_isfunction(L, -1) && lua_pcallk(L, 0, 1, 0, 0, nullptr) == LUA_OK && lua_type(L, -1) == LUA_TBOOLEAN)
+    allow = lua_toboolean(L, -1) != 0;
+  lua_settop(L, top);
+  return allow;
+}
+
+void CRuntimeDoc::SetExecutableFolder(const std::string& folder) {
+  m_executableFolder = folder;
+  while (m_executableFolder.size() > 1 && m_executableFolder.back() == '/') m_executableFolder.pop_back();
+}
+
+bool IsIgnoreInvalidCertificate() {
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  return doc && doc->GetScriptEngine().GetGlobalBoolean("_IgnoreInvalidCertificate");
+}
+
+void ResetHttpErrorInfo() { SetHttpErrorInfo(0, 0); }
+
+void SetHttpErrorInfo(int errorNumber, int statusCode) {
+  if (CRuntimeDoc* doc = GetRuntimeDoc()) {
+    doc->m_lastHttpErrorNumber = errorNumber;
+    doc->m_lastHttpStatusCode = statusCode;
+  }
+}
+
+int GetHttpErrorNumber() { return GetRuntimeDoc() ? GetRuntimeDoc()->m_lastHttpErrorNumber : 0; }
+int GetHttpStatusCode() { return GetRuntimeDoc() ? GetRuntimeDoc()->m_lastHttpStatusCode : 0; }
+void ResetFtpErrorNumber() { SetFtpErrorNumber(0); }
+
+void SetFtpErrorNumber(int errorNumber) {
+  if (CRuntimeDoc* doc = GetRuntimeDoc()) doc->m_lastFtpErrorNumber = errorNumber;
+}
+
+int GetFtpErrorNumber() { return GetRuntimeDoc() ? GetRuntimeDoc()->m_lastFtpErrorNumber : 0; }

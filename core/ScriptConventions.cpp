@@ -1,0 +1,358 @@
+#include "core/ScriptConventions.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/LUAEngine.h"
+#include "core/RuntimeDoc.h"
+
+namespace {
+
+int GetFieldProtected(lua_State* L) {
+  lua_gettable(L, 1);
+  return 1;
+}
+
+// Pushes `table.field` of the global `table` (or nil) without raising: a global that is not a
+// table or userdata counts as missing, and a lookup through a metatable runs protected, so
+// that the engine can ask the script side also outside any running chunk.
+void PushScriptFunction(lua_State* L, const char* table, const char* field) {
+  lua_getglobal(L, table);
+  int type = lua_type(L, -1);
+  if (type == LUA_TTABLE && !lua_getmetatable(L, -1)) {
+    lua_getfield(L, -1, field);  // a plain table: no metamethod can run
+    lua_remove(L, -2);
+    return;
+  }
+  if (type == LUA_TTABLE) lua_pop(L, 1);  // the metatable pushed by the test above
+  if (type == LUA_TTABLE || type == LUA_TUSERDATA) {
+    lua_pushcfunction(L, GetFieldProtected);
+    lua_insert(L, -2);
+    lua_pushstring(L, field);
+    if (lua_pcallk(L, 2, 1, 0, 0, nullptr) != LUA_OK) {
+      lua_pop(L, 1);
+      lua_pushnil(L);
+    }
+    return;
+  }
+  lua_pop(L, 1);
+  lua_pushnil(L);
+}
+
+// Calls table.field(args...) in protected mode; errors are dropped. `nargs` values are on the
+// stack; they are consumed. Returns whether the call ran; with results > 0 they are left on
+// the stack when it did.
+bool CallScriptFunction(lua_State* L, const char* table, const char* field, int nargs, int results) {
+  PushScriptFunction(L, table, field);
+  if (nargs > 0) lua_insert(L, -(nargs + 1));
+  if (!lua_isfunction(L, -(nargs + 1))) {
+    lua_pop(L, nargs + 1);
+    return false;
+  }
+  if (lua_pcallk(L, nargs, results, 0, 0, nullptr) != LUA_OK) {
+    lua_pop(L, 1);
+    return false;
+  }
+  return true;
+}
+
+std::string Format(const char* fmt, int n, const char* s = "") {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, fmt, n, s);
+  return buf;
+}
+
+std::string TrimLeft(const std::string& s, const char* set) {
+  size_t b = s.find_first_not_of(set);
+  return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+std::string TrimRight(const std::string& s, const char* set) {
+  size_t e = s.find_last_not_of(set);
+  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
+}
+
+constexpr const char* kBlanks = " \t\r\n\v\f";
+
+}  // namespace
+
+void ResetScriptLastError(lua_State* L) {
+  int top = lua_gettop(L);
+  PushScriptFunction(L, "Application", "ResetLastError");
+  // The engine's own function needs no call frame; a replacement is called as a script would.
+  if (lua_tocfunction(L, -1) == &CLUAEngine::Application_ResetLastError) {
+    lua_settop(L, top);
+    if (CLUAEngine* engine = CLUAEngine::FromState(L)) engine->SetLastErrorCode(0);
+    return;
+  }
+  lua_settop(L, top);
+  CallScriptFunction(L, "Application", "ResetLastError", 0, 0);
+  lua_settop(L, top);
+}
+
+void SetScriptLastError(lua_State* L, int code) {
+  int top = lua_gettop(L);
+  PushScriptFunction(L, "Application", "SetLastError");
+  if (lua_tocfunction(L, -1) == &CLUAEngine::Application_SetLastError) {
+    lua_settop(L, top);
+    CLUAEngine::StoreLastError(L, code);
+    return;
+  }
+  lua_settop(L, top);
+  lua_pushinteger(L, code);
+  CallScriptFunction(L, "Application", "SetLastError", 1, 0);
+  lua_settop(L, top);
+}
+
+bool IsTraceModeOn(lua_State* L) {
+  int top = lua_gettop(L);
+  PushScriptFunction(L, "Debug", "GetTraceMode");
+  // Asked on every executed line: while the function is still the engine's own, read the flag
+  // it would return instead of making a protected call.
+  if (lua_tocfunction(L, -1) == &CLUAEngine::Debug_GetTraceMode) {
+    lua_settop(L, top);
+    CLUAEngine* engine = CLUAEngine::FromState(L);
+    return engine != nullptr && engine->GetTraceMode() != 0;
+  }
+  bool on = false;
+  if (lua_isfunction(L, -1) && lua_pcallk(L, 0, 1, 0, 0, nullptr) == LUA_OK) on = lua_toboolean(L, -1);
+  lua_settop(L, top);
+  return on;
+}
+
+void DebugPrint(lua_State* L, const std::string& text) {
+  int top = lua_gettop(L);
+  lua_pushlstring(L, text.data(), text.size());
+  CallScriptFunction(L, "Debug", "Print", 1, 0);
+  lua_settop(L, top);
+}
+
+void RaiseScriptError(lua_State* L, const std::string& message) { CLUAEngine::RaiseScriptError(L, message); }
+
+void CheckArgCount(lua_State* L, int required) {
+  if (lua_gettop(L) < required) RaiseScriptError(L, Format("%d arguments required.", required));
+}
+
+std::string LuaCheckString(lua_State* L, int index) {
+  int type = lua_type(L, index);
+  if (type != LUA_TSTRING && type != LUA_TNUMBER)
+    RaiseScriptError(L, Format("Argument %d must be of type %s.", index, "string"));
+  size_t len = 0;
+  const char* s = lua_tolstring(L, index, &len);
+  return std::string(s, len);
+}
+
+bool LuaCheckBoolean(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TBOOLEAN)
+    RaiseScriptError(L, Format("Argument %d must be of type %s.", index, "boolean"));
+  return lua_toboolean(L, index) != 0;
+}
+
+void LuaCheckTable(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TTABLE)
+    RaiseScriptError(L, Format("Argument %d must be of type %s.", index, "table"));
+}
+
+double LuaGetNumber(lua_State* L, int index) { return static_cast<double>(lua_tonumberx(L, index, nullptr)); }
+
+bool LuaArgPresent(lua_State* L, int index) { return !lua_isnoneornil(L, index); }
+
+std::string LuaOptString(lua_State* L, int index, const std::string& def) {
+  if (!LuaArgPresent(L, index)) return def;
+  size_t len = 0;
+  const char* s = lua_tolstring(L, index, &len);
+  return s ? std::string(s, len) : std::string();
+}
+
+double LuaOptNumber(lua_State* L, int index, double def) {
+  return LuaArgPresent(L, index) ? LuaGetNumber(L, index) : def;
+}
+
+bool LuaOptBoolean(lua_State* L, int index, bool def) {
+  return LuaArgPresent(L, index) ? LuaCheckBoolean(L, index) : def;
+}
+
+void RegisterScriptLibrary(lua_State* L, const char* name, const luaL_Reg* actions) {
+  int count = 0;
+  while (actions[count].name != nullptr) ++count;
+  lua_createtable(L, 0, count);
+  luaL_setfuncs(L, actions, 0);
+  lua_pushvalue(L, -1);
+  lua_setglobal(L, name);
+  luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+  lua_pushvalue(L, -2);
+  lua_setfield(L, -2, name);
+  lua_pop(L, 1);  // package.loaded; the library table stays
+}
+
+// ---- paths ----
+
+namespace {
+
+std::string ToNative(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+// An existing path, looked up exactly first and then one component at a time without regard
+// to case, as the project's paths were written on a file system that ignores case.
+bool FindExisting(const std::string& path, std::string& found) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(fs::path(path), ec)) {
+    found = path;
+    return true;
+  }
+  fs::path in(path);
+  fs::path current = in.root_path();
+  for (const fs::path& part : in.relative_path()) {
+    if (part.empty() || part == ".") continue;
+    fs::path exact = current / part;
+    if (fs::exists(exact, ec)) {
+      current = exact;
+      continue;
+    }
+    std::string want = part.string();
+    bool matched = false;
+    for (fs::directory_iterator it(current.empty() ? fs::path(".") : current, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (name.size() != want.size()) continue;
+      bool same = true;
+      for (size_t i = 0; i < name.size() && same; ++i) {
+        unsigned char a = static_cast<unsigned char>(name[i]), b = static_cast<unsigned char>(want[i]);
+        same = (a < 0x80 && b < 0x80) ? (std::tolower(a) == std::tolower(b)) : a == b;
+      }
+      if (same) {
+        current = current / name;
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) return false;
+  }
+  found = current.string();
+  return true;
+}
+
+std::string JoinBelow(const std::string& folder, const std::string& path) {
+  std::string base = ToNative(folder);
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string rest = TrimLeft(ToNative(path), "/");
+  return base + "/" + rest;
+}
+
+}  // namespace
+
+std::string ResolvePath(const std::string& path, const std::string& executableFolder) {
+  if (path.empty() || executableFolder.empty()) return path;
+  std::string found;
+  if (FindExisting(JoinBelow(executableFolder, path), found)) return found;
+  std::string native = ToNative(path);
+  size_t slash = native.rfind('/');
+  if (native.find_first_of("*?") != std::string::npos && slash != std::string::npos) {
+    if (FindExisting(JoinBelow(executableFolder, native.substr(0, slash)), found))
+      return found + native.substr(slash);
+  }
+  return path;
+}
+
+std::string ResolvePath(const std::string& path) {
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  return doc ? ResolvePath(path, doc->GetExecutableFolder()) : path;
+}
+
+std::string FindScriptFile(const std::string& name) {
+  std::string found;
+  if (!name.empty() && FindExisting(ToNative(name), found)) return name;
+  std::string resolved = ResolvePath(name);
+  if (resolved != name && FindExisting(resolved, found)) return resolved;
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  if (doc == nullptr || name.empty()) return {};
+  std::string scripts = JoinBelow(doc->GetExecutableFolder(), doc->GetDataFolderName() + "/Scripts");
+  if (FindExisting(JoinBelow(scripts, name), found)) return found;
+  return {};
+}
+
+// ---- chunk identity ----
+
+std::string GetChunkIdentity(const std::string& source) {
+  size_t end = source.find("\r\n");
+  if (end == std::string::npos) return {};
+  std::string first = source.substr(0, end);
+  size_t tag = first.find("--@@");
+  if (first.size() <= 4 || tag == std::string::npos) return {};
+  return first.substr(tag + 4);
+}
+
+std::string GetRunningChunkIdentity(lua_State* L) {
+  lua_Debug ar;
+  if (L == nullptr || !lua_getstack(L, 1, &ar) || !lua_getinfo(L, "nS", &ar) || ar.source == nullptr) return {};
+  return GetChunkIdentity(ar.source);
+}
+
+std::string GetIdentityContainer(const std::string& identity) {
+  size_t arrow = identity.find("->");
+  if (arrow == std::string::npos) return {};
+  return TrimRight(identity.substr(0, arrow), kBlanks);
+}
+
+std::string GetIdentityRemainder(const std::string& identity) {
+  size_t arrow = identity.find("->");
+  if (arrow == std::string::npos) return {};
+  return TrimRight(TrimLeft(identity.substr(arrow + 2), kBlanks), kBlanks);
+}
+
+std::string GetRunningChunkContainer(lua_State* L) { return GetIdentityContainer(GetRunningChunkIdentity(L)); }
+std::string GetRunningChunkRemainder(lua_State* L) { return GetIdentityRemainder(GetRunningChunkIdentity(L)); }
+
+int Win32ErrorToScriptError(int win32Error) {
+  switch (win32Error) {
+    case 2: return 1000;   // file not found
+    case 3: return 1002;   // path not found
+    case 5: return 1004;   // access denied
+    case 8: return 1012;   // not enough memory
+    case 11: return 1003;  // bad format
+    case 26: return 1014;  // not a DOS disk
+    case 27: return 1005;  // sector not found
+    case 28: return 1008;  // out of paper
+    case 29: return 1007;  // write fault
+    case 30: return 1006;  // read fault
+    case 31: return 1011;  // device not functioning
+    case 32: return 1009;  // sharing violation
+    default: return kResultGenericFailure;
+  }
+}
+
+std::string EscapeLuaString(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8 + 2);
+  for (unsigned char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\'': out += "\\'"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case 7: out += "\\a"; break;
+      case 8: out += "\\b"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\%03u", static_cast<unsigned>(c));  // three digits: no digit after it joins
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+std::string LuaLocalString(const std::string& name, const std::string& value) {
+  return "local " + name + "=\"" + EscapeLuaString(value) + "\";";
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The action-calling conventions every script library follows, in one place.
+//
+// Pattern of an action, in this order:
+//   ResetScriptLastError(L);
+//   CheckArgCount(L, required);
+//   typed getters for each argument (LuaCheckString, LuaCheckBoolean, LuaCheckTable,
+//     LuaGetNumber / LuaGetInt, LuaOpt...);
+//   the work;
+//   SetScriptLastError(L, code);
+//   push the results.
+// Two error channels: a wrong call (too few arguments, a wrong type) raises a script error and
+// does not return; a failure of the work stores a result code and returns a neutral value
+// (nil, "", -1 or false). Check arguments before building heavy objects.
+#include <limits>
+#include <string>
+
+#include "platform/lua/lua.h"
+
+// Result codes shared by every library (each library names its own ranges once as well).
+constexpr int kResultSuccess = 0;
+constexpr int kResultObjectNotFound = 1100;  // no object of that name, or of another kind
+constexpr int kResultGenericFailure = 9999;
+
+// ---- last error and trace, through the script side (scripts may replace these functions) ----
+void ResetScriptLastError(lua_State* L);         // "Application.ResetLastError"()
+void SetScriptLastError(lua_State* L, int code);  // "Application.SetLastError"(code)
+bool IsTraceModeOn(lua_State* L);                // "Debug.GetTraceMode"() is neither nil nor false
+void DebugPrint(lua_State* L, const std::string& text);  // "Debug.Print"(text)
+
+// ---- argument checks and getters (index: 1-based Lua stack index) ----
+// Raises "<chunk>, Line <n>: <message>" on L; does not return.
+[[noreturn]] void RaiseScriptError(lua_State* L, const std::string& message);
+void CheckArgCount(lua_State* L, int required);          // "%d arguments required."
+std::string LuaCheckString(lua_State* L, int index);     // numbers come back as their text
+bool LuaCheckBoolean(lua_State* L, int index);           // only a boolean is accepted
+void LuaCheckTable(lua_State* L, int index);
+double LuaGetNumber(lua_State* L, int index);            // no check; 0 when not a number
+bool LuaArgPresent(lua_State* L, int index);             // present and not nil
+std::string LuaOptString(lua_State* L, int index, const std::string& def);
+double LuaOptNumber(lua_State* L, int index, double def);
+bool LuaOptBoolean(lua_State* L, int index, bool def);   // a present non-boolean raises
+
+// The one conversion from a Lua number to a C++ integer: truncation toward zero, saturating
+// at the type's limits, NaN as 0 (a plain cast of an out-of-range double is undefined).
+template <typename Int = int>
+constexpr Int LuaNumberToInteger(double value) {
+  static_assert(std::numeric_limits<Int>::is_integer);
+  if (value != value) return 0;
+  constexpr double lowest = static_cast<double>(std::numeric_limits<Int>::lowest());
+  // max() + 1 is a power of two and exact as a double; max() itself may not be.
+  constexpr double pastMax = static_cast<double>(std::numeric_limits<Int>::max() / 2 + 1) * 2.0;
+  if (value <= lowest) return std::numeric_limits<Int>::lowest();
+  if (value >= pastMax) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(value);  // in range: the cast truncates toward zero
+}
+inline int LuaGetInt(lua_State* L, int index) { return LuaNumberToInteger<int>(LuaGetNumber(L, index)); }
+inline int LuaOptInt(lua_State* L, int index, int def) {
+  return LuaArgPresent(L, index) ? LuaNumberToInteger<int>(LuaOptNumber(L, index, def)) : def;
+}
+
+// ---- libraries ----
+// Makes `actions` (ended by {nullptr, nullptr}) the global table `name`, enters it in
+// package.loaded and leaves it on the stack, so that a library can add its constants.
+void RegisterScriptLibrary(lua_State* L, const char* name, const luaL_Reg* actions);
+
+// ---- paths ----
+// A project path made usable: the copy below the executable's folder when that exists
+// (for a wildcard path, when its folder exists there), else the path unchanged.
+std::string ResolvePath(const std::string& path);
+std::string ResolvePath(const std::string& path, const std::string& executableFolder);
+// A script or plug-in file: the name itself, its ResolvePath form, or the data folder's
+// "Scripts" copy, the first that exists; empty when none does.
+std::string FindScriptFile(const std::string& name);
+
+// ---- chunk identity: where the calling Lua code comes from ----
+std::string GetChunkIdentity(const std::string& source);  // text after "--@@" on line 1
+std::string GetRunningChunkIdentity(lua_State* L);        // of the caller of the running action
+std::string GetIdentityContainer(const std::string& identity);  // before the first "->"
+std::string GetIdentityRemainder(const std::string& identity);  // after the first "->"
+std::string GetRunningChunkContainer(lua_State* L);
+std::string GetRunningChunkRemainder(lua_State* L);
+
+// ---- Windows error numbers (see platform/base/win_error.h) to result codes ----
+int Win32ErrorToScriptError(int win32Error);
+
+// ---- texts put into Lua source ----
+// Escapes every byte that could end a double-quoted Lua string literal or its line:
+// backslash, both quotes, CR and LF (alone or together), tab, bell, backspace and the other
+// control bytes. Lua reads the result back as exactly the given bytes.
+std::string EscapeLuaString(const std::string& text);
+// `local <name>="<escaped value>";` for event prefixes.
+std::string LuaLocalString(const std::string& name, const std::string& value);

@@ -1,0 +1,12 @@
+#include "core/ScriptConventions.h"
+#include "script/ScriptLibraries.h"
+
+namespace {
+
+const luaL_Reg kAudioActions[] = {
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void RegisterAudioLibrary(lua_State* L) { RegisterScriptLibrary(L, "Audio", kAudioActions); }

@@ -1,0 +1,12 @@
+#include "core/ScriptConventions.h"
+#include "script/ScriptLibraries.h"
+
+namespace {
+
+const luaL_Reg kDialogExActions[] = {
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void RegisterDialogExLibrary(lua_State* L) { RegisterScriptLibrary(L, "DialogEx", kDialogExActions); }

@@ -1,0 +1,12 @@
+#include "core/ScriptConventions.h"
+#include "script/ScriptLibraries.h"
+
+namespace {
+
+const luaL_Reg kDialogActions[] = {
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void RegisterDialogLibrary(lua_State* L) { RegisterScriptLibrary(L, "Dialog", kDialogActions); }

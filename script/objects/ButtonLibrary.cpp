@@ -1,0 +1,12 @@
+#include "core/ScriptConventions.h"
+#include "script/ScriptLibraries.h"
+
+namespace {
+
+const luaL_Reg kButtonActions[] = {
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void RegisterButtonLibrary(lua_State* L) { RegisterScriptLibrary(L, "Button", kButtonActions); }

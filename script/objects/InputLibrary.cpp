@@ -1,0 +1,12 @@
+#include "core/ScriptConventions.h"
+#include "script/ScriptLibraries.h"
+
+namespace {
+
+const luaL_Reg kInputActions[] = {
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void RegisterInputLibrary(lua_State* L) { RegisterScriptLibrary(L, "Input", kInputActions); }

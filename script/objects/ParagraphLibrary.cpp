@@ -1,0 +1,12 @@
+#include "core/ScriptConventions.h"
+#include "script/ScriptLibraries.h"
+
+namespace {
+
+const luaL_Reg kParagraphActions[] = {
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void RegisterParagraphLibrary(lua_State* L) { RegisterScriptLibrary(L, "Paragraph", kParagraphActions); }

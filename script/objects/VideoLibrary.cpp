@@ -1,0 +1,12 @@
+#include "core/ScriptConventions.h"
+#include "script/ScriptLibraries.h"
+
+namespace {
+
+const luaL_Reg kVideoActions[] = {
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void RegisterVideoLibrary(lua_State* L) { RegisterScriptLibrary(L, "Video", kVideoActions); }

@@ -1,0 +1,12 @@
+#include "core/ScriptConventions.h"
+#include "script/ScriptLibraries.h"
+
+namespace {
+
+const luaL_Reg kxButtonActions[] = {
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void RegisterxButtonLibrary(lua_State* L) { RegisterScriptLibrary(L, "xButton", kxButtonActions); }

@@ -1,0 +1,12 @@
+#include "core/ScriptConventions.h"
+#include "script/ScriptLibraries.h"
+
+namespace {
+
+const luaL_Reg kServiceActions[] = {
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void RegisterServiceLibrary(lua_State* L) { RegisterScriptLibrary(L, "Service", kServiceActions); }

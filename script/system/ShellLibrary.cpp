@@ -1,0 +1,12 @@
+#include "core/ScriptConventions.h"
+#include "script/ScriptLibraries.h"
+
+namespace {
+
+const luaL_Reg kShellActions[] = {
+    {nullptr, nullptr},
+};
+
+}  // namespace
+
+void RegisterShellLibrary(lua_State* L) { RegisterScriptLibrary(L, "Shell", kShellActions); }
