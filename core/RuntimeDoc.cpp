@@ -1,6 +1,7 @@
 #include "core/RuntimeDoc.h"
 
 #include "core/ScriptConventions.h"
+#include "platform/base/path.h"
 
 namespace {
 
@@ -26,7 +27,9 @@ std::string TagText(const std::string& chunkName) {
 
 CRuntimeDoc* GetRuntimeDoc() { return g_pRuntimeDoc; }
 
-CRuntimeDoc::CRuntimeDoc() : m_engine(std::make_unique<CLUAEngine>(&m_road)) {
+CRuntimeDoc::CRuntimeDoc()
+    : m_engine(std::make_unique<CLUAEngine>(&m_road)),
+      m_executableFolder(lvx::base::GetExecutableFolder()) {
   // Set after the libraries are registered: registration must not reach the document.
   g_pRuntimeDoc = this;
 }
@@ -110,8 +113,7 @@ bool CRuntimeDoc::QueryAllowProjectClose() {
 }
 
 void CRuntimeDoc::SetExecutableFolder(const std::string& folder) {
-  m_executableFolder = folder;
-  while (m_executableFolder.size() > 1 && m_executableFolder.back() == '/') m_executableFolder.pop_back();
+  m_executableFolder = lvx::base::StripTrailingSeparators(lvx::base::ToNativeForm(folder));
 }
 
 bool IsIgnoreInvalidCertificate() {

@@ -1,12 +1,10 @@
 #include "core/ScriptConventions.h"
 
-#include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "core/LUAEngine.h"
 #include "core/RuntimeDoc.h"
+#include "platform/base/path.h"
 
 namespace {
 
@@ -191,58 +189,17 @@ void RegisterScriptLibrary(lua_State* L, const char* name, const luaL_Reg* actio
 
 namespace {
 
-std::string ToNative(std::string path) {
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
-// An existing path, looked up exactly first and then one component at a time without regard
-// to case, as the project's paths were written on a file system that ignores case.
+// The path as it exists on disk (exact, else matched component by component without regard to
+// case); false when it does not exist.
 bool FindExisting(const std::string& path, std::string& found) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(fs::path(path), ec)) {
-    found = path;
-    return true;
-  }
-  fs::path in(path);
-  fs::path current = in.root_path();
-  for (const fs::path& part : in.relative_path()) {
-    if (part.empty() || part == ".") continue;
-    fs::path exact = current / part;
-    if (fs::exists(exact, ec)) {
-      current = exact;
-      continue;
-    }
-    std::string want = part.string();
-    bool matched = false;
-    for (fs::directory_iterator it(current.empty() ? fs::path(".") : current, ec), end; !ec && it != end;
-         it.increment(ec)) {
-      std::string name = it->path().filename().string();
-      if (name.size() != want.size()) continue;
-      bool same = true;
-      for (size_t i = 0; i < name.size() && same; ++i) {
-        unsigned char a = static_cast<unsigned char>(name[i]), b = static_cast<unsigned char>(want[i]);
-        same = (a < 0x80 && b < 0x80) ? (std::tolower(a) == std::tolower(b)) : a == b;
-      }
-      if (same) {
-        current = current / name;
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) return false;
-  }
-  found = current.string();
+  std::string native = lvx::base::NativePath(path);
+  if (!lvx::base::GetFileId(native)) return false;
+  found = native;
   return true;
 }
 
 std::string JoinBelow(const std::string& folder, const std::string& path) {
-  std::string base = ToNative(folder);
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  std::string rest = TrimLeft(ToNative(path), "/");
-  return base + "/" + rest;
+  return lvx::base::JoinPath(lvx::base::ToNativeForm(folder), TrimLeft(path, "\\/"));
 }
 
 }  // namespace
@@ -251,11 +208,10 @@ std::string ResolvePath(const std::string& path, const std::string& executableFo
   if (path.empty() || executableFolder.empty()) return path;
   std::string found;
   if (FindExisting(JoinBelow(executableFolder, path), found)) return found;
-  std::string native = ToNative(path);
-  size_t slash = native.rfind('/');
-  if (native.find_first_of("*?") != std::string::npos && slash != std::string::npos) {
-    if (FindExisting(JoinBelow(executableFolder, native.substr(0, slash)), found))
-      return found + native.substr(slash);
+  size_t slash = path.find_last_of("\\/");
+  if (lvx::base::HasWildcards(path) && slash != std::string::npos) {
+    if (FindExisting(JoinBelow(executableFolder, path.substr(0, slash)), found))
+      return found + "/" + path.substr(slash + 1);
   }
   return path;
 }
@@ -267,7 +223,7 @@ std::string ResolvePath(const std::string& path) {
 
 std::string FindScriptFile(const std::string& name) {
   std::string found;
-  if (!name.empty() && FindExisting(ToNative(name), found)) return name;
+  if (!name.empty() && FindExisting(name, found)) return name;
   std::string resolved = ResolvePath(name);
   if (resolved != name && FindExisting(resolved, found)) return resolved;
   CRuntimeDoc* doc = GetRuntimeDoc();
