@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/base/text.h"
+
 namespace {
 
 // Longest text a repetition may build; beyond it the expression fails instead of exhausting memory.
@@ -18,16 +20,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-int CompareNoCase(const std::string& a, const std::string& b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char x = static_cast<unsigned char>(Upper(a[i]));
-    const unsigned char y = static_cast<unsigned char>(Upper(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-bool EqualsNoCase(const std::string& a, const char* b) { return CompareNoCase(a, b) == 0; }
+using lvx::base::CompareNoCase;
+bool EqualsNoCase(const std::string& a, const char* b) { return lvx::base::EqualsNoCase(a, b); }
 
 bool IsNumber(const std::string& s) {
   if (s.empty()) return false;
