@@ -1,11 +1,10 @@
 #include "platform/serial/archive.h"
 
-#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
 
-#include "platform/serial/serial_text.h"
+#include "platform/base/text.h"
 
 // ---------------------------------------------------------------------------------------------
 // Class registry
@@ -21,8 +20,6 @@ ClassRegistry& Registry() {
   static ClassRegistry registry;
   return registry;
 }
-
-std::atomic<int> g_defaultCodePage{CArchive::kCodePageWindows1252};
 
 CObject* CreateNothing() { return nullptr; }
 
@@ -96,15 +93,13 @@ void CMemFile::Write(const void* buffer, std::size_t count) {
 // ---------------------------------------------------------------------------------------------
 // Archive
 
-CArchive::CArchive(CMemFile* pFile, Mode mode) : CArchive(pFile, mode, GetDefaultCodePage()) {}
+CArchive::CArchive(CMemFile* pFile, Mode mode)
+    : CArchive(pFile, mode, lvx::base::GetProjectCodePage()) {}
 
 CArchive::CArchive(CMemFile* pFile, Mode mode, int codePage)
     : m_pFile(pFile), m_mode(mode), m_codePage(codePage) {
   m_loadArray.emplace_back();  // index 0: the null tag
 }
-
-int CArchive::GetDefaultCodePage() { return g_defaultCodePage.load(); }
-void CArchive::SetDefaultCodePage(int codePage) { g_defaultCodePage.store(codePage); }
 
 std::size_t CArchive::GetBytesLeft() const {
   const std::size_t length = m_pFile->GetLength();
@@ -275,22 +270,21 @@ std::string CArchive::ReadString() {
   std::string raw(bytes, '\0');
   Read(raw.data(), bytes);
   if (wide)
-    return lvx::serial::Utf16LeBytesToUtf8(reinterpret_cast<const std::uint8_t*>(raw.data()),
-                                           length);
-  return lvx::serial::AnsiBytesToUtf8(raw, m_codePage);
+    return lvx::base::Utf16LeToUtf8(reinterpret_cast<const std::uint8_t*>(raw.data()), length);
+  return lvx::base::AnsiToUtf8(raw, m_codePage);
 }
 
 void CArchive::WriteString(std::string_view text) {
   CheckMode(store);
-  std::string ansi;
-  if (lvx::serial::Utf8ToAnsiBytes(text, m_codePage, &ansi)) {
+  if (lvx::base::IsRepresentableInAnsi(text, m_codePage)) {
+    const std::string ansi = lvx::base::Utf8ToAnsi(text, m_codePage);
     WriteStringLength(ansi.size(), false);
     Write(ansi.data(), ansi.size());
     return;
   }
-  const std::string utf16 = lvx::serial::Utf8ToUtf16LeBytes(text);
-  WriteStringLength(utf16.size() / 2, true);
-  Write(utf16.data(), utf16.size());
+  const std::u16string utf16 = lvx::base::Utf8ToUtf16(text);
+  WriteStringLength(utf16.size(), true);
+  for (char16_t unit : utf16) *this << static_cast<std::uint16_t>(unit);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -169,11 +169,10 @@ public:
   // Nothing is buffered; kept for the framework's shape of every read and write.
   void Close() {}
 
-  // The code page of the ANSI strings; the default applies to archives made afterwards.
+  // The code page of the ANSI strings; an archive starts with the project code page
+  // (lvx::base::GetProjectCodePage, Windows-1252 unless set).
   int GetCodePage() const { return m_codePage; }
   void SetCodePage(int codePage) { m_codePage = codePage; }
-  static int GetDefaultCodePage();
-  static void SetDefaultCodePage(int codePage);
 
   void Read(void* buffer, std::size_t count);
   void Write(const void* buffer, std::size_t count);

@@ -166,11 +166,11 @@ TEST_F(ArchiveTest, Utf16Strings) {
   // A second prefix in its 2-byte form, and a surrogate pair.
   ByteBuilder longForm;
   longForm.U8(0xFF).U16(0xFFFE).U8(0xFF).U16(300);
-  for (int i = 0; i < 149; ++i) longForm.U16(0x0411);  // Cyrillic letter
+  for (int i = 0; i < 297; ++i) longForm.U16(0x0411);  // Cyrillic letter
   longForm.U16(0xD83D).U16(0xDE00);                    // U+1F600
   longForm.U16('x');
   std::string expected;
-  for (int i = 0; i < 149; ++i) expected += "\xD0\x91";
+  for (int i = 0; i < 297; ++i) expected += "\xD0\x91";
   expected += "\xF0\x9F\x98\x80x";
   Load(longForm.Bytes(), [&](CArchive& ar) { EXPECT_EQ(ar.ReadString(), expected); });
   EXPECT_EQ(Store([&](CArchive& ar) { ar << expected; }), longForm.Bytes());
