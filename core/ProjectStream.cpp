@@ -1,0 +1,48 @@
+#include "core/ProjectStream.h"
+
+#include <vector>
+
+#include "core/SerialClasses.h"
+
+void CProjectStreamHeader::Serialize(CArchive& ar) {
+  ar.Io(m_version);
+  ar.Io(m_startupScript);
+  ar.Io(m_runMode);
+  ar.Io(m_reservedString);
+  ar.Io(m_timeStamp);
+  ar.Io(m_reserved1);
+  ar.Io(m_reserved2);
+  ar.Io(m_reserved3);
+  ar.Io(m_dataFolderName);
+  ar.Io(m_debug);
+}
+
+RunMode CProjectStreamHeader::GetRunMode() const {
+  switch (m_runMode) {
+    case kRunModeAuthoring:
+    case kRunModePagePreview:
+    case kRunModeDialogPreview:
+      return static_cast<RunMode>(m_runMode);
+    default:
+      return kRunModeNormal;
+  }
+}
+
+void SerializeProjectHead(CArchive& ar, CProjectStreamHeader& header, CLumivexProjectInfo& info) {
+  RegisterSerialClasses();
+  header.Serialize(ar);
+  info.Serialize(ar);
+}
+
+bool ReadProjectHead(const std::uint8_t* data, std::size_t size, CProjectStreamHeader& header,
+                     CLumivexProjectInfo& info, std::string* error) {
+  CMemFile file(std::vector<std::uint8_t>(data, data + size));
+  CArchive ar(&file, CArchive::load);
+  try {
+    SerializeProjectHead(ar, header, info);
+  } catch (const CArchiveException& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,157 @@
+#include "core/RuntimeApp.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/ArchivePassword.h"
+#include "core/ErrorReport.h"
+#include "core/LumivexProjectInfo.h"
+#include "core/ProjectStream.h"
+#include "core/SerialClasses.h"
+#include "platform/base/path.h"
+#include "platform/base/text.h"
+#include "platform/zip/zip_read.h"
+
+namespace {
+
+CRuntimeApp* g_pRuntimeApp = nullptr;
+int g_nProcessExitCode = 0;
+
+bool FileExists(const std::string& path) { return lvx::base::GetFileId(path).has_value(); }
+
+}  // namespace
+
+CRuntimeApp* GetRuntimeApp() { return g_pRuntimeApp; }
+void SetProcessExitCode(int code) { g_nProcessExitCode = code; }
+int GetProcessExitCode() { return g_nProcessExitCode; }
+
+CRuntimeApp::CRuntimeApp() {
+  RegisterSerialClasses();
+  g_pRuntimeApp = this;
+}
+
+CRuntimeApp::~CRuntimeApp() {
+  if (g_pRuntimeApp == this) g_pRuntimeApp = nullptr;
+}
+
+std::string CRuntimeApp::GetExecutablePath() const {
+  return m_executablePath.empty() ? lvx::base::GetExecutablePath() : m_executablePath;
+}
+
+std::string CRuntimeApp::GetExecutableTitle() const {
+  std::string name(lvx::base::NamePart(GetExecutablePath()));
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+void CRuntimeApp::Fail(std::string_view text) const {
+  const std::string caption = GetExecutableTitle();
+  ReportError(caption.empty() ? "Lumivex" : caption, text);
+}
+
+bool CRuntimeApp::InitInstance() {
+  SetProcessExitCode(0);
+  if (!FindDataFile()) {
+    Fail(kNoDataFile);
+    return false;
+  }
+  return ReadProjectInfo();
+}
+
+int CRuntimeApp::ExitInstance() { return GetProcessExitCode(); }
+
+bool CRuntimeApp::FindDataFile() {
+  const std::string folder =
+      lvx::base::StripTrailingSeparators(lvx::base::FolderPart(GetExecutablePath()));
+  const std::string fileName = GetExecutableTitle() + ".cdd";
+  // Each candidate exactly first, then without regard to case.
+  for (const std::string& candidate :
+       {lvx::base::JoinPath(lvx::base::JoinPath(folder, "Lumivex"), fileName),
+        lvx::base::JoinPath(folder, fileName)}) {
+    for (const std::string& path : {candidate, lvx::base::NativePath(candidate)}) {
+      if (FileExists(path)) {
+        m_dataFilePath = path;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool CRuntimeApp::ReadProjectInfo() {
+  m_openPath = m_dataFilePath;
+
+  int code = 0;
+  std::unique_ptr<lvx::zip::Archive> archive = lvx::zip::Archive::Open(m_openPath, &code);
+  if (!archive) {
+    Fail(kNoDirectory);
+    return false;
+  }
+  std::uint64_t index = 0;
+  if (!archive->Locate(kProjectEntry, true, &index)) {
+    Fail(kNoProjectEntry);
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxProjectEntrySize) !=
+      lvx::zip::kUnzipOk) {
+    Fail(kExtractFailed);
+    return false;
+  }
+  archive.reset();
+
+  CProjectStreamHeader header;
+  CLumivexProjectInfo info;
+  std::string error;
+  if (!ReadProjectHead(bytes.data(), bytes.size(), header, info, &error)) {
+    Fail(std::string(kProjectDamaged) + " " + error);
+    return false;
+  }
+
+  m_runMode = header.GetRunMode();
+  m_pageWidth = info.GetPageWidth();
+  m_pageHeight = info.GetPageHeight();
+  m_windowTitle = info.m_title;
+  m_useSkin = info.m_useSkin;
+  m_skinFile = info.m_skinFile;
+  m_skinSettingsName = info.m_skinSettingsName;
+  m_useCustomIcon = info.m_useCustomIcon;
+  m_iconFile = info.m_iconFile;
+  m_trayMode = info.m_trayMode;
+  m_dragWindowByPage = info.m_dragByPage;
+  m_alwaysOnTop = info.m_alwaysOnTop;
+  m_resizable = info.m_resizable != 0;
+  m_windowStyle = info.m_windowStyle;
+  m_firstPageName = info.m_firstPageName;
+  switch (info.m_windowStyle) {
+    case CLumivexProjectInfo::kStyleBordered:
+      m_hasCaption = false, m_hasBorder = true, m_fullScreen = false;
+      break;
+    case CLumivexProjectInfo::kStyleBorderless:
+    case CLumivexProjectInfo::kStyleMasked:
+      m_hasCaption = false, m_hasBorder = false, m_resizable = false, m_fullScreen = false;
+      break;
+    case CLumivexProjectInfo::kStyleFullScreen:
+      m_hasCaption = false, m_hasBorder = false, m_resizable = false, m_fullScreen = true;
+      break;
+    default:  // 0, and any value the table does not know
+      m_hasCaption = true, m_hasBorder = true, m_fullScreen = false;
+      break;
+  }
+  return true;
+}
+
+std::string FindCommandLineArg(std::string_view key) {
+  const CRuntimeApp* app = GetRuntimeApp();
+  if (!app) return {};
+  const std::vector<std::string>& args = app->GetCommandLine();
+  for (std::size_t i = 1; i < args.size(); ++i)
+    if (lvx::base::FindNoCase(args[i], key) != std::string::npos) return args[i];
+  return {};
+}
+
+bool IsSourceMediaPresent() {
+  const CRuntimeApp* app = GetRuntimeApp();
+  return app && !app->m_dataFilePath.empty() && FileExists(app->m_dataFilePath);
+}

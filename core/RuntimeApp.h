@@ -1,0 +1,99 @@
+#pragma once
+// The application object: finds the project's data file, reads enough of the project to know how
+// the main window must look, and keeps those window settings for the frame and the view. One
+// exists per process; GetRuntimeApp answers it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/types.h"
+
+class CRuntimeApp {
+public:
+  // Start-up failure texts.
+  static constexpr const char* kNoDataFile = "Error: Could not find data file.";
+  static constexpr const char* kNoDirectory = "Failed to get archive directory listing.";
+  static constexpr const char* kNoProjectEntry = "Failed to find project file in archive.";
+  static constexpr const char* kExtractFailed = "Failed to extract project file to memory.";
+  static constexpr const char* kProjectDamaged = "Failed to read project file.";
+  // The project stream's entry in the data file.
+  static constexpr const char* kProjectEntry = "_proj.dat";
+  // Largest project entry extracted; a larger declared size is a damaged file.
+  static constexpr std::size_t kMaxProjectEntrySize = std::size_t{512} << 20;
+
+  CRuntimeApp();
+  ~CRuntimeApp();
+  CRuntimeApp(const CRuntimeApp&) = delete;
+  CRuntimeApp& operator=(const CRuntimeApp&) = delete;
+
+  // The program's arguments, argument 0 (its own path) first.
+  void SetCommandLine(std::vector<std::string> args) { m_args = std::move(args); }
+  const std::vector<std::string>& GetCommandLine() const { return m_args; }
+  // The executable's path as started; empty uses the one the platform layer recorded.
+  void SetExecutablePath(std::string path) { m_executablePath = std::move(path); }
+  std::string GetExecutablePath() const;
+
+  // Start-up up to the windows: exit code 0, data-file lookup, ReadProjectInfo. False when
+  // start-up must end (the reason has been reported).
+  bool InitInstance();
+  // The process exit code.
+  int ExitInstance();
+
+  // Looks for "<folder>/Lumivex/<title>.cdd", then "<folder>/<title>.cdd", named after the
+  // executable. Sets the data file path; false when neither exists.
+  bool FindDataFile();
+  // Reads items 1 to 11 of the project stream of the data file and fills the window settings.
+  bool ReadProjectInfo();
+
+  // The executable's file name without folder and extension.
+  std::string GetExecutableTitle() const;
+
+  // Window settings, written by ReadProjectInfo.
+  int m_pageWidth = 0;
+  int m_pageHeight = 0;
+  bool m_hasCaption = false;
+  bool m_hasBorder = false;
+  bool m_resizable = false;
+  bool m_fullScreen = false;
+  std::string m_windowTitle;
+  std::uint8_t m_useSkin = 0;
+  std::string m_skinFile;
+  std::string m_skinSettingsName;
+  int m_useCustomIcon = 0;
+  std::string m_iconFile;
+  int m_trayMode = 0;
+  int m_runMode = 0;
+  int m_dragWindowByPage = 1;
+  int m_alwaysOnTop = 0;
+  // The project's window style and first page, kept for the report of a run without windows.
+  int m_windowStyle = 0;
+  std::string m_firstPageName;
+
+  std::string m_dataFilePath;
+  std::string m_openPath;
+  int m_nextToolTipId = 1;
+  bool m_soundAvailable = true;
+
+private:
+  void Fail(std::string_view text) const;
+
+  std::vector<std::string> m_args;
+  std::string m_executablePath;
+};
+
+// The application object, null when there is none.
+CRuntimeApp* GetRuntimeApp();
+
+// The process exit code: 0 unless "Application.Exit" stored another.
+void SetProcessExitCode(int code);
+int GetProcessExitCode();
+
+// The first program argument (argument 0, the program's own path, excluded: a Linux install
+// path may well contain "/x") that contains key, compared without regard to case; empty when
+// none.
+std::string FindCommandLineArg(std::string_view key);
+
+// Whether the data file found at start still exists; false without an application object.
+bool IsSourceMediaPresent();

@@ -1,0 +1,26 @@
+#include "core/SerialClasses.h"
+
+#include <mutex>
+
+#include "core/KTEvent.h"
+#include "core/KTMenuManager.h"
+#include "core/LumivexLanguageSetting.h"
+#include "core/LumivexProjectInfo.h"
+#include "core/MissingTechnologyItemRT.h"
+#include "core/ProjectGlobals.h"
+
+void RegisterSerialClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (const CRuntimeClass* pClass : {
+             RUNTIME_CLASS(CKTEvent),
+             RUNTIME_CLASS(CMissingTechnologyItemRT),
+             RUNTIME_CLASS(CProjectGlobals),
+             RUNTIME_CLASS(CLumivexLanguageSetting),
+             RUNTIME_CLASS(CLumivexProjectInfo),
+             RUNTIME_CLASS(CKTMenuItem),
+             RUNTIME_CLASS(CKTMenuManager),
+         })
+      CRuntimeClass::Register(pClass);
+  });
+}
