@@ -1,0 +1,71 @@
+#include "tests/support/ProjectWriter.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/ArchivePassword.h"
+#include "core/SerialClasses.h"
+#include "platform/serial/archive.h"
+
+namespace lvx::test {
+
+ProjectWriter::ProjectWriter() : m_password(GetArchivePassword()) { RegisterSerialClasses(); }
+
+std::vector<std::uint8_t> ProjectWriter::ProjectHeadStream() {
+  CMemFile file;
+  CArchive ar(&file, CArchive::store);
+  SerializeProjectHead(ar, m_header, m_info);
+  return file.Detach();
+}
+
+std::vector<std::uint8_t> ProjectWriter::ProjectStream() {
+  CMemFile file;
+  CArchive ar(&file, CArchive::store);
+  SerializeProjectHead(ar, m_header, m_info);
+  ar << static_cast<std::int32_t>(m_pages.size());
+  for (const auto& page : m_pages) page->Serialize(ar);
+  lvx::serial::SerializeObList(ar, m_dialogs);
+  ar << std::int32_t{0};
+  return file.Detach();
+}
+
+std::vector<std::uint8_t> ProjectWriter::DetectStream() {
+  CMemFile file;
+  CArchive ar(&file, CArchive::store);
+  m_detect.Serialize(ar);
+  return file.Detach();
+}
+
+bool ProjectWriter::Write(const std::string& path, std::string* error) {
+  std::vector<lvx::zip::NewEntry> entries;
+  if (m_writeProjectEntry) {
+    entries.push_back({"_proj.dat",
+                       m_projectStreamOverride.empty() ? ProjectStream() : m_projectStreamOverride,
+                       true});
+  }
+  if (m_writeDetectEntry) entries.push_back({"_detect.dat", DetectStream(), true});
+  for (const auto& entry : m_extraEntries) entries.push_back(entry);
+  return lvx::zip::WriteArchive(path, entries, m_password, error);
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lvx-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  m_path = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(m_path, ec);
+}
+
+std::string TempDir::Make(const std::string& relative) const {
+  const std::filesystem::path path = std::filesystem::path(m_path) / relative;
+  std::filesystem::create_directories(path.parent_path());
+  return path.string();
+}
+
+}  // namespace lvx::test
