@@ -1,0 +1,239 @@
+// Start-up of the runtime on real data files made by the project writer.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/ArchivePassword.h"
+#include "core/ErrorReport.h"
+#include "core/RuntimeApp.h"
+#include "tests/support/ProjectWriter.h"
+
+using lvx::test::ProjectWriter;
+using lvx::test::TempDir;
+
+namespace {
+
+class RuntimeAppTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    m_previous = SetErrorReporter([this](std::string_view caption, std::string_view text) {
+      m_errors.push_back(std::string(caption) + ": " + std::string(text));
+    });
+  }
+  void TearDown() override { SetErrorReporter(m_previous); }
+
+  // An executable named name in the temporary folder (the file itself need not exist).
+  std::string Exe(const std::string& name = "Run") const { return m_dir.Path() + "/" + name; }
+
+  void WriteProject(ProjectWriter& writer, const std::string& relative) {
+    std::string error;
+    ASSERT_TRUE(writer.Write(m_dir.Make(relative), &error)) << error;
+  }
+
+  bool Start(CRuntimeApp& app, const std::string& exe) {
+    app.SetExecutablePath(exe);
+    app.SetCommandLine({exe});
+    return app.InitInstance();
+  }
+
+  TempDir m_dir;
+  std::vector<std::string> m_errors;
+  ErrorReporter m_previous;
+};
+
+TEST_F(RuntimeAppTest, ReadsTheWindowSettingsOfTheProject) {
+  ProjectWriter writer;
+  writer.m_header.m_runMode = 2;
+  writer.m_info.m_title = "My Caf\xC3\xA9";
+  writer.m_info.SetPageWidth(1024);
+  writer.m_info.SetPageHeight(768);
+  writer.m_info.m_windowStyle = 1;
+  writer.m_info.m_resizable = 1;
+  writer.m_info.m_useSkin = 1;
+  writer.m_info.m_skinFile = "skin.ini";
+  writer.m_info.m_skinSettingsName = "Main";
+  writer.m_info.m_useCustomIcon = 1;
+  writer.m_info.m_iconFile = "app.ico";
+  writer.m_info.m_trayMode = 2;
+  writer.m_info.m_dragByPage = 0;
+  writer.m_info.m_alwaysOnTop = 1;
+  writer.m_info.m_firstPageName = "Intro";
+  WriteProject(writer, "Lumivex/Run.cdd");
+
+  CRuntimeApp app;
+  ASSERT_TRUE(Start(app, Exe())) << (m_errors.empty() ? "" : m_errors[0]);
+  EXPECT_TRUE(m_errors.empty());
+  EXPECT_EQ(app.m_dataFilePath, m_dir.Path() + "/Lumivex/Run.cdd");
+  EXPECT_EQ(app.m_openPath, app.m_dataFilePath);
+  EXPECT_EQ(app.m_windowTitle, "My Caf\xC3\xA9");
+  EXPECT_EQ(app.m_pageWidth, 1024);
+  EXPECT_EQ(app.m_pageHeight, 768);
+  EXPECT_EQ(app.m_runMode, 2);
+  EXPECT_FALSE(app.m_hasCaption);
+  EXPECT_TRUE(app.m_hasBorder);
+  EXPECT_TRUE(app.m_resizable);
+  EXPECT_FALSE(app.m_fullScreen);
+  EXPECT_EQ(app.m_useSkin, 1);
+  EXPECT_EQ(app.m_skinFile, "skin.ini");
+  EXPECT_EQ(app.m_skinSettingsName, "Main");
+  EXPECT_EQ(app.m_useCustomIcon, 1);
+  EXPECT_EQ(app.m_iconFile, "app.ico");
+  EXPECT_EQ(app.m_trayMode, 2);
+  EXPECT_EQ(app.m_dragWindowByPage, 0);
+  EXPECT_EQ(app.m_alwaysOnTop, 1);
+  EXPECT_EQ(app.m_firstPageName, "Intro");
+}
+
+TEST_F(RuntimeAppTest, WindowStyleFlags) {
+  struct Case {
+    int style;
+    bool caption, border, resizable, fullScreen;
+  };
+  const std::vector<Case> cases = {
+      {0, true, true, true, false},   {1, false, true, true, false},
+      {2, false, false, false, false}, {3, false, false, false, true},
+      {4, false, false, false, false}, {7, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    ProjectWriter writer;
+    writer.m_info.m_windowStyle = c.style;
+    writer.m_info.m_resizable = 1;
+    WriteProject(writer, "Run.cdd");
+    CRuntimeApp app;
+    ASSERT_TRUE(Start(app, Exe()));
+    EXPECT_EQ(app.m_hasCaption, c.caption);
+    EXPECT_EQ(app.m_hasBorder, c.border);
+    EXPECT_EQ(app.m_resizable, c.resizable);
+    EXPECT_EQ(app.m_fullScreen, c.fullScreen);
+  }
+}
+
+TEST_F(RuntimeAppTest, DataFileLookup) {
+  ProjectWriter inFolder;
+  inFolder.m_info.m_title = "in Lumivex";
+  WriteProject(inFolder, "Lumivex/Run.cdd");
+  ProjectWriter beside;
+  beside.m_info.m_title = "beside";
+  WriteProject(beside, "Run.cdd");
+  WriteProject(beside, "Other.cdd");
+
+  {  // The "Lumivex" folder wins over the file beside the executable.
+    CRuntimeApp app;
+    ASSERT_TRUE(Start(app, Exe("Run")));
+    EXPECT_EQ(app.m_windowTitle, "in Lumivex");
+  }
+  {  // The name follows the executable; an extension of it is dropped.
+    CRuntimeApp app;
+    ASSERT_TRUE(Start(app, Exe("Other.bin")));
+    EXPECT_EQ(app.m_windowTitle, "beside");
+    EXPECT_EQ(app.GetExecutableTitle(), "Other");
+  }
+  {  // Folder and file names as the authoring side wrote them, found without regard to case.
+    std::filesystem::rename(m_dir.Path() + "/Lumivex", m_dir.Path() + "/LUMIVEX");
+    std::filesystem::rename(m_dir.Path() + "/LUMIVEX/Run.cdd", m_dir.Path() + "/LUMIVEX/run.CDD");
+    CRuntimeApp app;
+    ASSERT_TRUE(Start(app, Exe("Run")));
+    EXPECT_EQ(app.m_windowTitle, "in Lumivex");
+  }
+  EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(RuntimeAppTest, StartUpFailures) {
+  const std::string notZip = "this is not a zip archive";
+  ProjectWriter good;
+  const auto stream = good.ProjectHeadStream();
+
+  struct Case {
+    const char* name;
+    std::function<void(ProjectWriter&)> setUp;
+    bool writeFile;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"no data file", [](ProjectWriter&) {}, false, CRuntimeApp::kNoDataFile},
+      {"not a zip", [](ProjectWriter&) {}, true, CRuntimeApp::kNoDirectory},
+      {"no project entry", [](ProjectWriter& w) { w.m_writeProjectEntry = false; }, true,
+       CRuntimeApp::kNoProjectEntry},
+      {"wrong password",
+       [](ProjectWriter& w) { w.m_password = std::string(58, 'x') + "\n"; }, true,
+       CRuntimeApp::kExtractFailed},
+      {"truncated stream",
+       [&](ProjectWriter& w) {
+         w.m_projectStreamOverride.assign(stream.begin(), stream.begin() + 40);
+       },
+       true, std::string(CRuntimeApp::kProjectDamaged) + " unexpected end of archive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string exe = dir.Path() + "/Run";
+    if (c.writeFile) {
+      if (std::string(c.name) == "not a zip") {
+        std::ofstream(dir.Make("Run.cdd")) << notZip;
+      } else {
+        ProjectWriter writer;
+        c.setUp(writer);
+        std::string error;
+        ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Run.cdd"), &error)) << error;
+      }
+    }
+    m_errors.clear();
+    CRuntimeApp app;
+    EXPECT_FALSE(Start(app, exe));
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors[0].rfind("Run: " + c.expected, 0), 0u) << m_errors[0];
+  }
+}
+
+TEST_F(RuntimeAppTest, CommandLineArguments) {
+  CRuntimeApp app;
+  // The program's own path contains "/x" and "/y"; it is not searched.
+  app.SetCommandLine({"/opt/xapp/y/run", "other.cdd", "/X:100", "/y:20", "/x:5"});
+  EXPECT_EQ(FindCommandLineArg("/x"), "/X:100");
+  EXPECT_EQ(FindCommandLineArg("/Y"), "/y:20");
+  EXPECT_EQ(FindCommandLineArg("SFXSOURCE"), "");
+  app.SetCommandLine({"/opt/xapp/run"});
+  EXPECT_EQ(FindCommandLineArg("/x"), "");
+}
+
+TEST_F(RuntimeAppTest, SourceMediaAndExitCode) {
+  EXPECT_FALSE(IsSourceMediaPresent());  // no application object
+  ProjectWriter writer;
+  WriteProject(writer, "Run.cdd");
+  {
+    CRuntimeApp app;
+    SetProcessExitCode(9);
+    ASSERT_TRUE(Start(app, Exe()));
+    EXPECT_EQ(app.ExitInstance(), 0);  // start-up clears it
+    EXPECT_TRUE(IsSourceMediaPresent());
+    std::filesystem::remove(app.m_dataFilePath);
+    EXPECT_FALSE(IsSourceMediaPresent());
+    SetProcessExitCode(3);  // as "Application.Exit" stores it
+    EXPECT_EQ(app.ExitInstance(), 3);
+  }
+  EXPECT_FALSE(IsSourceMediaPresent());
+  SetProcessExitCode(0);
+}
+
+TEST(ArchivePasswordTest, FiftyEightPrintableCharactersAndALineFeed) {
+  const std::string_view password = GetArchivePassword();
+  ASSERT_EQ(password.size(), 59u);
+  EXPECT_EQ(password.back(), '\n');
+  for (char c : password.substr(0, 58)) EXPECT_TRUE(c > ' ' && c <= '~');
+}
+
+TEST(ErrorReportTest, DefaultWritesOneLineToStandardError) {
+  ErrorReporter previous = SetErrorReporter(nullptr);
+  testing::internal::CaptureStderr();
+  ReportError("Run", "Error: Could not find data file.");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Run: Error: Could not find data file.\n");
+  SetErrorReporter(previous);
+}
+
+}  // namespace
