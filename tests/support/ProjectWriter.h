@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/LumivexProjectInfo.h"
@@ -46,6 +47,13 @@ public:
   // The archive password; empty writes the entries unencrypted.
   std::string m_password;
 };
+
+// Reads what the project-stream fuzz target reads: items 1-11, then a list of class-tagged
+// events. False with *error set for a damaged stream.
+bool ReadProjectHeadAndEvents(const std::uint8_t* data, std::size_t size, std::string* error);
+
+// Seed inputs of that reader, by file name.
+std::vector<std::pair<std::string, std::vector<std::uint8_t>>> ProjectStreamSeeds();
 
 // A temporary folder removed with everything in it when the object goes.
 class TempDir {
