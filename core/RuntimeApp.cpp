@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "classlib/foundation/KTUnzipToMemory.h"
+#include "classlib/foundation/KTZipDir.h"
 #include "core/ArchivePassword.h"
 #include "core/ErrorReport.h"
 #include "core/LumivexProjectInfo.h"
@@ -10,7 +12,6 @@
 #include "core/SerialClasses.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"
-#include "platform/zip/zip_read.h"
 
 namespace {
 
@@ -82,24 +83,28 @@ bool CRuntimeApp::FindDataFile() {
 bool CRuntimeApp::ReadProjectInfo() {
   m_openPath = m_dataFilePath;
 
-  int code = 0;
-  std::unique_ptr<lvx::zip::Archive> archive = lvx::zip::Archive::Open(m_openPath, &code);
-  if (!archive) {
+  CKTZipDir directory;
+  if (directory.ReadDirectory(m_openPath, kProjectEntry, false) != 0) {
     Fail(kNoDirectory);
     return false;
   }
-  std::uint64_t index = 0;
-  if (!archive->Locate(kProjectEntry, true, &index)) {
+  const CKTZipEntryInfo* entry = directory.FindEntry(kProjectEntry);
+  if (!entry) {
     Fail(kNoProjectEntry);
     return false;
   }
-  std::vector<std::uint8_t> bytes;
-  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxProjectEntrySize) !=
-      lvx::zip::kUnzipOk) {
+  // The directory's size is only a claim: a damaged file may declare any size.
+  if (entry->GetUncompressedSize() > kMaxProjectEntrySize) {
     Fail(kExtractFailed);
     return false;
   }
-  archive.reset();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry->GetUncompressedSize()));
+  CKTUnzipToMemory unzip;
+  if (unzip.ExtractToMemory(m_openPath, kProjectEntry, bytes.data(), bytes.size(),
+                            GetArchivePassword()) != 0) {
+    Fail(kExtractFailed);
+    return false;
+  }
 
   CProjectStreamHeader header;
   CLumivexProjectInfo info;
