@@ -166,6 +166,11 @@ int Archive::ExtractStream(std::uint64_t index, std::string_view password, const
   int rc = Stat(index, &info);
   if (rc != kUnzipOk) return rc;
   if (info.isFolder && info.size == 0) return kUnzipOk;  // nothing to read
+  // Methods libzip cannot handle are refused here: its own refusal of them leaks memory.
+  if (!zip_compression_method_supported(static_cast<zip_int32_t>(info.compressionMethod), 0))
+    return kUnzipUnknownCompression;
+  if (info.encrypted && !zip_encryption_method_supported(info.encryptionMethod, 0))
+    return kUnzipSkippedEncrypted;
   if (info.encrypted && password.empty()) return kUnzipBadPassword;
   if (!detail::PasswordUsable(password)) return kUnzipSyntax;
   const std::string pw(password);

@@ -8,6 +8,7 @@
 #include "classlib/foundation/KTUnzipFiles.h"
 #include "core/ScriptConventions.h"
 #include "platform/base/path.h"
+#include "platform/sys/pump.h"
 #include "platform/zip/zip_codes.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/ZipAbbreviate.h"
@@ -117,6 +118,7 @@ class CLUAZip : public CKTLUAZipFiles {
  public:
   CLUAZip(lua_State* L, int callbackIndex) : m_progress(L, callbackIndex) {}
   bool OnProgress(const std::string& text, int percent, bool minor) override {
+    lvx::sys::PumpPendingMessages();  // windows repaint and Cancel works while the work runs
     if (m_progress.HasCallback()) {
       lua_State* L = m_progress.GetState();
       lua_pushlstring(L, text.data(), text.size());
@@ -145,6 +147,7 @@ class CLUAUnZip : public CKTLUAUnzipFiles {
  public:
   CLUAUnZip(lua_State* L, int callbackIndex) : m_progress(L, callbackIndex) {}
   bool OnProgress(const std::string& text, int percent, bool minor) override {
+    lvx::sys::PumpPendingMessages();  // windows repaint and Cancel works while the work runs
     if (m_progress.HasCallback()) {
       lua_State* L = m_progress.GetState();
       lua_pushlstring(L, text.data(), text.size());
