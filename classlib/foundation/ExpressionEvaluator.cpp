@@ -11,7 +11,7 @@
 namespace {
 
 // Longest text a repetition may build; beyond it the expression fails instead of exhausting memory.
-constexpr size_t kMaxResultLength = 16u << 20;
+constexpr size_t kMaxResultLength = 1u << 20;
 
 const char* const kNames[] = {"",  "",  "(", ")", "=", "<",   "<=",  ">",  ">=", "<>",
                               "+", "-", "*", "/", "MOD", "AND", "OR", "!", "-",  "+"};
@@ -567,9 +567,15 @@ bool CExpressionEvaluator::Operate(int op) {
         out = left + right;
         break;
       case kSubtract:
-        out = left;
-        if (!right.empty())
-          for (size_t p = 0; (p = out.find(right, p)) != std::string::npos;) out.erase(p, right.size());
+        if (right.empty()) {
+          out = left;
+        } else {
+          // One pass: copy what lies between the occurrences.
+          size_t from = 0;
+          for (size_t p; (p = left.find(right, from)) != std::string::npos; from = p + right.size())
+            out.append(left, from, p - from);
+          out.append(left, from, std::string::npos);
+        }
         break;
       case kMultiply: {
         const std::string* text = nullptr;
