@@ -1,9 +1,248 @@
+// The "Math" library: most actions forward to the engine's own "math" functions (looked up at
+// every call); the hexadecimal and colour conversions and the rounding compute here.
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
 #include "core/ScriptConventions.h"
 #include "script/ScriptLibraries.h"
+#include "script/system/StringLibrary.h"
 
 namespace {
 
+constexpr int kMathOutOfRange = 3300;
+// Registry key of the flag "seed the generator from the clock at the next Random"; it lives
+// with the Lua state, so every new document starts with it set.
+constexpr const char* kSeededKey = "lvx.Math.seeded";
+
+int Finish(lua_State* L, int code) {
+  SetScriptLastError(L, code);
+  return 1;
+}
+
+// Forwards the first `count` script arguments to math.<function> and returns its result as a
+// floating-point number (0 on failure).
+int Forward(lua_State* L, const char* function, int count) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, count);
+  std::vector<LuaLibArg> args;
+  for (int i = 1; i <= count; ++i) args.push_back(LuaLibArg::Stack(i));
+  const int code = CallLuaLibFunction(L, "math", function, args, 1);
+  double v = 0;
+  if (!code) {
+    v = LuaResultNumber(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_pushnumber(L, v);
+  return Finish(L, code);
+}
+
+#define LVX_FORWARD(Name, function, count) \
+  int Name(lua_State* L) { return Forward(L, function, count); }
+LVX_FORWARD(Abs, "abs", 1)
+LVX_FORWARD(Atan, "atan", 1)
+LVX_FORWARD(Atan2, "atan2", 2)
+LVX_FORWARD(Ceil, "ceil", 1)
+LVX_FORWARD(Cos, "cos", 1)
+LVX_FORWARD(Deg, "deg", 1)
+LVX_FORWARD(Exp, "exp", 1)
+LVX_FORWARD(Floor, "floor", 1)
+LVX_FORWARD(Ldexp, "ldexp", 2)
+LVX_FORWARD(Log, "log", 1)
+LVX_FORWARD(Log10, "log10", 1)
+LVX_FORWARD(Max, "max", 2)
+LVX_FORWARD(Min, "min", 2)
+LVX_FORWARD(Pow, "pow", 2)
+LVX_FORWARD(Rad, "rad", 1)
+LVX_FORWARD(Sin, "sin", 1)
+LVX_FORWARD(Sqrt, "sqrt", 1)
+LVX_FORWARD(Tan, "tan", 1)
+#undef LVX_FORWARD
+
+int RangeChecked(lua_State* L, const char* function) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const double x = LuaGetNumber(L, 1);
+  if (!(x >= -1 && x <= 1)) {
+    lua_pushnumber(L, 0);
+    return Finish(L, kMathOutOfRange);
+  }
+  return Forward(L, function, 1);
+}
+int Acos(lua_State* L) { return RangeChecked(L, "acos"); }
+int Asin(lua_State* L) { return RangeChecked(L, "asin"); }
+
+// The engine's library has no "mod" since Lua 5.1 renamed it "fmod"; the action uses "fmod"
+// when "mod" is missing, so that it can succeed.
+int Mod(lua_State* L) {
+  const int top = lua_gettop(L);
+  bool hasMod = false;
+  if (lua_getglobal(L, "math") == LUA_TTABLE) hasMod = lua_getfield(L, -1, "mod") == LUA_TFUNCTION;
+  lua_settop(L, top);
+  return Forward(L, hasMod ? "mod" : "fmod", 2);
+}
+
+int Frexp(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const int code = CallLuaLibFunction(L, "math", "frexp", {LuaLibArg::Stack(1)}, 2);
+  if (code) {
+    lua_pushnil(L);
+    return Finish(L, code);
+  }
+  const double mantissa = LuaResultNumber(L, -2), exponent = LuaResultNumber(L, -1);
+  lua_pop(L, 2);
+  lua_createtable(L, 0, 2);
+  lua_pushnumber(L, mantissa);
+  lua_setfield(L, -2, "Mantissa");
+  lua_pushnumber(L, exponent);
+  lua_setfield(L, -2, "Exponent");
+  return Finish(L, 0);
+}
+
+// Reads a hexadecimal number like the C library: white space, a sign, "0x", then digits up to
+// the first character that is none. Returns the magnitude, saturated, and the sign.
+uint64_t ParseHex(const std::string& text, bool& negative, bool& overflow) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  negative = false;
+  overflow = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') && i + 2 < text.size() &&
+      std::isxdigit(static_cast<unsigned char>(text[i + 2])))
+    i += 2;
+  uint64_t v = 0;
+  for (; i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i])); ++i) {
+    const char c = text[i];
+    const int d = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    if (v > 0xFFFFFFFFull) overflow = true;
+    else v = v * 16 + static_cast<uint64_t>(d);
+  }
+  if (v > 0xFFFFFFFFull) overflow = true;
+  return v;
+}
+
+int HexColorToNumber(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  bool negative, overflow;
+  const uint64_t magnitude = ParseHex(CutAtZero(LuaCheckString(L, 1)), negative, overflow);
+  int64_t v;
+  if (negative) v = (overflow || magnitude > 0x80000000ull) ? INT32_MIN : -static_cast<int64_t>(magnitude);
+  else v = (overflow || magnitude > 0x7FFFFFFFull) ? INT32_MAX : static_cast<int64_t>(magnitude);
+  const uint32_t u = static_cast<uint32_t>(v);
+  lua_pushinteger(L, ((u >> 16) & 0xFF) + ((u >> 8) & 0xFF) * 256 + (u & 0xFF) * 65536);
+  return Finish(L, 0);
+}
+
+int HexToNumber(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  bool negative, overflow;
+  const uint64_t magnitude = ParseHex(CutAtZero(LuaCheckString(L, 1)), negative, overflow);
+  uint64_t v = overflow ? 0xFFFFFFFFull : magnitude;
+  if (negative && !overflow) v = (0x100000000ull - v) & 0xFFFFFFFFull;
+  lua_pushinteger(L, static_cast<lua_Integer>(v));
+  return Finish(L, 0);
+}
+
+bool ShouldSeed(lua_State* L) {
+  lua_getfield(L, LUA_REGISTRYINDEX, kSeededKey);
+  const bool seeded = lua_toboolean(L, -1);
+  lua_pop(L, 1);
+  return !seeded;
+}
+
+void ClearSeedFlag(lua_State* L) {
+  lua_pushboolean(L, 1);
+  lua_setfield(L, LUA_REGISTRYINDEX, kSeededKey);
+}
+
+int Random(lua_State* L) {
+  ResetScriptLastError(L);
+  const bool lower = LuaArgPresent(L, 1), upper = LuaArgPresent(L, 2);
+  std::vector<LuaLibArg> args;
+  if (lower) args.push_back(LuaLibArg::Stack(1));
+  else if (upper) args.push_back(LuaLibArg::Integer(1));  // Random(nil, n): from 1 to n
+  if (upper) args.push_back(LuaLibArg::Stack(2));
+  if (ShouldSeed(L)) {
+    // The first draw of a run is seeded from the clock and dropped.
+    if (CallLuaLibFunction(L, "math", "randomseed",
+                           {LuaLibArg::Integer(static_cast<lua_Integer>(static_cast<uint32_t>(std::time(nullptr))))},
+                           0) == 0 &&
+        CallLuaLibFunction(L, "math", "random", args, 1) == 0)
+      lua_pop(L, 1);
+    ClearSeedFlag(L);
+  }
+  const int code = CallLuaLibFunction(L, "math", "random", args, 1);
+  double v = 0;
+  if (!code) {
+    v = LuaResultNumber(L, -1);
+    lua_pop(L, 1);
+  }
+  lua_pushnumber(L, v);
+  return Finish(L, code);
+}
+
+int RandomSeed(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  ClearSeedFlag(L);
+  const int code = CallLuaLibFunction(L, "math", "randomseed", {LuaLibArg::Stack(1)}, 0);
+  lua_pushnumber(L, 0);
+  return Finish(L, code);
+}
+
+int RGBToNumber(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const auto byte = [L](int i) {
+    return static_cast<lua_Integer>(static_cast<uint64_t>(LuaNumberToInteger<int64_t>(LuaGetNumber(L, i))) & 0xFF);
+  };
+  lua_pushinteger(L, byte(1) + byte(2) * 256 + byte(3) * 65536);
+  return Finish(L, 0);
+}
+
+int Round(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const double x = LuaGetNumber(L, 1);
+  const int places = LuaArgPresent(L, 2) ? LuaGetInt(L, 2) : 0;
+  lua_pushnumber(L, lvx::script::RoundToDecimals(x, places));
+  return Finish(L, 0);
+}
+
 const luaL_Reg kMathActions[] = {
+    {"Abs", Abs},
+    {"Acos", Acos},
+    {"Asin", Asin},
+    {"Atan", Atan},
+    {"Atan2", Atan2},
+    {"Ceil", Ceil},
+    {"Cos", Cos},
+    {"Deg", Deg},
+    {"Exp", Exp},
+    {"Floor", Floor},
+    {"Frexp", Frexp},
+    {"HexColorToNumber", HexColorToNumber},
+    {"HexToNumber", HexToNumber},
+    {"Ldexp", Ldexp},
+    {"Log", Log},
+    {"Log10", Log10},
+    {"Max", Max},
+    {"Min", Min},
+    {"Mod", Mod},
+    {"Pow", Pow},
+    {"Rad", Rad},
+    {"Random", Random},
+    {"RandomSeed", RandomSeed},
+    {"RGBToNumber", RGBToNumber},
+    {"Round", Round},
+    {"Sin", Sin},
+    {"Sqrt", Sqrt},
+    {"Tan", Tan},
     {nullptr, nullptr},
 };
 

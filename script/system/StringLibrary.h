@@ -1,0 +1,81 @@
+#pragma once
+// Shared by the "String", "Math" and "Table" libraries: calls into the engine's own standard
+// libraries, looked up afresh at every call so that a script that replaces one changes the
+// action.
+
+#include <string>
+#include <vector>
+
+#include "platform/lua/lua.h"
+
+// Result codes of the engine calls.
+constexpr int kLuaLibNotAFunction = 2900;
+constexpr int kLuaLibRuntimeError = 2901;
+constexpr int kLuaLibOutOfMemory = 2902;
+
+// One argument of an engine call: a value made here, or a copy of a stack slot (a script's
+// argument passed on exactly as given).
+struct LuaLibArg {
+  enum Kind { kString, kInteger, kNumber, kBoolean, kStackValue };
+  Kind kind = kString;
+  std::string text;
+  lua_Integer integer = 0;
+  double number = 0;
+  bool boolean = false;
+  int index = 0;
+
+  static LuaLibArg String(std::string s) {
+    LuaLibArg a;
+    a.text = std::move(s);
+    return a;
+  }
+  static LuaLibArg Integer(lua_Integer i) {
+    LuaLibArg a;
+    a.kind = kInteger;
+    a.integer = i;
+    return a;
+  }
+  static LuaLibArg Number(double n) {
+    LuaLibArg a;
+    a.kind = kNumber;
+    a.number = n;
+    return a;
+  }
+  static LuaLibArg Boolean(bool b) {
+    LuaLibArg a;
+    a.kind = kBoolean;
+    a.boolean = b;
+    return a;
+  }
+  static LuaLibArg Stack(int index) {
+    LuaLibArg a;
+    a.kind = kStackValue;
+    a.index = index;
+    return a;
+  }
+};
+
+// Calls <library>.<function>(args...) in protected mode. On success (0) the results are on the
+// stack for the caller to read and pop; otherwise nothing is left and the code is 2900 (not a
+// function), 2901 (run-time error), 2902 (out of memory) or the engine's status. Indexing a
+// library global that is not a table raises the engine's error like any script error.
+int CallLuaLibFunction(lua_State* L, const char* library, const char* function, const std::vector<LuaLibArg>& args,
+                       int results);
+
+// The engine's conversions of a result: text (numbers become their text, anything else "") and
+// number (0 for what is no number or numeric text).
+std::string LuaResultText(lua_State* L, int index);
+double LuaResultNumber(lua_State* L, int index);
+
+// The text up to its first zero byte, as the libraries see and return texts.
+std::string CutAtZero(std::string text);
+
+namespace lvx::script {
+
+// Versions such as "1.2.10" compared part by part (a leading "V" dropped, up to 200 parts, a
+// part that is no number counts 0): 1, 0 or -1.
+int CompareVersionStrings(const std::string& a, const std::string& b);
+// floor(x * 10^places + 0.5) / 10^places: halves go up.
+double RoundToDecimals(double x, int places);
+
+}  // namespace lvx::script

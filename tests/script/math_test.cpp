@@ -1,0 +1,97 @@
+// The "Math" and "Table" libraries through the engine.
+#include "tests/script/script_cases.h"
+
+using lvx::test::LuaTestEngine;
+using lvx::test::ScriptCase;
+
+TEST(MathLibrary, Actions) {
+  LuaTestEngine lua;
+  const ScriptCase cases[] = {
+      {"Math.Floor(2.7)", "2.0", 0},
+      {"Math.Abs('-3')", "3.0", 0},
+      {"Math.Abs('abc')", "0.0", 2901},
+      {"Math.Acos('abc')", "0.0", 2901},  // counts as 0 for the range test, then fails
+      {"Math.Acos(1.5)", "0.0", 3300},
+      {"Math.Asin(-2)", "0.0", 3300},
+      {"Math.Acos(1)", "0.0", 0},
+      {"Math.Max(3, 9, 20)", "9.0", 0},  // only two arguments are passed
+      {"Math.Min(3, 9)", "3.0", 0},
+      {"Math.Pow(2, 10)", "1024.0", 0},
+      {"Math.Sqrt(-1) ~= Math.Sqrt(-1)", "true", 0},  // NaN, no error
+      {"Math.Mod(7, 3)", "1.0", 0},
+      {"Math.Mod(-7, 3)", "-1.0", 0},
+      {"Math.Round(2.5)", "3.0", 0},
+      {"Math.Round(-2.5)", "-2.0", 0},
+      {"Math.Round(1.2345, 2)", "1.23", 0},
+      {"Math.Round(1250, -2)", "1300.0", 0},
+      {"Math.Round(1234.5678, -2)", "1200.0", 0},
+      {"Math.RGBToNumber(255, 0, 0)", "255", 0},
+      {"Math.RGBToNumber(0, 0, 255)", "16711680", 0},
+      {"Math.RGBToNumber(256, 0, 0)", "0", 0},
+      {"Math.RGBToNumber(-1, 0, 0)", "255", 0},
+      {"Math.HexColorToNumber('FF0000')", "255", 0},
+      {"Math.HexColorToNumber('0000FF')", "16711680", 0},
+      {"Math.HexColorToNumber('#FF0000')", "0", 0},
+      {"Math.HexColorToNumber('0x00FF00')", "65280", 0},
+      {"Math.HexToNumber('ff')", "255", 0},
+      {"Math.HexToNumber('FFFFFFFF')", "4294967295", 0},
+      {"Math.HexToNumber('123456789A')", "4294967295", 0},
+      {"Math.HexToNumber('-1')", "4294967295", 0},
+      {"Math.HexToNumber('xyz')", "0", 0},
+      {"Math.Frexp(8).Mantissa", "0.5", 0},
+      {"Math.Frexp(8).Exponent", "4.0", 0},
+      {"Math.Frexp('abc')", "nil", 2901},
+      {"(function() math.floor = nil; return Math.Floor(1) end)()", "0.0", 2900},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+}
+
+TEST(MathLibrary, RandomSeeding) {
+  LuaTestEngine lua;
+  // After RandomSeed the sequence depends on the seed alone.
+  auto a = lua.Eval("Math.RandomSeed(42) return Math.Random(1, 1000), Math.Random(1, 1000), Math.Random()");
+  auto b = lua.Eval("Math.RandomSeed(42) return Math.Random(1, 1000), Math.Random(1, 1000), Math.Random()");
+  ASSERT_TRUE(a.ok && b.ok) << a.error << b.error;
+  EXPECT_EQ(a.values, b.values);
+  auto c = lua.Eval("local v = Math.Random(5) return v >= 1 and v <= 5 and v == math.floor(v), "
+                    "Math.Random(nil, 3) <= 3, Math.Random(3, 1), Application.GetLastError()");
+  ASSERT_TRUE(c.ok) << c.error;
+  EXPECT_EQ(c.values, (std::vector<std::string>{"true", "true", "0.0", "2901"}));
+  // A fresh run seeds from the clock once and drops that draw: a script-side generator sees
+  // two draws for the first Random.
+  LuaTestEngine fresh;
+  auto d = fresh.Eval("local n = 0 local r = math.random math.random = function(...) n = n + 1 return r(...) end "
+                      "Math.Random() Math.Random() return n");
+  ASSERT_TRUE(d.ok) << d.error;
+  EXPECT_EQ(d[0], "3");
+}
+
+TEST(TableLibrary, Actions) {
+  LuaTestEngine lua;
+  const ScriptCase cases[] = {
+      {"Table.Count({})", "0", 0},
+      {"Table.Count({'a', 'b', x = 1})", "3", 0},
+      {"(function() local t = {'a','b'} Table.Insert(t, 1, 'z') return table.concat(t, ',') end)()", "z,a,b", 0},
+      {"(function() local t = {'a','b'} Table.Insert(t, 4, 'z') return table.concat(t, ',') end)()", "a,b", 2901},
+      {"Table.Concat({'a','b','c'}, ', ')", "a, b, c", 0},
+      {"Table.Concat({'a','b','c'}, ', ', 2)", "b, c", 0},
+      {"Table.Concat({'a','b','c'}, ', ', 2, 2)", "b", 0},
+      {"Table.Concat({'a','b','c'}, ', ', 1, -1)", "a, b, c", 0},
+      {"Table.Concat({'a','b','c'}, ', ', nil)", "", 2901},
+      {"Table.Concat({'a', {}}, ',')", "", 2901},
+      {"Table.Concat({1, 2}, 0)", "102", 0},
+      {"(function() local t = {3,1,2} Table.Sort(t) return table.concat(t, ',') end)()", "1,2,3", 0},
+      {"(function() local t = {3,1,2} Table.Sort(t, function(a, b) return a > b end) return table.concat(t) end)()",
+       "321", 0},
+      {"(function() local t = {3,1,2} Table.Sort(t, 'x') return table.concat(t) end)()", "123", 0},
+      {"(function() local t = {1,'a'} Table.Sort(t) return #t end)()", "2", 2901},
+      {"(function() local t = {'a','b','c'} local v = Table.Remove(t, 2) return v .. table.concat(t) end)()", "bac",
+       0},
+      {"Table.Remove({'a'}, 5)", "nil", 2901},
+      {"select('#', Table.Insert({}, 1, 1))", "0", 0},
+      {"select('#', Table.Sort({}))", "0", 0},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+  EXPECT_FALSE(lua.Eval("return Table.Count('x')").ok);
+  EXPECT_FALSE(lua.Eval("return Table.Concat({}, nil)").ok);
+}
