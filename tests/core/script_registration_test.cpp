@@ -41,13 +41,15 @@ TEST(ScriptRegistration, EachLibraryIsAGlobalTableInPackageLoadedWithOnlyFunctio
     lua_getfield(L, -1, name.c_str());
     EXPECT_TRUE(lua_rawequal(L, -1, -4)) << "package.loaded entry is not the global table";
     lua_pop(L, 3);
-    // Every registered action is a function; libraries may also hold integer constants.
+    // Every registered action is a function; libraries may also hold integer constants, and
+    // "XML" its setting "Delimiter" (a text).
     lua_pushnil(L);
     while (lua_next(L, -2) != 0) {
       ASSERT_EQ(lua_type(L, -2), LUA_TSTRING);
       std::string key = lua_tostring(L, -2);
       int type = lua_type(L, -1);
-      EXPECT_TRUE(type == LUA_TFUNCTION || (type == LUA_TNUMBER && lua_isinteger(L, -1)))
+      const bool setting = name == "XML" && key == "Delimiter" && type == LUA_TSTRING;
+      EXPECT_TRUE(type == LUA_TFUNCTION || (type == LUA_TNUMBER && lua_isinteger(L, -1)) || setting)
           << name << "." << key << " is a " << lua_typename(L, type);
       lua_pop(L, 1);
     }
