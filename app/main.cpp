@@ -14,10 +14,9 @@ int main(int argc, char** argv) {
   if (!app.InitInstance()) return 1;
 
   std::string flags;
-  for (const auto& [on, name] : {std::pair{app.m_hasCaption, "caption"},
-                                 std::pair{app.m_hasBorder, "border"},
-                                 std::pair{app.m_resizable, "resizable"},
-                                 std::pair{app.m_fullScreen, "full screen"}}) {
+  for (const auto& [on, name] :
+       {std::pair{app.m_hasCaption, "caption"}, std::pair{app.m_hasBorder, "border"},
+        std::pair{app.m_resizable, "resizable"}, std::pair{app.m_fullScreen, "full screen"}}) {
     if (!on) continue;
     if (!flags.empty()) flags += ", ";
     flags += name;

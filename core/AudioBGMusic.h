@@ -9,7 +9,7 @@
 #include "platform/serial/archive.h"
 
 class CAudioBGMusic : public CObject {
-public:
+ public:
   // Stream: int version (1), random order, loop, music volume, object-sound volume, then a
   // string list of track files. Reading rebuilds the play list.
   void Serialize(CArchive& ar) override;
@@ -24,6 +24,6 @@ public:
   std::int32_t m_objectSoundVolume = 255;
   std::vector<std::string> m_tracks;
 
-private:
+ private:
   std::vector<int> m_playList;
 };

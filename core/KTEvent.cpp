@@ -24,6 +24,5 @@ void EnsureEvent(CKTEventList& events, std::string_view name, std::string_view a
     if (rewriteSignature) event->m_argSignature = std::string(argSignature);
     return;
   }
-  events.push_back(
-      std::make_unique<CKTEvent>(std::string(name), std::string(), std::string(argSignature)));
+  events.push_back(std::make_unique<CKTEvent>(std::string(name), std::string(), std::string(argSignature)));
 }

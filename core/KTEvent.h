@@ -10,12 +10,10 @@
 
 class CKTEvent : public CObject {
   DECLARE_SERIAL(CKTEvent)
-public:
+ public:
   CKTEvent() = default;
   CKTEvent(std::string name, std::string script, std::string argSignature)
-      : m_argSignature(std::move(argSignature)),
-        m_name(std::move(name)),
-        m_script(std::move(script)) {}
+      : m_argSignature(std::move(argSignature)), m_name(std::move(name)), m_script(std::move(script)) {}
 
   // Stream: int version (1), argument signature, event name, script.
   void Serialize(CArchive& ar) override;

@@ -12,24 +12,24 @@
 
 class CKTMenuItem : public CObject {
   DECLARE_SERIAL(CKTMenuItem)
-public:
+ public:
   // Stream: int version (1), ID, Enabled, Checked, Text, IconID, list of sub-items.
   void Serialize(CArchive& ar) override;
 
   bool IsSeparator() const { return m_text == "---"; }
   bool IsPopup() const { return !m_subItems.empty(); }
 
-  std::int32_t m_id = 1;        // command id
+  std::int32_t m_id = 1;  // command id
   std::int32_t m_enabled = 1;
   std::int32_t m_checked = 0;
-  std::string m_text;           // "---" is a separator; a tab starts the accelerator text
-  std::int32_t m_iconId = -1;   // index in the icon strip, -1 for none
+  std::string m_text;          // "---" is a separator; a tab starts the accelerator text
+  std::int32_t m_iconId = -1;  // index in the icon strip, -1 for none
   std::vector<std::unique_ptr<CKTMenuItem>> m_subItems;
 };
 
 class CKTMenuManager : public CObject {
   DECLARE_SERIAL(CKTMenuManager)
-public:
+ public:
   // Stream: int version (1), menu-bar flag, icons flag, icon-strip file, mask colour, list of
   // the bar's items.
   void Serialize(CArchive& ar) override;

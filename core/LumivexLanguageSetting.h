@@ -8,7 +8,7 @@
 
 class CLumivexLanguageSetting : public CObject {
   DECLARE_SERIAL(CLumivexLanguageSetting)
-public:
+ public:
   // Stream: int version (1), int, CString, int.
   void Serialize(CArchive& ar) override;
 

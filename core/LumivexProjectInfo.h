@@ -23,16 +23,16 @@ struct CIntroVideoSettings {
   std::int32_t m_skipAllowed = 1;      // a click or key ends the intro
   std::int32_t m_defaultHeight = 630;  // media size when it has none of its own
   std::int32_t m_defaultWidth = 425;
-  std::int32_t m_customHeight = 630;   // handed to the intro window
+  std::int32_t m_customHeight = 630;  // handed to the intro window
   std::int32_t m_customWidth = 425;
   COLORREF m_backgroundColor = 0xFFFFFF;
   std::int32_t m_sizingMode = 1;
-  std::int32_t m_scale = 0;            // handed to the intro window
+  std::int32_t m_scale = 0;  // handed to the intro window
   std::string m_mediaFile;
-  std::int32_t m_enabled = 0;          // play the intro
-  std::int32_t m_mediaType = 0;        // 0 video, 1 Flash movie, 2 image
-  std::int32_t m_bordered = 0;         // handed to the intro window
-  std::int32_t m_caption = 0;          // handed to the intro window
+  std::int32_t m_enabled = 0;    // play the intro
+  std::int32_t m_mediaType = 0;  // 0 video, 1 Flash movie, 2 image
+  std::int32_t m_bordered = 0;   // handed to the intro window
+  std::int32_t m_caption = 0;    // handed to the intro window
   std::string m_title;
 };
 
@@ -44,8 +44,8 @@ struct CToolTipParams {
 
 // What a tooltip shows for a tip text under the project's tooltip style.
 struct CToolTipText {
-  std::string m_text;         // the tip text to show
-  bool m_setTitle = false;    // the tooltip's title is set to m_title (empty clears it)
+  std::string m_text;       // the tip text to show
+  bool m_setTitle = false;  // the tooltip's title is set to m_title (empty clears it)
   std::string m_title;
   bool m_setDescription = false;  // the tooltip's description line is set to m_description
   std::string m_description;
@@ -53,7 +53,7 @@ struct CToolTipText {
 
 class CLumivexProjectInfo : public CObject {
   DECLARE_SERIAL(CLumivexProjectInfo)
-public:
+ public:
   // Window styles.
   static constexpr int kStyleStandard = 0;
   static constexpr int kStyleBordered = 1;
@@ -132,7 +132,7 @@ public:
   std::string m_skinSettingsName;
   std::array<std::uint8_t, 9> m_reservedBytes{};
 
-private:
+ private:
   std::int32_t m_toolTipStyle = 0;
   std::int32_t m_skinScheme = 5;
   std::string m_skinSchemeName = "white";

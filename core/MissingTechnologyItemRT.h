@@ -11,7 +11,7 @@
 
 class CMissingTechnologyItemRT : public CObject {
   DECLARE_SERIAL(CMissingTechnologyItemRT)
-public:
+ public:
   // Stream: int version (1), eight strings in the order of the fields below, then required.
   void Serialize(CArchive& ar) override;
 
@@ -21,9 +21,9 @@ public:
   std::string m_icon;               // image entry of the data file
   std::string m_requiredVersion;
   std::string m_description;
-  std::string m_link;               // opened when the list entry is double-clicked
-  std::string m_versionVariable;    // Lua global receiving the detected version, when set
-  std::int32_t m_required = 0;      // non-zero: Ignore is disabled while missing
+  std::string m_link;             // opened when the list entry is double-clicked
+  std::string m_versionVariable;  // Lua global receiving the detected version, when set
+  std::int32_t m_required = 0;    // non-zero: Ignore is disabled while missing
 };
 
 // The whole "_detect.dat" stream.
@@ -32,12 +32,12 @@ struct CDetectFile {
   // address, then a list of class-tagged technologies.
   void Serialize(CArchive& ar);
 
-  std::string m_title;        // "MissingAXTitle"
-  std::string m_message;      // "MissingAXMessage"
-  std::string m_abortText;    // "MissingAXAbort"
-  std::string m_ignoreText;   // "MissingAXCancel"
-  std::string m_helpText;     // "MissingAXHelp"
+  std::string m_title;       // "MissingAXTitle"
+  std::string m_message;     // "MissingAXMessage"
+  std::string m_abortText;   // "MissingAXAbort"
+  std::string m_ignoreText;  // "MissingAXCancel"
+  std::string m_helpText;    // "MissingAXHelp"
   std::int32_t m_showHelp = 0;
-  std::string m_helpUrl;      // "MissingAXHelpURL"
+  std::string m_helpUrl;  // "MissingAXHelpURL"
   std::vector<std::unique_ptr<CMissingTechnologyItemRT>> m_technologies;
 };

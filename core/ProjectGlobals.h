@@ -7,7 +7,7 @@
 
 class CProjectGlobals : public CObject {
   DECLARE_SERIAL(CProjectGlobals)
-public:
+ public:
   static constexpr const char* kDefaultScript = "-- Enter global functions here...\r\n";
 
   // Stream: int version (1), script.

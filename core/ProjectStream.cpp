@@ -34,15 +34,27 @@ void SerializeProjectHead(CArchive& ar, CProjectStreamHeader& header, CLumivexPr
   info.Serialize(ar);
 }
 
-bool ReadProjectHead(const std::uint8_t* data, std::size_t size, CProjectStreamHeader& header,
-                     CLumivexProjectInfo& info, std::string* error) {
+bool ReadArchiveBytes(const std::uint8_t* data, std::size_t size, const std::function<void(CArchive&)>& read,
+                      std::string* error) {
+  RegisterSerialClasses();
   CMemFile file(std::vector<std::uint8_t>(data, data + size));
   CArchive ar(&file, CArchive::load);
   try {
-    SerializeProjectHead(ar, header, info);
+    read(ar);
   } catch (const CArchiveException& e) {
     if (error) *error = e.what();
     return false;
   }
   return true;
+}
+
+bool ReadProjectHead(const std::uint8_t* data, std::size_t size, CProjectStreamHeader& header,
+                     CLumivexProjectInfo& info, std::string* error) {
+  return ReadArchiveBytes(
+      data, size, [&](CArchive& ar) { SerializeProjectHead(ar, header, info); }, error);
+}
+
+bool ReadDetectFile(const std::uint8_t* data, std::size_t size, CDetectFile& detect, std::string* error) {
+  return ReadArchiveBytes(
+      data, size, [&](CArchive& ar) { detect.Serialize(ar); }, error);
 }

@@ -5,15 +5,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/LumivexProjectInfo.h"
+#include "core/MissingTechnologyItemRT.h"
 #include "platform/serial/archive.h"
 
 // Run modes of the project stream.
 enum RunMode : int {
   kRunModeNormal = 0,
-  kRunModeAuthoring = 1,     // started by the authoring tool
+  kRunModeAuthoring = 1,  // started by the authoring tool
   kRunModePagePreview = 2,
   kRunModeDialogPreview = 3,
 };
@@ -25,7 +27,7 @@ struct CProjectStreamHeader {
   RunMode GetRunMode() const;
 
   std::int32_t m_version = 1;
-  std::string m_startupScript;   // run as chunk "Startup" when not empty
+  std::string m_startupScript;  // run as chunk "Startup" when not empty
   std::int32_t m_runMode = kRunModeNormal;
   std::string m_reservedString;
   CTime m_timeStamp;
@@ -44,3 +46,11 @@ void SerializeProjectHead(CArchive& ar, CProjectStreamHeader& header, CLumivexPr
 // what was wrong) when the stream is damaged.
 bool ReadProjectHead(const std::uint8_t* data, std::size_t size, CProjectStreamHeader& header,
                      CLumivexProjectInfo& info, std::string* error);
+
+// Reads "_detect.dat" from its bytes. False with *error set when the stream is damaged.
+bool ReadDetectFile(const std::uint8_t* data, std::size_t size, CDetectFile& detect, std::string* error);
+
+// Runs read over a loading archive of the bytes (the classes registered first). False with
+// *error set to the archive's message when the stream is damaged.
+bool ReadArchiveBytes(const std::uint8_t* data, std::size_t size, const std::function<void(CArchive&)>& read,
+                      std::string* error);

@@ -63,13 +63,11 @@ bool CRuntimeApp::InitInstance() {
 int CRuntimeApp::ExitInstance() { return GetProcessExitCode(); }
 
 bool CRuntimeApp::FindDataFile() {
-  const std::string folder =
-      lvx::base::StripTrailingSeparators(lvx::base::FolderPart(GetExecutablePath()));
+  const std::string folder = lvx::base::StripTrailingSeparators(lvx::base::FolderPart(GetExecutablePath()));
   const std::string fileName = GetExecutableTitle() + ".cdd";
   // Each candidate exactly first, then without regard to case.
-  for (const std::string& candidate :
-       {lvx::base::JoinPath(lvx::base::JoinPath(folder, "Lumivex"), fileName),
-        lvx::base::JoinPath(folder, fileName)}) {
+  for (const std::string& candidate : {lvx::base::JoinPath(lvx::base::JoinPath(folder, "Lumivex"), fileName),
+                                       lvx::base::JoinPath(folder, fileName)}) {
     for (const std::string& path : {candidate, lvx::base::NativePath(candidate)}) {
       if (FileExists(path)) {
         m_dataFilePath = path;
@@ -100,8 +98,8 @@ bool CRuntimeApp::ReadProjectInfo() {
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry->GetUncompressedSize()));
   CKTUnzipToMemory unzip;
-  if (unzip.ExtractToMemory(m_openPath, kProjectEntry, bytes.data(), bytes.size(),
-                            GetArchivePassword()) != 0) {
+  if (unzip.ExtractToMemory(m_openPath, kProjectEntry, bytes.data(), bytes.size(), GetArchivePassword()) !=
+      0) {
     Fail(kExtractFailed);
     return false;
   }

@@ -11,7 +11,7 @@
 #include "platform/base/types.h"
 
 class CRuntimeApp {
-public:
+ public:
   // Start-up failure texts.
   static constexpr const char* kNoDataFile = "Error: Could not find data file.";
   static constexpr const char* kNoDirectory = "Failed to get archive directory listing.";
@@ -76,7 +76,7 @@ public:
   int m_nextToolTipId = 1;
   bool m_soundAvailable = true;
 
-private:
+ private:
   void Fail(std::string_view text) const;
 
   std::vector<std::string> m_args;

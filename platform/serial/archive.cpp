@@ -56,9 +56,7 @@ const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 
 void CObject::Serialize(CArchive&) {}
 
-bool CObject::IsKindOf(const CRuntimeClass* pClass) const {
-  return GetRuntimeClass()->IsDerivedFrom(pClass);
-}
+bool CObject::IsKindOf(const CRuntimeClass* pClass) const { return GetRuntimeClass()->IsDerivedFrom(pClass); }
 
 bool CObject::IsSerializable() const { return GetRuntimeClass()->m_wSchema != 0xFFFF; }
 
@@ -93,8 +91,7 @@ void CMemFile::Write(const void* buffer, std::size_t count) {
 // ---------------------------------------------------------------------------------------------
 // Archive
 
-CArchive::CArchive(CMemFile* pFile, Mode mode)
-    : CArchive(pFile, mode, lvx::base::GetProjectCodePage()) {}
+CArchive::CArchive(CMemFile* pFile, Mode mode) : CArchive(pFile, mode, lvx::base::GetProjectCodePage()) {}
 
 CArchive::CArchive(CMemFile* pFile, Mode mode, int codePage)
     : m_pFile(pFile), m_mode(mode), m_codePage(codePage) {
@@ -114,15 +111,13 @@ void CArchive::Fail(CArchiveException::Cause cause, const std::string& message) 
 
 void CArchive::CheckAlive() const {
   if (m_dead)
-    throw CArchiveException(CArchiveException::genericException,
-                            "archive used after a failed operation");
+    throw CArchiveException(CArchiveException::genericException, "archive used after a failed operation");
 }
 
 void CArchive::CheckMode(Mode needed) {
   CheckAlive();
   if (m_mode == needed) return;
-  if (needed == load)
-    Fail(CArchiveException::writeOnly, "archive is storing, cannot load");
+  if (needed == load) Fail(CArchiveException::writeOnly, "archive is storing, cannot load");
   Fail(CArchiveException::readOnly, "archive is loading, cannot store");
 }
 
@@ -233,14 +228,12 @@ std::size_t CArchive::ReadStringLength(bool* wide) {
   }
   if (w < 0xFFFF) return w;
   const std::uint32_t dw = GetLittle<std::uint32_t>(*this);
-  if (dw == 0xFFFFFFFFu)
-    Fail(CArchiveException::badCount, "string length beyond the 32-bit form");
+  if (dw == 0xFFFFFFFFu) Fail(CArchiveException::badCount, "string length beyond the 32-bit form");
   return dw;
 }
 
 void CArchive::WriteStringLength(std::size_t length, bool wide) {
-  if (length >= 0xFFFFFFFFu)
-    Fail(CArchiveException::badCount, "string too long for the archive");
+  if (length >= 0xFFFFFFFFu) Fail(CArchiveException::badCount, "string too long for the archive");
   if (wide) {
     *this << static_cast<std::uint8_t>(0xFF);
     *this << static_cast<std::uint16_t>(0xFFFE);
@@ -263,14 +256,12 @@ std::string CArchive::ReadString() {
   const std::size_t length = ReadStringLength(&wide);
   const std::size_t bytes = wide ? 2 * length : length;
   if (bytes > GetBytesLeft())
-    Fail(CArchiveException::badCount, "string of " + std::to_string(bytes) +
-                                          " bytes at offset " +
+    Fail(CArchiveException::badCount, "string of " + std::to_string(bytes) + " bytes at offset " +
                                           std::to_string(m_pFile->GetPosition()) +
                                           " is longer than the archive");
   std::string raw(bytes, '\0');
   Read(raw.data(), bytes);
-  if (wide)
-    return lvx::base::Utf16LeToUtf8(reinterpret_cast<const std::uint8_t*>(raw.data()), length);
+  if (wide) return lvx::base::Utf16LeToUtf8(reinterpret_cast<const std::uint8_t*>(raw.data()), length);
   return lvx::base::AnsiToUtf8(raw, m_codePage);
 }
 
@@ -295,8 +286,8 @@ std::uint32_t CArchive::ReadCount() {
   std::uint32_t count = GetLittle<std::uint16_t>(*this);
   if (count == 0xFFFF) count = GetLittle<std::uint32_t>(*this);
   if (count > GetBytesLeft())
-    Fail(CArchiveException::badCount, "element count " + std::to_string(count) +
-                                          " is larger than the archive can hold");
+    Fail(CArchiveException::badCount,
+         "element count " + std::to_string(count) + " is larger than the archive can hold");
   return count;
 }
 
@@ -343,8 +334,8 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested
   } else if (!(obTag & dwBigClassTag)) {
     // Not a class: the caller decides what an object reference means.
     if (obTag == 0) return nullptr;
-    Fail(CArchiveException::badIndex, "object reference " + std::to_string(obTag) +
-                                          " where a new object is required");
+    Fail(CArchiveException::badIndex,
+         "object reference " + std::to_string(obTag) + " where a new object is required");
   } else {
     const std::uint32_t index = obTag & ~dwBigClassTag;
     if (index == 0 || index >= m_loadArray.size() || !m_loadArray[index].pClass)
@@ -352,8 +343,7 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested
     pClass = m_loadArray[index].pClass;
   }
   if (pClassRefRequested && !pClass->IsDerivedFrom(pClassRefRequested))
-    Fail(CArchiveException::badClass, std::string("class ") + pClass->m_lpszClassName +
-                                          " found where " +
+    Fail(CArchiveException::badClass, std::string("class ") + pClass->m_lpszClassName + " found where " +
                                           pClassRefRequested->m_lpszClassName + " is required");
   return pClass;
 }
@@ -363,14 +353,12 @@ std::unique_ptr<CObject> CArchive::ReadObject(const CRuntimeClass* pClassRefRequ
   if (!pClass) return nullptr;
   std::unique_ptr<CObject> ob = pClass->CreateObject();
   if (!ob)
-    Fail(CArchiveException::badClass,
-         std::string("class cannot be created: ") + pClass->m_lpszClassName);
+    Fail(CArchiveException::badClass, std::string("class cannot be created: ") + pClass->m_lpszClassName);
   // The object takes its index before its own fields are read, as the writer numbers it.
   CheckMapCount();
   m_loadArray.push_back({nullptr, ob.get()});
   ++m_nMapCount;
-  if (m_depth >= kMaxObjectDepth)
-    Fail(CArchiveException::badData, "objects nested too deeply in archive");
+  if (m_depth >= kMaxObjectDepth) Fail(CArchiveException::badData, "objects nested too deeply in archive");
   ++m_depth;
   ob->Serialize(*this);
   --m_depth;

@@ -21,22 +21,21 @@ class CArchive;
 class CObject;
 
 class CArchiveException : public std::runtime_error {
-public:
+ public:
   enum Cause {
     none,
     genericException,
-    readOnly,    // storing through a loading archive
-    endOfFile,   // the stream ends inside an item
-    writeOnly,   // loading through a storing archive
-    badIndex,    // a class or object reference that points nowhere
-    badClass,    // an unknown class or one of the wrong kind
+    readOnly,   // storing through a loading archive
+    endOfFile,  // the stream ends inside an item
+    writeOnly,  // loading through a storing archive
+    badIndex,   // a class or object reference that points nowhere
+    badClass,   // an unknown class or one of the wrong kind
     badSchema,
-    badCount,    // a count or length larger than the stream can hold
-    badData,     // an item that cannot be what the stream says it is
+    badCount,  // a count or length larger than the stream can hold
+    badData,   // an item that cannot be what the stream says it is
   };
 
-  CArchiveException(Cause cause, const std::string& message)
-      : std::runtime_error(message), m_cause(cause) {}
+  CArchiveException(Cause cause, const std::string& message) : std::runtime_error(message), m_cause(cause) {}
 
   Cause m_cause;
 };
@@ -61,7 +60,7 @@ struct CRuntimeClass {
 inline constexpr unsigned VERSIONABLE_SCHEMA = 0x80000000u;
 
 class CObject {
-public:
+ public:
   static const CRuntimeClass classCObject;
   static const CRuntimeClass* GetThisClass() { return &classCObject; }
 
@@ -78,44 +77,39 @@ public:
 };
 
 // Declares the class description and dynamic creation inside a class body.
-#define DECLARE_SERIAL(class_name)                                   \
-public:                                                              \
-  static const CRuntimeClass class##class_name;                      \
-  static const CRuntimeClass* GetThisClass();                        \
-  const CRuntimeClass* GetRuntimeClass() const override;             \
+#define DECLARE_SERIAL(class_name)                       \
+ public:                                                 \
+  static const CRuntimeClass class##class_name;          \
+  static const CRuntimeClass* GetThisClass();            \
+  const CRuntimeClass* GetRuntimeClass() const override; \
   static CObject* CreateObject();
 
 // Defines them in the class's source file. The class is usable by archives once registered
 // with CRuntimeClass::Register.
-#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                        \
-  CObject* class_name::CreateObject() { return new class_name; }                      \
-  const CRuntimeClass class_name::class##class_name = {                               \
-      #class_name, (wSchema), &class_name::CreateObject,                              \
-      &base_class_name::class##base_class_name};                                      \
-  const CRuntimeClass* class_name::GetThisClass() {                                   \
-    return &class_name::class##class_name;                                            \
-  }                                                                                   \
-  const CRuntimeClass* class_name::GetRuntimeClass() const {                          \
-    return &class_name::class##class_name;                                            \
-  }
+#define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                                            \
+  CObject* class_name::CreateObject() { return new class_name; }                                          \
+  const CRuntimeClass class_name::class##class_name = {#class_name, (wSchema), &class_name::CreateObject, \
+                                                       &base_class_name::class##base_class_name};         \
+  const CRuntimeClass* class_name::GetThisClass() { return &class_name::class##class_name; }              \
+  const CRuntimeClass* class_name::GetRuntimeClass() const { return &class_name::class##class_name; }
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
 // A time stamp: seconds since 1970-01-01 UTC.
 class CTime {
-public:
+ public:
   CTime() = default;
   explicit CTime(std::int64_t time) : m_time(time) {}
   std::int64_t GetTime() const { return m_time; }
   friend bool operator==(const CTime&, const CTime&) = default;
 
-private:
+ private:
   std::int64_t m_time = 0;
 };
 
 // A growable block of bytes with a position; the archive reads and writes through it.
 class CMemFile {
-public:
+ public:
   CMemFile() = default;
   explicit CMemFile(std::vector<std::uint8_t> bytes) : m_data(std::move(bytes)) {}
 
@@ -131,13 +125,13 @@ public:
   void SeekToBegin() { m_position = 0; }
   const std::vector<std::uint8_t>& GetData() const { return m_data; }
 
-private:
+ private:
   std::vector<std::uint8_t> m_data;
   std::size_t m_position = 0;
 };
 
 class CArchive {
-public:
+ public:
   enum Mode { store = 0, load = 1 };
 
   // Code pages the ANSI strings of an archive may be written in.
@@ -182,8 +176,14 @@ public:
   CArchive& operator<<(std::uint16_t value);
   CArchive& operator<<(std::uint8_t value);
   CArchive& operator<<(bool value);
-  CArchive& operator<<(const std::string& value) { WriteString(value); return *this; }
-  CArchive& operator<<(const char* value) { WriteString(value); return *this; }
+  CArchive& operator<<(const std::string& value) {
+    WriteString(value);
+    return *this;
+  }
+  CArchive& operator<<(const char* value) {
+    WriteString(value);
+    return *this;
+  }
   CArchive& operator<<(const CTime& value);
 
   CArchive& operator>>(std::int32_t& value);
@@ -191,7 +191,10 @@ public:
   CArchive& operator>>(std::uint16_t& value);
   CArchive& operator>>(std::uint8_t& value);
   CArchive& operator>>(bool& value);
-  CArchive& operator>>(std::string& value) { value = ReadString(); return *this; }
+  CArchive& operator>>(std::string& value) {
+    value = ReadString();
+    return *this;
+  }
   CArchive& operator>>(CTime& value);
 
   // Loads into value or stores value, by the archive's mode: one Serialize serves both.
@@ -233,7 +236,7 @@ public:
   // Raises a CArchiveException and marks the archive dead.
   [[noreturn]] void Fail(CArchiveException::Cause cause, const std::string& message);
 
-private:
+ private:
   void CheckAlive() const;
   void CheckMode(Mode needed);
   std::size_t ReadStringLength(bool* wide);

@@ -21,8 +21,9 @@ TEST(FuzzSeedsTest, ProjectStreamSeedsAreCurrent) {
     SCOPED_TRACE(name);
     std::string error;
     EXPECT_TRUE(lvx::test::ReadProjectHeadAndEvents(bytes.data(), bytes.size(), &error)) << error;
-    if (write) std::ofstream(folder + name, std::ios::binary).write(
-        reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (write)
+      std::ofstream(folder + name, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     std::ifstream in(folder + name, std::ios::binary);
     const std::vector<std::uint8_t> stored{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(stored, bytes) << "run with LUMIVEX_WRITE_SEEDS=1 to refresh the seed";

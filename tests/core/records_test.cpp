@@ -116,7 +116,7 @@ void LoadRecord(const std::vector<std::uint8_t>& bytes, Record& record) {
 }
 
 class RecordsTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() { RegisterSerialClasses(); }
 };
 
@@ -153,7 +153,7 @@ TEST_F(RecordsTest, StoredSettingsReplaceTheDefaults) {
   PutProjectInfo(b, f);
   // Replace the last event's script by a UTF-16 one: FF FEFF, 3 units.
   auto bytes = b.Bytes();
-  const std::size_t tail = 4 + 4 + 4 + 1 + 1 + 1 + 9;  // fields after the events
+  const std::size_t tail = 4 + 4 + 4 + 1 + 1 + 1 + 9;      // fields after the events
   bytes.erase(bytes.end() - static_cast<long>(tail) - 1);  // the empty script's length byte
   const auto utf16 = ByteBuilder().U8(0xFF).U16(0xFFFE).U8(3).U16('h').U16(0x00E9).U16(0x4E2D).Bytes();
   bytes.insert(bytes.end() - static_cast<long>(tail), utf16.begin(), utf16.end());
@@ -256,8 +256,8 @@ TEST_F(RecordsTest, ToolTipStyles) {
 
 TEST_F(RecordsTest, SkinSchemes) {
   const std::vector<std::tuple<int, int, const char*>> cases = {
-      {0, 0, "aqua"},   {1, 1, "black"},  {2, 2, "blue"}, {3, 3, "scenic"},
-      {4, 4, "silver"}, {5, 5, "white"},  {9, 5, "white"}, {-1, 5, "white"}};
+      {0, 0, "aqua"},   {1, 1, "black"}, {2, 2, "blue"},  {3, 3, "scenic"},
+      {4, 4, "silver"}, {5, 5, "white"}, {9, 5, "white"}, {-1, 5, "white"}};
   for (const auto& [in, out, name] : cases) {
     CLumivexProjectInfo info;
     info.SetSkinScheme(in);
@@ -353,9 +353,12 @@ std::vector<std::uint8_t> HeadBytes(int runMode) {
 }
 
 TEST_F(RecordsTest, ProjectHeadAndRunModes) {
-  for (const auto& [stored, mode] : std::vector<std::pair<int, RunMode>>{
-           {0, kRunModeNormal}, {1, kRunModeAuthoring}, {2, kRunModePagePreview},
-           {3, kRunModeDialogPreview}, {7, kRunModeNormal}, {-1, kRunModeNormal}}) {
+  for (const auto& [stored, mode] : std::vector<std::pair<int, RunMode>>{{0, kRunModeNormal},
+                                                                         {1, kRunModeAuthoring},
+                                                                         {2, kRunModePagePreview},
+                                                                         {3, kRunModeDialogPreview},
+                                                                         {7, kRunModeNormal},
+                                                                         {-1, kRunModeNormal}}) {
     const auto bytes = HeadBytes(stored);
     CProjectStreamHeader header;
     CLumivexProjectInfo info;
@@ -399,10 +402,35 @@ TEST_F(RecordsTest, DamagedProjectHeadsFailWithAMessage) {
 
   auto unknown = hostile.Bytes();
   const auto tag = ByteBuilder().U16(1).NewClass("CNotAnEvent").Bytes();
-  unknown.erase(unknown.begin() + static_cast<long>(countAt), unknown.begin() + static_cast<long>(countAt) + 2);
+  unknown.erase(unknown.begin() + static_cast<long>(countAt),
+                unknown.begin() + static_cast<long>(countAt) + 2);
   unknown.insert(unknown.begin() + static_cast<long>(countAt), tag.begin(), tag.end());
   EXPECT_FALSE(ReadProjectHead(unknown.data(), unknown.size(), header, info, &error));
   EXPECT_NE(error.find("unknown class in archive: CNotAnEvent"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DetectFileTest, WrittenStreamReadsBackAndDamageIsReported) {
+  RegisterSerialClasses();
+  CDetectFile detect;
+  detect.m_title = "Missing components";
+  detect.m_showHelp = 1;
+  for (const char* name : {"Flash", "QuickTime"}) {
+    detect.m_technologies.push_back(std::make_unique<CMissingTechnologyItemRT>());
+    detect.m_technologies.back()->m_name = name;
+  }
+  const auto bytes = StoreRecord(detect);
+  CDetectFile read;
+  std::string error;
+  ASSERT_TRUE(ReadDetectFile(bytes.data(), bytes.size(), read, &error)) << error;
+  EXPECT_EQ(read.m_title, "Missing components");
+  ASSERT_EQ(read.m_technologies.size(), 2u);
+  EXPECT_EQ(read.m_technologies[1]->m_name, "QuickTime");
+  EXPECT_FALSE(ReadDetectFile(bytes.data(), bytes.size() - 1, read, &error));
+  EXPECT_NE(error.find("unexpected end of archive"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,7 +19,7 @@ using lvx::test::TempDir;
 namespace {
 
 class RuntimeAppTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     m_previous = SetErrorReporter([this](std::string_view caption, std::string_view text) {
       m_errors.push_back(std::string(caption) + ": " + std::string(text));
@@ -95,9 +95,8 @@ TEST_F(RuntimeAppTest, WindowStyleFlags) {
     bool caption, border, resizable, fullScreen;
   };
   const std::vector<Case> cases = {
-      {0, true, true, true, false},   {1, false, true, true, false},
-      {2, false, false, false, false}, {3, false, false, false, true},
-      {4, false, false, false, false}, {7, true, true, true, false},
+      {0, true, true, true, false},   {1, false, true, true, false},   {2, false, false, false, false},
+      {3, false, false, false, true}, {4, false, false, false, false}, {7, true, true, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
@@ -160,14 +159,11 @@ TEST_F(RuntimeAppTest, StartUpFailures) {
       {"not a zip", [](ProjectWriter&) {}, true, CRuntimeApp::kNoDirectory},
       {"no project entry", [](ProjectWriter& w) { w.m_writeProjectEntry = false; }, true,
        CRuntimeApp::kNoProjectEntry},
-      {"wrong password",
-       [](ProjectWriter& w) { w.m_password = std::string(58, 'x') + "\n"; }, true,
+      {"wrong password", [](ProjectWriter& w) { w.m_password = std::string(58, 'x') + "\n"; }, true,
        CRuntimeApp::kExtractFailed},
       {"truncated stream",
-       [&](ProjectWriter& w) {
-         w.m_projectStreamOverride.assign(stream.begin(), stream.begin() + 40);
-       },
-       true, std::string(CRuntimeApp::kProjectDamaged) + " unexpected end of archive"},
+       [&](ProjectWriter& w) { w.m_projectStreamOverride.assign(stream.begin(), stream.begin() + 40); }, true,
+       std::string(CRuntimeApp::kProjectDamaged) + " unexpected end of archive"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

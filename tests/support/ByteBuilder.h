@@ -10,7 +10,7 @@
 namespace lvx::test {
 
 class ByteBuilder {
-public:
+ public:
   ByteBuilder& U8(std::uint8_t v) { return Put(v, 1); }
   ByteBuilder& U16(std::uint16_t v) { return Put(v, 2); }
   ByteBuilder& U32(std::uint32_t v) { return Put(v, 4); }
@@ -41,7 +41,7 @@ public:
   const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
   std::size_t Size() const { return m_bytes.size(); }
 
-private:
+ private:
   ByteBuilder& Put(std::uint64_t v, int n) {
     for (int i = 0; i < n; ++i) m_bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     return *this;

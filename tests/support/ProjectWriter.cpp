@@ -42,9 +42,8 @@ std::vector<std::uint8_t> ProjectWriter::DetectStream() {
 bool ProjectWriter::Write(const std::string& path, std::string* error) {
   std::vector<lvx::zip::NewEntry> entries;
   if (m_writeProjectEntry) {
-    entries.push_back({"_proj.dat",
-                       m_projectStreamOverride.empty() ? ProjectStream() : m_projectStreamOverride,
-                       true});
+    entries.push_back(
+        {"_proj.dat", m_projectStreamOverride.empty() ? ProjectStream() : m_projectStreamOverride, true});
   }
   if (m_writeDetectEntry) entries.push_back({"_detect.dat", DetectStream(), true});
   for (const auto& entry : m_extraEntries) entries.push_back(entry);
@@ -52,20 +51,16 @@ bool ProjectWriter::Write(const std::string& path, std::string* error) {
 }
 
 bool ReadProjectHeadAndEvents(const std::uint8_t* data, std::size_t size, std::string* error) {
-  RegisterSerialClasses();
-  CMemFile file(std::vector<std::uint8_t>(data, data + size));
-  CArchive ar(&file, CArchive::load);
-  try {
-    CProjectStreamHeader header;
-    CLumivexProjectInfo info;
-    SerializeProjectHead(ar, header, info);
-    CKTEventList events;
-    lvx::serial::SerializeObList(ar, events);
-  } catch (const CArchiveException& e) {
-    if (error) *error = e.what();
-    return false;
-  }
-  return true;
+  return ReadArchiveBytes(
+      data, size,
+      [](CArchive& ar) {
+        CProjectStreamHeader header;
+        CLumivexProjectInfo info;
+        SerializeProjectHead(ar, header, info);
+        CKTEventList events;
+        lvx::serial::SerializeObList(ar, events);
+      },
+      error);
 }
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> ProjectStreamSeeds() {

@@ -20,7 +20,7 @@
 namespace lvx::test {
 
 class ProjectWriter {
-public:
+ public:
   ProjectWriter();
 
   // "_proj.dat" bytes: items 1-14.
@@ -57,7 +57,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> ProjectStreamSeed
 
 // A temporary folder removed with everything in it when the object goes.
 class TempDir {
-public:
+ public:
   TempDir();
   ~TempDir();
   TempDir(const TempDir&) = delete;
@@ -66,7 +66,7 @@ public:
   // path below the folder, with its folders made.
   std::string Make(const std::string& relative) const;
 
-private:
+ private:
   std::string m_path;
 };
 

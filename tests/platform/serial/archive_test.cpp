@@ -16,7 +16,7 @@ namespace {
 // node that owns a list of children (to nest objects).
 class CTestItem : public CObject {
   DECLARE_SERIAL(CTestItem)
-public:
+ public:
   int m_value = 0;
   void Serialize(CArchive& ar) override { ar.Io(m_value); }
 };
@@ -24,21 +24,21 @@ IMPLEMENT_SERIAL(CTestItem, CObject, VERSIONABLE_SCHEMA | 1)
 
 class CTestOther : public CObject {
   DECLARE_SERIAL(CTestOther)
-public:
+ public:
   void Serialize(CArchive&) override {}
 };
 IMPLEMENT_SERIAL(CTestOther, CObject, VERSIONABLE_SCHEMA | 1)
 
 class CTestNode : public CObject {
   DECLARE_SERIAL(CTestNode)
-public:
+ public:
   std::vector<std::unique_ptr<CObject>> m_children;
   void Serialize(CArchive& ar) override { lvx::serial::SerializeObList(ar, m_children); }
 };
 IMPLEMENT_SERIAL(CTestNode, CObject, VERSIONABLE_SCHEMA | 1)
 
 class ArchiveTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     CRuntimeClass::Register(RUNTIME_CLASS(CTestItem));
     CRuntimeClass::Register(RUNTIME_CLASS(CTestOther));
@@ -78,8 +78,8 @@ protected:
 
 TEST_F(ArchiveTest, NumbersAndTimeStampsAreLittleEndian) {
   const auto bytes = Store([](CArchive& ar) {
-    ar << std::int32_t{-2} << std::uint32_t{0x11223344} << std::uint16_t{0xABCD}
-       << std::uint8_t{0x7F} << true << false << CTime(0x0102030405LL);
+    ar << std::int32_t{-2} << std::uint32_t{0x11223344} << std::uint16_t{0xABCD} << std::uint8_t{0x7F} << true
+       << false << CTime(0x0102030405LL);
   });
   const auto expected = ByteBuilder()
                             .U32(0xFFFFFFFE)
@@ -158,8 +158,7 @@ TEST_F(ArchiveTest, AnsiTextIsConvertedFromTheCodePage) {
 TEST_F(ArchiveTest, Utf16Strings) {
   // Short form: FF FEFF, then a one-byte unit count.
   const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC";  // two CJK characters
-  const auto shortForm =
-      ByteBuilder().U8(0xFF).U16(0xFFFE).U8(2).U16(0x65E5).U16(0x672C).Bytes();
+  const auto shortForm = ByteBuilder().U8(0xFF).U16(0xFFFE).U8(2).U16(0x65E5).U16(0x672C).Bytes();
   EXPECT_EQ(Store([&](CArchive& ar) { ar << japanese; }), shortForm);
   Load(shortForm, [&](CArchive& ar) { EXPECT_EQ(ar.ReadString(), japanese); });
 
@@ -235,8 +234,15 @@ TEST_F(ArchiveTest, StoringTheSameObjectTwiceWritesABackReference) {
     ar.WriteObject(nullptr);
   });
   EXPECT_EQ(bytes, ByteBuilder()
-                       .U16(0xFFFF).U16(1).U16(9).Raw(std::string("CTestItem")).I32(0)
-                       .U16(0xFFFF).U16(1).U16(10).Raw(std::string("CTestOther"))
+                       .U16(0xFFFF)
+                       .U16(1)
+                       .U16(9)
+                       .Raw(std::string("CTestItem"))
+                       .I32(0)
+                       .U16(0xFFFF)
+                       .U16(1)
+                       .U16(10)
+                       .Raw(std::string("CTestOther"))
                        .U16(2)  // the first object, index 2
                        .U16(0)
                        .Bytes());
@@ -306,7 +312,8 @@ TEST_F(ArchiveTest, DamagedStreamsEndWithAClearError) {
       {"UTF-16 string beyond the stream",
        ByteBuilder().U16(1).U8(0xFF).U16(0xFFFE).U8(0xFF).U16(0xFFFF).U32(0x7FFFFFFF).Bytes(),
        "string of 4294967294 bytes"},
-      {"truncated field", ByteBuilder().U16(0xFFFF).U16(1).U16(9).Raw(std::string("CTestItem")).U16(7).Bytes(),
+      {"truncated field",
+       ByteBuilder().U16(0xFFFF).U16(1).U16(9).Raw(std::string("CTestItem")).U16(7).Bytes(),
        "unexpected end of archive"},
   };
   for (const Case& c : cases) {
@@ -357,8 +364,7 @@ TEST_F(ArchiveTest, NestingIsBounded) {
   for (int i = 1; i < levels; ++i) deep.U16(1).U16(0x8001);
   deep.U16(0);
   for (int i = 0; i < 3; ++i) deep.U8(0);
-  const std::string error =
-      LoadError(deep.Bytes(), [](CArchive& ar) { ar.ReadObjectOf<CTestNode>(); });
+  const std::string error = LoadError(deep.Bytes(), [](CArchive& ar) { ar.ReadObjectOf<CTestNode>(); });
   EXPECT_NE(error.find("nested too deeply"), std::string::npos) << error;
 
   // Moderate nesting reads.
