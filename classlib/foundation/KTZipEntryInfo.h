@@ -3,14 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/serial/archive.h"
 #include "platform/zip/zip_read.h"
 
-// Information about one archive entry as a directory listing reports it.
-class CKTZipEntryInfo {
+// Information about one archive entry as a directory listing reports it. It is never stored:
+// Serialize stores and loads nothing.
+class CKTZipEntryInfo : public CObject {
  public:
   CKTZipEntryInfo() = default;
   explicit CKTZipEntryInfo(lvx::zip::EntryInfo info) : m_info(std::move(info)) {}
-  virtual ~CKTZipEntryInfo() = default;
+  ~CKTZipEntryInfo() override = default;
+  void Serialize(CArchive&) override {}
 
   // Size of the entry's data once extracted.
   std::uint64_t GetUncompressedSize() const { return m_info.size; }

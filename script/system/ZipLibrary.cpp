@@ -114,28 +114,35 @@ std::vector<std::string> TableTexts(lua_State* L, int index) {
   return texts;
 }
 
+// One progress report of "Add" or "Extract": to the callback when there is one, else to the
+// status window while it shows. itemMessage is the status window's message for item progress.
+bool ReportZipProgress(CScriptProgress& progress, const std::string& text, int percent, bool minor,
+                       const char* title, const std::string& itemMessage) {
+  lvx::sys::PumpPendingMessages();  // windows repaint and Cancel works while the work runs
+  if (progress.HasCallback()) {
+    lua_State* L = progress.GetState();
+    lua_pushlstring(L, text.data(), text.size());
+    lua_pushnumber(L, percent);
+    lua_pushinteger(L, minor ? 1 : 0);
+    return progress.CallCallback(3);
+  }
+  if (!IsStatusDlgShowing()) return true;
+  progress.StatusDlgText("SetTitle", title);
+  if (minor) {
+    progress.StatusDlgText("SetMessage", itemMessage);
+  } else {
+    progress.StatusDlgText("SetStatusText", text);
+    progress.StatusDlgText("SetMessage", "");
+  }
+  progress.StatusDlgNumber("SetMeterPos", percent);
+  return progress.StatusDlgContinue();
+}
+
 class CLUAZip : public CKTLUAZipFiles {
  public:
   CLUAZip(lua_State* L, int callbackIndex) : m_progress(L, callbackIndex) {}
   bool OnProgress(const std::string& text, int percent, bool minor) override {
-    lvx::sys::PumpPendingMessages();  // windows repaint and Cancel works while the work runs
-    if (m_progress.HasCallback()) {
-      lua_State* L = m_progress.GetState();
-      lua_pushlstring(L, text.data(), text.size());
-      lua_pushnumber(L, percent);
-      lua_pushinteger(L, minor ? 1 : 0);
-      return m_progress.CallCallback(3);
-    }
-    if (!IsStatusDlgShowing()) return true;
-    m_progress.StatusDlgText("SetTitle", "Zipping");
-    if (minor) {
-      m_progress.StatusDlgText("SetMessage", text);
-    } else {
-      m_progress.StatusDlgText("SetStatusText", text);
-      m_progress.StatusDlgText("SetMessage", "");
-    }
-    m_progress.StatusDlgNumber("SetMeterPos", percent);
-    return m_progress.StatusDlgContinue();
+    return ReportZipProgress(m_progress, text, percent, minor, "Zipping", text);
   }
   int GetCallbackCode() const { return m_progress.GetCode(); }
 
@@ -147,27 +154,13 @@ class CLUAUnZip : public CKTLUAUnzipFiles {
  public:
   CLUAUnZip(lua_State* L, int callbackIndex) : m_progress(L, callbackIndex) {}
   bool OnProgress(const std::string& text, int percent, bool minor) override {
-    lvx::sys::PumpPendingMessages();  // windows repaint and Cancel works while the work runs
-    if (m_progress.HasCallback()) {
-      lua_State* L = m_progress.GetState();
-      lua_pushlstring(L, text.data(), text.size());
-      lua_pushnumber(L, percent);
-      lua_pushinteger(L, minor ? 1 : 0);
-      return m_progress.CallCallback(3);
-    }
-    if (!IsStatusDlgShowing()) return true;
-    m_progress.StatusDlgText("SetTitle", "Extracting");
-    if (minor) {
+    std::string message;
+    if (minor && !m_progress.HasCallback()) {
       std::string name = text;
       if (name.rfind(kExtractingPrefix, 0) == 0) name.erase(0, sizeof kExtractingPrefix - 1);
-      m_progress.StatusDlgText("SetMessage",
-                               kExtractingPrefix + AbbreviateForStatus(name, kExtractMessageLength));
-    } else {
-      m_progress.StatusDlgText("SetStatusText", text);
-      m_progress.StatusDlgText("SetMessage", "");
+      message = kExtractingPrefix + AbbreviateForStatus(name, kExtractMessageLength);
     }
-    m_progress.StatusDlgNumber("SetMeterPos", percent);
-    return m_progress.StatusDlgContinue();
+    return ReportZipProgress(m_progress, text, percent, minor, "Extracting", message);
   }
   int GetCallbackCode() const { return m_progress.GetCode(); }
 
