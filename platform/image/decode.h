@@ -33,9 +33,6 @@ bool ReadHeader(int type, const std::uint8_t* data, std::size_t size, HeaderInfo
 // KitError; on failure `out` is left empty.
 int Decode(int typeCode, const std::uint8_t* data, std::size_t size, int page, Picture& out);
 
-// Metafiles are rendered at their own size by a separate path.
-bool MetafileSupported(int typeCode);
-
 // Reads a whole file; false when it cannot be opened or read (or is over 1 GiB).
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
 

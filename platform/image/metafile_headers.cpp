@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/image/codecs.h"
+#include "platform/image/metafile.h"
 
 namespace lvx::image::detail {
 
@@ -54,10 +55,18 @@ bool PcdHeader(const std::uint8_t* d, std::size_t n, HeaderInfo& info) {
   return true;
 }
 
-bool MetafileSupported(int) { return false; }
-
 }  // namespace lvx::image::detail
 
 namespace lvx::image {
-bool MetafileSupported(int typeCode) { return detail::MetafileSupported(typeCode); }
+
+// No renderer is built in: a metafile is recognised and answers kKitUnsupported.
+bool MetafileSupported(int) { return false; }
+
+int RenderMetafile(int typeCode, const std::uint8_t* data, std::size_t size, Picture& out) {
+  out = Picture{};
+  HeaderInfo info;
+  if (!data || !ReadHeader(typeCode, data, size, info)) return kKitBadData;
+  return kKitUnsupported;
+}
+
 }  // namespace lvx::image

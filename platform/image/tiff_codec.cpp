@@ -170,6 +170,12 @@ int TiffDecode(int type, const std::uint8_t* d, std::size_t n, int page, Picture
       for (int x = 0; x < iw; ++x) {
         std::uint32_t v = px[static_cast<std::size_t>(y) * iw + x];
         std::uint8_t r = TIFFGetR(v), g = TIFFGetG(v), b = TIFFGetB(v), a = TIFFGetA(v);
+        if (bpp == 32 && a != 255 && a != 0) {
+          // The RGBA interface hands out premultiplied colour; pictures here are not.
+          r = static_cast<std::uint8_t>(std::min(255, (r * 255 + a / 2) / a));
+          g = static_cast<std::uint8_t>(std::min(255, (g * 255 + a / 2) / a));
+          b = static_cast<std::uint8_t>(std::min(255, (b * 255 + a / 2) / a));
+        }
         if (bpp == 8) {
           row[x] = (r * 299 + g * 587 + b * 114) / 1000 < 128 ? 1 : 0;  // 1 = black
         } else {
