@@ -133,39 +133,44 @@ std::vector<Contribution> Contributions(int srcLen, int dstLen, const Kernel& k,
   return out;
 }
 
-// Resamples `channels` interleaved byte channels along x (rows of `height`).
-void ResampleRows(const std::uint8_t* src, int srcW, int height, int ch, std::uint8_t* dst, int dstW,
-                  const std::vector<Contribution>& c) {
-  std::vector<float> acc(ch);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* s = src + static_cast<std::size_t>(y) * srcW * ch;
-    std::uint8_t* t = dst + static_cast<std::size_t>(y) * dstW * ch;
-    for (int x = 0; x < dstW; ++x) {
-      std::fill(acc.begin(), acc.end(), 0.0f);
-      const Contribution& k = c[x];
-      for (std::size_t i = 0; i < k.weights.size(); ++i) {
-        const std::uint8_t* p = s + static_cast<std::size_t>(k.first + i) * ch;
-        for (int n = 0; n < ch; ++n) acc[n] += k.weights[i] * p[n];
+// One pass of a separable resample. The intermediate between the passes keeps 8 fractional
+// bits (uint16), so that the result is rounded once.
+template <typename In, typename Out>
+void ResamplePass(const In* src, int srcW, int srcH, int ch, Out* dst, int dstW, int dstH, bool alongX,
+                  const std::vector<Contribution>& c, float inScale, float outScale) {
+  const float maxOut = 255.0f * outScale;
+  std::vector<float> acc(static_cast<std::size_t>(alongX ? ch : dstW * ch));
+  auto store = [&](Out* t, float v) {
+    v = v * outScale / inScale;
+    t[0] = static_cast<Out>(v <= 0 ? 0 : v >= maxOut ? maxOut : v + 0.5f);
+  };
+  if (alongX) {
+    for (int y = 0; y < srcH; ++y) {
+      const In* s = src + static_cast<std::size_t>(y) * srcW * ch;
+      Out* t = dst + static_cast<std::size_t>(y) * dstW * ch;
+      for (int x = 0; x < dstW; ++x) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        const Contribution& k = c[x];
+        for (std::size_t i = 0; i < k.weights.size(); ++i) {
+          const In* p = s + static_cast<std::size_t>(k.first + i) * ch;
+          for (int n = 0; n < ch; ++n) acc[n] += k.weights[i] * p[n];
+        }
+        for (int n = 0; n < ch; ++n) store(t + x * ch + n, acc[n]);
       }
-      for (int n = 0; n < ch; ++n) t[x * ch + n] = Clamp8(acc[n]);
     }
-  }
-}
-
-void ResampleCols(const std::uint8_t* src, int width, int srcH, int ch, std::uint8_t* dst, int dstH,
-                  const std::vector<Contribution>& c) {
-  std::size_t row = static_cast<std::size_t>(width) * ch;
-  std::vector<float> acc(row);
-  for (int y = 0; y < dstH; ++y) {
-    std::fill(acc.begin(), acc.end(), 0.0f);
-    const Contribution& k = c[y];
-    for (std::size_t i = 0; i < k.weights.size(); ++i) {
-      const std::uint8_t* s = src + (k.first + i) * row;
-      float w = k.weights[i];
-      for (std::size_t n = 0; n < row; ++n) acc[n] += w * s[n];
+  } else {
+    const std::size_t row = static_cast<std::size_t>(srcW) * ch;
+    for (int y = 0; y < dstH; ++y) {
+      std::fill(acc.begin(), acc.end(), 0.0f);
+      const Contribution& k = c[y];
+      for (std::size_t i = 0; i < k.weights.size(); ++i) {
+        const In* s = src + (k.first + i) * row;
+        float w = k.weights[i];
+        for (std::size_t n = 0; n < row; ++n) acc[n] += w * s[n];
+      }
+      Out* t = dst + y * row;
+      for (std::size_t n = 0; n < row; ++n) store(t + n, acc[n]);
     }
-    std::uint8_t* t = dst + y * row;
-    for (std::size_t n = 0; n < row; ++n) t[n] = Clamp8(acc[n]);
   }
 }
 
@@ -174,16 +179,16 @@ int ResampleChannels(const std::uint8_t* src, int w, int h, int ch, int nw, int 
                      bool widen, std::uint8_t* dst) {
   auto cx = Contributions(w, nw, k, widen);
   auto cy = Contributions(h, nh, k, widen);
-  std::vector<std::uint8_t> tmp;
+  std::vector<std::uint16_t> tmp;
   // The intermediate is the smaller of the two orders.
   if (static_cast<std::uint64_t>(nw) * h <= static_cast<std::uint64_t>(w) * nh) {
     tmp.resize(static_cast<std::size_t>(nw) * h * ch);
-    ResampleRows(src, w, h, ch, tmp.data(), nw, cx);
-    ResampleCols(tmp.data(), nw, h, ch, dst, nh, cy);
+    ResamplePass(src, w, h, ch, tmp.data(), nw, h, true, cx, 1.0f, 256.0f);
+    ResamplePass(tmp.data(), nw, h, ch, dst, nw, nh, false, cy, 256.0f, 1.0f);
   } else {
     tmp.resize(static_cast<std::size_t>(w) * nh * ch);
-    ResampleCols(src, w, h, ch, tmp.data(), nh, cy);
-    ResampleRows(tmp.data(), w, nh, ch, dst, nw, cx);
+    ResamplePass(src, w, h, ch, tmp.data(), w, nh, false, cy, 1.0f, 256.0f);
+    ResamplePass(tmp.data(), w, nh, ch, dst, nw, nh, true, cx, 256.0f, 1.0f);
   }
   return kKitOk;
 }
