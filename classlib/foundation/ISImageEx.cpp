@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -386,25 +387,19 @@ int CISImageEx::ConvertToRGBA(CISImageEx& out) {
 int CISImageEx::ReduceTo8Bit(const Quad* palette, unsigned colourCount) {
   if (IsEmpty()) return ISIMAGE_EMPTY;
   if (m_pic.bpp == 8) return ISIMAGE_OK;
-  CISImageEx tmp;
-  int rc = ConvertTo8Bit(tmp, palette, colourCount);
-  return rc == ISIMAGE_OK ? TakeOver(tmp) : rc;
+  return InPlace([&](CISImageEx& tmp) { return ConvertTo8Bit(tmp, palette, colourCount); });
 }
 
 int CISImageEx::MakeRGB() {
   if (IsEmpty()) return ISIMAGE_EMPTY;
   if (m_pic.bpp == 24) return ISIMAGE_OK;
-  CISImageEx tmp;
-  int rc = ConvertToRGB(tmp);
-  return rc == ISIMAGE_OK ? TakeOver(tmp) : rc;
+  return InPlace([&](CISImageEx& tmp) { return ConvertToRGB(tmp); });
 }
 
 int CISImageEx::MakeRGBA() {
   if (IsEmpty()) return ISIMAGE_EMPTY;
   if (m_pic.bpp == 32) return ISIMAGE_OK;
-  CISImageEx tmp;
-  int rc = ConvertToRGBA(tmp);
-  return rc == ISIMAGE_OK ? TakeOver(tmp) : rc;
+  return InPlace([&](CISImageEx& tmp) { return ConvertToRGBA(tmp); });
 }
 
 int CISImageEx::MakeRGBAWithTransparency() {
@@ -437,6 +432,12 @@ int CISImageEx::MakeRGBAWithTransparency() {
   }
   tmp.CopyAttributes(*this);
   return TakeOver(tmp);
+}
+
+int CISImageEx::InPlace(const std::function<int(CISImageEx&)>& convert) {
+  CISImageEx tmp;
+  int rc = convert(tmp);
+  return rc == ISIMAGE_OK ? TakeOver(tmp) : rc;
 }
 
 // ---- resizing and cropping ----------------------------------------------------------------
@@ -511,9 +512,7 @@ int CISImageEx::ResizeFrom(const CISImageEx& source, int width, int height, int 
 int CISImageEx::Resize(const lvx::base::Size* newSize, int mode, bool oneBitToGrey) {
   if (IsEmpty()) return ISIMAGE_EMPTY;
   if (!newSize) return img::kKitBadParam;
-  CISImageEx tmp;
-  int rc = tmp.ResizeFrom(*this, newSize->cx, newSize->cy, mode, oneBitToGrey);
-  return rc == ISIMAGE_OK ? TakeOver(tmp) : rc;
+  return InPlace([&](CISImageEx& tmp) { return tmp.ResizeFrom(*this, newSize->cx, newSize->cy, mode, oneBitToGrey); });
 }
 
 int CISImageEx::Crop(lvx::base::Rect rect) {

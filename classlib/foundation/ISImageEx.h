@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/base/types.h"
@@ -108,6 +109,8 @@ class CISImageEx {
   int LoadBytes(const std::uint8_t* data, std::size_t size, const char* name, bool keepAlpha, int typeCode,
                 int tiffPage);
   void TakePicture(lvx::image::Picture&& pic);
+  // Converts into a temporary picture and, on success, takes its pixels over.
+  int InPlace(const std::function<int(CISImageEx&)>& convert);
   void CopyAttributesOnly(const lvx::image::Picture& from);
 
   lvx::image::Picture m_pic;

@@ -232,15 +232,7 @@ int BmpDecode(int type, const std::uint8_t* d, std::size_t n, Picture& out) {
     if (bi.bitCount != 1) return kKitBadParam;
     PackTo1Bit(pic);
   }
-  if (bi.xPelsPerMeter > 0 || bi.yPelsPerMeter > 0) {
-    pic.xRes = bi.xPelsPerMeter / 100.0;
-    pic.yRes = bi.yPelsPerMeter / 100.0;
-    pic.resUnit = kResPerCm;
-  } else {
-    pic.xRes = bi.xPelsPerMeter;
-    pic.yRes = bi.yPelsPerMeter;
-    pic.resUnit = kResNone;
-  }
+  SetResolutionPerMetre(pic, bi.xPelsPerMeter, bi.yPelsPerMeter, bi.xPelsPerMeter > 0 || bi.yPelsPerMeter > 0);
   out = std::move(pic);
   return kKitOk;
 }

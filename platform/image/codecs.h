@@ -100,5 +100,11 @@ void PackTo1Bit(Picture& pic);
 // Reduces a 24-bit picture to 8 bits: exact palette when it has at most 256 colours,
 // otherwise quantised.
 int RgbTo8(Picture& pic);
+// Brings an 8- or 24-bit picture to the depth its type code asks for.
+int ToRequestedDepth(Picture& pic, bool want8);
+// Resolution from pixels per metre: per centimetre when the unit is metres, else no unit.
+void SetResolutionPerMetre(Picture& pic, double x, double y, bool metres);
+// Formats without resolution facts: 300 by 300, no unit.
+void SetDefaultResolution(Picture& pic);
 
 }  // namespace lvx::image::detail

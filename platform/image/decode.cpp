@@ -147,20 +147,27 @@ namespace detail {
 
 void IndexedToRgb(Picture& pic) {
   Picture rgb;
-  if (AllocatePicture(rgb, pic.width, pic.height, 24) != kKitOk) return;
-  for (int y = 0; y < pic.height; ++y) {
-    const std::uint8_t* s = pic.Row(y);
-    std::uint8_t* t = rgb.Row(y);
-    for (int x = 0; x < pic.width; ++x) {
-      const Quad& q = pic.palette[s[x]];
-      t[3 * x] = q.r;
-      t[3 * x + 1] = q.g;
-      t[3 * x + 2] = q.b;
-    }
-  }
+  if (Indexed8ToRgb(pic, pic.palette, rgb) != kKitOk) return;
   pic.bits.swap(rgb.bits);
   pic.bpp = 24;
   pic.paletteCount = 0;
+}
+
+int ToRequestedDepth(Picture& pic, bool want8) {
+  if (want8 && pic.bpp == 24) return RgbTo8(pic);
+  if (!want8 && pic.bpp == 8) IndexedToRgb(pic);
+  return kKitOk;
+}
+
+void SetResolutionPerMetre(Picture& pic, double x, double y, bool metres) {
+  pic.xRes = metres ? x / 100.0 : x;
+  pic.yRes = metres ? y / 100.0 : y;
+  pic.resUnit = metres ? kResPerCm : kResNone;
+}
+
+void SetDefaultResolution(Picture& pic) {
+  pic.xRes = pic.yRes = 300;
+  pic.resUnit = kResNone;
 }
 
 void PackTo1Bit(Picture& pic) {

@@ -338,44 +338,35 @@ int Unpack1To8(const Picture& src, Picture& out) {
   return kKitOk;
 }
 
-int Indexed8ToRgb(const Picture& src, const Quad* pal, Picture& out) {
+namespace {
+
+// 8-bit indexed -> 24 or 32 bits through the palette.
+int ExpandIndexed(const Picture& src, const Quad* pal, int bpp, Picture& out) {
   if (!Is(src, 8) || !pal) return kKitBadParam;
   Picture r;
-  int rc = AllocatePicture(r, src.width, src.height, 24);
+  int rc = AllocatePicture(r, src.width, src.height, bpp);
   if (rc != kKitOk) return rc;
+  const int step = bpp / 8;
   for (int y = 0; y < src.height; ++y) {
     const std::uint8_t* s = src.Row(y);
     std::uint8_t* t = r.Row(y);
-    for (int x = 0; x < src.width; ++x) {
+    for (int x = 0; x < src.width; ++x, t += step) {
       const Quad& q = pal[s[x]];
-      t[3 * x] = q.r;
-      t[3 * x + 1] = q.g;
-      t[3 * x + 2] = q.b;
+      t[0] = q.r;
+      t[1] = q.g;
+      t[2] = q.b;
+      if (step == 4) t[3] = q.a;
     }
   }
   out = std::move(r);
   return kKitOk;
 }
 
-int Indexed8ToRgba(const Picture& src, const Quad* pal, Picture& out) {
-  if (!Is(src, 8) || !pal) return kKitBadParam;
-  Picture r;
-  int rc = AllocatePicture(r, src.width, src.height, 32);
-  if (rc != kKitOk) return rc;
-  for (int y = 0; y < src.height; ++y) {
-    const std::uint8_t* s = src.Row(y);
-    std::uint8_t* t = r.Row(y);
-    for (int x = 0; x < src.width; ++x) {
-      const Quad& q = pal[s[x]];
-      t[4 * x] = q.r;
-      t[4 * x + 1] = q.g;
-      t[4 * x + 2] = q.b;
-      t[4 * x + 3] = q.a;
-    }
-  }
-  out = std::move(r);
-  return kKitOk;
-}
+}  // namespace
+
+int Indexed8ToRgb(const Picture& src, const Quad* pal, Picture& out) { return ExpandIndexed(src, pal, 24, out); }
+
+int Indexed8ToRgba(const Picture& src, const Quad* pal, Picture& out) { return ExpandIndexed(src, pal, 32, out); }
 
 int RgbToRgba(const Picture& src, std::uint8_t alpha, Picture& out) {
   if (!Is(src, 24)) return kKitBadParam;

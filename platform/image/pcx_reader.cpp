@@ -115,14 +115,8 @@ int PcxDecode(int type, const std::uint8_t* d, std::size_t n, Picture& out) {
       }
     }
   }
-  if (type == kTypePcx && !truecolour) {
-    IndexedToRgb(pic);
-  } else if (type == kTypePcx8 && truecolour) {
-    rc = RgbTo8(pic);
-    if (rc != kKitOk) return rc;
-  }
-  pic.xRes = pic.yRes = 300;
-  pic.resUnit = kResNone;
+  if ((rc = ToRequestedDepth(pic, type == kTypePcx8)) != kKitOk) return rc;
+  SetDefaultResolution(pic);
   out = std::move(pic);
   return kKitOk;
 }

@@ -213,15 +213,7 @@ int PngDecode(int type, const std::uint8_t* d, std::size_t n, Picture& out) {
   pic.transparency[4] = f.interlace;
   pic.transparency[5] = f.numTrans;
   pic.transparency[6] = f.transGrey;
-  if (f.physUnit == PNG_RESOLUTION_METER) {
-    pic.xRes = f.xppm / 100.0;
-    pic.yRes = f.yppm / 100.0;
-    pic.resUnit = kResPerCm;
-  } else {
-    pic.xRes = f.xppm;
-    pic.yRes = f.yppm;
-    pic.resUnit = kResNone;
-  }
+  SetResolutionPerMetre(pic, f.xppm, f.yppm, f.physUnit == PNG_RESOLUTION_METER);
   out = std::move(pic);
   return kKitOk;
 }

@@ -111,8 +111,7 @@ int WbmpDecode(const std::uint8_t* d, std::size_t n, Picture& out) {
   pic.palette[0] = Quad{0, 0, 0, 255};
   pic.palette[1] = Quad{255, 255, 255, 255};
   pic.paletteCount = 2;
-  pic.xRes = pic.yRes = 300;
-  pic.resUnit = kResNone;
+  SetDefaultResolution(pic);
   out = std::move(pic);
   return kKitOk;
 }
@@ -216,14 +215,8 @@ int PsdDecode(int type, const std::uint8_t* d, std::size_t n, Picture& out) {
       }
     }
   }
-  if (type == kTypePsd && indexed) {
-    IndexedToRgb(pic);
-  } else if (type == kTypePsd8 && !indexed) {
-    rc = RgbTo8(pic);
-    if (rc != kKitOk) return rc;
-  }
-  pic.xRes = pic.yRes = 300;
-  pic.resUnit = kResNone;
+  if ((rc = ToRequestedDepth(pic, type == kTypePsd8)) != kKitOk) return rc;
+  SetDefaultResolution(pic);
   out = std::move(pic);
   return kKitOk;
 }

@@ -2,6 +2,7 @@
 // 8/15/16/24/32 bits, any origin corner.
 
 #include "platform/image/codecs.h"
+#include "platform/image/ops.h"
 
 namespace lvx::image::detail {
 
@@ -142,22 +143,15 @@ int TgaDecode(int type, const std::uint8_t* d, std::size_t n, Picture& out) {
       }
     }
   }
-  if (indexed && type == kTypeTga) {
-    IndexedToRgb(pic);
-  } else if (!indexed) {
-    // True colour: drop alpha for the 24-bit code, quantise for the 8-bit one.
+  if (!indexed) {
+    // True colour was read with its alpha; the codes ask for 24 bits or fewer.
     Picture rgb;
-    rgb.width = pic.width, rgb.height = pic.height, rgb.bpp = 24;
-    rgb.bits.resize(total * 3);
-    for (std::size_t i = 0; i < total; ++i) std::memcpy(&rgb.bits[3 * i], &pic.bits[4 * i], 3);
-    pic = std::move(rgb);
-    if (type == kTypeTga8) {
-      rc = RgbTo8(pic);
-      if (rc != kKitOk) return rc;
-    }
+    if ((rc = RgbaToRgb(pic, rgb)) != kKitOk) return rc;
+    pic.bits.swap(rgb.bits);
+    pic.bpp = 24;
   }
-  pic.xRes = pic.yRes = 300;
-  pic.resUnit = kResNone;
+  if ((rc = ToRequestedDepth(pic, type == kTypeTga8)) != kKitOk) return rc;
+  SetDefaultResolution(pic);
   out = std::move(pic);
   return kKitOk;
 }
