@@ -97,6 +97,24 @@ TEST_F(ZipLibrary, ResultCodesOfFailures) {
   EXPECT_FALSE(fs::exists(m_dir.path() / "o2" / "evil.txt"));
 }
 
+TEST_F(ZipLibrary, OverwriteArgumentDecidesWhetherFilesAreReplaced) {
+  std::string error;
+  ASSERT_TRUE(lvx::zip::WriteArchive(m_dir / "o.zip", {{"f.txt", Bytes("from the archive")}}, "", &error));
+  struct Case {
+    const char* overwrite;
+    bool replaced;
+  } cases[] = {{"", false}, {", 0", false}, {", 2", true}, {", 7", false}, {", nil", false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string out = "o" + std::to_string(n++);
+    WriteFile(m_dir / (out + "/f.txt"), "already here");
+    Eval("Zip.Extract(dir..'/o.zip', {'f.txt'}, dir..'/" + out + "', true, true, ''" + c.overwrite + ")");
+    EXPECT_EQ(LastError(), 0) << c.overwrite;
+    EXPECT_EQ(ReadFile(m_dir / (out + "/f.txt")), c.replaced ? "from the archive" : "already here")
+        << c.overwrite;
+  }
+}
+
 TEST_F(ZipLibrary, GetContentsKeepsPositionsAndShowsBackslashes) {
   std::string error;
   ASSERT_TRUE(lvx::zip::WriteArchive(m_dir / "f.zip", {{"a/", {}}, {"a/b.txt", Bytes("b")}}, "", &error));
