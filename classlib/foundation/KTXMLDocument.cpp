@@ -76,9 +76,7 @@ bool CKTXMLDocument::Parse() {
   m_saved.clear();
   m_iPosFree = 1;
   m_iPosDeleted = 0;
-  m_elems.clear();
-  m_elems.reserve(m_doc.size() / 64 + 8);
-  m_elems.emplace_back();
+  m_elems.assign(m_doc.size() / 64 + 8, ElemPos());
   if (m_doc.empty()) {
     m_result = "Empty document";
   } else {
@@ -102,8 +100,7 @@ int CKTXMLDocument::NewPos() {
   }
   if (m_iPosFree >= static_cast<int>(m_elems.size())) {
     // Grow by half of what is in use.
-    m_elems.reserve(static_cast<size_t>(m_iPosFree) + m_iPosFree / 2 + 1);
-    m_elems.emplace_back();
+    m_elems.resize(static_cast<size_t>(m_iPosFree) + m_iPosFree / 2 + 1);
   }
   m_elems[m_iPosFree] = ElemPos();
   return m_iPosFree++;

@@ -317,7 +317,7 @@ std::string CKTXMLDocument::GetData(int pos) const {
       default: return node;
     }
   }
-  if (pos <= 0 || pos >= static_cast<int>(m_elems.size())) return {};
+  if (pos <= 0 || pos >= m_iPosFree) return {};
   const ElemPos& e = m_elems[pos];
   if (e.iElemChild || e.ContentLen() <= 0) return {};
   const int start = e.StartContent(), length = e.ContentLen();
@@ -419,7 +419,7 @@ std::string CKTXMLDocument::GetAttributeName(int n) const {
 }
 
 std::string CKTXMLDocument::GetSubDocument(int pos) const {
-  if (pos <= 0 || pos >= static_cast<int>(m_elems.size())) return {};
+  if (pos <= 0 || pos >= m_iPosFree) return {};
   const ElemPos& e = m_elems[pos];
   size_t end = static_cast<size_t>(e.End());
   size_t j = end;
@@ -463,7 +463,7 @@ bool CKTXMLDocument::SetData(int pos, const char* value, int flags) {
     m_nNodeLength = static_cast<int>(text.size());
     return true;
   }
-  if (pos <= 0 || pos >= static_cast<int>(m_elems.size()) || m_elems[pos].iElemChild) return false;
+  if (pos <= 0 || pos >= m_iPosFree || m_elems[pos].iElemChild) return false;
   const std::string content = (flags & MNF_WITHCDATA) ? CdataText(v) : EscapeText(v.c_str(), flags);
   ElemPos& e = m_elems[pos];
   if (e.nEndTagLen) {
@@ -490,7 +490,7 @@ bool CKTXMLDocument::SetAttribute(int pos, const char* name, const char* value) 
   int start;
   const bool instruction = pos && pos == m_iPos && m_nNodeType == MNT_PROCESSING_INSTRUCTION;
   if (instruction) start = m_nNodeOffset;
-  else if (pos > 0 && pos < static_cast<int>(m_elems.size()) && m_nNodeType == MNT_ELEMENT) start = m_elems[pos].nStart;
+  else if (pos > 0 && pos < m_iPosFree && m_nNodeType == MNT_ELEMENT) start = m_elems[pos].nStart;
   else return false;
   const std::string quoted = "\"" + EscapeText(value ? value : "", MNF_ESCAPEQUOTES) + "\"";
   AttrSpan a;
@@ -530,7 +530,7 @@ bool CKTXMLDocument::RemoveAttribute(int pos, const char* name) {
   int start;
   const bool instruction = pos && pos == m_iPos && m_nNodeType == MNT_PROCESSING_INSTRUCTION;
   if (instruction) start = m_nNodeOffset;
-  else if (pos > 0 && pos < static_cast<int>(m_elems.size()) && m_nNodeType == MNT_ELEMENT) start = m_elems[pos].nStart;
+  else if (pos > 0 && pos < m_iPosFree && m_nNodeType == MNT_ELEMENT) start = m_elems[pos].nStart;
   else return false;
   AttrSpan a;
   int tagEnd;
@@ -565,8 +565,9 @@ bool CKTXMLDocument::AddElement(const char* name, const char* value, int flags) 
     text = std::string("<") + name + ((flags & MNF_WITHXHTMLSPACE) ? " />" : "/>");
   }
   CKTXMLDocument fragment(text.c_str());
+  std::vector<ElemPos> records(fragment.m_elems.begin(), fragment.m_elems.begin() + fragment.m_iPosFree);
   int first = 0;
-  return InsertAt(flags, fragment.m_doc, 0, fragment.m_elems, first);
+  return InsertAt(flags, fragment.m_doc, 0, records, first);
 }
 
 bool CKTXMLDocument::InsertSubDocument(const char* text, int flags) {
@@ -575,7 +576,7 @@ bool CKTXMLDocument::InsertSubDocument(const char* text, int flags) {
   const int firstTop = top.iElemChild;
   const bool clean = firstTop && !(top.nFlags & MNF_ILLFORMED);
   std::string bytes;
-  std::vector<ElemPos> records = fragment.m_elems;
+  std::vector<ElemPos> records(fragment.m_elems.begin(), fragment.m_elems.begin() + fragment.m_iPosFree);
   int first = 0;
   if (clean) {
     // The elements alone, without the text around them.
