@@ -273,11 +273,8 @@ int Length(lua_State* L) {
   return Finish(L, code);
 }
 
-int CaseCall(lua_State* L, const char* function) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
-  const std::string text = Text(L, 1);
-  const int code = CallLuaLibFunction(L, "string", function, {LuaLibArg::String(text)}, 1);
+// Pushes the text result of a finished engine call ("" when it failed).
+int PushTextResult(lua_State* L, int code) {
   if (code) {
     lua_pushliteral(L, "");
   } else {
@@ -286,6 +283,12 @@ int CaseCall(lua_State* L, const char* function) {
     PushText(L, s);
   }
   return Finish(L, code);
+}
+int CaseCall(lua_State* L, const char* function) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string text = Text(L, 1);
+  return PushTextResult(L, CallLuaLibFunction(L, "string", function, {LuaLibArg::String(text)}, 1));
 }
 int Lower(lua_State* L) { return CaseCall(L, "lower"); }
 int Upper(lua_State* L) { return CaseCall(L, "upper"); }
@@ -364,15 +367,8 @@ int Repeat(lua_State* L) {
   CheckArgCount(L, 2);
   const std::string text = Text(L, 1);
   const lua_Integer count = Trunc(LuaGetNumber(L, 2));
-  const int code = CallLuaLibFunction(L, "string", "rep", {LuaLibArg::String(text), LuaLibArg::Integer(count)}, 1);
-  if (code) {
-    lua_pushliteral(L, "");
-  } else {
-    const std::string s = LuaResultText(L, -1);
-    lua_pop(L, 1);
-    PushText(L, s);
-  }
-  return Finish(L, code);
+  return PushTextResult(
+      L, CallLuaLibFunction(L, "string", "rep", {LuaLibArg::String(text), LuaLibArg::Integer(count)}, 1));
 }
 
 // Every occurrence of search, left to right without overlaps, replaced.

@@ -92,6 +92,22 @@ int Done(lua_State* L, int code, int results) {
 
 void PushText(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
 
+// The names under the keys 1, 2, 3, ...
+void PushList(lua_State* L, const std::vector<std::string>& names) {
+  lua_createtable(L, static_cast<int>(names.size()), 0);
+  for (size_t i = 0; i < names.size(); ++i) {
+    PushText(L, names[i]);
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+}
+
+// The checks every path action makes first: a well-formed document, then the walk. Returns 0
+// with the element current, else the code.
+int Reach(lua_State* L, CKTXMLDocument& doc, const std::string& path, bool create) {
+  if (!doc.IsWellFormed()) return kNotWellFormed;
+  return FindXMLPath(doc, path, Delimiter(L), create) ? kOk : kInvalidPath;
+}
+
 int Load(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
@@ -124,8 +140,7 @@ int GetValue(lua_State* L) {
   CheckArgCount(L, 1);
   const std::string path = LuaCheckString(L, 1);
   CKTXMLDocument& doc = Document();
-  if (!doc.IsWellFormed()) return lua_pushliteral(L, ""), Done(L, kNotWellFormed, 1);
-  if (!FindXMLPath(doc, path, Delimiter(L), false)) return lua_pushliteral(L, ""), Done(L, kInvalidPath, 1);
+  if (int code = Reach(L, doc, path, false)) return lua_pushliteral(L, ""), Done(L, code, 1);
   PushText(L, doc.GetData());
   return Done(L, kOk, 1);
 }
@@ -137,8 +152,7 @@ int SetValue(lua_State* L) {
   const std::string value = LuaCheckString(L, 2);
   const bool cdata = lua_gettop(L) >= 3 && LuaCheckBoolean(L, 3);
   CKTXMLDocument& doc = Document();
-  if (!doc.IsWellFormed()) return Done(L, kNotWellFormed, 0);
-  if (!FindXMLPath(doc, path, Delimiter(L), true)) return Done(L, kInvalidPath, 0);
+  if (int code = Reach(L, doc, path, true)) return Done(L, code, 0);
   if (doc.Elem(doc.GetPos()).iElemChild) {
     // An element with children is replaced by an empty one of the same name, in its place.
     const std::string name = doc.GetTagName();
@@ -156,8 +170,7 @@ int GetElementXML(lua_State* L) {
   CheckArgCount(L, 1);
   const std::string path = LuaCheckString(L, 1);
   CKTXMLDocument& doc = Document();
-  if (!doc.IsWellFormed()) return lua_pushliteral(L, ""), Done(L, kNotWellFormed, 1);
-  if (!FindXMLPath(doc, path, Delimiter(L), false)) return lua_pushliteral(L, ""), Done(L, kInvalidPath, 1);
+  if (int code = Reach(L, doc, path, false)) return lua_pushliteral(L, ""), Done(L, code, 1);
   PushText(L, doc.GetSubDocument());
   return Done(L, kOk, 1);
 }
@@ -190,8 +203,7 @@ int RemoveElement(lua_State* L) {
   CheckArgCount(L, 1);
   const std::string path = LuaCheckString(L, 1);
   CKTXMLDocument& doc = Document();
-  if (!doc.IsWellFormed()) return Done(L, kNotWellFormed, 0);
-  if (!FindXMLPath(doc, path, Delimiter(L), false)) return Done(L, kInvalidPath, 0);
+  if (int code = Reach(L, doc, path, false)) return Done(L, code, 0);
   return Done(L, doc.RemoveElement() ? kOk : kRemoveElementFailed, 0);
 }
 
@@ -201,8 +213,7 @@ int GetAttribute(lua_State* L) {
   const std::string path = LuaCheckString(L, 1);
   const std::string name = LuaCheckString(L, 2);
   CKTXMLDocument& doc = Document();
-  if (!doc.IsWellFormed()) return lua_pushliteral(L, ""), Done(L, kNotWellFormed, 1);
-  if (!FindXMLPath(doc, path, Delimiter(L), false)) return lua_pushliteral(L, ""), Done(L, kInvalidPath, 1);
+  if (int code = Reach(L, doc, path, false)) return lua_pushliteral(L, ""), Done(L, code, 1);
   PushText(L, doc.GetAttribute(name.c_str()));
   return Done(L, kOk, 1);
 }
@@ -282,11 +293,7 @@ int GetElementNames(lua_State* L) {
     names.push_back(std::move(entry));
   }
   if (names.empty()) return lua_pushnil(L), Done(L, kNoElements, 1);
-  lua_createtable(L, static_cast<int>(names.size()), 0);
-  for (size_t i = 0; i < names.size(); ++i) {
-    PushText(L, names[i]);
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-  }
+  PushList(L, names);
   return Done(L, kOk, 1);
 }
 
@@ -295,16 +302,11 @@ int GetAttributeNames(lua_State* L) {
   CheckArgCount(L, 1);
   const std::string path = LuaCheckString(L, 1);
   CKTXMLDocument& doc = Document();
-  if (!doc.IsWellFormed()) return lua_pushnil(L), Done(L, kNotWellFormed, 1);
-  if (!FindXMLPath(doc, path, Delimiter(L), false)) return lua_pushnil(L), Done(L, kInvalidPath, 1);
+  if (int code = Reach(L, doc, path, false)) return lua_pushnil(L), Done(L, code, 1);
   std::vector<std::string> names;
   for (std::string n; !(n = doc.GetAttributeName(static_cast<int>(names.size()))).empty();) names.push_back(n);
   if (names.empty()) return lua_pushnil(L), Done(L, kNoAttributes, 1);
-  lua_createtable(L, static_cast<int>(names.size()), 0);
-  for (size_t i = 0; i < names.size(); ++i) {
-    PushText(L, names[i]);
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-  }
+  PushList(L, names);
   return Done(L, kOk, 1);
 }
 
