@@ -12,9 +12,9 @@
 // Two error channels: a wrong call (too few arguments, a wrong type) raises a script error and
 // does not return; a failure of the work stores a result code and returns a neutral value
 // (nil, "", -1 or false). Check arguments before building heavy objects.
-#include <limits>
 #include <string>
 
+#include "classlib/foundation/NumericConversion.h"
 #include "platform/lua/lua.h"
 
 // Result codes shared by every library (each library names its own ranges once as well).
@@ -42,17 +42,10 @@ double LuaOptNumber(lua_State* L, int index, double def);
 bool LuaOptBoolean(lua_State* L, int index, bool def);   // a present non-boolean raises
 
 // The one conversion from a Lua number to a C++ integer: truncation toward zero, saturating
-// at the type's limits, NaN as 0 (a plain cast of an out-of-range double is undefined).
+// at the type's limits, NaN as 0.
 template <typename Int = int>
 constexpr Int LuaNumberToInteger(double value) {
-  static_assert(std::numeric_limits<Int>::is_integer);
-  if (value != value) return 0;
-  constexpr double lowest = static_cast<double>(std::numeric_limits<Int>::lowest());
-  // max() + 1 is a power of two and exact as a double; max() itself may not be.
-  constexpr double pastMax = static_cast<double>(std::numeric_limits<Int>::max() / 2 + 1) * 2.0;
-  if (value <= lowest) return std::numeric_limits<Int>::lowest();
-  if (value >= pastMax) return std::numeric_limits<Int>::max();
-  return static_cast<Int>(value);  // in range: the cast truncates toward zero
+  return TruncateToInteger<Int>(value);
 }
 inline int LuaGetInt(lua_State* L, int index) { return LuaNumberToInteger<int>(LuaGetNumber(L, index)); }
 inline int LuaOptInt(lua_State* L, int index, int def) {
