@@ -180,6 +180,11 @@ bool IsFileInUse(const std::string& path) {
   return inUse;
 }
 
+unsigned GetFileMode(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+}
+
 bool CreateFolders(const std::string& path) {
   std::string p = base::StripTrailingSeparators(path);
   if (p.empty()) return false;
@@ -231,11 +236,30 @@ bool GetDiskSpace(const std::string& path, std::uint64_t* freeBytes, std::uint64
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
-bool AtomicFileWriter::Open(const std::string& destination, unsigned mode) {
+bool AtomicFileWriter::Open(const std::string& destination, unsigned mode, bool failIfReadOnly) {
   Discard();
   m_destination = destination;
-  m_mode = mode;
   m_failed = false;
+  struct stat st;
+  bool exists = ::stat(destination.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (failIfReadOnly && exists && ::access(destination.c_str(), W_OK) != 0) return false;
+  if (mode == kKeepMode) {
+    if (exists) {
+      mode = st.st_mode & 07777;
+    } else {
+      static const mode_t mask = [] {
+        mode_t m = ::umask(022);
+        ::umask(m);
+        return m;
+      }();
+      mode = 0666 & ~mask;
+    }
+  }
+  m_mode = mode;
   std::string folder(base::FolderPart(destination));
   std::string name(base::NamePart(destination));
   std::string tmpl = (folder.empty() ? std::string() : (folder == "/" ? folder : folder + "/")) + "." + name +
@@ -315,6 +339,24 @@ long long InputFile::Read(void* buffer, std::size_t size) {
     if (n < 0 && errno == EINTR) continue;
     return n;
   }
+}
+
+long long InputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {
+  std::size_t got = 0;
+  auto p = static_cast<char*>(buffer);
+  while (got < size) {
+    ssize_t n = ::pread(m_fd, p + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(got);
+}
+
+std::uint64_t InputFile::Size() {
+  struct stat st;
+  return (m_fd >= 0 && ::fstat(m_fd, &st) == 0) ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 long long InputFile::CopyTo(AtomicFileWriter& writer, std::size_t size) {

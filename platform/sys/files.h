@@ -60,6 +60,9 @@ bool IsDirectory(const std::string& path);  // a folder, not a link to one
 // process; used to answer "is in use".
 bool IsFileInUse(const std::string& path);
 
+// The permission bits of the path (following links); 0644 when it cannot be read.
+unsigned GetFileMode(const std::string& path);
+
 // Creates the folder and every missing parent (mode 0777 less the umask).
 bool CreateFolders(const std::string& path);
 bool RemoveFolder(const std::string& path);  // only an empty folder
@@ -81,8 +84,12 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // Creates the temporary file; mode is applied at Commit.
-  bool Open(const std::string& destination, unsigned mode = 0644);
+  static constexpr unsigned kKeepMode = 0xFFFFFFFFu;
+  // Creates the temporary file; mode is applied at Commit. kKeepMode keeps an existing
+  // destination's mode (a new file gets 0666 less the umask). With `failIfReadOnly`, a
+  // destination that this process may not write is refused (errno EACCES), as an in-place write
+  // would be.
+  bool Open(const std::string& destination, unsigned mode = kKeepMode, bool failIfReadOnly = false);
   bool Write(const void* data, std::size_t size);
   int Descriptor() const { return m_fd; }
   // Closes, sets the mode, and renames over the destination. False (and the temporary file
@@ -109,6 +116,9 @@ class InputFile {
   bool Open(const std::string& path);
   // Bytes read, 0 at the end, -1 on error.
   long long Read(void* buffer, std::size_t size);
+  // Reads at an offset without moving the position; bytes read, -1 on error.
+  long long ReadAt(std::uint64_t offset, void* buffer, std::size_t size);
+  std::uint64_t Size();
   // Copies up to `size` bytes into the writer's file in the kernel where it can; answers the
   // bytes copied, 0 at the end, -1 on error.
   long long CopyTo(AtomicFileWriter& writer, std::size_t size);

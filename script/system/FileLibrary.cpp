@@ -1,9 +1,220 @@
-#include "core/ScriptConventions.h"
+// "File": copying, moving, deleting, finding, installing and renaming files, and work for the
+// next start. Running programs and file information are in FileProgramActions.cpp and
+// FileInfoActions.cpp.
+#include "classlib/services/KTFolder.h"
+#include "platform/base/path.h"
+#include "platform/sys/files.h"
 #include "script/ScriptLibraries.h"
+#include "script/system/FileActions.h"
 
 namespace {
 
+int CopyOrMove(lua_State* L, bool move) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  std::string source = ResolvePath(LuaCheckString(L, 1));
+  std::string destination = LuaCheckString(L, 2);
+  bool recurse = FileOptBoolean(L, 3, true);
+  bool overwrite = FileOptBoolean(L, 4, true);
+  bool stopAtFirstFailure = FileOptBoolean(L, 5, false);
+  bool includeHidden = FileOptBoolean(L, 6, true);
+  CLUACopy op(L, IsFunctionArg(L, 7), move);
+  op.m_source = source;
+  op.m_destination = destination;
+  op.m_recurse = recurse;
+  op.m_overwrite = overwrite;
+  op.m_continueOnError = !stopAtFirstFailure;
+  op.m_includeHiddenSystem = includeHidden;
+  int r = op.Run();
+  int code = kResultSuccess;
+  if (r != CKTLUACopyFiles::kDone) {
+    static const int kCodes[] = {0, kFileInvalidSource, kFileInvalidDestination, kFileNoMatch,
+                                 kFileNoDestinationFolder, kFileCopyFailed};
+    code = op.GetCallbackCode() ? op.GetCallbackCode() : kCodes[r];
+  }
+  SetScriptLastError(L, code);
+  return 0;
+}
+
+int File_Copy(lua_State* L) { return CopyOrMove(L, false); }
+int File_Move(lua_State* L) { return CopyOrMove(L, true); }
+
+int File_Delete(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  std::string path = ResolvePath(LuaCheckString(L, 1));
+  bool recurse = FileOptBoolean(L, 2, false);
+  bool stopAtFirstFailure = FileOptBoolean(L, 3, false);
+  bool includeHidden = FileOptBoolean(L, 4, false);
+  CLUADelete op(L, IsFunctionArg(L, 5), CLUADelete::Kind::File);
+  op.m_source = path;
+  op.m_recurse = recurse;
+  op.m_continueOnError = !stopAtFirstFailure;
+  op.m_includeHiddenSystem = includeHidden;
+  int r = op.Run(true);
+  int code = kResultSuccess;
+  if (op.GetCallbackCode()) code = op.GetCallbackCode();
+  else if (r == CKTLUADeleteFiles::kInvalidSource) code = kFileInvalidSource;
+  else if (r == CKTLUADeleteFiles::kFailed) code = kFileDeleteFailed;
+  SetScriptLastError(L, code);
+  return 0;
+}
+
+int File_Find(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  std::string folder = LuaCheckString(L, 1);
+  std::string mask = LuaCheckString(L, 2);
+  bool recurse = FileOptBoolean(L, 3, false);
+  bool includeFolders = FileOptBoolean(L, 4, false);
+  std::string native = lvx::base::NativePath(folder);
+  if (!lvx::sys::PathExists(native)) {
+    SetScriptLastError(L, kFilePathNotFound);
+    lua_pushnil(L);
+    return 1;
+  }
+  bool folderCallback = IsFunctionArg(L, 5);
+  bool fileCallback = IsFunctionArg(L, 6);
+  bool bothGiven = ArgExists(L, 6);
+  int top = lua_gettop(L);
+  CLUAFileSearch search(L, folderCallback, bothGiven ? top - 1 : top, fileCallback, top);
+  // An "On Preload" event searches without pumping: the page is not shown yet.
+  if ((folderCallback || fileCallback) && GetRunningChunkRemainder(L) == "On Preload") search.m_noPump = true;
+  search.FindFiles(native, mask, recurse, kSortNone, includeFolders);
+  int code = search.GetCallbackCode();
+  PushPathTable(L, search);
+  SetScriptLastError(L, code);
+  return 1;
+}
+
+int File_Install(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  std::string source = ResolvePath(LuaCheckString(L, 1));
+  std::string destination = ResolvePath(LuaCheckString(L, 2));
+  int mode = LuaNumberToInteger<int>(FileOptNumber(L, 3, 0));
+  bool backup = FileOptBoolean(L, 4, false);
+  bool sharedDll = FileOptBoolean(L, 5, false);
+  bool question = IsFunctionArg(L, 7);
+  if (mode == 6 && !question) mode = 0;  // nobody to ask
+  int top = lua_gettop(L);
+  CLUAInstall install(L, IsFunctionArg(L, 6), ArgExists(L, 7) ? top - 1 : top, question, 7);
+  install.SetParameters(source, destination, mode, backup, sharedDll);
+  install.SetMessages(NotificationText("MSG_NOTICE"), NotificationText("MSG_INSTALL_DO_YOU_WANT_OVERWRITE"),
+                      NotificationText("MSG_INSTALL_ALWAYS_ASK_OVERWRITE_MSG"),
+                      NotificationText("MSG_INSTALL_FILE_OLDER_MSG"));
+  int r = install.Install();
+  int code;
+  switch (r) {
+    case CKTInstallFile::kInstalled:
+    case CKTInstallFile::kSkipped: code = kResultSuccess; break;
+    case CKTInstallFile::kNoSource: code = kFileNotFound; break;
+    case CKTInstallFile::kFolderFailed: code = kFileInstallFolderFailed; break;
+    case CKTInstallFile::kNoSourceFolder: code = kFileInvalidSource; break;
+    case CKTInstallFile::kOldNotDeletable: code = kFileDeleteFailed; break;
+    case CKTInstallFile::kCopyFailed: code = kFileCopyFailed; break;
+    case CKTInstallFile::kBackupFailed: code = kFileInstallBackupFailed; break;
+    case CKTInstallFile::kSameFile: code = kFileInvalidDestination; break;
+    default: code = r; break;
+  }
+  if (install.GetCallbackCode()) code = install.GetCallbackCode();
+  SetScriptLastError(L, code);
+  lua_pushboolean(L, r == CKTInstallFile::kInstalled);
+  return 1;
+}
+
+int File_Rename(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  std::string from = ResolvePath(LuaCheckString(L, 1));
+  std::string to = ResolvePath(LuaCheckString(L, 2));
+  int code;
+  switch (RenamePath(from, to)) {
+    case kRenameDone: code = kResultSuccess; break;
+    case kRenameAccessDenied: code = kFileInvalidDestination; break;
+    case kRenameMissing: code = kFileNoMatch; break;
+    case kRenameInvalidName: code = kFileRenameInvalidName; break;
+    case kRenameExists: code = kFileRenameExists; break;
+    default: code = kFileRenameOther; break;
+  }
+  SetScriptLastError(L, code);
+  return 0;
+}
+
+int File_IsInUse(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  std::string path = lvx::base::NativePath(ResolvePath(LuaCheckString(L, 1)));
+  if (!lvx::sys::PathExists(path)) {
+    SetScriptLastError(L, kFileNotFound);
+    lua_pushboolean(L, false);
+    return 1;
+  }
+  bool inUse = !lvx::sys::IsDirectory(path) && lvx::sys::IsFileInUse(path);
+  SetScriptLastError(L, kResultSuccess);
+  lua_pushboolean(L, inUse);
+  return 1;
+}
+
+int File_DeleteOnReboot(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  std::string path = ResolvePath(LuaCheckString(L, 1));
+  CKTReboot reboot;
+  SetScriptLastError(L, reboot.DeleteOnReboot(path) ? kResultSuccess : kFileDeleteOnRebootFailed);
+  return 0;
+}
+
+int File_MoveOnReboot(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  std::string source = ResolvePath(LuaCheckString(L, 1));
+  std::string destination = LuaCheckString(L, 2);
+  CKTReboot reboot;
+  SetScriptLastError(L, reboot.MoveOnReboot(source, destination) ? kResultSuccess : kFileMoveOnRebootFailed);
+  return 0;
+}
+
+int File_RunOnReboot(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  std::string program = ResolvePath(LuaCheckString(L, 1));
+  std::string arguments = FileOptString(L, 2, "");
+  CKTReboot reboot;
+  int r = reboot.RunOnReboot(program, arguments);
+  SetScriptLastError(L, r == CKTReboot::kRunOnceWritten  ? kResultSuccess
+                        : r == CKTReboot::kRunOnceKeyFailed ? kFileRunOnceKey
+                                                            : kFileRunOnceValue);
+  return 0;
+}
+
 const luaL_Reg kFileActions[] = {
+    {"Copy", File_Copy},
+    {"Delete", File_Delete},
+    {"DeleteOnReboot", File_DeleteOnReboot},
+    {"DoesExist", File_DoesExist},
+    {"ExploreFolder", File_ExploreFolder},
+    {"Find", File_Find},
+    {"GetAttributes", File_GetAttributes},
+    {"GetCRC", File_GetCRC},
+    {"GetDefaultViewer", File_GetDefaultViewer},
+    {"GetShortName", File_GetShortName},
+    {"GetSize", File_GetSize},
+    {"GetVersionInfo", File_GetVersionInfo},
+    {"Install", File_Install},
+    {"IsInUse", File_IsInUse},
+    {"Move", File_Move},
+    {"MoveOnReboot", File_MoveOnReboot},
+    {"Open", File_Open},
+    {"OpenEmail", File_OpenEmail},
+    {"OpenURL", File_OpenURL},
+    {"Print", File_Print},
+    {"Rename", File_Rename},
+    {"Run", File_Run},
+    {"RunAs", File_RunAs},
+    {"RunOnReboot", File_RunOnReboot},
+    {"SetAttributes", File_SetAttributes},
+    {"SetPermissions", File_SetPermissions},
     {nullptr, nullptr},
 };
 

@@ -1,10 +1,138 @@
-#include "core/ScriptConventions.h"
+// "Folder": creating, deleting, testing, renaming and searching folders, deleting whole trees,
+// and the process's current folder.
+#include "classlib/services/KTFolder.h"
+#include "platform/base/path.h"
+#include "platform/sys/files.h"
 #include "script/ScriptLibraries.h"
+#include "script/system/FileActions.h"
 
 namespace {
 
+enum FolderResult : int {
+  kFolderNotCreated = 2200,
+  kFolderMissing = 2201,
+  kFolderIsFile = 2202,
+  kFolderNotRemoved = 2203,
+  kFolderCurrentNotSet = 2204,
+  kFolderRenameExists = 2205,
+  kFolderRenameInvalid = 2206,
+  kFolderTreeNotRemoved = 2207,
+};
+
+std::string NativeArg(lua_State* L, int index) { return lvx::base::NativePath(ResolvePath(LuaCheckString(L, index))); }
+
+int Folder_GetCurrent(lua_State* L) {
+  ResetScriptLastError(L);
+  CKTFolder folder;
+  std::string current = folder.GetCurrent();
+  SetScriptLastError(L, kResultSuccess);
+  lua_pushlstring(L, current.data(), current.size());
+  return 1;
+}
+
+int Folder_SetCurrent(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  std::string path = ResolvePath(LuaCheckString(L, 1));
+  CKTFolder folder;
+  SetScriptLastError(L, folder.SetCurrent(path) ? kResultSuccess : kFolderCurrentNotSet);
+  return 0;
+}
+
+int Folder_Create(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  std::string path = ResolvePath(LuaCheckString(L, 1));
+  CKTFolder folder;
+  SetScriptLastError(L, folder.Create(path) ? kResultSuccess : kFolderNotCreated);
+  return 0;
+}
+
+int Folder_Delete(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  std::string path = NativeArg(L, 1);
+  int code = kResultSuccess;
+  if (!lvx::sys::PathExists(path)) code = kFolderMissing;
+  else if (!lvx::sys::IsDirectory(path)) code = kFolderIsFile;
+  else if (!lvx::sys::RemoveFolder(path)) code = kFolderNotRemoved;
+  SetScriptLastError(L, code);
+  return 0;
+}
+
+int Folder_DoesExist(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  std::string path = NativeArg(L, 1);
+  bool folder = lvx::sys::IsDirectory(path) || (lvx::sys::PathExists(path) && lvx::sys::IsDirectory(path + "/"));
+  SetScriptLastError(L, !folder && lvx::sys::PathExists(path) ? kFolderIsFile : kResultSuccess);
+  lua_pushboolean(L, folder);
+  return 1;
+}
+
+int Folder_Rename(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  std::string from = ResolvePath(LuaCheckString(L, 1));
+  std::string to = ResolvePath(LuaCheckString(L, 2));
+  int code;
+  switch (RenamePath(from, to)) {
+    case kRenameDone: code = kResultSuccess; break;
+    case kRenameAccessDenied: code = kFileInvalidDestination; break;
+    case kRenameMissing: code = kFolderMissing; break;
+    case kRenameInvalidName: code = kFolderRenameInvalid; break;
+    case kRenameExists: code = kFolderRenameExists; break;
+    default: code = kFileRenameOther; break;
+  }
+  SetScriptLastError(L, code);
+  return 0;
+}
+
+int Folder_DeleteTree(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  std::string path = NativeArg(L, 1);
+  // A link to a folder is not the folder: only the real folder's tree is deleted.
+  if (!lvx::sys::IsDirectory(path)) {
+    SetScriptLastError(L, kFolderIsFile);
+    return 0;
+  }
+  std::string folder = lvx::base::StripTrailingSeparators(path);
+  CLUAFolderDelete op(L, IsFunctionArg(L, 2), CLUADelete::Kind::FolderTree);
+  op.m_source = lvx::base::JoinPath(folder, "*.*");
+  op.m_recurse = true;
+  op.m_continueOnError = true;
+  op.m_includeHiddenSystem = true;
+  int r = op.Run(true);
+  int code = kResultSuccess;
+  if (op.GetCallbackCode()) code = op.GetCallbackCode();
+  else if (r == CKTLUADeleteFiles::kInvalidSource) code = kFileInvalidSource;
+  else if (r == CKTLUADeleteFiles::kFailed) code = kFileDeleteFailed;
+  else if (!lvx::sys::RemoveFolder(folder)) code = kFolderTreeNotRemoved;
+  SetScriptLastError(L, code);
+  return 0;
+}
+
+int Folder_Find(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  std::string folder = LuaCheckString(L, 1);
+  std::string mask = LuaCheckString(L, 2);
+  bool recurse = FileOptBoolean(L, 3, false);
+  CLUAFolderSearch search(L, IsFunctionArg(L, 4));
+  std::string native = lvx::base::NativePath(folder);
+  if (lvx::sys::IsDirectory(native) || lvx::sys::IsDirectory(native + "/"))
+    search.FindFolders(native, mask, recurse, kSortNone, false);
+  int code = search.GetCallbackCode();
+  PushPathTable(L, search);
+  SetScriptLastError(L, code);
+  return 1;
+}
+
 const luaL_Reg kFolderActions[] = {
-    {nullptr, nullptr},
+    {"Create", Folder_Create},     {"Delete", Folder_Delete},         {"DeleteTree", Folder_DeleteTree},
+    {"DoesExist", Folder_DoesExist}, {"Find", Folder_Find},           {"GetCurrent", Folder_GetCurrent},
+    {"Rename", Folder_Rename},     {"SetCurrent", Folder_SetCurrent}, {nullptr, nullptr},
 };
 
 }  // namespace

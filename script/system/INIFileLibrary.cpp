@@ -1,9 +1,126 @@
-#include "core/ScriptConventions.h"
+// "INIFile": values of INI files by the rules of the Windows profile functions.
+#include <vector>
+
+#include "classlib/foundation/KTIniFile.h"
+#include "platform/base/path.h"
+#include "platform/sys/files.h"
 #include "script/ScriptLibraries.h"
+#include "script/system/FileActions.h"
 
 namespace {
 
+enum INIFileResult : int {
+  kIniMissing = 1000,
+  kIniSectionNotDeleted = 1500,
+  kIniValueNotDeleted = 1501,
+  kIniValueNotWritten = 1502,
+};
+
+// The file argument, resolved; false (and 1000 stored) when the file must exist and does not.
+bool OpenIni(lua_State* L, CKTIniFile& ini, bool mustExist) {
+  std::string path = ResolvePath(LuaCheckString(L, 1));
+  if (mustExist && !lvx::sys::PathExists(CKTIniFile::ProfilePath(path))) {
+    SetScriptLastError(L, kIniMissing);
+    return false;
+  }
+  ini.SetFileName(path, false);
+  return true;
+}
+
+void PushList(lua_State* L, const std::vector<std::string>& list) {
+  if (list.empty()) {
+    lua_pushnil(L);
+    return;
+  }
+  lua_createtable(L, static_cast<int>(list.size()), 0);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    lua_pushlstring(L, list[i].data(), list[i].size());
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+}
+
+int INIFile_GetValue(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  CKTIniFile ini;
+  std::string section = LuaCheckString(L, 2);
+  std::string key = LuaCheckString(L, 3);
+  std::string value;
+  if (OpenIni(L, ini, true)) {
+    value = ini.GetValue(section, key, "");
+    SetScriptLastError(L, kResultSuccess);
+  }
+  lua_pushlstring(L, value.data(), value.size());
+  return 1;
+}
+
+int INIFile_SetValue(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 4);
+  CKTIniFile ini;
+  OpenIni(L, ini, false);
+  std::string section = LuaCheckString(L, 2);
+  std::string key = LuaCheckString(L, 3);
+  std::string value = LuaCheckString(L, 4);
+  SetScriptLastError(L, ini.SetValue(section, key, value) ? kResultSuccess : kIniValueNotWritten);
+  return 0;
+}
+
+int INIFile_DeleteValue(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  CKTIniFile ini;
+  std::string section = LuaCheckString(L, 2);
+  std::string key = LuaCheckString(L, 3);
+  if (OpenIni(L, ini, true))
+    SetScriptLastError(L, ini.DeleteValue(section, key) ? kResultSuccess : kIniValueNotDeleted);
+  return 0;
+}
+
+int INIFile_DeleteSection(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  CKTIniFile ini;
+  std::string section = LuaCheckString(L, 2);
+  if (OpenIni(L, ini, true))
+    SetScriptLastError(L, ini.DeleteSection(section) ? kResultSuccess : kIniSectionNotDeleted);
+  return 0;
+}
+
+int INIFile_GetSectionNames(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CKTIniFile ini;
+  std::vector<std::string> names;
+  if (OpenIni(L, ini, true)) {
+    ini.GetSectionNames(&names);
+    SetScriptLastError(L, kResultSuccess);
+  }
+  PushList(L, names);
+  return 1;
+}
+
+int INIFile_GetValueNames(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  CKTIniFile ini;
+  std::string section = LuaCheckString(L, 2);
+  std::vector<std::string> names;
+  if (OpenIni(L, ini, true)) {
+    ini.GetValueNames(section, &names);
+    SetScriptLastError(L, kResultSuccess);
+  }
+  PushList(L, names);
+  return 1;
+}
+
 const luaL_Reg kINIFileActions[] = {
+    {"DeleteSection", INIFile_DeleteSection},
+    {"DeleteValue", INIFile_DeleteValue},
+    {"GetSectionNames", INIFile_GetSectionNames},
+    {"GetValue", INIFile_GetValue},
+    {"GetValueNames", INIFile_GetValueNames},
+    {"SetValue", INIFile_SetValue},
     {nullptr, nullptr},
 };
 
