@@ -177,7 +177,10 @@ bool CKTLUACopyFiles::CopyOrMoveOne(const std::string& source, const std::string
     m_bytesAll -= std::min(m_bytesAll, entry->size);
     return true;
   }
-  if (source == destination || lvx::base::IsSameFile(source, destination)) {
+  // Identity decides, not spelling. A link is recreated, not written through, so for a link
+  // only the path itself counts.
+  bool link = (attrs & lvx::sys::kAttrReparsePoint) != 0;
+  if (source == destination || (!link && lvx::base::IsSameFile(source, destination))) {
     m_bytesAll -= std::min(m_bytesAll, entry->size);
     return false;
   }
