@@ -106,7 +106,11 @@ class CLUAInstall : public CKTInstallFile {
   bool OnProgress(const std::string& source, const std::string& destination, std::uint64_t copied,
                   std::uint64_t all) override;
   bool OnFileCallback(const std::string& source, const std::string& destination) override;
-  int GetCallbackCode() const { return m_progress.GetCode() ? m_progress.GetCode() : m_question.GetCode(); }
+  // A "no" from the question keeps the destination; only its errors count as codes.
+  int GetCallbackCode() const {
+    if (m_progress.GetCode()) return m_progress.GetCode();
+    return m_question.GetCode() == kProgressCancelled ? 0 : m_question.GetCode();
+  }
 
  private:
   CScriptProgress m_progress;

@@ -144,7 +144,7 @@ int File_GetCRC(lua_State* L) {
   std::string path = NativeArg(L, 1);
   if (!lvx::sys::PathExists(path)) {
     SetScriptLastError(L, kFileNotFound);
-    lua_pushnumber(L, 4294967295.0);
+    lua_pushinteger(L, 4294967295);
     return 1;
   }
   lvx::sys::InputFile in;
@@ -159,7 +159,7 @@ int File_GetCRC(lua_State* L) {
   }
   // A file that cannot be read has no checksum: access denied, never a made-up value.
   SetScriptLastError(L, ok ? kResultSuccess : kFileAccessDenied);
-  lua_pushnumber(L, ok ? static_cast<double>(crc) : 4294967295.0);
+  lua_pushinteger(L, ok ? static_cast<lua_Integer>(crc) : 4294967295);
   return 1;
 }
 
@@ -205,6 +205,6 @@ int File_SetPermissions(lua_State* L) {
                              ? SetFilePermissions(path, sid, mode, permissions, inheritance)
                              : lvx::base::kEPointer;
   SetScriptLastError(L, kResultSuccess);
-  lua_pushnumber(L, static_cast<double>(result));
+  lua_pushinteger(L, static_cast<lua_Integer>(result));
   return 1;
 }

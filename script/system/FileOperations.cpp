@@ -73,8 +73,8 @@ bool CLUADelete::OnProgress(const std::string& text, std::int64_t done, std::int
   lua_State* L = m_progress.GetState();
   if (m_callbackPresent) {
     PushText(L, text);
-    lua_pushnumber(L, static_cast<double>(done));
-    lua_pushnumber(L, static_cast<double>(all));
+    lua_pushinteger(L, static_cast<lua_Integer>(done));
+    lua_pushinteger(L, static_cast<lua_Integer>(all));
     return m_progress.CallCallback(3);
   }
   if (!IsStatusDlgShowing()) return true;

@@ -24,7 +24,7 @@ int ProcessShowMode(int mode) {
   }
 }
 
-void PushUnsigned(lua_State* L, std::uint32_t v) { lua_pushnumber(L, static_cast<double>(v)); }
+void PushUnsigned(lua_State* L, std::uint32_t v) { lua_pushinteger(L, static_cast<lua_Integer>(v)); }
 
 }  // namespace
 
