@@ -134,7 +134,7 @@ bool CKTLUACopyFiles::CopyAll() {
       if (f.IsDirectory() || f.m_attributes == lvx::sys::kInvalidAttributes) continue;
       OnError("Copying \"" + f.m_path + "\"");
       std::string destination = m_nativeDestination + "/" + RelativePath(f.m_path, sourceFolder);
-      bool ok = EnsureDestinationFolder(destination) && CopyOrMoveOne(f.m_path, destination);
+      bool ok = EnsureDestinationFolder(destination) && CopyOrMoveOne(f.m_path, destination, &f);
       if (ok) {
         OnError("Copy successful");
         continue;
@@ -166,35 +166,55 @@ std::string CKTLUACopyFiles::RelativePath(const std::string& path, const std::st
 bool CKTLUACopyFiles::EnsureDestinationFolder(const std::string& destinationFile) {
   std::string folder(lvx::base::FolderPart(destinationFile));
   if (folder.empty()) return false;
-  return lvx::sys::IsDirectory(folder + "/") || CreateFolderPath(folder);
+  if (folder == m_lastFolderMade) return true;  // the files of one folder come together
+  if (!lvx::sys::IsDirectory(folder + "/") && !CreateFolderPath(folder)) return false;
+  m_lastFolderMade = folder;
+  return true;
 }
 
 bool CKTLUACopyFiles::CopyOrMoveOne(const std::string& source, const std::string& destination) {
-  auto entry = lvx::sys::GetFileEntry(source);
-  if (!entry) return false;
-  std::uint32_t attrs = entry->attributes;
+  return CopyOrMoveOne(source, destination, nullptr);
+}
+
+bool CKTLUACopyFiles::CopyOrMoveOne(const std::string& source, const std::string& destination,
+                                    const CFileInfo* listed) {
+  lvx::sys::FileEntry entry;
+  if (listed) {
+    entry.attributes = listed->m_attributes;
+    entry.size = listed->m_size;
+  } else if (auto e = lvx::sys::GetFileEntry(source)) {
+    entry = *e;
+  } else {
+    return false;
+  }
+  std::uint32_t attrs = entry.attributes;
   if ((attrs & (lvx::sys::kAttrHidden | lvx::sys::kAttrSystem)) && !m_includeHiddenSystem) {
-    m_bytesAll -= std::min(m_bytesAll, entry->size);
+    m_bytesAll -= std::min(m_bytesAll, entry.size);
     return true;
   }
   // Identity decides, not spelling. A link is recreated, not written through, so for a link
   // only the path itself counts.
   bool link = (attrs & lvx::sys::kAttrReparsePoint) != 0;
-  if (source == destination || (!link && lvx::base::IsSameFile(source, destination))) {
-    m_bytesAll -= std::min(m_bytesAll, entry->size);
+  m_currentIsLink = link;
+  m_currentHasFlags = (attrs & (lvx::sys::kAttrSystem | lvx::sys::kAttrArchive | lvx::sys::kAttrTemporary |
+                                lvx::sys::kAttrHidden)) != 0;
+  bool destinationExists = lvx::sys::PathExists(destination);
+  if (source == destination ||
+      (!link && destinationExists && lvx::base::IsSameFile(source, destination))) {
+    m_bytesAll -= std::min(m_bytesAll, entry.size);
     return false;
   }
-  if (lvx::sys::PathExists(destination)) {
+  if (destinationExists) {
     if (!m_overwrite) {
-      m_bytesAll -= std::min(m_bytesAll, entry->size);
+      m_bytesAll -= std::min(m_bytesAll, entry.size);
       return true;
     }
     if (lvx::sys::IsDirectory(destination)) {  // a file never replaces a folder
-      m_bytesAll -= std::min(m_bytesAll, entry->size);
+      m_bytesAll -= std::min(m_bytesAll, entry.size);
       return false;
     }
   }
-  m_sizeThis = entry->size;
+  m_sizeThis = entry.size;
   if (!CopyOneFile(source, destination)) return false;
   if (m_move) {
     if (!lvx::sys::RemoveFile(source)) {
@@ -208,8 +228,7 @@ bool CKTLUACopyFiles::CopyOrMoveOne(const std::string& source, const std::string
 
 bool CKTLUACopyFiles::CopyOneFile(const std::string& source, const std::string& destination) {
   m_bytesCopiedThis = 0;
-  auto entry = lvx::sys::GetFileEntry(source);
-  if (entry && (entry->attributes & lvx::sys::kAttrReparsePoint)) {
+  if (m_currentIsLink) {
     bool go = OnProgress(source, destination, m_bytesCopiedAll, m_bytesAll, 0, 0);
     if (!go) {
       m_stopped = true;
@@ -220,7 +239,7 @@ bool CKTLUACopyFiles::CopyOneFile(const std::string& source, const std::string& 
   lvx::sys::InputFile in;
   if (!in.Open(source)) return false;
   lvx::sys::AtomicFileWriter out;
-  if (!out.Open(destination, lvx::sys::GetFileMode(source))) {
+  if (!out.Open(destination, in.Mode())) {
     OnProgress(source, destination, m_bytesCopiedAll, m_bytesAll, m_bytesCopiedThis, m_sizeThis);
     lvx::sys::PumpPendingMessages();
     return false;
@@ -259,7 +278,7 @@ bool CKTLUACopyFiles::CopyOneFile(const std::string& source, const std::string& 
     }
   }
   // The copy takes the source's attributes and times before it replaces the destination.
-  lvx::sys::CopyFileMetadata(source, out.TempPath());
+  in.CopyMetadataTo(out, m_currentHasFlags);
   return out.Commit();
 }
 

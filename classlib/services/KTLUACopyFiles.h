@@ -54,6 +54,8 @@ class CKTLUACopyFiles {
   int CountFiles() const;
   bool CopyAll();
   bool CopyOrMoveOne(const std::string& source, const std::string& destination);
+  // The same, trusting the record of a scan made just before for the source's attributes.
+  bool CopyOrMoveOne(const std::string& source, const std::string& destination, const CFileInfo* listed);
   bool CopyOneFile(const std::string& source, const std::string& destination);
   bool EnsureDestinationFolder(const std::string& destinationFile);
   static std::string RelativePath(const std::string& path, const std::string& baseFolder);
@@ -64,4 +66,7 @@ class CKTLUACopyFiles {
   std::string m_nativeSource;       // the source in native form
   std::string m_nativeDestination;  // the destination in native form, without trailing "/"
   bool m_destinationEndsInSeparator = false;
+  bool m_currentIsLink = false;       // the file being copied is a symbolic link
+  bool m_currentHasFlags = true;      // it may carry stored attributes
+  std::string m_lastFolderMade;       // the destination folder last found or made
 };

@@ -232,6 +232,16 @@ bool GetDiskSpace(const std::string& path, std::uint64_t* freeBytes, std::uint64
   return true;
 }
 
+// The umask, read once (reading it means setting it, so it is not read again).
+static mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
 // ---- AtomicFileWriter ------------------------------------------------------------------------
 
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
@@ -241,7 +251,8 @@ bool AtomicFileWriter::Open(const std::string& destination, unsigned mode, bool 
   m_destination = destination;
   m_failed = false;
   struct stat st;
-  bool exists = ::stat(destination.c_str(), &st) == 0;
+  // Only what the caller asks for is looked at: a folder in the way fails at the rename.
+  bool exists = (mode == kKeepMode || failIfReadOnly) && ::stat(destination.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
     return false;
@@ -251,25 +262,30 @@ bool AtomicFileWriter::Open(const std::string& destination, unsigned mode, bool 
     if (exists) {
       mode = st.st_mode & 07777;
     } else {
-      static const mode_t mask = [] {
-        mode_t m = ::umask(022);
-        ::umask(m);
-        return m;
-      }();
-      mode = 0666 & ~mask;
+      mode = 0666 & ~ProcessUmask();
     }
   }
   m_mode = mode;
   std::string folder(base::FolderPart(destination));
   std::string name(base::NamePart(destination));
-  std::string tmpl = (folder.empty() ? std::string() : (folder == "/" ? folder : folder + "/")) + "." + name +
-                     ".lvxtmp-XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back(0);
-  m_fd = ::mkostemp(buf.data(), O_CLOEXEC);
-  if (m_fd < 0) return false;
-  m_temp = buf.data();
-  return true;
+  std::string prefix = (folder.empty() ? std::string() : (folder == "/" ? folder : folder + "/")) + "." + name +
+                       ".lvxtmp-";
+  // The temporary file is made with its final mode; only bits the umask takes are set again at
+  // the end.
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  static thread_local std::uint64_t counter = static_cast<std::uint64_t>(::getpid()) << 20;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::uint64_t n = ++counter * 0x9E3779B97F4A7C15ull;
+    std::string candidate = prefix;
+    for (int i = 0; i < 8; ++i, n /= 36) candidate.push_back(kDigits[n % 36]);
+    m_fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_mode | S_IWUSR);
+    if (m_fd >= 0) {
+      m_temp = candidate;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 bool AtomicFileWriter::Write(const void* data, std::size_t size) {
@@ -290,7 +306,9 @@ bool AtomicFileWriter::Write(const void* data, std::size_t size) {
 
 bool AtomicFileWriter::Commit() {
   if (m_fd < 0) return false;
-  bool ok = !m_failed && ::fchmod(m_fd, m_mode) == 0;
+  mode_t created = (m_mode | S_IWUSR) & ~ProcessUmask() & 0777;
+  bool needsMode = created != m_mode;
+  bool ok = !m_failed && (!needsMode || ::fchmod(m_fd, m_mode) == 0);
   int saved = errno;
   if (::close(m_fd) != 0 && ok) {
     ok = false;
@@ -325,11 +343,20 @@ bool InputFile::Open(const std::string& path) {
   m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (m_fd < 0) return false;
   struct stat st;
-  if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(m_fd, &st) != 0) {
+    Close();
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) {
     Close();
     errno = EISDIR;
     return false;
   }
+  m_mode = st.st_mode & 07777;
+  m_atimeSec = st.st_atim.tv_sec;
+  m_atimeNsec = st.st_atim.tv_nsec;
+  m_mtimeSec = st.st_mtim.tv_sec;
+  m_mtimeNsec = st.st_mtim.tv_nsec;
   return true;
 }
 
@@ -339,6 +366,17 @@ long long InputFile::Read(void* buffer, std::size_t size) {
     if (n < 0 && errno == EINTR) continue;
     return n;
   }
+}
+
+bool InputFile::CopyMetadataTo(AtomicFileWriter& writer, bool storedAttributes) {
+  if (m_fd < 0 || writer.Descriptor() < 0) return false;
+  bool ok = true;
+  char buf[32];
+  ssize_t n = storedAttributes ? ::fgetxattr(m_fd, kAttrName, buf, sizeof buf) : 0;
+  if (n > 0) ok = ::fsetxattr(writer.Descriptor(), kAttrName, buf, static_cast<std::size_t>(n), 0) == 0;
+  struct timespec ts[2] = {{static_cast<time_t>(m_atimeSec), static_cast<long>(m_atimeNsec)},
+                           {static_cast<time_t>(m_mtimeSec), static_cast<long>(m_mtimeNsec)}};
+  return ::futimens(writer.Descriptor(), ts) == 0 && ok;
 }
 
 long long InputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size) {

@@ -119,6 +119,11 @@ class InputFile {
   // Reads at an offset without moving the position; bytes read, -1 on error.
   long long ReadAt(std::uint64_t offset, void* buffer, std::size_t size);
   std::uint64_t Size();
+  // The permission bits of the open file.
+  unsigned Mode() const { return m_mode; }
+  // Gives the writer's file this file's times and, unless the caller knows there are none, its
+  // stored attributes (the mode is the writer's).
+  bool CopyMetadataTo(AtomicFileWriter& writer, bool storedAttributes = true);
   // Copies up to `size` bytes into the writer's file in the kernel where it can; answers the
   // bytes copied, 0 at the end, -1 on error.
   long long CopyTo(AtomicFileWriter& writer, std::size_t size);
@@ -127,6 +132,8 @@ class InputFile {
 
  private:
   int m_fd = -1;
+  unsigned m_mode = 0644;
+  std::int64_t m_atimeSec = 0, m_atimeNsec = 0, m_mtimeSec = 0, m_mtimeNsec = 0;
 };
 
 // Reads a whole file into `data`; false with errno on failure. Refuses files above `maxBytes`

@@ -10,6 +10,7 @@ std::string FormatLocalTime(std::int64_t seconds, const char* format) {
     locale_t l = ::newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
     return l ? l : ::newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
   }();
+  ::tzset();  // the zone may have changed since the last call
   time_t t = static_cast<time_t>(seconds);
   struct tm tm;
   if (!::localtime_r(&t, &tm)) return std::string();

@@ -74,13 +74,19 @@ void PushPathTable(lua_State* L, const CFileInfoArray& files);
 class CLUACopy : public CKTLUACopyFiles {
  public:
   CLUACopy(lua_State* L, bool callbackPresent, bool move);
+  ~CLUACopy() override;
   bool OnProgress(const std::string& source, const std::string& destination, std::uint64_t copiedAll,
                   std::uint64_t totalAll, std::uint64_t copiedThis, std::uint64_t sizeThis) override;
   int GetCallbackCode() const { return m_progress.GetCode(); }
 
  private:
+  // The callback gets the same two paths for every block of a file: they are made into Lua
+  // strings once per file.
+  void PushCached(const std::string& text, std::string& cached, int& ref);
   CScriptProgress m_progress;
   bool m_callbackPresent;
+  std::string m_cachedSource, m_cachedDestination;
+  int m_sourceRef = LUA_NOREF, m_destinationRef = LUA_NOREF;
 };
 
 // "File.Delete" (File) and "Folder.DeleteTree" (FolderTree).

@@ -40,13 +40,29 @@ CLUACopy::CLUACopy(lua_State* L, bool callbackPresent, bool move)
   m_move = move;
 }
 
+CLUACopy::~CLUACopy() {
+  luaL_unref(m_progress.GetState(), LUA_REGISTRYINDEX, m_sourceRef);
+  luaL_unref(m_progress.GetState(), LUA_REGISTRYINDEX, m_destinationRef);
+}
+
+void CLUACopy::PushCached(const std::string& text, std::string& cached, int& ref) {
+  lua_State* L = m_progress.GetState();
+  if (ref == LUA_NOREF || text != cached) {
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    PushText(L, text);
+    ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    cached = text;
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+}
+
 bool CLUACopy::OnProgress(const std::string& source, const std::string& destination, std::uint64_t copiedAll,
                           std::uint64_t totalAll, std::uint64_t copiedThis, std::uint64_t sizeThis) {
   if (m_progress.GetCode()) return false;
   lua_State* L = m_progress.GetState();
   if (m_callbackPresent) {
-    PushText(L, source);
-    PushText(L, destination);
+    PushCached(source, m_cachedSource, m_sourceRef);
+    PushCached(destination, m_cachedDestination, m_destinationRef);
     lua_pushnumber(L, static_cast<double>(copiedAll));
     lua_pushnumber(L, static_cast<double>(totalAll));
     lua_pushnumber(L, static_cast<double>(copiedThis));
