@@ -28,6 +28,16 @@ std::vector<lvx::sys::FileEntry> ListSorted(const std::string& folder) {
 
 bool Aborted(const std::atomic<bool>* abort) { return abort && abort->load(); }
 
+// One record for a listed entry, inserted and counted.
+void AddRecord(CFileInfoArray& array, const lvx::sys::FileEntry& e, const std::string& prefix, int sortKey,
+               int& count, std::atomic<int>* counter) {
+  CFileInfo info;
+  info.SetFromEntry(e, prefix, 0);
+  array.InsertSorted(info, sortKey);
+  ++count;
+  if (counter) ++*counter;
+}
+
 }  // namespace
 
 void CFileInfo::SetFromEntry(const lvx::sys::FileEntry& e, const std::string& folder, std::uint32_t userData) {
@@ -98,11 +108,7 @@ int CFileInfoArray::AddFolderContents(const std::string& folder, const std::stri
     PumpMessages();
     if (e.IsDirectory()) {
       if (includeFolders) {
-        CFileInfo info;
-        info.SetFromEntry(e, prefix, 0);
-        InsertSorted(info, sortKey);
-        ++count;
-        if (counter) ++*counter;
+        AddRecord(*this, e, prefix, sortKey, count, counter);
       }
       if (recurse)
         count += AddFolderContents(prefix + e.name, mask, recurse, sortKey, includeFolders, abort, counter);
@@ -111,11 +117,7 @@ int CFileInfoArray::AddFolderContents(const std::string& folder, const std::stri
   }
   for (const auto& e : entries) {
     if (e.IsDirectory() || !lvx::base::MatchFileMask(mask, e.name)) continue;
-    CFileInfo info;
-    info.SetFromEntry(e, prefix, 0);
-    InsertSorted(info, sortKey);
-    ++count;
-    if (counter) ++*counter;
+    AddRecord(*this, e, prefix, sortKey, count, counter);
     if (Aborted(abort)) break;
   }
   return count;
@@ -138,11 +140,7 @@ int CKTLUAFileInfoArray::FindFiles(const std::string& folder, const std::string&
       std::string path = prefix + e.name;
       m_stop = !OnFolderFound(path);
       if (includeFolders) {
-        CFileInfo info;
-        info.SetFromEntry(e, prefix, 0);
-        InsertSorted(info, sortKey);
-        ++count;
-        if (counter) ++*counter;
+        AddRecord(*this, e, prefix, sortKey, count, counter);
       }
       if (recurse && !m_stop)
         count += FindFiles(path, mask, recurse, sortKey, includeFolders, abort, counter);
@@ -154,11 +152,7 @@ int CKTLUAFileInfoArray::FindFiles(const std::string& folder, const std::string&
   for (const auto& e : entries) {
     if (e.IsDirectory() || !lvx::base::MatchFileMask(mask, e.name)) continue;
     m_stop = !OnFileFound(prefix + e.name);
-    CFileInfo info;
-    info.SetFromEntry(e, prefix, 0);
-    InsertSorted(info, sortKey);
-    ++count;
-    if (counter) ++*counter;
+    AddRecord(*this, e, prefix, sortKey, count, counter);
     if (Aborted(abort) || m_stop) break;
   }
   return count;
@@ -177,11 +171,7 @@ int CKTLUAFileInfoArray::FindFolders(const std::string& folder, const std::strin
     std::string path = prefix + e.name;
     stop = !OnFolderFound(AbbreviatePath(path, 47));
     if (WildcardMatch(e.name, mask)) {
-      CFileInfo info;
-      info.SetFromEntry(e, prefix, 0);
-      InsertSorted(info, sortKey);
-      ++count;
-      if (counter) ++*counter;
+      AddRecord(*this, e, prefix, sortKey, count, counter);
     }
     if (recurse && !stop) count += FindFolders(path, mask, recurse, sortKey, passAlong, abort, counter);
     if (Aborted(abort) || stop) break;

@@ -153,6 +153,14 @@ class CLUAFolderSearch : public CKTLUAFileInfoArray {
   bool m_callbackPresent;
 };
 
+// "File.Rename" and "Folder.Rename": the same work, each library with its codes for a missing
+// old path, an invalid name and an existing new path (access denied and other failures share
+// 1020 and 1034).
+struct RenameCodes {
+  int missing, invalidName, exists;
+};
+int RenameAction(lua_State* L, RenameCodes codes);
+
 // ---- actions defined in FileProgramActions.cpp and FileInfoActions.cpp ----
 int File_Run(lua_State* L);
 int File_RunAs(lua_State* L);

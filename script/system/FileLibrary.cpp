@@ -124,21 +124,7 @@ int File_Install(lua_State* L) {
 }
 
 int File_Rename(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
-  std::string from = ResolvePath(LuaCheckString(L, 1));
-  std::string to = ResolvePath(LuaCheckString(L, 2));
-  int code;
-  switch (RenamePath(from, to)) {
-    case kRenameDone: code = kResultSuccess; break;
-    case kRenameAccessDenied: code = kFileInvalidDestination; break;
-    case kRenameMissing: code = kFileNoMatch; break;
-    case kRenameInvalidName: code = kFileRenameInvalidName; break;
-    case kRenameExists: code = kFileRenameExists; break;
-    default: code = kFileRenameOther; break;
-  }
-  SetScriptLastError(L, code);
-  return 0;
+  return RenameAction(L, {kFileNoMatch, kFileRenameInvalidName, kFileRenameExists});
 }
 
 int File_IsInUse(lua_State* L) {

@@ -1,6 +1,7 @@
 // The long file operations of the "File" and "Folder" libraries and how they report: to the
 // script's callback when there is one, else to the status window when it shows.
 #include "classlib/foundation/StringUtilities.h"
+#include "classlib/services/KTFolder.h"
 #include "core/RuntimeDoc.h"
 #include "script/system/FileActions.h"
 
@@ -25,6 +26,24 @@ void PushPathTable(lua_State* L, const CFileInfoArray& files) {
     lua_pushlstring(L, p.data(), p.size());
     lua_rawseti(L, -2, i + 1);
   }
+}
+
+int RenameAction(lua_State* L, RenameCodes codes) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  std::string from = ResolvePath(LuaCheckString(L, 1));
+  std::string to = ResolvePath(LuaCheckString(L, 2));
+  int code;
+  switch (RenamePath(from, to)) {
+    case kRenameDone: code = kResultSuccess; break;
+    case kRenameAccessDenied: code = kFileInvalidDestination; break;
+    case kRenameMissing: code = codes.missing; break;
+    case kRenameInvalidName: code = codes.invalidName; break;
+    case kRenameExists: code = codes.exists; break;
+    default: code = kFileRenameOther; break;
+  }
+  SetScriptLastError(L, code);
+  return 0;
 }
 
 namespace {

@@ -70,23 +70,7 @@ int Folder_DoesExist(lua_State* L) {
   return 1;
 }
 
-int Folder_Rename(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
-  std::string from = ResolvePath(LuaCheckString(L, 1));
-  std::string to = ResolvePath(LuaCheckString(L, 2));
-  int code;
-  switch (RenamePath(from, to)) {
-    case kRenameDone: code = kResultSuccess; break;
-    case kRenameAccessDenied: code = kFileInvalidDestination; break;
-    case kRenameMissing: code = kFolderMissing; break;
-    case kRenameInvalidName: code = kFolderRenameInvalid; break;
-    case kRenameExists: code = kFolderRenameExists; break;
-    default: code = kFileRenameOther; break;
-  }
-  SetScriptLastError(L, code);
-  return 0;
-}
+int Folder_Rename(lua_State* L) { return RenameAction(L, {kFolderMissing, kFolderRenameInvalid, kFolderRenameExists}); }
 
 int Folder_DeleteTree(lua_State* L) {
   ResetScriptLastError(L);
