@@ -10,5 +10,9 @@ pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(FFI REQUIRED IMPORTED_TARGET libffi)
 find_package(ZLIB REQUIRED)
 find_package(GIF REQUIRED)
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+# Metafiles: EMF through libemf2svg (no pkg-config file), WMF through libwmf; both become SVG
+# that Qt SVG draws.
+pkg_check_modules(WMF REQUIRED IMPORTED_TARGET libwmf)
+find_library(EMF2SVG_LIBRARY emf2svg REQUIRED)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)

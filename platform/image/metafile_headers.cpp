@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/image/codecs.h"
-#include "platform/image/metafile.h"
 
 namespace lvx::image::detail {
 
@@ -57,16 +56,3 @@ bool PcdHeader(const std::uint8_t* d, std::size_t n, HeaderInfo& info) {
 
 }  // namespace lvx::image::detail
 
-namespace lvx::image {
-
-// No renderer is built in: a metafile is recognised and answers kKitUnsupported.
-bool MetafileSupported(int) { return false; }
-
-int RenderMetafile(int typeCode, const std::uint8_t* data, std::size_t size, Picture& out) {
-  out = Picture{};
-  HeaderInfo info;
-  if (!data || !ReadHeader(typeCode, data, size, info)) return kKitBadData;
-  return kKitUnsupported;
-}
-
-}  // namespace lvx::image

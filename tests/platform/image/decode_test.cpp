@@ -335,14 +335,13 @@ TEST(ImageDecode, OwnReadersGiveExactPixels) {
 TEST(ImageDecode, UnrecognisedContentAndMetafiles) {
   Bytes text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
   EXPECT_EQ(GuessType(text.data(), text.size()), kTypeUnknown);
-  // A placeable metafile header is recognised; this build renders no metafiles.
+  // A placeable metafile header is recognised by content.
   Bytes wmf = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0xE8, 0x03, 0xE8, 0x03, 0xE8, 0x03, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(GuessType(wmf.data(), wmf.size()), kTypeWmf);
   HeaderInfo h;
   ASSERT_TRUE(ReadHeader(kTypeWmf, wmf.data(), wmf.size(), h));
   EXPECT_EQ(h.width, 96);
   Picture p;
-  EXPECT_EQ(RenderMetafile(kTypeWmf, wmf.data(), wmf.size(), p), kKitUnsupported);
   Bytes pcd(2100, 0);
   std::memcpy(pcd.data() + 2048, "PCD_IPI", 7);
   EXPECT_EQ(GuessType(pcd.data(), pcd.size()), kTypePcd);
