@@ -29,7 +29,7 @@ namespace {
 int EmfToSvg(const std::uint8_t* data, std::size_t size, std::string& svg) {
   std::vector<char> copy(data, data + size);  // the converter takes a mutable buffer
   generatorOptions options{};
-  options.nameSpace = const_cast<char*>("svg");
+  options.nameSpace = nullptr;  // plain element names; a prefix is allocated and never freed
   options.emfplus = true;
   options.svgDelimiter = true;
   char* out = nullptr;
