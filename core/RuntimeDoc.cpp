@@ -8,7 +8,8 @@ namespace {
 CRuntimeDoc* g_pRuntimeDoc = nullptr;
 
 // The tag after "--@@" is a comment that ends at the first line break, and everything after it
-// must stay on Lua line 1; a name with a line break is written with escapes there.
+// must stay on Lua line 1; the chunk text is also the chunk's name, which ends at a zero byte.
+// Those bytes of a name are written as escapes there.
 std::string TagText(const std::string& chunkName) {
   std::string out;
   out.reserve(chunkName.size());
@@ -17,6 +18,8 @@ std::string TagText(const std::string& chunkName) {
       out += "\\r";
     else if (c == '\n')
       out += "\\n";
+    else if (c == '\0')
+      out += "\\0";
     else
       out += c;
   }

@@ -82,3 +82,193 @@ TEST_F(ScriptEngineTest, NumbersAreAcceptedAsStrings) {
 }
 
 }  // namespace
+
+namespace {
+
+using lvx::test::LuaTestEngine;
+
+std::string Entry(int counter, const std::string& where, int line, const std::string& tail) {
+  return "\r\n" + std::to_string(counter) + ": [" + where + "] Line: " + std::to_string(line) + tail;
+}
+
+// A recursion of `calls` levels of f below the main chunk, ending in error("boom"):
+// stack levels are error (C, not listed), f(0), f(1)..., main chunk.
+std::string DeepScript(int calls) {
+  return "local function f(n)\n"
+         "  if n == 0 then error('boom') end\n"
+         "  f(n - 1)\n"
+         "end\n"
+         "f(" + std::to_string(calls - 1) + ")";
+}
+
+TEST(ScriptTraceback, TwentyTwoLevelsAreAllListed) {
+  LuaTestEngine lua;
+  const std::string where = "Page1 -> On Show";
+  EXPECT_EQ(lua.Run(DeepScript(20), where), LUA_ERRRUN);  // 22 levels
+  ASSERT_EQ(lua.errors().size(), 1u);
+  std::string expected = "Error: boom\r\n\nStack Traceback:\n" + Entry(1, where, 2, " in function 'f'");
+  for (int counter = 2; counter <= 20; ++counter) expected += Entry(counter, where, 3, " in function 'f'");
+  expected += Entry(21, where, 5, " in main chunk");
+  EXPECT_EQ(lua.errors()[0], expected);
+}
+
+TEST(ScriptTraceback, TwentyThreeLevelsAndMoreShowElevenAGapAndTheLastTen) {
+  for (int levels : {23, 30}) {
+    SCOPED_TRACE(levels);
+    LuaTestEngine lua;
+    const std::string where = "Page1 -> On Show";
+    EXPECT_EQ(lua.Run(DeepScript(levels - 2), where), LUA_ERRRUN);
+    ASSERT_EQ(lua.errors().size(), 1u);
+    // Levels 2..11 (level 1 is error itself, a C function), then levels levels-9..levels.
+    std::string expected = "Error: boom\r\n\nStack Traceback:\n" + Entry(1, where, 2, " in function 'f'");
+    for (int counter = 2; counter <= 10; ++counter) expected += Entry(counter, where, 3, " in function 'f'");
+    expected += "\r\n\t...";
+    for (int counter = 11; counter <= 19; ++counter) expected += Entry(counter, where, 3, " in function 'f'");
+    expected += Entry(20, where, 5, " in main chunk");
+    EXPECT_EQ(lua.errors()[0], expected);
+  }
+}
+
+TEST(ScriptTraceback, UntaggedChunksShowTheirShortSourceAndLuaLines) {
+  LuaTestEngine lua;
+  EXPECT_EQ(lua.Engine().RunScript("local x = 1\nerror('plain')"), LUA_ERRRUN);
+  ASSERT_EQ(lua.errors().size(), 1u);
+  EXPECT_EQ(lua.errors()[0],
+            "Error: plain\r\n\nStack Traceback:\n\r\n1: [[string \"local x = 1...\"]] Line: 2 in main chunk");
+}
+
+TEST(ScriptTraceback, FunctionsFromAnotherChunkNameTheirOwnChunk) {
+  LuaTestEngine lua;
+  ASSERT_EQ(lua.Run("function Helper(t)\n  return t.x.y\nend", "Globals"), 0);
+  EXPECT_EQ(lua.Run("local a = 1\nHelper({})", "Page1 -> Button1 -> On Click"), LUA_ERRRUN);
+  ASSERT_EQ(lua.errors().size(), 1u);
+  const std::string& shown = lua.errors()[0];
+  EXPECT_EQ(shown.substr(0, shown.find("\r\n")), "Error: attempt to index a nil value (field 'x')");
+  EXPECT_NE(shown.find("\r\n1: [Globals] Line: 2 in function 'Helper'\r\n2: [Page1 -> Button1 -> On Click] Line: 2 "
+                       "in main chunk"),
+            std::string::npos)
+      << shown;
+}
+
+TEST(ScriptErrors, NoReportMarkerEndsTheChunkSilentlyOnlyWhenExact) {
+  LuaTestEngine lua;
+  EXPECT_EQ(lua.Run("x = 1\nerror('__NOREPORT__', 0)\nx = 2", "Page1 -> On Show"), 0);
+  EXPECT_TRUE(lua.errors().empty());
+  EXPECT_EQ(lua.Eval("return x")[0], "1");
+  // With a position in front the value is no longer the marker and is reported.
+  EXPECT_EQ(lua.Run("error('__NOREPORT__')", "Page1 -> On Show"), LUA_ERRRUN);
+  ASSERT_EQ(lua.errors().size(), 1u);
+  EXPECT_EQ(lua.errors()[0].substr(0, 21), "Error: __NOREPORT__\r\n");
+}
+
+int EndScript(lua_State* L) {
+  lua_pushstring(L, "__NOREPORT__");
+  return lua_error(L);
+}
+
+TEST(ScriptErrors, AnActionEndingTheScriptReportsNothing) {
+  LuaTestEngine lua;
+  lua_register(lua.L(), "EndScript", EndScript);
+  EXPECT_EQ(lua.Run("y = 1\nEndScript()\ny = 2", "Page1 -> On Show"), 0);
+  EXPECT_TRUE(lua.errors().empty());
+  EXPECT_EQ(lua.Eval("return y")[0], "1");
+}
+
+TEST(ScriptErrors, SyntaxErrorsReportTheDescriptionWithoutTraceback) {
+  LuaTestEngine lua;
+  EXPECT_EQ(lua.Run("local a = 1\nlocal b = 2\nlocal = 3", "Page1 -> On Show"), LUA_ERRSYNTAX);
+  ASSERT_EQ(lua.errors().size(), 1u);
+  EXPECT_EQ(lua.errors()[0], "Error: <name> expected near '='");
+}
+
+TEST(ScriptErrors, ErrorValuesThatAreNoTextAreShownEmpty) {
+  LuaTestEngine lua;
+  EXPECT_EQ(lua.Run("error({})", "P -> E"), LUA_ERRRUN);
+  ASSERT_EQ(lua.errors().size(), 1u);
+  EXPECT_EQ(lua.errors()[0], "");
+  lua.ClearOutput();
+  EXPECT_EQ(lua.Run("error(42, 0)", "P -> E"), LUA_ERRRUN);
+  ASSERT_EQ(lua.errors().size(), 1u);
+  EXPECT_EQ(lua.errors()[0].substr(0, 11), "Error: 42\r\n");
+}
+
+TEST(ScriptErrors, DisableRuntimeErrorDialogOnlyForTheBooleanTrue) {
+  LuaTestEngine lua;
+  lua.Run("_DisableRuntimeErrorDialog = 'true'\nerror('one', 0)", "P -> E");
+  EXPECT_EQ(lua.errors().size(), 1u);
+  EXPECT_EQ(lua.debugText(), "");
+  lua.ClearOutput();
+  lua.Run("_DisableRuntimeErrorDialog = true\nerror('two', 0)", "P -> E");
+  EXPECT_TRUE(lua.errors().empty());
+  EXPECT_EQ(lua.debugText(),
+            "---Runtime Error Start---\r\nError: two\r\n\nStack Traceback:\n\r\n1: [P -> E] Line: 2 in main "
+            "chunk\r\n---Runtime Error End---\r\n");
+  // The Debug text goes through the script-side "Debug.Print", which a script may replace.
+  lua.ClearOutput();
+  lua.Run("Debug.Print = function(s) Seen = (Seen or '') .. s end\nerror('three', 0)", "P -> E");
+  EXPECT_EQ(lua.debugText(), "");
+  EXPECT_EQ(lua.Eval("return Seen:sub(1, 39)")[0], "---Runtime Error Start---\r\nError: three");
+}
+
+TEST(ScriptErrors, ParseErrorLocationByTheTableOfCases) {
+  struct Case {
+    std::string message;
+    int line;
+    std::string text;
+  } cases[] = {
+      {"[string \"--@@P -> E...\"]:3: boom", 3, "boom"},
+      {"[string \"local this=\"a]b\";--@@P...\"]:12:  x y", 12, "x y"},  // a "]" inside the chunk part
+      {"[C]: oops", -1, "unchanged"},  // no line number after the position
+      {"no position", -1, "unchanged"},
+      {"", -1, "unchanged"},
+      {"[string \"x\"]", -1, "unchanged"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    int line = -1;
+    std::string text = "unchanged";
+    CLUAEngine::ParseErrorLocation(c.message, line, text);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+// A Lua error raised inside an action unwinds the C++ frames between it and the protected
+// call, running their destructors.
+struct Tracked {
+  static int alive;
+  Tracked() { ++alive; }
+  ~Tracked() { --alive; }
+};
+int Tracked::alive = 0;
+
+int HoldsAndFails(lua_State* L) {
+  Tracked held;
+  std::string text(1000, 'x');  // heap memory that must be freed too
+  CheckArgCount(L, 3);
+  return 0;
+}
+
+int CallsBack(lua_State* L) {
+  Tracked held;
+  std::vector<Tracked> more(3);
+  luaL_checktype(L, 1, LUA_TFUNCTION);
+  lua_pushvalue(L, 1);
+  lua_callk(L, 0, 0, 0, nullptr);  // the callback's error passes through this frame
+  return 0;
+}
+
+TEST(ScriptErrors, LuaErrorsUnwindCppFramesAndRunDestructors) {
+  LuaTestEngine lua;
+  lua_register(lua.L(), "HoldsAndFails", HoldsAndFails);
+  lua_register(lua.L(), "CallsBack", CallsBack);
+  EXPECT_EQ(lua.Run("HoldsAndFails(1)", "P -> E"), LUA_ERRRUN);
+  EXPECT_EQ(Tracked::alive, 0);
+  EXPECT_EQ(lua.Run("CallsBack(function() CallsBack(function() HoldsAndFails() end) end)", "P -> E"), LUA_ERRRUN);
+  EXPECT_EQ(Tracked::alive, 0);
+  ASSERT_EQ(lua.errors().size(), 2u);
+  EXPECT_EQ(lua.errors()[1].substr(0, 43), "Error: P -> E, Line 1: 3 arguments required");
+  EXPECT_EQ(lua_gettop(lua.L()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The document's script road: chunk text, chunk names and identities, nested runs, escaping
+// of outside texts put into prefixes, and the trace.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/ScriptConventions.h"
+#include "tests/support/LuaTestEngine.h"
+
+namespace {
+
+using lvx::test::LuaTestEngine;
+
+TEST(ScriptRoad, ChunkTextIsPrefixTagNameLineBreakScript) {
+  EXPECT_EQ(CRuntimeDoc::BuildChunkText("x = 1", "Page1 -> Button1 -> On Click", "local this=\"Button1\";"),
+            "local this=\"Button1\";--@@Page1 -> Button1 -> On Click\r\nx = 1");
+  // A line break in a name would end the tag comment and shift every line: it is escaped.
+  EXPECT_EQ(CRuntimeDoc::BuildChunkText("x", "A\r\nB\nC\rD", ""), "--@@A\\r\\nB\\nC\\rD\r\nx");
+}
+
+TEST(ScriptRoad, ChunkIdentityByTheTableOfCases) {
+  struct Case {
+    const char* source;
+    const char* identity;
+    const char* container;
+    const char* remainder;
+  } cases[] = {
+      {"local this=\"B\";--@@Page1 -> Button1 -> On Click\r\nx", "Page1 -> Button1 -> On Click", "Page1",
+       "Button1 -> On Click"},
+      {"--@@Page1 -> On Show\r\n", "Page1 -> On Show", "Page1", "On Show"},
+      {"--@@Globals\r\nfunction f() end", "Globals", "", ""},
+      {"--@@ Dlg  ->  On Timer \r\n", " Dlg  ->  On Timer ", " Dlg", "On Timer"},
+      {"--@@Page1 -> On Show\nx", "", "", ""},  // no CR LF: no identity
+      {"--@@\r\nx", "", "", ""},                 // first line not longer than 4
+      {"x--@@\r\n", "", "", ""},
+      {"local a = 1\r\n--@@P -> E\r\n", "", "", ""},  // the tag must be on the first line
+      {"", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string identity = GetChunkIdentity(c.source);
+    EXPECT_EQ(identity, c.identity);
+    EXPECT_EQ(GetIdentityContainer(identity), c.container);
+    EXPECT_EQ(GetIdentityRemainder(identity), c.remainder);
+  }
+}
+
+// Returns the container and remainder of the Lua code that called it, and the document's
+// current chunk name and script depth.
+int WhereAmI(lua_State* L) {
+  lua_pushstring(L, GetRunningChunkContainer(L).c_str());
+  lua_pushstring(L, GetRunningChunkRemainder(L).c_str());
+  lua_pushstring(L, GetRuntimeDoc()->GetCurrentChunkName().c_str());
+  lua_pushinteger(L, GetRuntimeDoc()->GetScriptDepth());
+  return 4;
+}
+
+// Runs another event from inside an action, as a modal loop would.
+int RunNested(lua_State* L) {
+  std::string script = LuaCheckString(L, 1);
+  std::string name = LuaCheckString(L, 2);
+  lua_pushinteger(L, GetRuntimeDoc()->RunScript(script, name));
+  return 1;
+}
+
+class ScriptRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lua_register(lua.L(), "WhereAmI", WhereAmI);
+    lua_register(lua.L(), "RunNested", RunNested);
+  }
+  std::string Global(const char* name) {
+    auto r = lua.Eval(std::string("return tostring(") + name + ")");
+    return r.ok ? r[0] : "error: " + r.error;
+  }
+  LuaTestEngine lua;
+};
+
+TEST_F(ScriptRoadTest, ActionsSeeWhereTheirCallerWasDefined) {
+  ASSERT_EQ(lua.Run("function FromGlobals() return WhereAmI() end", "Globals"), 0);
+  ASSERT_EQ(lua.Run("function FromPage() return WhereAmI() end", "Page1 -> On Show"), 0);
+  ASSERT_EQ(lua.Run("a, b, c, d = WhereAmI()\n"
+                    "g1, g2 = FromGlobals()\n"
+                    "p1, p2 = FromPage()",
+                    "Dialog1 -> Button1 -> On Click"),
+            0)
+      << (lua.errors().empty() ? "" : lua.errors()[0]);
+  EXPECT_EQ(Global("a"), "Dialog1");
+  EXPECT_EQ(Global("b"), "Button1 -> On Click");
+  EXPECT_EQ(Global("c"), "Dialog1 -> Button1 -> On Click");
+  EXPECT_EQ(Global("d"), "1");
+  EXPECT_EQ(Global("g1"), "");  // defined in "Globals": no container
+  EXPECT_EQ(Global("p1"), "Page1");
+  EXPECT_EQ(Global("p2"), "On Show");
+}
+
+TEST_F(ScriptRoadTest, NestedRunRestoresTheChunkNameForTheOuterScript) {
+  int status = lua.Run(
+      "before = select(3, WhereAmI())\n"
+      "nestedStatus = RunNested('inner, _, innerName, innerDepth = WhereAmI()', 'Page1 -> On Timer')\n"
+      "after, _, _, depth = select(3, WhereAmI()), nil, nil, select(4, WhereAmI())\n"
+      "TestRaise()",
+      "Page1 -> Button1 -> On Click");
+  EXPECT_EQ(status, LUA_ERRRUN);
+  EXPECT_EQ(Global("before"), "Page1 -> Button1 -> On Click");
+  EXPECT_EQ(Global("nestedStatus"), "0");
+  EXPECT_EQ(Global("innerName"), "Page1 -> On Timer");
+  EXPECT_EQ(Global("innerDepth"), "2");
+  EXPECT_EQ(Global("after"), "Page1 -> Button1 -> On Click");
+  EXPECT_EQ(lua.Doc().GetCurrentChunkName(), "");
+  EXPECT_EQ(lua.Doc().GetScriptDepth(), 0);
+}
+
+int TestRaise(lua_State* L) {
+  CheckArgCount(L, 1);
+  return 0;
+}
+
+TEST_F(ScriptRoadTest, OuterScriptErrorsNameTheOuterChunkAfterANestedRun) {
+  lua_register(lua.L(), "TestRaise", TestRaise);
+  lua.Run("RunNested('x = 1', 'Page1 -> On Timer')\nTestRaise()", "Page1 -> Button1 -> On Click");
+  ASSERT_EQ(lua.errors().size(), 1u);
+  EXPECT_EQ(lua.errors()[0].substr(0, lua.errors()[0].find("\r\n")),
+            "Error: Page1 -> Button1 -> On Click, Line 2: 1 arguments required.");
+}
+
+TEST_F(ScriptRoadTest, FormatScriptErrorNamesTheEventOnly) {
+  EXPECT_EQ(lua.Doc().FormatScriptError("x"), "");  // no Lua function running
+  lua_register(lua.L(), "Fmt", [](lua_State* L) -> int {
+    lua_pushstring(L, GetRuntimeDoc()->FormatScriptError("Unknown error.").c_str());
+    return 1;
+  });
+  lua.Run("\n\nf1 = Fmt()", "Page1 -> Button1 -> On Click");
+  EXPECT_EQ(Global("f1"), "On Click, Line 3: Unknown error.");
+  lua.Run("f2 = Fmt()", "Globals");
+  EXPECT_EQ(Global("f2"), "Globals, Line 1: Unknown error.");
+}
+
+// Every byte from 1 to 255 (and 0) put into a prefix as a name and as an event text reaches
+// the script unchanged, and the script's line numbers stay as written.
+TEST_F(ScriptRoadTest, EscapedTextsOfEveryByteClassReachTheScriptExactly) {
+  std::string everyByte;
+  for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+  const std::string samples[] = {
+      "plain",
+      "quote \" and 'apostrophe'",
+      "back\\slash\\",
+      "lone LF\nhere",
+      "lone CR\rhere",
+      "CR LF\r\npair",
+      "LF CR\n\rpair",
+      "tab\tbell\abackspace\b",
+      std::string("nul\0byte", 8),
+      "\x01\x1f\x7f digits after: \x01" "23",
+      "]] --[[ ]=] long brackets",
+      "ümlaut €uro",
+      everyByte,
+  };
+  for (const std::string& text : samples) {
+    SCOPED_TRACE(EscapeLuaString(text));
+    lua.ClearOutput();
+    std::string prefix = LuaLocalString("this", text) + LuaLocalString("e_Text", text);
+    int status = lua.Run("Seen = e_Text\nSeenThis = this\nSeenLine = select(2, pcall(error, 'x', 2))", text, prefix);
+    ASSERT_EQ(status, 0) << (lua.errors().empty() ? "" : lua.errors()[0]);
+    lua_getglobal(lua.L(), "Seen");
+    size_t len = 0;
+    const char* seen = lua_tolstring(lua.L(), -1, &len);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(std::string(seen, len), text);
+    lua_pop(lua.L(), 1);
+    lua_getglobal(lua.L(), "SeenThis");
+    seen = lua_tolstring(lua.L(), -1, &len);
+    EXPECT_EQ(std::string(seen, len), text);
+    lua_pop(lua.L(), 1);
+    // An error raised on script line 3 still says line 3 (Lua line 4).
+    lua.Run("\n\nTestRaiseHere()", text, prefix);
+    ASSERT_EQ(lua.errors().size(), 1u);
+    EXPECT_NE(lua.errors()[0].find("] Line: 3 in main chunk"), std::string::npos) << lua.errors()[0];
+  }
+}
+
+TEST(EscapeLuaString, KnownForms) {
+  EXPECT_EQ(EscapeLuaString("a\"b\\c"), "a\\\"b\\\\c");
+  EXPECT_EQ(EscapeLuaString("x\ty\r\nz"), "x\\ty\\r\\nz");
+  EXPECT_EQ(EscapeLuaString("it's"), "it\\'s");
+  EXPECT_EQ(EscapeLuaString("a\nb\rc"), "a\\nb\\rc");
+  EXPECT_EQ(EscapeLuaString("\a\b"), "\\a\\b");
+  EXPECT_EQ(EscapeLuaString(std::string("\x01" "2\0" "9\x7f", 5)), "\\0012\\0009\\127");
+  EXPECT_EQ(EscapeLuaString("ü€"), "ü€");
+  EXPECT_EQ(LuaLocalString("e_URL", "http://x/\"q\""), "local e_URL=\"http://x/\\\"q\\\"\";");
+}
+
+TEST(ScriptTrace, PrintsLocationsAndLinesWhileTraceModeIsOn) {
+  LuaTestEngine lua;
+  lua.Run("Debug.SetTraceMode(true)\nlocal a = 1\n  local b = 2  ", "Page1 -> On Show");
+  EXPECT_EQ(lua.debugText(), "*** LOCATION: Page1 -> On Show\r\n[2]: local a = 1\r\n[3]: local b = 2\r\n");
+  lua.ClearOutput();
+  // A new chunk prints a blank line first and its location again; the prefix line prints the
+  // location but is never a numbered line.
+  lua.Run("local c = 3", "Page1 -> Button1 -> On Click", "local this=\"Button1\";");
+  EXPECT_EQ(lua.debugText(), "\r\n*** LOCATION: Page1 -> Button1 -> On Click\r\n[1]: local c = 3\r\n");
+  lua.ClearOutput();
+  // Moving into a function of another chunk and back prints the locations again.
+  lua.Run("function G()\n  return 1\nend", "Globals");
+  lua.ClearOutput();
+  lua.Run("local x = G()\nDebug.SetTraceMode(false)\nlocal y = 2", "Page1 -> On Close");
+  EXPECT_EQ(lua.debugText(),
+            "\r\n*** LOCATION: Page1 -> On Close\r\n[1]: local x = G()\r\n*** LOCATION: Globals\r\n[2]: return "
+            "1\r\n*** LOCATION: Page1 -> On Close\r\n[2]: Debug.SetTraceMode(false)\r\n");
+}
+
+TEST(ScriptTrace, UntaggedChunksTraceAsUnknownWithLinesOneLess) {
+  LuaTestEngine lua;
+  lua.Engine().SetTraceMode(1);
+  lua.Engine().RunScript("local a = 1\nlocal b = 2");
+  EXPECT_EQ(lua.debugText(), "\r\n*** LOCATION: Unknown\r\n[1]: local b = 2\r\n");
+}
+
+TEST(ScriptTrace, LinesEndedByLineFeedsAloneAreShownAsLuaCountsThem) {
+  LuaTestEngine lua;
+  lua.Engine().SetTraceMode(1);
+  lua.Run("local a = 1\rlocal b = 2\n\rlocal c = 3", "P -> E");
+  EXPECT_EQ(lua.debugText(), "\r\n*** LOCATION: P -> E\r\n[1]: local a = 1\r\n[2]: local b = 2\r\n[3]: local c = 3\r\n");
+}
+
+TEST(ScriptTrace, AReplacedGetTraceModeIsAskedOnEveryLine) {
+  LuaTestEngine lua;
+  lua.Run("Debug.GetTraceMode = function() Asked = Asked + 1 return false end", "Globals");
+  lua.Run("Asked = 0\nlocal b = 2\nlocal c = 3", "P -> E");
+  // Asked for lines 2 and 3 after line 1 set the counter.
+  lua_getglobal(lua.L(), "Asked");
+  EXPECT_EQ(lua_tointeger(lua.L(), -1), 2);
+  lua_pop(lua.L(), 1);
+  EXPECT_EQ(lua.debugText(), "");
+  // A replacement that answers yes switches the trace on without the engine's flag. Asked at
+  // the start of a chunk, outside any hook, its own line is traced too.
+  lua.Run("Debug.GetTraceMode = function() return 1 end", "Globals");
+  lua.ClearOutput();
+  lua.Run("local d = 4", "P -> F");
+  EXPECT_EQ(lua.debugText(),
+            "*** LOCATION: Globals\r\n[1]: Debug.GetTraceMode = function() return 1 end\r\n"
+            "\r\n*** LOCATION: P -> F\r\n[1]: local d = 4\r\n");
+  EXPECT_EQ(lua.Engine().GetTraceMode(), 0);
+}
+
+TEST(ScriptTrace, ABrokenDebugTableDoesNotStopScripts) {
+  LuaTestEngine lua;
+  EXPECT_EQ(lua.Run("Debug = nil\nlocal a = 1\nx = 5", "P -> E"), 0);
+  EXPECT_EQ(lua.Run("Debug = setmetatable({}, {__index = function() error('no') end})\ny = 6", "P -> E"), 0);
+  EXPECT_TRUE(lua.errors().empty());
+  EXPECT_EQ(lua.Eval("return x + y")[0], "11");
+}
+
+}  // namespace
