@@ -1,0 +1,313 @@
+// The action-calling conventions: last-error hooks, argument getters, path resolution, the
+// Windows error table, module search paths and the document's script services.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "core/ScriptConventions.h"
+#include "tests/support/LuaTestEngine.h"
+
+namespace {
+
+using lvx::test::LuaTestEngine;
+
+// (code) -> nothing: stores the given code as an action would.
+int StoreCode(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  SetScriptLastError(L, LuaGetInt(L, 1));
+  return 0;
+}
+
+// Reads its arguments with the getters and returns what they gave.
+int Getters(lua_State* L) {
+  int asInt = LuaGetInt(L, 1);
+  double asNumber = LuaGetNumber(L, 1);
+  bool present = LuaArgPresent(L, 2);
+  std::string optString = LuaOptString(L, 2, "default");
+  double optNumber = LuaOptNumber(L, 3, -1.5);
+  bool optBoolean = LuaOptBoolean(L, 4, true);
+  lua_pushinteger(L, asInt);
+  lua_pushnumber(L, asNumber);
+  lua_pushboolean(L, present);
+  lua_pushstring(L, optString.c_str());
+  lua_pushnumber(L, optNumber);
+  lua_pushboolean(L, optBoolean);
+  return 6;
+}
+
+int NeedsTable(lua_State* L) {
+  LuaCheckTable(L, 1);
+  return 0;
+}
+
+class ConventionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lua_register(lua.L(), "StoreCode", StoreCode);
+    lua_register(lua.L(), "Getters", Getters);
+    lua_register(lua.L(), "NeedsTable", NeedsTable);
+  }
+  LuaTestEngine lua;
+};
+
+TEST_F(ConventionsTest, LastErrorGoesThroughTheScriptSide) {
+  auto r = lua.Eval("StoreCode(1100) local a = Application.GetLastError() StoreCode(0) return a, Application.GetLastError()");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r[0], "1100");
+  EXPECT_EQ(r[1], "0");
+  EXPECT_EQ(lua.Engine().GetLastErrorCode(), 0);
+}
+
+TEST_F(ConventionsTest, ScriptsThatReplaceTheLastErrorFunctionsSeeEveryCode) {
+  auto r = lua.Eval(
+      "local seen, resets = {}, 0\n"
+      "Application.SetLastError = function(c) seen[#seen + 1] = c end\n"
+      "Application.ResetLastError = function() resets = resets + 1 end\n"
+      "StoreCode(5) StoreCode('1003') StoreCode(2.9)\n"
+      "return table.concat(seen, ','), resets, Application.GetLastError()");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r[0], "5,1003,2");
+  EXPECT_EQ(r[1], "3");
+  EXPECT_EQ(r[2], "0");  // the engine's code was never written
+  // Set to nil they silence the codes without errors; a failing hook is ignored.
+  r = lua.Eval(
+      "Application.SetLastError = nil\n"
+      "Application.ResetLastError = function() error('broken') end\n"
+      "StoreCode(9) return Application.GetLastError()");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r[0], "0");
+  // Even without the table an action runs.
+  r = lua.Eval("local app = Application Application = nil StoreCode(9) Application = app return 1");
+  EXPECT_TRUE(r.ok) << r.error;
+}
+
+TEST_F(ConventionsTest, SetLastErrorPrintsInTraceModeWithTheScriptsMessageTable) {
+  lua.Run("_tblErrorMessages = {[1100] = 'Object not found.'}\nDebug.SetTraceMode(true)\nStoreCode(1100)\n"
+          "StoreCode(7)\nDebug.SetTraceMode(false)",
+          "P -> E");
+  EXPECT_NE(lua.debugText().find("[3]: StoreCode(1100)\r\nTRACE: LastError = 1100 (\"Object not found.\")\r\n"),
+            std::string::npos)
+      << lua.debugText();
+  EXPECT_NE(lua.debugText().find("TRACE: LastError = 7 (\"\")\r\n"), std::string::npos);
+}
+
+TEST_F(ConventionsTest, GettersByTheTableOfCases) {
+  struct Case {
+    const char* args;
+    const char* expected;  // int, number, present, opt string, opt number, opt boolean
+  } cases[] = {
+      {"3.9, 'x', 2, false", "3|3.9|true|x|2.0|false"},
+      {"'12', nil, nil, nil", "12|12.0|false|default|-1.5|true"},
+      {"'a', 5", "0|0.0|true|5|-1.5|true"},
+      {"-2.5", "-2|-2.5|false|default|-1.5|true"},
+      {"1e20", "2147483647|1e+20|false|default|-1.5|true"},
+      {"-1e20", "-2147483648|-1e+20|false|default|-1.5|true"},
+      {"0/0", "0|"},  // NaN: 0 as an integer (the number's text differs by platform)
+      {"{}", "0|0.0|false|default|-1.5|true"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    auto v = lua.Eval(std::string("local t = table.pack(Getters(") + c.args +
+                      ")) for i = 1, t.n do t[i] = tostring(t[i]) end return table.concat(t, '|')");
+    ASSERT_TRUE(v.ok) << v.error;
+    std::string expected = c.expected;
+    EXPECT_EQ(v[0].substr(0, expected.size()), expected);
+  }
+}
+
+TEST_F(ConventionsTest, TypedChecksRaiseNamedArgumentErrors) {
+  struct Case {
+    const char* call;
+    const char* message;
+  } cases[] = {
+      {"Getters(1, nil, nil, 5)", "Test, Line 1: Argument 4 must be of type boolean."},
+      {"Getters(1, nil, nil, 'true')", "Test, Line 1: Argument 4 must be of type boolean."},
+      {"NeedsTable('x')", "Test, Line 1: Argument 1 must be of type table."},
+      {"NeedsTable()", "Test, Line 1: Argument 1 must be of type table."},
+      {"StoreCode()", "Test, Line 1: 1 arguments required."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    auto r = lua.Eval(c.call);
+    ASSERT_FALSE(r.ok);
+    EXPECT_EQ(r.error, c.message);
+  }
+  EXPECT_TRUE(lua.Eval("Getters(1, nil, nil, nil) NeedsTable({})").ok);
+}
+
+TEST(Win32ErrorToScriptError, MapsTheKnownNumbers) {
+  const int table[][2] = {{2, 1000},  {3, 1002},  {5, 1004},  {8, 1012},  {11, 1003}, {26, 1014}, {27, 1005},
+                          {28, 1008}, {29, 1007}, {30, 1006}, {31, 1011}, {32, 1009}, {0, 9999},  {1, 9999},
+                          {4, 9999},  {183, 9999}, {-1, 9999}};
+  for (const auto& row : table) EXPECT_EQ(Win32ErrorToScriptError(row[0]), row[1]) << row[0];
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    char pattern[] = "/tmp/lvx-script-XXXXXX";
+    path_ = ::mkdtemp(pattern);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  void Write(const std::string& relative, const std::string& content) {
+    std::filesystem::path p = std::filesystem::path(path_) / relative;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p) << content;
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST(ResolvePath, FindsProjectPathsBelowTheExecutableFolder) {
+  TempFolder exe;
+  exe.Write("Images/Logo.png", "x");
+  exe.Write("Data/a.txt", "x");
+  const std::string& root = exe.path();
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"", ""},
+      {"Images\\Logo.png", root + "/Images/Logo.png"},
+      {"\\\\Images\\logo.PNG", root + "/Images/Logo.png"},  // leading separators, other case
+      {"images/LOGO.png", root + "/Images/Logo.png"},
+      {"Data\\*.txt", root + "/Data/*.txt"},
+      {"data\\a?.txt", root + "/Data/a?.txt"},
+      {"Missing\\*.txt", "Missing\\*.txt"},
+      {"Images\\none.png", "Images\\none.png"},
+      {"C:\\Windows\\x.dll", "C:\\Windows\\x.dll"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.in, root), c.out) << c.in;
+}
+
+TEST(ResolvePath, UsesTheDocumentsFolderAndFindsScriptFiles) {
+  TempFolder exe;
+  exe.Write("Proj/Scripts/lib.lua", "return 1");
+  exe.Write("top.lua", "return 2");
+  LuaTestEngine lua;
+  lua.Doc().SetExecutableFolder(exe.path() + "/");
+  lua.Doc().SetDataFolderName("Proj");
+  EXPECT_EQ(lua.Doc().GetExecutableFolder(), exe.path());
+  EXPECT_EQ(ResolvePath("TOP.lua"), exe.path() + "/top.lua");
+  EXPECT_EQ(FindScriptFile("top.lua"), exe.path() + "/top.lua");
+  EXPECT_EQ(FindScriptFile("lib.lua"), exe.path() + "/Proj/Scripts/lib.lua");
+  EXPECT_EQ(FindScriptFile(exe.path() + "/top.lua"), exe.path() + "/top.lua");
+  EXPECT_EQ(FindScriptFile("none.lua"), "");
+}
+
+TEST(ModulePaths, PackagePathsAreAbsoluteAndFindTheProjectsModules) {
+  TempFolder exe;
+  exe.Write("My Proj/Scripts/mymod.lua", "return 'from scripts'");
+  LuaTestEngine lua;
+  lua.Engine().SetPackagePaths(exe.path(), "My Proj");
+  auto r = lua.Eval("return require('mymod'), package.path, package.cpath");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r[0], "from scripts");
+  EXPECT_EQ(r[1].rfind(exe.path() + "/My Proj/Scripts/?;" + exe.path() + "/My Proj/Scripts/?.lua;", 0), 0u);
+  EXPECT_EQ(r[2].rfind(exe.path() + "/My Proj/Scripts/?.so;", 0), 0u);
+  // No entry of the native module list resolves against the current folder.
+  std::string cpath = r[2] + ";";
+  for (size_t pos = 0, end; (end = cpath.find(';', pos)) != std::string::npos; pos = end + 1) {
+    std::string entry = cpath.substr(pos, end - pos);
+    if (!entry.empty()) EXPECT_EQ(entry[0], '/') << entry;
+  }
+}
+
+TEST(ModulePaths, EnvironmentListsPutTheScriptsFolderFirstWithoutBareEntries) {
+  ::unsetenv("LUA_PATH");
+  ::unsetenv("LUA_CPATH");
+  ::setenv("LUA_DEV", "/opt/luadev", 1);
+  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  LuaTestEngine lua;
+  ASSERT_TRUE(lua.Engine().SetLuaPath("/app", "Data"));
+  ASSERT_TRUE(lua.Engine().SetLuaCPath("/app", "Data"));
+  ASSERT_TRUE(lua.Engine().AppendScriptsFolderToPath("/app", "Data"));
+  std::string path = std::getenv("LUA_PATH"), cpath = std::getenv("LUA_CPATH");
+  EXPECT_EQ(path.rfind("/app/Data/Scripts/?;/app/Data/Scripts/?.lua;/usr/local/share/lua/5.3/?.lua;", 0), 0u) << path;
+  EXPECT_NE(path.find(";/opt/luadev/lua/?.lua;/app/?.lua;/app/?;"), std::string::npos) << path;
+  EXPECT_EQ(cpath.rfind("/app/Data/Scripts/?.so;", 0), 0u) << cpath;
+  EXPECT_NE(cpath.find("/opt/luadev/clibs/?.so;/app/?.so;"), std::string::npos) << cpath;
+  for (const std::string& list : {path, cpath}) {
+    std::string all = list + ";";
+    for (size_t pos = 0, end; (end = all.find(';', pos)) != std::string::npos; pos = end + 1) {
+      std::string entry = all.substr(pos, end - pos);
+      if (!entry.empty()) EXPECT_EQ(entry[0], '/') << entry;
+    }
+  }
+  EXPECT_EQ(std::string(std::getenv("PATH")), oldPath.empty() ? "/app/Data/Scripts" : oldPath + ":/app/Data/Scripts");
+  // An existing list is kept behind the project's entries.
+  ::setenv("LUA_PATH", "/x/?.lua", 1);
+  ASSERT_TRUE(lua.Engine().SetLuaPath("/app", "Data"));
+  EXPECT_EQ(std::string(std::getenv("LUA_PATH")),
+            "/app/Data/Scripts/?;/app/Data/Scripts/?.lua;/x/?.lua;/opt/luadev/lua/?.lua;/app/?.lua;/app/?;");
+  ::setenv("PATH", oldPath.c_str(), 1);
+  ::unsetenv("LUA_PATH");
+  ::unsetenv("LUA_CPATH");
+  ::unsetenv("LUA_DEV");
+}
+
+TEST(DocumentScriptServices, GlobalsNotificationsAndTheCloseQuery) {
+  LuaTestEngine lua;
+  CLUAEngine& engine = lua.Engine();
+  engine.SetGlobalString("_S", std::string("a\0b", 3));
+  engine.SetGlobalBoolean("_AutoTabOrder", true);
+  EXPECT_TRUE(engine.GetGlobalBoolean("_AutoTabOrder"));
+  engine.SetGlobalNil("_AutoTabOrder");
+  EXPECT_FALSE(engine.GetGlobalBoolean("_AutoTabOrder"));
+  lua.Run("_IgnoreInvalidCertificate = 'true'", "Startup");
+  EXPECT_FALSE(IsIgnoreInvalidCertificate());  // a boolean only
+  lua.Run("_IgnoreInvalidCertificate = true", "Startup");
+  EXPECT_TRUE(IsIgnoreInvalidCertificate());
+  EXPECT_EQ(lua.Eval("return #_S")[0], "3");
+
+  EXPECT_EQ(lua.Doc().GetNotificationText("MSG_X"), "");  // no table yet
+  lua.Run("_tblNotificationMessages = {N = 5, T = {}}", "Startup");
+  lua.Doc().SetNotificationText("MSG_X", "Searching...");
+  EXPECT_EQ(lua.Doc().GetNotificationText("MSG_X"), "Searching...");
+  EXPECT_EQ(lua.Doc().GetNotificationText("N"), "5");
+  EXPECT_EQ(lua.Doc().GetNotificationText("T"), "");
+  EXPECT_EQ(lua.Doc().GetNotificationText("none"), "");
+
+  struct Case {
+    const char* definition;
+    bool allow;
+  } cases[] = {
+      {"QueryAllowProjectClose = nil", true},
+      {"function QueryAllowProjectClose() return false end", false},
+      {"function QueryAllowProjectClose() return true end", true},
+      {"function QueryAllowProjectClose() return nil end", true},
+      {"function QueryAllowProjectClose() return 0 end", true},
+      {"function QueryAllowProjectClose() return 'no' end", true},
+      {"function QueryAllowProjectClose() error('x') end", true},
+      {"QueryAllowProjectClose = 5", true},
+  };
+  for (const Case& c : cases) {
+    lua.Run(c.definition, "Globals");
+    EXPECT_EQ(lua.Doc().QueryAllowProjectClose(), c.allow) << c.definition;
+    EXPECT_EQ(lua_gettop(lua.L()), 0);
+  }
+  EXPECT_TRUE(lua.errors().empty());
+}
+
+TEST(DocumentScriptServices, TransferErrorFieldsNeedADocument) {
+  SetHttpErrorInfo(12029, 404);
+  EXPECT_EQ(GetHttpErrorNumber(), 0);  // no document: ignored
+  LuaTestEngine lua;
+  SetHttpErrorInfo(12029, 404);
+  SetFtpErrorNumber(12014);
+  EXPECT_EQ(GetHttpErrorNumber(), 12029);
+  EXPECT_EQ(GetHttpStatusCode(), 404);
+  EXPECT_EQ(GetFtpErrorNumber(), 12014);
+  ResetHttpErrorInfo();
+  ResetFtpErrorNumber();
+  EXPECT_EQ(GetHttpErrorNumber() + GetHttpStatusCode() + GetFtpErrorNumber(), 0);
+}
+
+}  // namespace
