@@ -93,6 +93,37 @@ std::string AbsoluteEntries(const std::string& list) {
   return out;
 }
 
+int GetFieldProtected(lua_State* L) {
+  lua_gettable(L, 1);
+  return 1;
+}
+
+// Pushes `table.field` of the global `table` (or nil) without raising: a global that is not a
+// table or userdata counts as missing, and a lookup through a metatable runs protected, so
+// that the engine can ask the script side also outside any running chunk.
+void PushScriptFunctionByName(lua_State* L, const char* table, const char* field) {
+  lua_getglobal(L, table);
+  int type = lua_type(L, -1);
+  if (type == LUA_TTABLE && !lua_getmetatable(L, -1)) {
+    lua_getfield(L, -1, field);  // a plain table: no metamethod can run
+    lua_remove(L, -2);
+    return;
+  }
+  if (type == LUA_TTABLE) lua_pop(L, 1);  // the metatable pushed by the test above
+  if (type == LUA_TTABLE || type == LUA_TUSERDATA) {
+    lua_pushcfunction(L, GetFieldProtected);
+    lua_insert(L, -2);
+    lua_pushstring(L, field);
+    if (lua_pcallk(L, 2, 1, 0, 0, nullptr) != LUA_OK) {
+      lua_pop(L, 1);
+      lua_pushnil(L);
+    }
+    return;
+  }
+  lua_pop(L, 1);
+  lua_pushnil(L);
+}
+
 constexpr const char* kDefaultLuaPath =
     "/usr/local/share/lua/5.3/?.lua;/usr/local/share/lua/5.3/?/init.lua;"
     "/usr/local/lib/lua/5.3/?.lua;/usr/local/lib/lua/5.3/?/init.lua;"
@@ -113,16 +144,47 @@ CLUAEngine::CLUAEngine(ScriptRoadState* road)
   m_lastErrorCode = 0;
   luaL_openlibs(m_state);
   lua_settop(m_state, 0);
+  for (int name = 0; name < kNameCount; ++name) {
+    lua_pushstring(m_state, NameText(static_cast<ScriptName>(name)));
+    m_nameRefs[name] = luaL_ref(m_state, LUA_REGISTRYINDEX);
+  }
   for (const ScriptLibraryRegistration& library : kScriptLibraries) {
     library.registerLibrary(m_state);
     lua_settop(m_state, 0);
   }
-  lua_sethook(m_state, LineHook, LUA_MASKLINE, 0);
+  SetLineMode(m_state, false);
 }
 
 CLUAEngine::~CLUAEngine() {
   // The state goes before the action plug-ins whose functions it may still hold.
   if (m_state) lua_close(m_state);
+}
+
+const char* CLUAEngine::NameText(ScriptName name) {
+  static const char* const kTexts[kNameCount] = {"Application",  "Debug",        "ResetLastError",
+                                                 "SetLastError", "GetTraceMode", "Print"};
+  return kTexts[name];
+}
+
+// The same lookup, cheap in the common case: while both values are present, raw lookups with
+// the engine's interned names give what the full lookup would (metamethods only act on absent
+// keys); otherwise the full lookup runs.
+void CLUAEngine::PushScriptFunction(lua_State* L, ScriptName table, ScriptName field) {
+  if (CLUAEngine* engine = FromState(L)) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    engine->PushName(L, table);
+    if (lua_rawget(L, -2) == LUA_TTABLE) {
+      engine->PushName(L, field);
+      if (lua_rawget(L, -2) != LUA_TNIL) {
+        lua_replace(L, -3);  // globals, table, value -> value, table
+        lua_pop(L, 1);
+        return;
+      }
+      lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+  }
+  PushScriptFunctionByName(L, NameText(table), NameText(field));
 }
 
 CLUAEngine* CLUAEngine::FromState(lua_State* L) {
@@ -140,7 +202,9 @@ int CLUAEngine::RunScript(const std::string& text) {
     ~DepthGuard() { --road->scriptDepth; }
   } depth(m_road);
 
-  if (IsTraceModeOn(L)) DebugPrint(L, "\r\n");
+  TraceQuery query = QueryTraceMode(L);
+  if (query.on) DebugPrint(L, "\r\n");
+  SetLineMode(L, query.on || query.scriptSide);
   m_road->lastTracedLocation.clear();
 
   // The text is its own chunk name: the source of every function compiled from it is the whole
@@ -260,12 +324,77 @@ int CLUAEngine::TracebackHandler(lua_State* L) {
   return 1;
 }
 
-void CLUAEngine::LineHook(lua_State* L, lua_Debug* ar) {
+CLUAEngine::TraceQuery CLUAEngine::QueryTraceMode(lua_State* L) {
+  TraceQuery query;
+  int top = lua_gettop(L);
+  PushScriptFunction(L, kNameDebug, kNameGetTraceMode);
+  // While the function is still the engine's own, read the flag it would return instead of
+  // making a protected call: it is asked on every executed line.
+  if (lua_tocfunction(L, -1) == &Debug_GetTraceMode) {
+    lua_settop(L, top);
+    CLUAEngine* engine = FromState(L);
+    query.on = engine != nullptr && engine->m_traceMode != 0;
+    return query;
+  }
+  if (lua_isfunction(L, -1)) {
+    query.scriptSide = true;
+    if (lua_pcallk(L, 0, 1, 0, 0, nullptr) == LUA_OK) query.on = lua_toboolean(L, -1);
+  }
+  lua_settop(L, top);
+  return query;
+}
+
+void CLUAEngine::SetLineMode(lua_State* L, bool on) {
+  m_lineMode = on;
+  // Line events only while someone may want them: the trace is on, or a script function stands
+  // in for "Debug.GetTraceMode" and must be asked on every line. Otherwise a count hook looks
+  // every few instructions whether that changed (a script may replace the function at any time).
+  auto apply = [on](lua_State* state) {
+    if (((lua_gethookmask(state) & LUA_MASKLINE) != 0) == on && lua_gethook(state) == Hook) return;
+    if (on)
+      lua_sethook(state, Hook, LUA_MASKLINE, 0);
+    else
+      lua_sethook(state, Hook, LUA_MASKCOUNT, kWatchInstructions);
+  };
+  apply(L);
+  if (L != m_state) apply(m_state);
+}
+
+void CLUAEngine::UpdateLineMode(lua_State* L) {
+  TraceQuery query = QueryTraceMode(L);
+  SetLineMode(L, query.on || query.scriptSide);
+}
+
+void CLUAEngine::Hook(lua_State* L, lua_Debug* ar) {
   CLUAEngine* engine = FromState(L);
   if (engine == nullptr) return;
+  if (ar->event == LUA_HOOKLINE)
+    engine->LineHook(L, ar);
+  else if (ar->event == LUA_HOOKCOUNT)
+    engine->UpdateLineMode(L);
+}
+
+void CLUAEngine::LineHook(lua_State* L, lua_Debug* ar) {
   // Line 1 of every event chunk is the prefix and tag line, so script line n is Lua line n + 1.
-  engine->m_currentLine = ar->currentline - 1;
-  if (IsTraceModeOn(L)) engine->TraceLine(L, ar);
+  m_currentLine = ar->currentline - 1;
+  TraceQuery query = QueryTraceMode(L);
+  if (query.on)
+    TraceLine(L, ar);
+  else if (!query.scriptSide)
+    SetLineMode(L, false);
+}
+
+int CLUAEngine::RunningScriptLine(lua_State* L) {
+  // The line of the innermost Lua function running: what the last line event of the running
+  // code reported, also after a nested chunk or a call of another Lua function on this line.
+  lua_Debug ar;
+  for (int level = 0; lua_getstack(L, level, &ar); ++level) {
+    if (lua_getinfo(L, "l", &ar) && ar.currentline > 0) {
+      m_currentLine = ar.currentline - 1;
+      break;
+    }
+  }
+  return m_currentLine;
 }
 
 void CLUAEngine::TraceLine(lua_State* L, lua_Debug* ar) {
@@ -372,7 +501,7 @@ bool CLUAEngine::GetGlobalBoolean(const std::string& name) {
 void CLUAEngine::RaiseScriptError(lua_State* L, const std::string& message) {
   CLUAEngine* engine = FromState(L);
   std::string chunk = engine ? engine->m_road->currentChunkName : std::string();
-  int line = engine ? engine->m_currentLine : 0;
+  int line = engine ? engine->RunningScriptLine(L) : 0;
   std::string text = chunk + Format(", Line %d: ", line) + message;
   lua_pushlstring(L, text.data(), text.size());
   lua_error(L);
@@ -388,7 +517,7 @@ std::string CLUAEngine::FormatScriptError(lua_State* L, const std::string& messa
   size_t gt = chunk.rfind('>');
   if (gt != std::string::npos) event = gt + 2 <= chunk.size() ? chunk.substr(gt + 2) : std::string();
   if (event.empty()) event = "Unknown";
-  return event + Format(", Line %d: ", engine->m_currentLine) + message;
+  return event + Format(", Line %d: ", engine->RunningScriptLine(L)) + message;
 }
 
 // ---- the engine's own script-side functions ----
@@ -410,8 +539,10 @@ int CLUAEngine::Application_SetLastError(lua_State* L) {
 }
 
 void CLUAEngine::StoreLastError(lua_State* L, int code) {
-  if (CLUAEngine* engine = FromState(L)) engine->m_lastErrorCode = code;
-  if (IsTraceModeOn(L)) {
+  CLUAEngine* engine = FromState(L);
+  if (engine) engine->m_lastErrorCode = code;
+  // Outside line mode the trace is off and no script function answers for it (see SetLineMode).
+  if (engine && engine->m_lineMode && IsTraceModeOn(L)) {
     int top = lua_gettop(L);
     std::string text;
     lua_getglobal(L, "_tblErrorMessages");
@@ -432,7 +563,10 @@ int CLUAEngine::Debug_GetTraceMode(lua_State* L) {
 
 int CLUAEngine::Debug_SetTraceMode(lua_State* L) {
   CLUAEngine* engine = FromState(L);
-  if (engine) engine->m_traceMode = lua_gettop(L) < 1 ? 1 : (lua_toboolean(L, 1) ? 1 : 0);
+  if (engine) {
+    engine->m_traceMode = lua_gettop(L) < 1 ? 1 : (lua_toboolean(L, 1) ? 1 : 0);
+    if (engine->m_traceMode) engine->SetLineMode(L, true);  // from the next line on
+  }
   return 0;
 }
 

@@ -28,6 +28,13 @@ struct ScriptRoadState {
 // the error report.
 class CLUAEngine {
  public:
+  // Names the engine looks up on every line and in every action, kept as Lua strings so
+  // that a lookup compares interned strings instead of hashing C text.
+  enum ScriptName { kNameApplication, kNameDebug, kNameResetLastError, kNameSetLastError, kNameGetTraceMode,
+                    kNamePrint, kNameCount };
+  void PushName(lua_State* L, ScriptName name) const { lua_rawgeti(L, LUA_REGISTRYINDEX, m_nameRefs[name]); }
+  static const char* NameText(ScriptName name);
+
   // road: the document's script-road state, or null for a standalone engine.
   explicit CLUAEngine(ScriptRoadState* road = nullptr);
   virtual ~CLUAEngine();
@@ -45,7 +52,10 @@ class CLUAEngine {
   // "_DisableRuntimeErrorDialog" is the boolean true.
   virtual void ReportError(const std::string& message);
 
-  static void LineHook(lua_State* L, lua_Debug* ar);
+  // The hook of every state and thread: line events while someone may want them (see
+  // SetLineMode), otherwise a count event every few instructions.
+  static void Hook(lua_State* L, lua_Debug* ar);
+  void LineHook(lua_State* L, lua_Debug* ar);
   static int TracebackHandler(lua_State* L);
   // Splits a message positioned by Lua ([string "..."]:N: text) into line and text; leaves
   // both unchanged when the message has no such form.
@@ -67,8 +77,24 @@ class CLUAEngine {
   bool GetGlobalBoolean(const std::string& name);
 
   int GetTraceMode() const { return m_traceMode; }
-  void SetTraceMode(int mode) { m_traceMode = mode; }
+  void SetTraceMode(int mode) {
+    m_traceMode = mode;
+    if (mode) SetLineMode(m_state, true);
+  }
+  // The script line last seen (line hook) or computed (RunningScriptLine).
   int GetCurrentLine() const { return m_currentLine; }
+  // The script line of the innermost Lua function running on L (Lua's line less 1).
+  int RunningScriptLine(lua_State* L);
+
+  // Whether trace mode is on as "Debug.GetTraceMode" answers, and whether that answer came
+  // from a script function (which must then be asked on every line).
+  struct TraceQuery {
+    bool on = false;
+    bool scriptSide = false;
+  };
+  static TraceQuery QueryTraceMode(lua_State* L);
+  // Pushes `table.field` of the global `table` (or nil), never raising.
+  static void PushScriptFunction(lua_State* L, ScriptName table, ScriptName field);
   int GetLastErrorCode() const { return m_lastErrorCode; }
   void SetLastErrorCode(int code) { m_lastErrorCode = code; }
 
@@ -78,6 +104,7 @@ class CLUAEngine {
   // Null restores the default (standard error).
   void SetOutput(IScriptOutput* output);
   IScriptOutput& GetOutput() const { return *m_output; }
+
 
   // Raises a script error "<chunk name>, Line <n>: <message>" on the running state L.
   [[noreturn]] static void RaiseScriptError(lua_State* L, const std::string& message);
@@ -98,11 +125,16 @@ class CLUAEngine {
 
  private:
   void TraceLine(lua_State* L, lua_Debug* ar);
+  void SetLineMode(lua_State* L, bool on);
+  void UpdateLineMode(lua_State* L);
+  static constexpr int kWatchInstructions = 1000;
 
   lua_State* m_state = nullptr;
   int m_traceMode = 0;
   int m_currentLine = 0;
   int m_lastErrorCode = 0;
+  int m_nameRefs[kNameCount] = {};
+  bool m_lineMode = false;  // line events on (the trace is on or a script answers for it)
   ScriptRoadState m_ownRoad;
   ScriptRoadState* m_road;
   IScriptOutput* m_output;

@@ -49,6 +49,10 @@ class CRuntimeDoc {
   const std::string& GetDataFolderName() const { return m_dataFolderName; }
   void SetDataFolderName(const std::string& name) { m_dataFolderName = name; }
 
+  // "Math.Random" seeds the generator from the clock while this is set; "Math.RandomSeed"
+  // clears it.
+  bool m_bSeedRandom = true;
+
   // Last transfer errors kept for the "HTTP" and "FTPWI" libraries.
   int m_lastHttpErrorNumber = 0;
   int m_lastHttpStatusCode = 0;

@@ -8,42 +8,12 @@
 
 namespace {
 
-int GetFieldProtected(lua_State* L) {
-  lua_gettable(L, 1);
-  return 1;
-}
-
-// Pushes `table.field` of the global `table` (or nil) without raising: a global that is not a
-// table or userdata counts as missing, and a lookup through a metatable runs protected, so
-// that the engine can ask the script side also outside any running chunk.
-void PushScriptFunction(lua_State* L, const char* table, const char* field) {
-  lua_getglobal(L, table);
-  int type = lua_type(L, -1);
-  if (type == LUA_TTABLE && !lua_getmetatable(L, -1)) {
-    lua_getfield(L, -1, field);  // a plain table: no metamethod can run
-    lua_remove(L, -2);
-    return;
-  }
-  if (type == LUA_TTABLE) lua_pop(L, 1);  // the metatable pushed by the test above
-  if (type == LUA_TTABLE || type == LUA_TUSERDATA) {
-    lua_pushcfunction(L, GetFieldProtected);
-    lua_insert(L, -2);
-    lua_pushstring(L, field);
-    if (lua_pcallk(L, 2, 1, 0, 0, nullptr) != LUA_OK) {
-      lua_pop(L, 1);
-      lua_pushnil(L);
-    }
-    return;
-  }
-  lua_pop(L, 1);
-  lua_pushnil(L);
-}
-
 // Calls table.field(args...) in protected mode; errors are dropped. `nargs` values are on the
 // stack; they are consumed. Returns whether the call ran; with results > 0 they are left on
 // the stack when it did.
-bool CallScriptFunction(lua_State* L, const char* table, const char* field, int nargs, int results) {
-  PushScriptFunction(L, table, field);
+bool CallScriptFunction(lua_State* L, CLUAEngine::ScriptName table, CLUAEngine::ScriptName field, int nargs,
+                        int results) {
+  CLUAEngine::PushScriptFunction(L, table, field);
   if (nargs > 0) lua_insert(L, -(nargs + 1));
   if (!lua_isfunction(L, -(nargs + 1))) {
     lua_pop(L, nargs + 1);
@@ -77,53 +47,37 @@ constexpr const char* kBlanks = " \t\r\n\v\f";
 }  // namespace
 
 void ResetScriptLastError(lua_State* L) {
-  int top = lua_gettop(L);
-  PushScriptFunction(L, "Application", "ResetLastError");
+  CLUAEngine::PushScriptFunction(L, CLUAEngine::kNameApplication, CLUAEngine::kNameResetLastError);
   // The engine's own function needs no call frame; a replacement is called as a script would.
   if (lua_tocfunction(L, -1) == &CLUAEngine::Application_ResetLastError) {
-    lua_settop(L, top);
+    lua_pop(L, 1);
     if (CLUAEngine* engine = CLUAEngine::FromState(L)) engine->SetLastErrorCode(0);
     return;
   }
-  lua_settop(L, top);
-  CallScriptFunction(L, "Application", "ResetLastError", 0, 0);
-  lua_settop(L, top);
+  if (lua_isfunction(L, -1) && lua_pcallk(L, 0, 0, 0, 0, nullptr) == LUA_OK) return;
+  lua_pop(L, 1);  // not a function, or the error of a failed call
 }
 
 void SetScriptLastError(lua_State* L, int code) {
-  int top = lua_gettop(L);
-  PushScriptFunction(L, "Application", "SetLastError");
+  CLUAEngine::PushScriptFunction(L, CLUAEngine::kNameApplication, CLUAEngine::kNameSetLastError);
   if (lua_tocfunction(L, -1) == &CLUAEngine::Application_SetLastError) {
-    lua_settop(L, top);
+    lua_pop(L, 1);
     CLUAEngine::StoreLastError(L, code);
     return;
   }
-  lua_settop(L, top);
-  lua_pushinteger(L, code);
-  CallScriptFunction(L, "Application", "SetLastError", 1, 0);
-  lua_settop(L, top);
+  if (lua_isfunction(L, -1)) {
+    lua_pushinteger(L, code);
+    if (lua_pcallk(L, 1, 0, 0, 0, nullptr) == LUA_OK) return;
+  }
+  lua_pop(L, 1);
 }
 
-bool IsTraceModeOn(lua_State* L) {
-  int top = lua_gettop(L);
-  PushScriptFunction(L, "Debug", "GetTraceMode");
-  // Asked on every executed line: while the function is still the engine's own, read the flag
-  // it would return instead of making a protected call.
-  if (lua_tocfunction(L, -1) == &CLUAEngine::Debug_GetTraceMode) {
-    lua_settop(L, top);
-    CLUAEngine* engine = CLUAEngine::FromState(L);
-    return engine != nullptr && engine->GetTraceMode() != 0;
-  }
-  bool on = false;
-  if (lua_isfunction(L, -1) && lua_pcallk(L, 0, 1, 0, 0, nullptr) == LUA_OK) on = lua_toboolean(L, -1);
-  lua_settop(L, top);
-  return on;
-}
+bool IsTraceModeOn(lua_State* L) { return CLUAEngine::QueryTraceMode(L).on; }
 
 void DebugPrint(lua_State* L, const std::string& text) {
   int top = lua_gettop(L);
   lua_pushlstring(L, text.data(), text.size());
-  CallScriptFunction(L, "Debug", "Print", 1, 0);
+  CallScriptFunction(L, CLUAEngine::kNameDebug, CLUAEngine::kNamePrint, 1, 0);
   lua_settop(L, top);
 }
 

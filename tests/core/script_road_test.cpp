@@ -124,6 +124,16 @@ TEST_F(ScriptRoadTest, OuterScriptErrorsNameTheOuterChunkAfterANestedRun) {
             "Error: Page1 -> Button1 -> On Click, Line 2: 1 arguments required.");
 }
 
+TEST_F(ScriptRoadTest, ErrorLinesNameTheLineOfTheRunningCode) {
+  lua_register(lua.L(), "TestRaise", TestRaise);
+  ASSERT_EQ(lua.Run("function Helper()\n  local a = 1\n  return a\nend", "Globals"), 0);
+  // The raising action is called on line 2 of the event, after a Lua function ran on that line.
+  lua.Run("local x = 0\nx = Helper() + TestRaise()", "Page1 -> Button1 -> On Click");
+  ASSERT_EQ(lua.errors().size(), 1u);
+  EXPECT_EQ(lua.errors()[0].substr(0, lua.errors()[0].find("\r\n")),
+            "Error: Page1 -> Button1 -> On Click, Line 2: 1 arguments required.");
+}
+
 TEST_F(ScriptRoadTest, FormatScriptErrorNamesTheEventOnly) {
   EXPECT_EQ(lua.Doc().FormatScriptError("x"), "");  // no Lua function running
   lua_register(lua.L(), "Fmt", [](lua_State* L) -> int {
@@ -241,6 +251,19 @@ TEST(ScriptTrace, AReplacedGetTraceModeIsAskedOnEveryLine) {
             "*** LOCATION: Globals\r\n[1]: Debug.GetTraceMode = function() return 1 end\r\n"
             "\r\n*** LOCATION: P -> F\r\n[1]: local d = 4\r\n");
   EXPECT_EQ(lua.Engine().GetTraceMode(), 0);
+}
+
+TEST(ScriptTrace, AReplacementMadeInsideAChunkIsAskedFromThenOn) {
+  LuaTestEngine lua;
+  lua.Run("Asked = 0\nDebug.GetTraceMode = function() Asked = Asked + 1 return false end\n"
+          "for i = 1, 3000 do local x = i end",
+          "P -> E");
+  // Noticed within a few hundred instructions; then asked for every line event of the loop.
+  lua_getglobal(lua.L(), "Asked");
+  EXPECT_GE(lua_tointeger(lua.L(), -1), 2500);
+  lua_pop(lua.L(), 1);
+  // Restoring the engine's own function ends the line events again.
+  lua.Run("Debug.GetTraceMode = OriginalGetTraceMode", "P -> E", "OriginalGetTraceMode = Debug.GetTraceMode;");
 }
 
 TEST(ScriptTrace, ABrokenDebugTableDoesNotStopScripts) {

@@ -1,0 +1,81 @@
+// A CPU-bound script (loops, table and string work, calls of a cheap action) through
+// CLUAEngine::RunScript, with its line hook and the calling conventions, against the same
+// script in a plain Lua 5.3 state. Trace mode is off.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/RuntimeDoc.h"
+#include "core/ScriptConventions.h"
+
+namespace {
+
+const std::string kScript = R"(local t = {}
+local s = 0
+for i = 1, 20000 do
+  t[#t + 1] = i * 2
+  local str = "item" .. (i % 100)
+  s = s + #str + TextLength(str)
+  if i % 1000 == 0 then
+    t = {}
+  end
+end
+local parts = {}
+for i = 1, 2000 do
+  parts[#parts + 1] = string.format("%d:%s", i, string.rep("x", i % 5))
+end
+local joined = table.concat(parts, ",")
+local words = 0
+for w in joined:gmatch("[^,]+") do
+  words = words + 1
+end
+result = s + #joined + words
+)";
+
+// A cheap action as the libraries write them.
+int TextLength(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  std::string text = LuaCheckString(L, 1);
+  SetScriptLastError(L, 0);
+  lua_pushinteger(L, static_cast<lua_Integer>(text.size()));
+  return 1;
+}
+
+// The same work without the conventions, for the plain state.
+int PlainTextLength(lua_State* L) {
+  size_t len = 0;
+  luaL_checklstring(L, 1, &len);
+  lua_pushinteger(L, static_cast<lua_Integer>(len));
+  return 1;
+}
+
+void BM_EngineRunScript(benchmark::State& state) {
+  CRuntimeDoc doc;
+  lua_register(doc.GetLuaState(), "TextLength", TextLength);
+  for (auto _ : state) {
+    int status = doc.RunScript(kScript, "Page1 -> Button1 -> On Click", "local this=\"Button1\";");
+    if (status != 0) state.SkipWithError("script failed");
+  }
+}
+BENCHMARK(BM_EngineRunScript)->Unit(benchmark::kMillisecond);
+
+void BM_PlainLuaState(benchmark::State& state) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  lua_register(L, "TextLength", PlainTextLength);
+  std::string text = "local this=\"Button1\";--@@Page1 -> Button1 -> On Click\r\n" + kScript;
+  for (auto _ : state) {
+    if (luaL_loadbufferx(L, text.data(), text.size(), text.c_str(), nullptr) != LUA_OK ||
+        lua_pcallk(L, 0, 0, 0, 0, nullptr) != LUA_OK) {
+      state.SkipWithError("script failed");
+      lua_settop(L, 0);
+    }
+  }
+  lua_close(L);
+}
+BENCHMARK(BM_PlainLuaState)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
