@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "core/ErrorReport.h"
 #include "core/ScriptConventions.h"
 #include "platform/lua/lua_env.h"
 #include "script/ScriptLibraries.h"
@@ -12,14 +13,11 @@ namespace {
 
 constexpr const char* kNoReport = "__NOREPORT__";
 
-// Without a message box or Debug window both go to standard error, one report per line
-// group, so an unattended run shows what would have stopped a user.
-class StderrScriptOutput final : public IScriptOutput {
+// Script errors go to the runtime's message box service ("Error" box; standard error until the
+// window layer installs its box); Debug text to standard error until a Debug window is plugged in.
+class DefaultScriptOutput final : public IScriptOutput {
  public:
-  void ShowScriptError(const std::string& text) override {
-    std::fprintf(stderr, "Error: %s\n", text.c_str());
-    std::fflush(stderr);
-  }
+  void ShowScriptError(const std::string& text) override { ::ReportError("Error", text); }
   void PrintDebugText(const std::string& text) override {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
@@ -27,7 +25,7 @@ class StderrScriptOutput final : public IScriptOutput {
 };
 
 IScriptOutput& DefaultOutput() {
-  static StderrScriptOutput output;
+  static DefaultScriptOutput output;
   return output;
 }
 

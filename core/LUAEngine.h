@@ -3,9 +3,9 @@
 
 #include "platform/lua/lua.h"
 
-// Where script errors and Debug text end up. The application plugs in a message box and the
-// Debug window; without one, both go to standard error so that nothing is lost in a run
-// without windows.
+// Where script errors and Debug text end up. The application plugs in the Debug window; by
+// default errors go to the runtime's message box service (core/ErrorReport.h) and Debug text to
+// standard error, so that nothing is lost in a run without windows.
 class IScriptOutput {
  public:
   virtual ~IScriptOutput() = default;
