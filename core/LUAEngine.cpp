@@ -132,8 +132,7 @@ constexpr const char* kDefaultLuaCPath =
 
 }  // namespace
 
-CLUAEngine::CLUAEngine(ScriptRoadState* road)
-    : m_road(road ? road : &m_ownRoad), m_output(&DefaultOutput()) {
+CLUAEngine::CLUAEngine(ScriptRoadState* road) : m_road(road ? road : &m_ownRoad), m_output(&DefaultOutput()) {
   m_state = luaL_newstate();
   if (m_state == nullptr) throw std::bad_alloc();
   *static_cast<CLUAEngine**>(lua_getextraspace(m_state)) = this;
@@ -429,7 +428,8 @@ bool CLUAEngine::SetLuaPath(const std::string& executableFolder, const std::stri
   if (old.empty()) return false;
   std::string scripts = ScriptsFolder(executableFolder, dataFolder);
   std::string exe = executableFolder;
-  std::string value = scripts + "/?;" + scripts + "/?.lua;" + old + ";" + suffix + exe + "/?.lua;" + exe + "/?;";
+  std::string value =
+      scripts + "/?;" + scripts + "/?.lua;" + old + ";" + suffix + exe + "/?.lua;" + exe + "/?;";
   return lvx::lua::SetEnvironmentVariable("LUA_PATH", value);
 }
 

@@ -30,8 +30,15 @@ class CLUAEngine {
  public:
   // Names the engine looks up on every line and in every action, kept as Lua strings so
   // that a lookup compares interned strings instead of hashing C text.
-  enum ScriptName { kNameApplication, kNameDebug, kNameResetLastError, kNameSetLastError, kNameGetTraceMode,
-                    kNamePrint, kNameCount };
+  enum ScriptName {
+    kNameApplication,
+    kNameDebug,
+    kNameResetLastError,
+    kNameSetLastError,
+    kNameGetTraceMode,
+    kNamePrint,
+    kNameCount
+  };
   void PushName(lua_State* L, ScriptName name) const { lua_rawgeti(L, LUA_REGISTRYINDEX, m_nameRefs[name]); }
   static const char* NameText(ScriptName name);
 
@@ -104,7 +111,6 @@ class CLUAEngine {
   // Null restores the default (standard error).
   void SetOutput(IScriptOutput* output);
   IScriptOutput& GetOutput() const { return *m_output; }
-
 
   // Raises a script error "<chunk name>, Line <n>: <message>" on the running state L.
   [[noreturn]] static void RaiseScriptError(lua_State* L, const std::string& message);

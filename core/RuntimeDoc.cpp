@@ -31,8 +31,7 @@ std::string TagText(const std::string& chunkName) {
 CRuntimeDoc* GetRuntimeDoc() { return g_pRuntimeDoc; }
 
 CRuntimeDoc::CRuntimeDoc()
-    : m_engine(std::make_unique<CLUAEngine>(&m_road)),
-      m_executableFolder(lvx::base::GetExecutableFolder()) {
+    : m_engine(std::make_unique<CLUAEngine>(&m_road)), m_executableFolder(lvx::base::GetExecutableFolder()) {
   // Set after the libraries are registered: registration must not reach the document.
   g_pRuntimeDoc = this;
 }
@@ -54,7 +53,8 @@ std::string CRuntimeDoc::BuildChunkText(const std::string& script, const std::st
   return text;
 }
 
-int CRuntimeDoc::RunScript(const std::string& script, const std::string& chunkName, const std::string& prefix) {
+int CRuntimeDoc::RunScript(const std::string& script, const std::string& chunkName,
+                           const std::string& prefix) {
   if (script.empty()) return 0;
   // A nested chunk (an event run while an action waits in a modal loop) must not leave its
   // name behind: the outer chunk's later errors and page jumps go by the outer name.
@@ -109,7 +109,8 @@ bool CRuntimeDoc::QueryAllowProjectClose() {
   bool allow = true;
   lua_getglobal(L, "QueryAllowProjectClose");
   // Errors inside the function are not reported: the project may close.
-  if (lua_isfunction(L, -1) && lua_pcallk(L, 0, 1, 0, 0, nullptr) == LUA_OK && lua_type(L, -1) == LUA_TBOOLEAN)
+  if (lua_isfunction(L, -1) && lua_pcallk(L, 0, 1, 0, 0, nullptr) == LUA_OK &&
+      lua_type(L, -1) == LUA_TBOOLEAN)
     allow = lua_toboolean(L, -1) != 0;
   lua_settop(L, top);
   return allow;

@@ -59,7 +59,7 @@ class CRuntimeDoc {
   int m_lastFtpErrorNumber = 0;
 
  private:
-  ScriptRoadState m_road;                // before the engine: the engine points at it
+  ScriptRoadState m_road;  // before the engine: the engine points at it
   std::unique_ptr<CLUAEngine> m_engine;
   std::string m_executableFolder;
   std::string m_dataFolderName;

@@ -200,7 +200,8 @@ std::string GetChunkIdentity(const std::string& source) {
 
 std::string GetRunningChunkIdentity(lua_State* L) {
   lua_Debug ar;
-  if (L == nullptr || !lua_getstack(L, 1, &ar) || !lua_getinfo(L, "nS", &ar) || ar.source == nullptr) return {};
+  if (L == nullptr || !lua_getstack(L, 1, &ar) || !lua_getinfo(L, "nS", &ar) || ar.source == nullptr)
+    return {};
   return GetChunkIdentity(ar.source);
 }
 
@@ -216,24 +217,41 @@ std::string GetIdentityRemainder(const std::string& identity) {
   return TrimRight(TrimLeft(identity.substr(arrow + 2), kBlanks), kBlanks);
 }
 
-std::string GetRunningChunkContainer(lua_State* L) { return GetIdentityContainer(GetRunningChunkIdentity(L)); }
-std::string GetRunningChunkRemainder(lua_State* L) { return GetIdentityRemainder(GetRunningChunkIdentity(L)); }
+std::string GetRunningChunkContainer(lua_State* L) {
+  return GetIdentityContainer(GetRunningChunkIdentity(L));
+}
+std::string GetRunningChunkRemainder(lua_State* L) {
+  return GetIdentityRemainder(GetRunningChunkIdentity(L));
+}
 
 int Win32ErrorToScriptError(int win32Error) {
   switch (win32Error) {
-    case 2: return 1000;   // file not found
-    case 3: return 1002;   // path not found
-    case 5: return 1004;   // access denied
-    case 8: return 1012;   // not enough memory
-    case 11: return 1003;  // bad format
-    case 26: return 1014;  // not a DOS disk
-    case 27: return 1005;  // sector not found
-    case 28: return 1008;  // out of paper
-    case 29: return 1007;  // write fault
-    case 30: return 1006;  // read fault
-    case 31: return 1011;  // device not functioning
-    case 32: return 1009;  // sharing violation
-    default: return kResultGenericFailure;
+    case 2:
+      return 1000;  // file not found
+    case 3:
+      return 1002;  // path not found
+    case 5:
+      return 1004;  // access denied
+    case 8:
+      return 1012;  // not enough memory
+    case 11:
+      return 1003;  // bad format
+    case 26:
+      return 1014;  // not a DOS disk
+    case 27:
+      return 1005;  // sector not found
+    case 28:
+      return 1008;  // out of paper
+    case 29:
+      return 1007;  // write fault
+    case 30:
+      return 1006;  // read fault
+    case 31:
+      return 1011;  // device not functioning
+    case 32:
+      return 1009;  // sharing violation
+    default:
+      return kResultGenericFailure;
   }
 }
 
@@ -242,18 +260,35 @@ std::string EscapeLuaString(const std::string& text) {
   out.reserve(text.size() + text.size() / 8 + 2);
   for (unsigned char c : text) {
     switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\'': out += "\\'"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      case 7: out += "\\a"; break;
-      case 8: out += "\\b"; break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\'':
+        out += "\\'";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case 7:
+        out += "\\a";
+        break;
+      case 8:
+        out += "\\b";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           char buf[8];
-          std::snprintf(buf, sizeof buf, "\\%03u", static_cast<unsigned>(c));  // three digits: no digit after it joins
+          std::snprintf(buf, sizeof buf, "\\%03u",
+                        static_cast<unsigned>(c));  // three digits: no digit after it joins
           out += buf;
         } else {
           out += static_cast<char>(c);

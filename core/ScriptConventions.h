@@ -23,23 +23,23 @@ constexpr int kResultObjectNotFound = 1100;  // no object of that name, or of an
 constexpr int kResultGenericFailure = 9999;
 
 // ---- last error and trace, through the script side (scripts may replace these functions) ----
-void ResetScriptLastError(lua_State* L);         // "Application.ResetLastError"()
-void SetScriptLastError(lua_State* L, int code);  // "Application.SetLastError"(code)
-bool IsTraceModeOn(lua_State* L);                // "Debug.GetTraceMode"() is neither nil nor false
+void ResetScriptLastError(lua_State* L);                 // "Application.ResetLastError"()
+void SetScriptLastError(lua_State* L, int code);         // "Application.SetLastError"(code)
+bool IsTraceModeOn(lua_State* L);                        // "Debug.GetTraceMode"() is neither nil nor false
 void DebugPrint(lua_State* L, const std::string& text);  // "Debug.Print"(text)
 
 // ---- argument checks and getters (index: 1-based Lua stack index) ----
 // Raises "<chunk>, Line <n>: <message>" on L; does not return.
 [[noreturn]] void RaiseScriptError(lua_State* L, const std::string& message);
-void CheckArgCount(lua_State* L, int required);          // "%d arguments required."
-std::string LuaCheckString(lua_State* L, int index);     // numbers come back as their text
-bool LuaCheckBoolean(lua_State* L, int index);           // only a boolean is accepted
+void CheckArgCount(lua_State* L, int required);       // "%d arguments required."
+std::string LuaCheckString(lua_State* L, int index);  // numbers come back as their text
+bool LuaCheckBoolean(lua_State* L, int index);        // only a boolean is accepted
 void LuaCheckTable(lua_State* L, int index);
-double LuaGetNumber(lua_State* L, int index);            // no check; 0 when not a number
-bool LuaArgPresent(lua_State* L, int index);             // present and not nil
+double LuaGetNumber(lua_State* L, int index);  // no check; 0 when not a number
+bool LuaArgPresent(lua_State* L, int index);   // present and not nil
 std::string LuaOptString(lua_State* L, int index, const std::string& def);
 double LuaOptNumber(lua_State* L, int index, double def);
-bool LuaOptBoolean(lua_State* L, int index, bool def);   // a present non-boolean raises
+bool LuaOptBoolean(lua_State* L, int index, bool def);  // a present non-boolean raises
 
 // The one conversion from a Lua number to a C++ integer: truncation toward zero, saturating
 // at the type's limits, NaN as 0.
@@ -67,8 +67,8 @@ std::string ResolvePath(const std::string& path, const std::string& executableFo
 std::string FindScriptFile(const std::string& name);
 
 // ---- chunk identity: where the calling Lua code comes from ----
-std::string GetChunkIdentity(const std::string& source);  // text after "--@@" on line 1
-std::string GetRunningChunkIdentity(lua_State* L);        // of the caller of the running action
+std::string GetChunkIdentity(const std::string& source);        // text after "--@@" on line 1
+std::string GetRunningChunkIdentity(lua_State* L);              // of the caller of the running action
 std::string GetIdentityContainer(const std::string& identity);  // before the first "->"
 std::string GetIdentityRemainder(const std::string& identity);  // after the first "->"
 std::string GetRunningChunkContainer(lua_State* L);

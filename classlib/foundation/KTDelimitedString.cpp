@@ -4,7 +4,9 @@
 
 namespace {
 
-bool IsWhiteSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsWhiteSpace(char32_t c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // Characters of a UTF-8 text, so that a trim set may hold any character.
 std::u32string Characters(const std::string& s) {
@@ -26,8 +28,8 @@ CKTDelimitedString::CKTDelimitedString(const std::string& text, const std::strin
   Parse();
 }
 
-void CKTDelimitedString::SetText(const std::string& text, const std::string& delimiter, bool keepEmpty, bool trim,
-                                 const std::string& trimSet) {
+void CKTDelimitedString::SetText(const std::string& text, const std::string& delimiter, bool keepEmpty,
+                                 bool trim, const std::string& trimSet) {
   m_parts.clear();
   m_text = text;
   m_delimiter = delimiter;
@@ -78,7 +80,9 @@ void CKTDelimitedString::Parse() {
 
 std::string CKTDelimitedString::TrimPart(const std::string& part) const {
   std::u32string set = Characters(m_trimSet);
-  auto inSet = [&](char32_t c) { return set.empty() ? IsWhiteSpace(c) : set.find(c) != std::u32string::npos; };
+  auto inSet = [&](char32_t c) {
+    return set.empty() ? IsWhiteSpace(c) : set.find(c) != std::u32string::npos;
+  };
   // Start offsets of the part's characters, so that the ends are cut between characters.
   std::vector<size_t> starts;
   std::u32string chars;
@@ -98,8 +102,9 @@ std::string CKTDelimitedString::TrimPart(const std::string& part) const {
 
 bool CKTDelimitedString::Matches(const std::string& part, const std::string& text, bool partial,
                                  bool caseSensitive) const {
-  if (partial) return caseSensitive ? part.find(text) != std::string::npos
-                                    : lvx::base::FindNoCase(part, text) != std::string::npos;
+  if (partial)
+    return caseSensitive ? part.find(text) != std::string::npos
+                         : lvx::base::FindNoCase(part, text) != std::string::npos;
   return caseSensitive ? part == text : lvx::base::EqualsNoCase(part, text);
 }
 

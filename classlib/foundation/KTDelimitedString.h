@@ -13,8 +13,8 @@ class CKTDelimitedString {
   virtual ~CKTDelimitedString() = default;
 
   // Replaces all settings and splits again.
-  void SetText(const std::string& text, const std::string& delimiter, bool keepEmpty = false, bool trim = false,
-               const std::string& trimSet = {});
+  void SetText(const std::string& text, const std::string& delimiter, bool keepEmpty = false,
+               bool trim = false, const std::string& trimSet = {});
 
   // The part at a 0-based index; empty when the index is out of range.
   std::string GetAt(int index) const;

@@ -25,8 +25,8 @@ class CKTCStringSearch {
 class CKTStringSearchReplace {
  public:
   virtual ~CKTStringSearchReplace() = default;
-  static std::string ReplaceAll(const std::string& text, const std::string& find, const std::string& replacement,
-                                bool caseSensitive = true);
+  static std::string ReplaceAll(const std::string& text, const std::string& find,
+                                const std::string& replacement, bool caseSensitive = true);
   static void ReplaceAllInPlace(std::string& text, const std::string& find, const std::string& replacement,
                                 bool caseSensitive = true);
 };

@@ -9,4 +9,6 @@ const luaL_Reg kRadioButtonActions[] = {
 
 }  // namespace
 
-void RegisterRadioButtonLibrary(lua_State* L) { RegisterScriptLibrary(L, "RadioButton", kRadioButtonActions); }
+void RegisterRadioButtonLibrary(lua_State* L) {
+  RegisterScriptLibrary(L, "RadioButton", kRadioButtonActions);
+}

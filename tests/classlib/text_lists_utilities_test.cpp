@@ -104,9 +104,9 @@ TEST(VersionStrings, CompareByTheTableOfCases) {
     const char* b;
     int expected;
   } cases[] = {
-      {"1.10", "1.9", 1}, {"2.0.0.1", "2", 1}, {"1.2", "1.2.0", 0}, {"V2.1", "2.1", 0}, {"v3", "2.9", 1},
-      {"1b.5", "0.5", 0},  // a part that is no number counts as 0
-      {"1.+2", "1.2", 0},  {"1.-2", "1.0", -1}, {"", "0", 0}, {"99999999999", "2147483647", 0},
+      {"1.10", "1.9", 1}, {"2.0.0.1", "2", 1}, {"1.2", "1.2.0", 0}, {"V2.1", "2.1", 0},
+      {"v3", "2.9", 1},   {"1b.5", "0.5", 0},  // a part that is no number counts as 0
+      {"1.+2", "1.2", 0}, {"1.-2", "1.0", -1}, {"", "0", 0},        {"99999999999", "2147483647", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -130,7 +130,8 @@ TEST(VersionStrings, SplitTakesAtMostTwoHundredParts) {
 
 TEST(VersionStrings, DecimalNumberText) {
   for (const char* yes : {"0", "12", "+1", "-1", ".5", "1.5"}) EXPECT_TRUE(IsDecimalNumberText(yes)) << yes;
-  for (const char* no : {"", "1.", "1.2.3", "a", "1a", "--1", "1-"}) EXPECT_FALSE(IsDecimalNumberText(no)) << no;
+  for (const char* no : {"", "1.", "1.2.3", "a", "1a", "--1", "1-"})
+    EXPECT_FALSE(IsDecimalNumberText(no)) << no;
 }
 
 TEST(Rounding, HalvesAwayFromZeroAndToDecimals) {

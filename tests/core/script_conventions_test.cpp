@@ -57,7 +57,9 @@ class ConventionsTest : public ::testing::Test {
 };
 
 TEST_F(ConventionsTest, LastErrorGoesThroughTheScriptSide) {
-  auto r = lua.Eval("StoreCode(1100) local a = Application.GetLastError() StoreCode(0) return a, Application.GetLastError()");
+  auto r = lua.Eval(
+      "StoreCode(1100) local a = Application.GetLastError() StoreCode(0) return a, "
+      "Application.GetLastError()");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r[0], "1100");
   EXPECT_EQ(r[1], "0");
@@ -88,11 +90,13 @@ TEST_F(ConventionsTest, ScriptsThatReplaceTheLastErrorFunctionsSeeEveryCode) {
 }
 
 TEST_F(ConventionsTest, SetLastErrorPrintsInTraceModeWithTheScriptsMessageTable) {
-  lua.Run("_tblErrorMessages = {[1100] = 'Object not found.'}\nDebug.SetTraceMode(true)\nStoreCode(1100)\n"
-          "StoreCode(7)\nDebug.SetTraceMode(false)",
-          "P -> E");
-  EXPECT_NE(lua.debugText().find("[3]: StoreCode(1100)\r\nTRACE: LastError = 1100 (\"Object not found.\")\r\n"),
-            std::string::npos)
+  lua.Run(
+      "_tblErrorMessages = {[1100] = 'Object not found.'}\nDebug.SetTraceMode(true)\nStoreCode(1100)\n"
+      "StoreCode(7)\nDebug.SetTraceMode(false)",
+      "P -> E");
+  EXPECT_NE(
+      lua.debugText().find("[3]: StoreCode(1100)\r\nTRACE: LastError = 1100 (\"Object not found.\")\r\n"),
+      std::string::npos)
       << lua.debugText();
   EXPECT_NE(lua.debugText().find("TRACE: LastError = 7 (\"\")\r\n"), std::string::npos);
 }
@@ -142,9 +146,9 @@ TEST_F(ConventionsTest, TypedChecksRaiseNamedArgumentErrors) {
 }
 
 TEST(Win32ErrorToScriptError, MapsTheKnownNumbers) {
-  const int table[][2] = {{2, 1000},  {3, 1002},  {5, 1004},  {8, 1012},  {11, 1003}, {26, 1014}, {27, 1005},
-                          {28, 1008}, {29, 1007}, {30, 1006}, {31, 1011}, {32, 1009}, {0, 9999},  {1, 9999},
-                          {4, 9999},  {183, 9999}, {-1, 9999}};
+  const int table[][2] = {{2, 1000},  {3, 1002},  {5, 1004},  {8, 1012},   {11, 1003}, {26, 1014},
+                          {27, 1005}, {28, 1008}, {29, 1007}, {30, 1006},  {31, 1011}, {32, 1009},
+                          {0, 9999},  {1, 9999},  {4, 9999},  {183, 9999}, {-1, 9999}};
   for (const auto& row : table) EXPECT_EQ(Win32ErrorToScriptError(row[0]), row[1]) << row[0];
 }
 
@@ -216,7 +220,9 @@ TEST(ModulePaths, PackagePathsAreAbsoluteAndFindTheProjectsModules) {
   std::string cpath = r[2] + ";";
   for (size_t pos = 0, end; (end = cpath.find(';', pos)) != std::string::npos; pos = end + 1) {
     std::string entry = cpath.substr(pos, end - pos);
-    if (!entry.empty()) EXPECT_EQ(entry[0], '/') << entry;
+    if (!entry.empty()) {
+      EXPECT_EQ(entry[0], '/') << entry;
+    }
   }
 }
 
@@ -230,7 +236,8 @@ TEST(ModulePaths, EnvironmentListsPutTheScriptsFolderFirstWithoutBareEntries) {
   ASSERT_TRUE(lua.Engine().SetLuaCPath("/app", "Data"));
   ASSERT_TRUE(lua.Engine().AppendScriptsFolderToPath("/app", "Data"));
   std::string path = std::getenv("LUA_PATH"), cpath = std::getenv("LUA_CPATH");
-  EXPECT_EQ(path.rfind("/app/Data/Scripts/?;/app/Data/Scripts/?.lua;/usr/local/share/lua/5.3/?.lua;", 0), 0u) << path;
+  EXPECT_EQ(path.rfind("/app/Data/Scripts/?;/app/Data/Scripts/?.lua;/usr/local/share/lua/5.3/?.lua;", 0), 0u)
+      << path;
   EXPECT_NE(path.find(";/opt/luadev/lua/?.lua;/app/?.lua;/app/?;"), std::string::npos) << path;
   EXPECT_EQ(cpath.rfind("/app/Data/Scripts/?.so;", 0), 0u) << cpath;
   EXPECT_NE(cpath.find("/opt/luadev/clibs/?.so;/app/?.so;"), std::string::npos) << cpath;
@@ -238,10 +245,13 @@ TEST(ModulePaths, EnvironmentListsPutTheScriptsFolderFirstWithoutBareEntries) {
     std::string all = list + ";";
     for (size_t pos = 0, end; (end = all.find(';', pos)) != std::string::npos; pos = end + 1) {
       std::string entry = all.substr(pos, end - pos);
-      if (!entry.empty()) EXPECT_EQ(entry[0], '/') << entry;
+      if (!entry.empty()) {
+        EXPECT_EQ(entry[0], '/') << entry;
+      }
     }
   }
-  EXPECT_EQ(std::string(std::getenv("PATH")), oldPath.empty() ? "/app/Data/Scripts" : oldPath + ":/app/Data/Scripts");
+  EXPECT_EQ(std::string(std::getenv("PATH")),
+            oldPath.empty() ? "/app/Data/Scripts" : oldPath + ":/app/Data/Scripts");
   // An existing list is kept behind the project's entries.
   ::setenv("LUA_PATH", "/x/?.lua", 1);
   ASSERT_TRUE(lua.Engine().SetLuaPath("/app", "Data"));

@@ -53,9 +53,12 @@ TEST_F(ScriptEngineTest, ArgumentErrorsNameTheEventAndTheScriptLine) {
        "Error: Page1 -> Button1 -> On Click, Line 4: 2 arguments required."},
       {"\n\n\n\n\n\nTestAction('x', 'y')",
        "Error: Page1 -> Button1 -> On Click, Line 7: Argument 2 must be of type boolean."},
-      {"TestAction({}, true)", "Error: Page1 -> Button1 -> On Click, Line 1: Argument 1 must be of type string."},
-      {"TestAction(true, true)", "Error: Page1 -> Button1 -> On Click, Line 1: Argument 1 must be of type string."},
-      {"TestAction('a', nil)", "Error: Page1 -> Button1 -> On Click, Line 1: Argument 2 must be of type boolean."},
+      {"TestAction({}, true)",
+       "Error: Page1 -> Button1 -> On Click, Line 1: Argument 1 must be of type string."},
+      {"TestAction(true, true)",
+       "Error: Page1 -> Button1 -> On Click, Line 1: Argument 1 must be of type string."},
+      {"TestAction('a', nil)",
+       "Error: Page1 -> Button1 -> On Click, Line 1: Argument 2 must be of type boolean."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -98,7 +101,8 @@ std::string DeepScript(int calls) {
          "  if n == 0 then error('boom') end\n"
          "  f(n - 1)\n"
          "end\n"
-         "f(" + std::to_string(calls - 1) + ")";
+         "f(" +
+         std::to_string(calls - 1) + ")";
 }
 
 TEST(ScriptTraceback, TwentyTwoLevelsAreAllListed) {
@@ -144,9 +148,10 @@ TEST(ScriptTraceback, FunctionsFromAnotherChunkNameTheirOwnChunk) {
   ASSERT_EQ(lua.errors().size(), 1u);
   const std::string& shown = lua.errors()[0];
   EXPECT_EQ(shown.substr(0, shown.find("\r\n")), "Error: attempt to index a nil value (field 'x')");
-  EXPECT_NE(shown.find("\r\n1: [Globals] Line: 2 in function 'Helper'\r\n2: [Page1 -> Button1 -> On Click] Line: 2 "
-                       "in main chunk"),
-            std::string::npos)
+  EXPECT_NE(
+      shown.find("\r\n1: [Globals] Line: 2 in function 'Helper'\r\n2: [Page1 -> Button1 -> On Click] Line: 2 "
+                 "in main chunk"),
+      std::string::npos)
       << shown;
 }
 
@@ -218,7 +223,7 @@ TEST(ScriptErrors, ParseErrorLocationByTheTableOfCases) {
   } cases[] = {
       {"[string \"--@@P -> E...\"]:3: boom", 3, "boom"},
       {"[string \"local this=\"a]b\";--@@P...\"]:12:  x y", 12, "x y"},  // a "]" inside the chunk part
-      {"[C]: oops", -1, "unchanged"},  // no line number after the position
+      {"[C]: oops", -1, "unchanged"},                                    // no line number after the position
       {"no position", -1, "unchanged"},
       {"", -1, "unchanged"},
       {"[string \"x\"]", -1, "unchanged"},
@@ -264,7 +269,8 @@ TEST(ScriptErrors, LuaErrorsUnwindCppFramesAndRunDestructors) {
   lua_register(lua.L(), "CallsBack", CallsBack);
   EXPECT_EQ(lua.Run("HoldsAndFails(1)", "P -> E"), LUA_ERRRUN);
   EXPECT_EQ(Tracked::alive, 0);
-  EXPECT_EQ(lua.Run("CallsBack(function() CallsBack(function() HoldsAndFails() end) end)", "P -> E"), LUA_ERRRUN);
+  EXPECT_EQ(lua.Run("CallsBack(function() CallsBack(function() HoldsAndFails() end) end)", "P -> E"),
+            LUA_ERRRUN);
   EXPECT_EQ(Tracked::alive, 0);
   ASSERT_EQ(lua.errors().size(), 2u);
   EXPECT_EQ(lua.errors()[1].substr(0, 43), "Error: P -> E, Line 1: 3 arguments required");

@@ -15,12 +15,12 @@ using lvx::test::LuaTestEngine;
 // The order is part of the engine's contract (libraries may see each other's tables while
 // they register), so it is spelled out here rather than taken from the list under test.
 const std::vector<std::string> kExpectedOrder = {
-    "Application", "Audio",    "Button",  "CheckBox",  "ComboBox", "Crypto",      "Grid",     "Debug",
-    "Dialog",      "DialogEx", "DLL",     "Drive",     "File",     "Folder",      "HTTP",     "FTPWI",
-    "Hotspot",     "Image",    "INIFile", "Input",     "Label",    "ListBox",     "Math",     "Paragraph",
-    "Page",        "PDF",      "Plugin",  "Progress",  "QuickTime", "RadioButton", "Registry", "RichText",
-    "Service",     "Shell",    "SlideShow", "StatusDlg", "String", "System",      "Table",    "TextFile",
-    "Tree",        "Video",    "Web",     "Window",    "XML",      "xButton",     "Zip",      "MSI"};
+    "Application", "Audio",    "Button",    "CheckBox",  "ComboBox",  "Crypto",      "Grid",     "Debug",
+    "Dialog",      "DialogEx", "DLL",       "Drive",     "File",      "Folder",      "HTTP",     "FTPWI",
+    "Hotspot",     "Image",    "INIFile",   "Input",     "Label",     "ListBox",     "Math",     "Paragraph",
+    "Page",        "PDF",      "Plugin",    "Progress",  "QuickTime", "RadioButton", "Registry", "RichText",
+    "Service",     "Shell",    "SlideShow", "StatusDlg", "String",    "System",      "Table",    "TextFile",
+    "Tree",        "Video",    "Web",       "Window",    "XML",       "xButton",     "Zip",      "MSI"};
 
 TEST(ScriptRegistration, FortyEightLibrariesInTheFixedOrder) {
   std::vector<std::string> names;

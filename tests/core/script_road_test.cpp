@@ -31,7 +31,7 @@ TEST(ScriptRoad, ChunkIdentityByTheTableOfCases) {
       {"--@@Globals\r\nfunction f() end", "Globals", "", ""},
       {"--@@ Dlg  ->  On Timer \r\n", " Dlg  ->  On Timer ", " Dlg", "On Timer"},
       {"--@@Page1 -> On Show\nx", "", "", ""},  // no CR LF: no identity
-      {"--@@\r\nx", "", "", ""},                 // first line not longer than 4
+      {"--@@\r\nx", "", "", ""},                // first line not longer than 4
       {"x--@@\r\n", "", "", ""},
       {"local a = 1\r\n--@@P -> E\r\n", "", "", ""},  // the tag must be on the first line
       {"", "", "", ""},
@@ -161,7 +161,8 @@ TEST_F(ScriptRoadTest, EscapedTextsOfEveryByteClassReachTheScriptExactly) {
       "LF CR\n\rpair",
       "tab\tbell\abackspace\b",
       std::string("nul\0byte", 8),
-      "\x01\x1f\x7f digits after: \x01" "23",
+      "\x01\x1f\x7f digits after: \x01"
+      "23",
       "]] --[[ ]=] long brackets",
       "ümlaut €uro",
       everyByte,
@@ -170,7 +171,8 @@ TEST_F(ScriptRoadTest, EscapedTextsOfEveryByteClassReachTheScriptExactly) {
     SCOPED_TRACE(EscapeLuaString(text));
     lua.ClearOutput();
     std::string prefix = LuaLocalString("this", text) + LuaLocalString("e_Text", text);
-    int status = lua.Run("Seen = e_Text\nSeenThis = this\nSeenLine = select(2, pcall(error, 'x', 2))", text, prefix);
+    int status =
+        lua.Run("Seen = e_Text\nSeenThis = this\nSeenLine = select(2, pcall(error, 'x', 2))", text, prefix);
     ASSERT_EQ(status, 0) << (lua.errors().empty() ? "" : lua.errors()[0]);
     lua_getglobal(lua.L(), "Seen");
     size_t len = 0;
@@ -195,7 +197,11 @@ TEST(EscapeLuaString, KnownForms) {
   EXPECT_EQ(EscapeLuaString("it's"), "it\\'s");
   EXPECT_EQ(EscapeLuaString("a\nb\rc"), "a\\nb\\rc");
   EXPECT_EQ(EscapeLuaString("\a\b"), "\\a\\b");
-  EXPECT_EQ(EscapeLuaString(std::string("\x01" "2\0" "9\x7f", 5)), "\\0012\\0009\\127");
+  EXPECT_EQ(EscapeLuaString(std::string("\x01"
+                                        "2\0"
+                                        "9\x7f",
+                                        5)),
+            "\\0012\\0009\\127");
   EXPECT_EQ(EscapeLuaString("ü€"), "ü€");
   EXPECT_EQ(LuaLocalString("e_URL", "http://x/\"q\""), "local e_URL=\"http://x/\\\"q\\\"\";");
 }
@@ -214,9 +220,10 @@ TEST(ScriptTrace, PrintsLocationsAndLinesWhileTraceModeIsOn) {
   lua.Run("function G()\n  return 1\nend", "Globals");
   lua.ClearOutput();
   lua.Run("local x = G()\nDebug.SetTraceMode(false)\nlocal y = 2", "Page1 -> On Close");
-  EXPECT_EQ(lua.debugText(),
-            "\r\n*** LOCATION: Page1 -> On Close\r\n[1]: local x = G()\r\n*** LOCATION: Globals\r\n[2]: return "
-            "1\r\n*** LOCATION: Page1 -> On Close\r\n[2]: Debug.SetTraceMode(false)\r\n");
+  EXPECT_EQ(
+      lua.debugText(),
+      "\r\n*** LOCATION: Page1 -> On Close\r\n[1]: local x = G()\r\n*** LOCATION: Globals\r\n[2]: return "
+      "1\r\n*** LOCATION: Page1 -> On Close\r\n[2]: Debug.SetTraceMode(false)\r\n");
 }
 
 TEST(ScriptTrace, UntaggedChunksTraceAsUnknownWithLinesOneLess) {
@@ -230,7 +237,8 @@ TEST(ScriptTrace, LinesEndedByLineFeedsAloneAreShownAsLuaCountsThem) {
   LuaTestEngine lua;
   lua.Engine().SetTraceMode(1);
   lua.Run("local a = 1\rlocal b = 2\n\rlocal c = 3", "P -> E");
-  EXPECT_EQ(lua.debugText(), "\r\n*** LOCATION: P -> E\r\n[1]: local a = 1\r\n[2]: local b = 2\r\n[3]: local c = 3\r\n");
+  EXPECT_EQ(lua.debugText(),
+            "\r\n*** LOCATION: P -> E\r\n[1]: local a = 1\r\n[2]: local b = 2\r\n[3]: local c = 3\r\n");
 }
 
 TEST(ScriptTrace, AReplacedGetTraceModeIsAskedOnEveryLine) {
@@ -255,15 +263,17 @@ TEST(ScriptTrace, AReplacedGetTraceModeIsAskedOnEveryLine) {
 
 TEST(ScriptTrace, AReplacementMadeInsideAChunkIsAskedFromThenOn) {
   LuaTestEngine lua;
-  lua.Run("Asked = 0\nDebug.GetTraceMode = function() Asked = Asked + 1 return false end\n"
-          "for i = 1, 3000 do local x = i end",
-          "P -> E");
+  lua.Run(
+      "Asked = 0\nDebug.GetTraceMode = function() Asked = Asked + 1 return false end\n"
+      "for i = 1, 3000 do local x = i end",
+      "P -> E");
   // Noticed within a few hundred instructions; then asked for every line event of the loop.
   lua_getglobal(lua.L(), "Asked");
   EXPECT_GE(lua_tointeger(lua.L(), -1), 2500);
   lua_pop(lua.L(), 1);
   // Restoring the engine's own function ends the line events again.
-  lua.Run("Debug.GetTraceMode = OriginalGetTraceMode", "P -> E", "OriginalGetTraceMode = Debug.GetTraceMode;");
+  lua.Run("Debug.GetTraceMode = OriginalGetTraceMode", "P -> E",
+          "OriginalGetTraceMode = Debug.GetTraceMode;");
 }
 
 TEST(ScriptTrace, ABrokenDebugTableDoesNotStopScripts) {

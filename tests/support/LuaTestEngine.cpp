@@ -27,7 +27,8 @@ LuaResult LuaTestEngine::Eval(const std::string& code, const std::string& chunkN
   if (status != LUA_OK) {
     size_t len = 0;
     const char* s = lua_tolstring(L, -1, &len);
-    result.error = s ? std::string(s, len) : std::string("(error value of type ") + luaL_typename(L, -1) + ")";
+    result.error =
+        s ? std::string(s, len) : std::string("(error value of type ") + luaL_typename(L, -1) + ")";
     lua_settop(L, base);
     return result;
   }
