@@ -266,6 +266,16 @@ bool AtomicFileWriter::Open(const std::string& destination, unsigned mode, bool 
     }
   }
   m_mode = mode;
+  m_direct = false;
+  // Nothing there yet: the file is made under its own name. O_EXCL means nothing is ever
+  // replaced this way, and a write that fails removes what it made.
+  m_fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, m_mode | S_IWUSR);
+  if (m_fd >= 0) {
+    m_temp = destination;
+    m_direct = true;
+    return true;
+  }
+  if (errno != EEXIST) return false;
   std::string folder(base::FolderPart(destination));
   std::string name(base::NamePart(destination));
   std::string prefix = (folder.empty() ? std::string() : (folder == "/" ? folder : folder + "/")) + "." + name +
@@ -315,7 +325,7 @@ bool AtomicFileWriter::Commit() {
     saved = errno;
   }
   m_fd = -1;
-  if (ok && ::rename(m_temp.c_str(), m_destination.c_str()) != 0) {
+  if (ok && !m_direct && ::rename(m_temp.c_str(), m_destination.c_str()) != 0) {
     ok = false;
     saved = errno;
   }

@@ -76,7 +76,8 @@ bool GetDiskSpace(const std::string& path, std::uint64_t* freeBytes, std::uint64
 
 // A file written under a temporary name in the destination's folder and renamed over the
 // destination only when complete, so that a failed or cancelled write leaves the old file as it
-// was. The destructor discards an uncommitted file.
+// was. A destination that does not exist yet is made under its own name (exclusively) and
+// removed again when the write fails. The destructor discards an uncommitted file.
 class AtomicFileWriter {
  public:
   AtomicFileWriter() = default;
@@ -101,6 +102,7 @@ class AtomicFileWriter {
  private:
   int m_fd = -1;
   bool m_failed = false;
+  bool m_direct = false;  // the destination did not exist and is written under its own name
   unsigned m_mode = 0644;
   std::string m_temp;
   std::string m_destination;
