@@ -38,6 +38,7 @@ CRuntimeDoc::CRuntimeDoc()
 
 CRuntimeDoc::~CRuntimeDoc() {
   if (g_pRuntimeDoc == this) g_pRuntimeDoc = nullptr;
+  if (m_objectHost && GetObjectHost() == m_objectHost.get()) SetObjectHost(nullptr);
   m_engine.reset();
 }
 

@@ -3,6 +3,12 @@
 #include <string>
 
 #include "core/LUAEngine.h"
+#include "core/MissingTechnologyItemRT.h"
+#include "core/ProjectData.h"
+#include "core/RuntimeWindows.h"
+#include "objects/ObjectHost.h"
+#include "objects/UniqueWindowIDMgr.h"
+
 
 // The one document of the run. It owns the script engine (built first, so that the Lua state
 // exists before anything of the project is read) and the script road through which every
@@ -58,7 +64,97 @@ class CRuntimeDoc {
   int m_lastHttpStatusCode = 0;
   int m_lastFtpErrorNumber = 0;
 
+  // ---- the project: open, pages, page change, object lookup (RuntimeDocProject.cpp) ----
+
+  // The open: reads the data file ("_proj.dat", "_detect.dat"), runs the detection scripts,
+  // sets the module paths and start-up globals, runs "Startup" and "Globals". False when the
+  // project cannot be read (the reason has been reported): start-up must end.
+  bool OnNewDocument(const std::string& dataFilePath);
+  bool OnOpenDocument(const std::string& dataFilePath);
+  // The open's steps after the data is read, for a project already in memory.
+  bool OpenProject(std::unique_ptr<CProjectData> project);
+  static constexpr const char* kProjectDamagedText = "Failed to read project file.";
+
+  CLumivexProjectInfo& GetProjectInfo() const { return m_project->m_info; }
+  const CProjectStreamHeader& GetProjectHeader() const { return m_project->m_header; }
+  int GetRunMode() const { return m_runMode; }
+  void SetRunMode(int mode) { m_runMode = (mode >= 1 && mode <= 3) ? mode : 0; }
+  bool IsPreviewMode() const { return m_runMode == 2 || m_runMode == 3; }
+  bool IsAuthoringRun() const { return m_runMode != 0; }
+  int GetObjectReleaseMode() const { return m_project->m_info.m_objectReleaseMode; }
+  // Mode 0 becomes 1 for up to 20 pages, 2 above; 1 and 2 stay.
+  void InitObjectReleaseMode();
+
+  int GetPageCount() const { return static_cast<int>(m_project->m_pages.size()); }
+  CLumivexMenuPage* GetPage(int index) const;
+  int FindPageIndex(const std::string& name) const;  // without regard to case; -1 none
+  int GetStartPageIndex() const;
+  CLumivexMenuPage* GetCurrentPage() const { return m_currentPage; }
+  int GetCurrentPageIndex() const { return m_currentPageIndex; }
+  CLumivexMenuDialog* FindDialog(const std::string& name) const;  // exact name
+  std::vector<std::unique_ptr<CLumivexMenuDialog>>& GetDialogs() { return m_project->m_dialogs; }
+
+  // Replaces the page on show: the old page's "On Close", release by the release mode, pools
+  // and page timers reset, the new page current, its "On Preload", its "On Show" posted.
+  void JumpToPage(int index, bool force);
+  // A script's page jump: sent at once while "On Preload" or "On Startup" runs, else posted to
+  // the view. False when it could not be asked for.
+  bool RequestPageJump(int index);
+  // The page whose "On Preload" is running, -1 when none.
+  bool IsInPreloadOrStartup() const { return m_preloadDepth > 0 || m_inStartup; }
+  // "On Show" of a page, run by the view for a posted page-shown message. Only the page that is
+  // still current shows: a page left meanwhile (a jump from its "On Preload") is skipped.
+  void RunPageShown(int pageIndex);
+  // "On Startup" of the project.
+  void RunProjectStartup();
+
+  // Object lookup for actions: by the container of the calling script (L: the running state,
+  // null for the current page), then exact name and kind.
+  CLumivexBaseObject* FindObject(const std::string& name, int kind, lua_State* L = nullptr) const;
+
+  void SetStartupGlobals();
+  void SetPageGlobals(int pageIndex);
+
+  CControlIdPools& GetControlIdPools() { return m_pools; }
+  void SetWindows(IRuntimeWindows* windows) { m_windows = windows; }
+  IRuntimeWindows* GetWindows() const { return m_windows; }
+  bool IsReleasingObjects() const { return m_releasingObjects; }
+  void SetRedrawEnabled(bool on) { m_redrawEnabled = on; }
+  bool IsRedrawEnabledFlag() const { return m_redrawEnabled; }
+  // "Application.Exit": no "On Show" runs afterwards.
+  void SetExitRequested(bool on) { m_exitRequested = on; }
+  bool IsExitRequested() const { return m_exitRequested; }
+  // Open dialogs, innermost last (the running dialogs push and remove their definitions).
+  void PushOpenDialog(CLumivexMenuDialog* dialog) { m_openDialogs.push_back(dialog); }
+  void RemoveOpenDialog(CLumivexMenuDialog* dialog);
+  CLumivexMenuDialog* GetInnermostOpenDialog() const {
+    return m_openDialogs.empty() ? nullptr : m_openDialogs.back();
+  }
+  std::string GetCurrentContainerName() const;
+  void SetCommandLineArgs(std::vector<std::string> args) { m_commandLineArgs = std::move(args); }
+  void SetSoundInitialized(bool on) { m_soundInitialized = on; }
+
  private:
+  void RunDetectionScripts();
+  void ReleasePageObjects(CLumivexMenuPage& page);
+
+  std::unique_ptr<CProjectData> m_project = std::make_unique<CProjectData>();
+  CDetectFile m_detect;
+  int m_runMode = 0;
+  CLumivexMenuPage* m_currentPage = nullptr;
+  int m_currentPageIndex = 0;
+  CControlIdPools m_pools;
+  IRuntimeWindows* m_windows = nullptr;
+  std::unique_ptr<IObjectHost> m_objectHost;
+  bool m_releasingObjects = false;
+  bool m_redrawEnabled = true;
+  bool m_exitRequested = false;
+  bool m_soundInitialized = false;
+  bool m_inStartup = false;
+  int m_preloadDepth = 0;
+  std::vector<std::string> m_commandLineArgs;
+  std::vector<CLumivexMenuDialog*> m_openDialogs;
+
   ScriptRoadState m_road;  // before the engine: the engine points at it
   std::unique_ptr<CLUAEngine> m_engine;
   std::string m_executableFolder;

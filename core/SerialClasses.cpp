@@ -4,6 +4,8 @@
 
 #include "core/KTEvent.h"
 #include "core/KTMenuManager.h"
+#include "core/LumivexMenuDialog.h"
+#include "core/LumivexMenuPage.h"
 #include "core/LumivexLanguageSetting.h"
 #include "core/LumivexProjectInfo.h"
 #include "core/MissingTechnologyItemRT.h"
@@ -20,6 +22,8 @@ void RegisterSerialClasses() {
              RUNTIME_CLASS(CLumivexProjectInfo),
              RUNTIME_CLASS(CKTMenuItem),
              RUNTIME_CLASS(CKTMenuManager),
+             RUNTIME_CLASS(CLumivexMenuPage),
+             RUNTIME_CLASS(CLumivexMenuDialog),
          })
       CRuntimeClass::Register(pClass);
   });

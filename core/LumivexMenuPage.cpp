@@ -1,0 +1,280 @@
+#include "core/LumivexMenuPage.h"
+
+#include <algorithm>
+
+#include "platform/base/text.h"
+
+using lvx::base::Size;
+
+IMPLEMENT_SERIAL(CLumivexMenuPage, CObject, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+Size g_viewPageSize{790, 545};
+
+struct DefaultEvent {
+  const char* name;
+  const char* signature;
+  bool rewrite;
+};
+
+constexpr DefaultEvent kPageEvents[] = {
+    {"On Preload", "", false},
+    {"On Show", "", false},
+    {"On Close", "", false},
+    {"On Timer", "number e_ID", true},
+    {"On Audio", "number e_Channel, string e_State", false},
+    {"On Size", "number e_WindowWidth, number e_WindowHeight, number e_PageWidth, number e_PageHeight, number e_Type",
+     true},
+    {"On Menu", "number e_ID, table e_ItemInfo", true},
+    {"On Key", "number e_Key, table e_Modifiers", false},
+    {"On Mouse Button", "number e_Type, number e_X, number e_Y", false},
+    {"On Mouse Move", "number e_X, number e_Y", false},
+    {"On Mouse Wheel", "table e_Flags, number e_Delta, number e_X, number e_Y", true},
+};
+
+std::string Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(first, last - first + 1));
+}
+}  // namespace
+
+Size GetViewPageSize() { return g_viewPageSize; }
+void SetViewPageSize(Size size) { g_viewPageSize = size; }
+
+CLumivexMenuPage::CLumivexMenuPage() { CLumivexMenuPage::SetDefaults(); }
+
+CLumivexMenuPage::~CLumivexMenuPage() = default;
+
+void CLumivexMenuPage::SetDefaults() {
+  m_name.clear();
+  m_backgroundType = kSolid;
+  m_imageStretchMode = kStretched;
+  m_imageFile.clear();
+  m_gradientColor = 0xFF0000;
+  m_backgroundColor = 0xFFFFFF;
+  m_useCustomSettings = false;
+  m_transitionPlugin.clear();
+  m_transitionSettings.clear();
+  m_description.clear();
+  m_keywords.clear();
+  m_backgroundPrepared = false;
+  AddDefaultEvents();
+  m_redrawEnabled = true;
+}
+
+void CLumivexMenuPage::AddDefaultEvents() {
+  for (const auto& e : kPageEvents) EnsureEvent(m_events, e.name, e.signature, e.rewrite);
+}
+
+Size CLumivexMenuPage::GetSize() const { return GetViewPageSize(); }
+
+void CLumivexMenuPage::Serialize(CArchive& ar) {
+  if (ar.IsLoading()) m_events.clear();
+  std::int32_t version = 1;
+  ar.Io(version);
+  ar.Io(m_name);
+  std::int32_t type = m_backgroundType, stretch = m_imageStretchMode;
+  ar.Io(type);
+  ar.Io(stretch);
+  ar.Io(m_imageFile);
+  std::uint32_t gradient = m_gradientColor, background = m_backgroundColor;
+  ar.Io(gradient);
+  ar.Io(background);
+  std::uint8_t custom = m_useCustomSettings ? 1 : 0;
+  ar.Io(custom);
+  ar.Io(m_transitionPlugin);
+  ar.Io(m_transitionSettings);
+  ar.Io(m_description);
+  ar.Io(m_keywords);
+  lvx::serial::SerializeObList(ar, m_events);
+  lvx::serial::SerializeObList(ar, m_objects);
+  if (ar.IsLoading()) {
+    m_backgroundType = type;
+    m_imageStretchMode = stretch;
+    m_gradientColor = gradient;
+    m_backgroundColor = background;
+    m_useCustomSettings = custom != 0;
+    m_backgroundPrepared = false;
+    AdoptObjects();
+  }
+}
+
+void CLumivexMenuPage::AdoptObjects() {
+  for (auto& object : m_objects) object->SetContainer(this);
+}
+
+std::string CLumivexMenuPage::GetEventScript(const std::string& name) const {
+  const CKTEvent* event = FindEvent(name);
+  return event ? event->GetScript() : std::string();
+}
+
+int CLumivexMenuPage::FindObjectPosition(const std::string& name) const {
+  if (name.empty()) return -1;
+  for (std::size_t i = 0; i < m_objects.size(); ++i)
+    if (m_objects[i]->GetName() == name) return static_cast<int>(i);
+  return -1;
+}
+
+CLumivexBaseObject* CLumivexMenuPage::FindObject(const std::string& name, int kind) const {
+  for (const auto& object : m_objects)
+    if (object->GetKind() == kind && object->GetName() == name) return object.get();
+  return nullptr;
+}
+
+CLumivexBaseObject* CLumivexMenuPage::FindObjectAnyKind(const std::string& name) const {
+  const int i = FindObjectPosition(name);
+  return i < 0 ? nullptr : m_objects[static_cast<std::size_t>(i)].get();
+}
+
+int CLumivexMenuPage::FindNoCase(const std::string& name, bool fromLast) const {
+  if (name.empty()) return -1;
+  const int n = static_cast<int>(m_objects.size());
+  for (int k = 0; k < n; ++k) {
+    const int i = fromLast ? n - 1 - k : k;
+    if (lvx::base::EqualsNoCase(m_objects[static_cast<std::size_t>(i)]->GetName(), name)) return i;
+  }
+  return -1;
+}
+
+bool CLumivexMenuPage::MoveTo(std::size_t from, std::size_t to) {
+  if (from == to) return true;
+  auto object = std::move(m_objects[from]);
+  m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(from));
+  m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(to), std::move(object));
+  if (IObjectHost* host = GetObjectHost()) host->OnObjectOrderChanged();
+  return true;
+}
+
+bool CLumivexMenuPage::BringObjectToFront(const std::string& name) {
+  const int i = FindNoCase(name, false);
+  return i >= 0 && MoveTo(static_cast<std::size_t>(i), m_objects.size() - 1);
+}
+
+bool CLumivexMenuPage::SendObjectToBack(const std::string& name) {
+  const int i = FindNoCase(name, false);
+  return i >= 0 && MoveTo(static_cast<std::size_t>(i), 0);
+}
+
+bool CLumivexMenuPage::MoveObjectForward(const std::string& name) {
+  const int i = FindNoCase(name, false);
+  if (i < 0) return false;
+  if (static_cast<std::size_t>(i) + 1 >= m_objects.size()) return true;
+  std::swap(m_objects[static_cast<std::size_t>(i)], m_objects[static_cast<std::size_t>(i) + 1]);
+  if (IObjectHost* host = GetObjectHost()) host->OnObjectOrderChanged();
+  return true;
+}
+
+bool CLumivexMenuPage::MoveObjectBackward(const std::string& name) {
+  const int i = FindNoCase(name, true);
+  if (i < 0) return false;
+  if (i == 0) return true;
+  std::swap(m_objects[static_cast<std::size_t>(i)], m_objects[static_cast<std::size_t>(i) - 1]);
+  if (IObjectHost* host = GetObjectHost()) host->OnObjectOrderChanged();
+  return true;
+}
+
+bool CLumivexMenuPage::PlaceObjectInFrontOf(const std::string& name, const std::string& other) {
+  const int i = FindNoCase(name, false), j = FindNoCase(other, false);
+  if (i < 0 || j < 0) return false;
+  if (i == j) return true;
+  // After taking the object out, the other one sits one place earlier when it came after it.
+  const int target = i < j ? j : j + 1;
+  return MoveTo(static_cast<std::size_t>(i), static_cast<std::size_t>(target));
+}
+
+bool CLumivexMenuPage::PlaceObjectBehind(const std::string& name, const std::string& other) {
+  const int i = FindNoCase(name, false), j = FindNoCase(other, false);
+  if (i < 0 || j < 0) return false;
+  if (i == j) return true;
+  const int target = i < j ? j - 1 : j;
+  return MoveTo(static_cast<std::size_t>(i), static_cast<std::size_t>(target));
+}
+
+CLumivexBaseObject* CLumivexMenuPage::FindObjectByTabIndex(int index) const {
+  for (const auto& object : m_objects)
+    if (object->GetTabIndex() == index) return object.get();
+  return nullptr;
+}
+
+int CLumivexMenuPage::GetMaxTabIndex() const {
+  int max = -1;
+  for (const auto& object : m_objects) max = std::max(max, object->GetTabIndex());
+  return max;
+}
+
+int CLumivexMenuPage::GetMinTabIndex() const {
+  int min = -1;
+  for (const auto& object : m_objects) {
+    const int t = object->GetTabIndex();
+    if (t != -1 && (min == -1 || t < min)) min = t;
+  }
+  return min;
+}
+
+std::vector<std::string> CLumivexMenuPage::SplitKeywords() const {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= m_keywords.size()) {
+    std::size_t comma = m_keywords.find(',', start);
+    if (comma == std::string::npos) comma = m_keywords.size();
+    std::string part = Trim(std::string_view(m_keywords).substr(start, comma - start));
+    if (!part.empty()) parts.push_back(std::move(part));
+    start = comma + 1;
+  }
+  return parts;
+}
+
+int CLumivexMenuPage::GetKeywords(std::vector<std::string>& out, bool clearFirst) const {
+  if (clearFirst) out.clear();
+  const auto parts = SplitKeywords();
+  out.insert(out.end(), parts.begin(), parts.end());
+  return static_cast<int>(parts.size());
+}
+
+namespace {
+bool KeywordMatches(const std::string& part, const std::string& text, bool partial, bool caseSensitive) {
+  if (caseSensitive) return partial ? part.find(text) != std::string::npos : part == text;
+  return partial ? lvx::base::FindNoCase(part, text) != std::string::npos : lvx::base::EqualsNoCase(part, text);
+}
+}  // namespace
+
+bool CLumivexMenuPage::HasKeyword(const std::string& text, bool partial, bool caseSensitive) const {
+  for (const auto& part : SplitKeywords())
+    if (KeywordMatches(part, text, partial, caseSensitive)) return true;
+  return false;
+}
+
+int CLumivexMenuPage::SearchKeywords(std::vector<std::string>& out, const std::string& text, bool partial,
+                                     bool caseSensitive, bool clearFirst) const {
+  if (clearFirst) out.clear();
+  int added = 0;
+  for (const auto& part : SplitKeywords()) {
+    if (!KeywordMatches(part, text, partial, caseSensitive)) continue;
+    out.push_back(part);
+    ++added;
+  }
+  return added;
+}
+
+void CLumivexMenuPage::AddToKeywordIndex(std::map<std::string, std::vector<std::string>>& index) const {
+  for (const auto& part : SplitKeywords()) index[part].push_back(m_name);
+}
+
+void CLumivexMenuPage::AddToSortedKeywordIndex(std::map<std::string, std::vector<std::string>>& index) const {
+  for (const auto& part : SplitKeywords()) {
+    auto& names = index[part];
+    auto at = std::lower_bound(names.begin(), names.end(), m_name);
+    if (at == names.end() || *at != m_name) names.insert(at, m_name);
+  }
+}
+
+void CLumivexMenuPage::ApplyPageOffset(lvx::base::Point offset) {
+  if (offset.x == 0 && offset.y == 0) return;
+  for (auto& object : m_objects) {
+    lvx::base::Rect r = object->GetReferenceRect();
+    r.OffsetRect(offset.x, offset.y);
+    object->SetRect(r);
+  }
+}

@@ -1,0 +1,109 @@
+#pragma once
+// One page of the project as the project file stores it, and the container that holds the
+// page's objects and events at run time. Dialog definitions derive from it.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/KTEvent.h"
+#include "objects/LumivexBaseObject.h"
+#include "platform/base/types.h"
+#include "platform/serial/archive.h"
+
+using ObjectList = std::vector<std::unique_ptr<CLumivexBaseObject>>;
+
+class CLumivexMenuPage : public CObject, public IObjectContainer {
+  DECLARE_SERIAL(CLumivexMenuPage)
+public:
+  enum BackgroundType { kSolid = 0, kGradient = 1, kImage = 2 };
+  enum StretchMode { kStretched = 0, kTiled = 1, kActualSize = 2 };
+
+  CLumivexMenuPage();
+  ~CLumivexMenuPage() override;
+
+  // Stream: version, name, background type, stretch mode, image file, gradient colour,
+  // background colour, use-custom-settings byte, transition plug-in and settings,
+  // description, keywords, events, objects (class-tagged).
+  void Serialize(CArchive& ar) override;
+
+  virtual void SetDefaults();
+  virtual int GetContainerType() const { return 1; }
+  // A page's size is the page size the page view holds.
+  virtual lvx::base::Size GetSize() const;
+  virtual void SetSize(lvx::base::Size) {}
+  virtual void AddDefaultEvents();
+
+  const std::string& GetContainerName() const override { return m_name; }
+
+  CKTEvent* FindEvent(const std::string& name) const { return FindEventInList(m_events, name); }
+  std::string GetEventScript(const std::string& name) const;
+
+  // Index of the first object of exactly that name; -1 for none or an empty name.
+  int FindObjectPosition(const std::string& name) const;
+  CLumivexBaseObject* FindObject(const std::string& name, int kind) const;
+  CLumivexBaseObject* FindObjectAnyKind(const std::string& name) const;
+
+  // Z-order (names without regard to case); true when the object(s) were found.
+  bool BringObjectToFront(const std::string& name);
+  bool SendObjectToBack(const std::string& name);
+  bool MoveObjectForward(const std::string& name);
+  bool MoveObjectBackward(const std::string& name);
+  bool PlaceObjectInFrontOf(const std::string& name, const std::string& other);
+  bool PlaceObjectBehind(const std::string& name, const std::string& other);
+
+  // Tab order of the objects (-1: not in the order).
+  CLumivexBaseObject* FindObjectByTabIndex(int index) const;
+  int GetMaxTabIndex() const;
+  int GetMinTabIndex() const;
+
+  // Keywords: the keywords field split at commas, parts trimmed, empty parts dropped.
+  int GetKeywords(std::vector<std::string>& out, bool clearFirst) const;
+  bool HasKeyword(const std::string& text, bool partial, bool caseSensitive) const;
+  int SearchKeywords(std::vector<std::string>& out, const std::string& text, bool partial, bool caseSensitive,
+                     bool clearFirst) const;
+  void AddToKeywordIndex(std::map<std::string, std::vector<std::string>>& index) const;
+  // Each list kept ascending (case-sensitive) without duplicates.
+  void AddToSortedKeywordIndex(std::map<std::string, std::vector<std::string>>& index) const;
+
+  void InvalidateBackground() { m_backgroundPrepared = false; }
+
+  // Every object back at its reference rectangle shifted by the offset (nothing for 0, 0).
+  void ApplyPageOffset(lvx::base::Point offset);
+
+  void SetRedrawEnabled(bool on) { m_redrawEnabled = on; }
+  bool IsRedrawEnabled() const { return m_redrawEnabled; }
+
+  // Objects read or added take the page as their container.
+  void AdoptObjects();
+
+  // Record fields.
+  std::string m_name;
+  int m_backgroundType = kSolid;
+  int m_imageStretchMode = kStretched;
+  std::string m_imageFile;
+  COLORREF m_gradientColor = 0xFF0000;    // the gradient's bottom colour ("GradientColorTop")
+  COLORREF m_backgroundColor = 0xFFFFFF;  // solid colour and the gradient's top colour
+  bool m_useCustomSettings = false;
+  std::string m_transitionPlugin;
+  std::string m_transitionSettings;
+  std::string m_description;
+  std::string m_keywords;
+  CKTEventList m_events;
+  ObjectList m_objects;
+
+protected:
+  // Background preparation state; cleared whenever the picture must be loaded again.
+  bool m_backgroundPrepared = false;
+  bool m_redrawEnabled = true;
+
+private:
+  bool MoveTo(std::size_t from, std::size_t to);
+  int FindNoCase(const std::string& name, bool fromLast) const;
+  std::vector<std::string> SplitKeywords() const;
+};
+
+// The page size the page view holds; the document sets it (a page has no size of its own).
+lvx::base::Size GetViewPageSize();
+void SetViewPageSize(lvx::base::Size size);

@@ -1,0 +1,43 @@
+#include "core/ProjectData.h"
+
+#include "core/SerialClasses.h"
+
+void CProjectData::SerializeBody(CArchive& ar) {
+  RegisterSerialClasses();
+  std::int32_t count = static_cast<std::int32_t>(m_pages.size());
+  ar.Io(count);
+  if (ar.IsLoading()) {
+    if (count < 0 || count > kMaxPages)
+      ar.Fail(CArchiveException::badCount, "page count " + std::to_string(count) + " outside 0.." +
+                                               std::to_string(kMaxPages));
+    m_pages.clear();
+    for (std::int32_t i = 0; i < count; ++i) {
+      m_pages.push_back(std::make_unique<CLumivexMenuPage>());
+      m_pages.back()->Serialize(ar);
+    }
+  } else {
+    for (auto& page : m_pages) page->Serialize(ar);
+  }
+  lvx::serial::SerializeObList(ar, m_dialogs);
+  ar.Io(m_reserved);
+}
+
+void CProjectData::Serialize(CArchive& ar) {
+  SerializeProjectHead(ar, m_header, m_info);
+  SerializeBody(ar);
+}
+
+bool ReadProjectData(const std::uint8_t* data, std::size_t size, CProjectData& project, std::string* error) {
+  RegisterSerialClasses();
+  CMemFile file(std::vector<std::uint8_t>(data, data + size));
+  CArchive ar(&file, CArchive::load);
+  try {
+    project.Serialize(ar);
+  } catch (const CArchiveException& e) {
+    if (error) *error = e.what();
+    project.m_pages.clear();
+    project.m_dialogs.clear();
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,357 @@
+// The document's project: the open, the start-up globals, the page change and object lookup.
+
+#include <filesystem>
+
+#include "core/ArchivePassword.h"
+#include "core/ErrorReport.h"
+#include "core/RuntimeApp.h"
+#include "core/RuntimeDoc.h"
+#include "core/ScriptConventions.h"
+#include "platform/base/path.h"
+#include "platform/base/text.h"
+#include "platform/sys/special_folders.h"
+#include "platform/zip/zip_read.h"
+
+using lvx::base::Rect;
+using lvx::base::Size;
+
+// The document's face towards page objects.
+class CDocObjectHost : public IObjectHost {
+public:
+  explicit CDocObjectHost(CRuntimeDoc& doc) : m_doc(doc) {}
+
+  Size GetProjectPageSize() const override {
+    return {m_doc.GetProjectInfo().GetPageWidth(), m_doc.GetProjectInfo().GetPageHeight()};
+  }
+  std::optional<Size> GetViewClientSize() const override {
+    return m_doc.GetWindows() ? m_doc.GetWindows()->GetViewClientSize() : std::nullopt;
+  }
+  std::optional<Size> GetOpenDialogSize() const override {
+    if (CLumivexMenuDialog* dialog = m_doc.GetInnermostOpenDialog()) return dialog->GetSize();
+    return std::nullopt;
+  }
+  std::optional<Size> GetScriptOwnerClientSize() const override {
+    if (CLumivexMenuDialog* dialog = m_doc.GetInnermostOpenDialog()) return dialog->GetSize();
+    return m_doc.GetWindows() ? m_doc.GetWindows()->GetMainClientSize() : std::nullopt;
+  }
+  std::string GetCurrentContainerName() const override { return m_doc.GetCurrentContainerName(); }
+  int RunScript(const std::string& script, const std::string& chunk, const std::string& prefix) override {
+    return m_doc.RunScript(script, chunk, prefix);
+  }
+  bool InvalidateCurrentContainer(const Rect& rect) override {
+    // Dialog windows invalidate their own objects.
+    if (m_doc.GetInnermostOpenDialog() || !m_doc.GetWindows()) return false;
+    return m_doc.GetWindows()->InvalidateView(rect);
+  }
+  void OnObjectOrderChanged() override {
+    if (m_doc.GetWindows() && !m_doc.GetInnermostOpenDialog()) m_doc.GetWindows()->RedrawView();
+  }
+
+private:
+  CRuntimeDoc& m_doc;
+};
+
+namespace {
+
+constexpr const char* kDetectEntry = "_detect.dat";
+constexpr std::size_t kMaxEntrySize = std::size_t{512} << 20;
+
+void Report(const std::string& text) {
+  const CRuntimeApp* app = GetRuntimeApp();
+  const std::string caption = app ? app->GetExecutableTitle() : std::string();
+  ReportError(caption.empty() ? "Lumivex" : caption, text);
+}
+
+std::string PageNameAt(const CRuntimeDoc& doc, int index) {
+  const CLumivexMenuPage* page = doc.GetPage(index);
+  return page ? page->m_name : std::string();
+}
+
+}  // namespace
+
+CLumivexMenuPage* CRuntimeDoc::GetPage(int index) const {
+  if (index < 0 || index >= GetPageCount()) return nullptr;
+  return m_project->m_pages[static_cast<std::size_t>(index)].get();
+}
+
+int CRuntimeDoc::FindPageIndex(const std::string& name) const {
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (lvx::base::EqualsNoCase(m_project->m_pages[static_cast<std::size_t>(i)]->m_name, name)) return i;
+  return -1;
+}
+
+int CRuntimeDoc::GetStartPageIndex() const {
+  const int index = GetPageCount() > 0 ? FindPageIndex(m_project->m_pages[0]->m_name) : -1;
+  return index < 0 ? 0 : index;
+}
+
+CLumivexMenuDialog* CRuntimeDoc::FindDialog(const std::string& name) const {
+  for (const auto& dialog : m_project->m_dialogs)
+    if (dialog->m_name == name) return dialog.get();
+  return nullptr;
+}
+
+void CRuntimeDoc::RemoveOpenDialog(CLumivexMenuDialog* dialog) {
+  // The dialog going away, wherever it sits: a window closed out of order must not leave the
+  // innermost one behind.
+  for (auto it = m_openDialogs.end(); it != m_openDialogs.begin();) {
+    --it;
+    if (*it == dialog) {
+      m_openDialogs.erase(it);
+      return;
+    }
+  }
+}
+
+std::string CRuntimeDoc::GetCurrentContainerName() const {
+  if (CLumivexMenuDialog* dialog = GetInnermostOpenDialog()) return dialog->m_name;
+  return m_currentPage ? m_currentPage->m_name : std::string();
+}
+
+void CRuntimeDoc::InitObjectReleaseMode() {
+  int& mode = m_project->m_info.m_objectReleaseMode;
+  if (mode == 0) mode = GetPageCount() <= 20 ? 1 : 2;
+}
+
+// ---- the open ----
+
+bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
+  int code = 0;
+  std::unique_ptr<lvx::zip::Archive> archive = lvx::zip::Archive::Open(dataFilePath, &code);
+  if (!archive) {
+    Report(CRuntimeApp::kNoDirectory);
+    return false;
+  }
+  std::uint64_t index = 0;
+  if (!archive->Locate(CRuntimeApp::kProjectEntry, true, &index)) {
+    Report(CRuntimeApp::kNoProjectEntry);
+    return false;
+  }
+  std::vector<std::uint8_t> bytes;
+  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxEntrySize) != lvx::zip::kUnzipOk) {
+    Report(CRuntimeApp::kExtractFailed);
+    return false;
+  }
+  auto project = std::make_unique<CProjectData>();
+  std::string error;
+  if (!ReadProjectData(bytes.data(), bytes.size(), *project, &error)) {
+    // A damaged stream or an object kind this runtime does not know ends the open here.
+    Report(std::string(kProjectDamagedText) + " " + error);
+    return false;
+  }
+  m_project = std::move(project);
+  SetRunMode(m_project->m_header.GetRunMode());
+
+  if (!archive->Locate(kDetectEntry, true, &index)) {
+    Report("Failed to find detect file in archive.");
+    return false;
+  }
+  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxEntrySize) != lvx::zip::kUnzipOk) {
+    Report("Failed to extract detect file to memory.");
+    return false;
+  }
+  try {
+    CMemFile file(std::move(bytes));
+    CArchive ar(&file, CArchive::load);
+    m_detect.Serialize(ar);
+  } catch (const CArchiveException& e) {
+    Report(std::string("Failed to extract detect file to memory. ") + e.what());
+    return false;
+  }
+  RunDetectionScripts();
+  return true;
+}
+
+void CRuntimeDoc::RunDetectionScripts() {
+  for (const auto& technology : m_detect.m_technologies)
+    RunScript(technology->m_detectionScript, "Detection script: " + technology->m_name, "");
+}
+
+bool CRuntimeDoc::OnNewDocument(const std::string& dataFilePath) {
+  // A project that cannot be read ends start-up after its message: nothing runs over an
+  // empty project.
+  if (!OnOpenDocument(dataFilePath)) return false;
+  return OpenProject(nullptr);
+}
+
+bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
+  if (project) {
+    m_project = std::move(project);
+    SetRunMode(m_project->m_header.GetRunMode());
+  }
+  m_objectHost = std::make_unique<CDocObjectHost>(*this);
+  SetObjectHost(m_objectHost.get());
+  SetDataFolderName(m_project->m_header.m_dataFolderName);
+  const std::string& exe = GetExecutableFolder();
+  const std::string& data = GetDataFolderName();
+  m_engine->SetPackagePaths(exe, data);
+  InitObjectReleaseMode();
+  m_engine->SetLuaPath(exe, data);
+  m_engine->SetLuaCPath(exe, data);
+  SetStartupGlobals();
+  m_engine->AppendScriptsFolderToPath(exe, data);
+  RunScript(m_project->m_header.m_startupScript, "Startup", "");
+  RunScript(m_project->m_info.m_globals.m_script, "Globals", "");
+  return true;
+}
+
+// ---- built-in variables ----
+
+void CRuntimeDoc::SetStartupGlobals() {
+  CLUAEngine& engine = *m_engine;
+  lua_State* L = engine.GetState();
+  engine.SetGlobalNil("_LastErrorCode");
+  engine.SetGlobalString("_LastErrorMessage", "");
+
+  // The machine's folders: the shell folders as the platform maps them.
+  auto folder = [](int csidl, const std::string& fallback) {
+    const std::string f = lvx::sys::GetSpecialFolder(csidl);
+    return f.empty() ? fallback : f;
+  };
+  const std::string desktop = folder(0x0000 /* CSIDL_DESKTOP */, "");
+  engine.SetGlobalString("_WindowsFolder", lvx::sys::GetWindowsFolder());
+  engine.SetGlobalString("_SystemFolder", folder(0x0025 /* CSIDL_SYSTEM */, "/usr/lib"));
+  engine.SetGlobalString("_TempFolder", lvx::sys::GetTempFolder());
+  engine.SetGlobalString("_DesktopFolder", desktop);
+  engine.SetGlobalString("_DesktopFolderCommon", folder(0x0019 /* CSIDL_COMMON_DESKTOPDIRECTORY */, desktop));
+  engine.SetGlobalString("_ProgramFilesFolder", folder(0x0026 /* CSIDL_PROGRAM_FILES */, "/opt"));
+  const std::string& source = GetExecutableFolder();
+  engine.SetGlobalString("_SourceFolder", source);
+  std::error_code ignored;
+  std::filesystem::current_path(source, ignored);  // relative script paths start here
+  // "//server/share" gives "//server"; a local folder its first two characters, as on the
+  // platform the projects come from.
+  std::string drive = source.substr(0, 2);
+  if (source.size() > 2 && lvx::base::IsPathSeparator(source[0]) && lvx::base::IsPathSeparator(source[1])) {
+    const std::size_t end = source.find_first_of("/\\", 2);
+    drive = source.substr(0, end);
+  }
+  engine.SetGlobalString("_SourceDrive", drive);
+  std::string sfx = FindCommandLineArg("SFXSOURCE");
+  const CRuntimeApp* app = GetRuntimeApp();
+  const std::string from = !sfx.empty() ? sfx : (app ? app->GetExecutablePath() : lvx::base::GetExecutablePath());
+  engine.SetGlobalString("_SourceFilename", std::string(lvx::base::NamePart(from)));
+  engine.SetGlobalString("_KT_ProductID", "LVX9");
+  engine.SetGlobalBoolean("_NoExitScriptOnPageJump", false);
+
+  const std::vector<std::string>& args = app && m_commandLineArgs.empty() ? app->GetCommandLine() : m_commandLineArgs;
+  lua_newtable(L);
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    lua_pushlstring(L, args[i].data(), args[i].size());
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i));
+  }
+  lua_setglobal(L, "_CommandLineArgs");
+
+  lua_newtable(L);
+  lua_setglobal(L, "_tblNotificationMessages");
+  SetNotificationText("MissingAXTitle", m_detect.m_title);
+  SetNotificationText("MissingAXMessage", m_detect.m_message);
+  SetNotificationText("MissingAXAbort", m_detect.m_abortText);
+  SetNotificationText("MissingAXCancel", m_detect.m_ignoreText);
+  SetNotificationText("MissingAXHelp", m_detect.m_helpText);
+  SetNotificationText("MissingAXHelpURL", m_detect.m_helpUrl);
+
+  engine.SetGlobalBoolean("_ShowIntroVideo", true);
+  engine.SetGlobalBoolean("_AutoTabOrder", true);
+  engine.SetGlobalBoolean("_SoundInitialized", m_soundInitialized);
+}
+
+void CRuntimeDoc::SetPageGlobals(int pageIndex) {
+  m_engine->SetGlobalString("_PagePrevious", PageNameAt(*this, pageIndex - 1));
+  m_engine->SetGlobalString("_PageNext", PageNameAt(*this, pageIndex + 1));
+  m_engine->SetGlobalString("_PageCurrent", PageNameAt(*this, pageIndex));
+}
+
+// ---- page change ----
+
+void CRuntimeDoc::ReleasePageObjects(CLumivexMenuPage& page) {
+  m_releasingObjects = true;
+  const bool windowedOnly = GetObjectReleaseMode() == 1;
+  for (auto& object : page.m_objects)
+    if (!windowedOnly || IsReleasedInMode1(object->GetKind())) object->ReleaseResources();
+  if (m_windows) m_windows->InvalidateMain();
+  m_releasingObjects = false;
+}
+
+void CRuntimeDoc::JumpToPage(int index, bool force) {
+  if (m_windows) m_windows->SetMainTitle(m_project->m_info.m_title);
+  if (!force && index == m_currentPageIndex) return;
+  if (m_windows) m_windows->EnableMainWindow();
+
+  if (CLumivexMenuPage* old = m_currentPage) {
+    RunScript(old->GetEventScript("On Close"), old->m_name + " -> On Close", MakeThisPrefix(old->m_name));
+    if (m_windows) m_windows->FocusMainWindow();
+    ReleasePageObjects(*old);
+    m_pools.ResetOnPageChange();
+    if (m_windows) m_windows->KillPageTimers();
+  }
+
+  if (CLumivexMenuPage* page = GetPage(index)) {
+    const bool fullScreen = m_project->m_info.m_windowStyle == CLumivexProjectInfo::kStyleFullScreen;
+    if (!fullScreen && m_windows)
+      if (auto client = m_windows->GetViewClientSize())
+        for (auto& object : page->m_objects) object->OnParentResize(client->cx, client->cy);
+    while (!IsSourceMediaPresent() && GetRuntimeApp() != nullptr) {
+      if (!m_windows || !m_windows->PromptInsertMedia()) {
+        if (m_windows) m_windows->PostClose();
+        return;
+      }
+    }
+    m_currentPage = page;
+    m_currentPageIndex = index;
+    SetPageGlobals(index);
+    ++m_preloadDepth;
+    RunScript(page->GetEventScript("On Preload"), page->m_name + " -> On Preload", MakeThisPrefix(page->m_name));
+    --m_preloadDepth;
+    // A jump from "On Preload" has shown another page meanwhile: this change is over.
+    if (m_currentPage != page) return;
+    for (auto& object : page->m_objects) {
+      if (object->GetKind() == kKindLabel || object->GetKind() == kKindParagraph)
+        object->ResetVisualState();
+      else
+        object->SetVisualState(kVisualNormal);
+    }
+    if (m_windows) {
+      if (!m_windows->HasViewPainted()) page->ApplyPageOffset(m_windows->GetPageOffset());
+      m_windows->RedrawView();
+      if (m_windows->HasViewPainted()) m_windows->PostPageShown(index);
+    }
+  }
+  if (m_windows) m_windows->RefreshHover();
+}
+
+bool CRuntimeDoc::RequestPageJump(int index) {
+  if (IsInPreloadOrStartup() || !m_windows) {
+    JumpToPage(index, true);
+    return true;
+  }
+  return m_windows->PostPageJump(index);
+}
+
+void CRuntimeDoc::RunPageShown(int pageIndex) {
+  if (m_exitRequested) return;
+  CLumivexMenuPage* page = GetPage(pageIndex);
+  if (page == nullptr || page != m_currentPage) return;
+  RunScript(page->GetEventScript("On Show"), page->m_name + " -> On Show", MakeThisPrefix(page->m_name));
+}
+
+void CRuntimeDoc::RunProjectStartup() {
+  m_inStartup = true;
+  RunScript(m_project->m_info.GetEventScript("On Startup"), "Project -> On Startup", "");
+  m_inStartup = false;
+}
+
+// ---- object lookup ----
+
+CLumivexBaseObject* CRuntimeDoc::FindObject(const std::string& name, int kind, lua_State* L) const {
+  const CLumivexMenuPage* where = nullptr;
+  const std::string container = L ? GetIdentityContainer(GetRunningChunkIdentity(L)) : std::string();
+  if (!container.empty()) {
+    for (auto it = m_openDialogs.rbegin(); it != m_openDialogs.rend() && !where; ++it)
+      if ((*it)->m_name == container) where = *it;
+  } else {
+    where = GetInnermostOpenDialog();
+  }
+  if (where == nullptr) where = m_currentPage;
+  return where ? where->FindObject(name, kind) : nullptr;
+}

@@ -1,0 +1,153 @@
+#include "objects/LumivexBaseObject.h"
+
+#include "core/ScriptConventions.h"
+#include "platform/base/text.h"
+
+using lvx::base::Rect;
+using lvx::base::Size;
+
+std::string MakeThisPrefix(const std::string& name) { return "local this=\"" + EscapeLuaString(name) + "\";"; }
+
+const CRuntimeClass CLumivexBaseObject::classCLumivexBaseObject = {"CLumivexBaseObject", 0xFFFF, nullptr,
+                                                                   &CObject::classCObject};
+
+namespace {
+Size InitialPageSize() {
+  Size size;
+  if (IObjectHost* host = GetObjectHost()) {
+    size = host->GetProjectPageSize();
+    if (auto view = host->GetViewClientSize()) size = *view;
+    if (auto dialog = host->GetOpenDialogSize(); dialog && dialog->cx != 0 && dialog->cy != 0) size = *dialog;
+  }
+  return size;
+}
+}  // namespace
+
+CLumivexBaseObject::CLumivexBaseObject() : m_capturedPageSize(InitialPageSize()) {}
+
+CLumivexBaseObject::~CLumivexBaseObject() = default;
+
+std::string CLumivexBaseObject::GetEventScript(const std::string& name) const {
+  const CKTEvent* event = FindEvent(name);
+  return event ? event->GetScript() : std::string();
+}
+
+void CLumivexBaseObject::Serialize(CArchive& ar) {
+  if (ar.IsLoading()) m_events.clear();  // the constructor's default events go
+
+  std::int32_t version = 1, kind = m_kind;
+  ar.Io(version);
+  ar.Io(kind);
+  m_kind = kind;
+  ar.Io(m_name);
+  std::int32_t r[4] = {m_rect.left, m_rect.top, m_rect.right, m_rect.bottom};
+  for (auto& v : r) ar.Io(v);
+  if (ar.IsLoading()) {
+    m_rect = Rect{r[0], r[1], r[2], r[3]};
+    m_referenceRect = m_rect;
+    m_capturedPageSize = Size{};
+    if (IObjectHost* host = GetObjectHost()) {
+      m_capturedPageSize = host->GetProjectPageSize();
+      if (auto view = host->GetViewClientSize()) m_capturedPageSize = *view;
+    }
+  }
+  ar.Io(m_tooltipText);
+  std::int32_t ints[] = {m_cursor,      m_reserved[0], m_visible ? 1 : 0, m_reserved[1], m_enabled ? 1 : 0,
+                         m_reserved[2], m_reserved[3], m_reserved[4],     m_tabIndex,    m_anchors};
+  for (auto& v : ints) ar.Io(v);
+  if (ar.IsLoading()) {
+    m_cursor = ints[0];
+    m_reserved[0] = ints[1];
+    m_visible = ints[2] != 0;
+    m_reserved[1] = ints[3];
+    m_enabled = ints[4] != 0;
+    m_reserved[2] = ints[5];
+    m_reserved[3] = ints[6];
+    m_reserved[4] = ints[7];
+    m_tabIndex = ints[8];
+    m_anchors = ints[9];
+  }
+  lvx::serial::SerializeObList(ar, m_events);
+}
+
+void CLumivexBaseObject::Draw(ui::Window*, ui::DC*, ui::ToolTip*, int) {}
+void CLumivexBaseObject::OnMouseOver(ui::Window*, CRuntimeDoc*, int, int) {}
+void CLumivexBaseObject::OnMouseOut(ui::Window*, CRuntimeDoc*, int, int) {}
+void CLumivexBaseObject::OnLButtonDown(ui::Window*, CRuntimeDoc*, int, int) {}
+void CLumivexBaseObject::OnLButtonUp(ui::Window*, CRuntimeDoc*, int, int) {}
+void CLumivexBaseObject::OnLButtonDblClk(ui::Window*, CRuntimeDoc*, int, int) {}
+void CLumivexBaseObject::OnRButtonDown(ui::Window*, CRuntimeDoc*, int, int) {}
+void CLumivexBaseObject::OnRButtonUp(ui::Window*, CRuntimeDoc*, int, int) {}
+void CLumivexBaseObject::OnRButtonDblClk(ui::Window*, CRuntimeDoc*, int, int) {}
+
+bool CLumivexBaseObject::HitTest(lvx::base::Point pt) { return m_visible && m_enabled && m_rect.PtInRect(pt); }
+
+void CLumivexBaseObject::CaptureLayout() {
+  IObjectHost* host = GetObjectHost();
+  if (host == nullptr) return;
+  auto size = host->GetScriptOwnerClientSize();
+  if (!size) return;
+  m_capturedPageSize = *size;
+  m_referenceRect = m_rect;
+}
+
+void CLumivexBaseObject::SetAnchor(int bit, bool on) {
+  if (on) {
+    if (m_anchors == 0) CaptureLayout();
+    m_anchors |= bit;
+  } else {
+    m_anchors &= ~bit;
+  }
+}
+
+void CLumivexBaseObject::OnParentResize(int newWidth, int newHeight) {
+  IObjectHost* host = GetObjectHost();
+  if (m_anchors == 0 || host == nullptr) return;
+  const int dx = newWidth - m_capturedPageSize.cx;
+  const int dy = newHeight - m_capturedPageSize.cy;
+  const Rect old = m_rect;
+  if (m_anchors & kAnchorLeft) m_rect.left = m_referenceRect.left + dx;
+  if (m_anchors & kAnchorRight) m_rect.right = m_referenceRect.right + dx;
+  if (m_anchors & kAnchorTop) m_rect.top = m_referenceRect.top + dy;
+  if (m_anchors & kAnchorBottom) m_rect.bottom = m_referenceRect.bottom + dy;
+  if (m_rect == old) return;
+  if (host->InvalidateCurrentContainer(old)) {
+    host->InvalidateCurrentContainer(m_rect);
+    m_dirty = true;
+  }
+}
+
+bool CLumivexBaseObject::NeedsRedraw(const Rect* pUpdate, const std::vector<int>& kinds) {
+  bool listed = false;
+  for (int k : kinds) listed = listed || k == m_kind;
+  if (!listed) return false;
+  if (m_dirty) {
+    m_dirty = false;
+    return true;
+  }
+  Rect meet;
+  return pUpdate != nullptr && meet.IntersectRect(m_rect, *pUpdate);
+}
+
+std::string CLumivexBaseObject::GetContainerName() const {
+  if (m_pContainer) return m_pContainer->GetContainerName();
+  IObjectHost* host = GetObjectHost();
+  return host ? host->GetCurrentContainerName() : std::string();
+}
+
+void CLumivexBaseObject::FireEvent(const std::string& eventName, const std::string& prefix) {
+  IObjectHost* host = GetObjectHost();
+  if (host == nullptr) return;
+  const std::string script = GetEventScript(eventName);
+  if (script.empty()) return;
+  host->RunScript(script, GetContainerName() + " -> " + m_name + " -> " + eventName, prefix);
+}
+
+void CLumivexBaseObject::FireRightClick() { FireEvent("On Right-Click", MakeThisPrefix(m_name)); }
+
+std::uint32_t CLumivexBaseObject::GetControlStyle() const {
+  std::uint32_t style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;
+  if (!m_enabled) style |= WS_DISABLED;
+  if (m_visible) style |= WS_VISIBLE;
+  return style;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// What page objects need of the running document and its windows, as one narrow interface.
+// The document implements it; tests plug in their own. Objects never reach the document's
+// members directly, so an object works (and can be tested) without any window.
+
+#include <optional>
+#include <string>
+
+#include "platform/base/types.h"
+
+class IObjectHost {
+public:
+  virtual ~IObjectHost() = default;
+
+  // The project's page size (settings).
+  virtual lvx::base::Size GetProjectPageSize() const = 0;
+  // The page view's client size; none before the view exists.
+  virtual std::optional<lvx::base::Size> GetViewClientSize() const = 0;
+  // The innermost open dialog's size; none when no dialog is open.
+  virtual std::optional<lvx::base::Size> GetOpenDialogSize() const = 0;
+  // The client size of the window that hosts objects for scripts (the innermost open dialog's
+  // window, else the main window); none when there is no such window.
+  virtual std::optional<lvx::base::Size> GetScriptOwnerClientSize() const = 0;
+  // The innermost open dialog's name, else the current page's name.
+  virtual std::string GetCurrentContainerName() const = 0;
+  // The script road: prefix, "--@@", chunk name, a line break and the script as one chunk.
+  virtual int RunScript(const std::string& script, const std::string& chunkName, const std::string& prefix) = 0;
+  // Invalidates a rectangle (with erase) on the window that shows the current objects; false
+  // when there is none.
+  virtual bool InvalidateCurrentContainer(const lvx::base::Rect& rect) = 0;
+  // The objects of a page or dialog changed their order: raise the media windows that sit above
+  // their siblings and redraw the window that shows the objects.
+  virtual void OnObjectOrderChanged() {}
+};
+
+// The host of the run: null before the document exists and after it is gone.
+IObjectHost* GetObjectHost();
+void SetObjectHost(IObjectHost* host);
+
+// Something that holds objects (a page or a dialog definition): events of its objects are
+// named after it.
+class IObjectContainer {
+public:
+  virtual ~IObjectContainer() = default;
+  virtual const std::string& GetContainerName() const = 0;
+};

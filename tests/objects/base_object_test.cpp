@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "objects/LumivexBaseObject.h"
+#include "tests/support/ByteBuilder.h"
+
+using lvx::base::Point;
+using lvx::base::Rect;
+using lvx::base::Size;
+
+namespace {
+
+// A host without windows: fixed sizes, and a log of the scripts handed to the road.
+struct FakeHost : IObjectHost {
+  Size page{790, 545};
+  std::optional<Size> view;
+  std::optional<Size> dialog;
+  std::optional<Size> owner;
+  std::string container = "Page1";
+  bool hasContainerWindow = true;
+  std::vector<Rect> invalidated;
+  struct Run {
+    std::string script, chunk, prefix;
+  };
+  std::vector<Run> runs;
+
+  Size GetProjectPageSize() const override { return page; }
+  std::optional<Size> GetViewClientSize() const override { return view; }
+  std::optional<Size> GetOpenDialogSize() const override { return dialog; }
+  std::optional<Size> GetScriptOwnerClientSize() const override { return owner; }
+  std::string GetCurrentContainerName() const override { return container; }
+  int RunScript(const std::string& s, const std::string& c, const std::string& p) override {
+    runs.push_back({s, c, p});
+    return 0;
+  }
+  bool InvalidateCurrentContainer(const Rect& r) override {
+    if (!hasContainerWindow) return false;
+    invalidated.push_back(r);
+    return true;
+  }
+};
+
+struct HostScope {
+  explicit HostScope(IObjectHost* h) { SetObjectHost(h); }
+  ~HostScope() { SetObjectHost(nullptr); }
+};
+
+class TestObject : public CLumivexBaseObject {
+  DECLARE_SERIAL(TestObject)
+public:
+  ui::Window* GetControlWnd(bool) override { return nullptr; }
+};
+IMPLEMENT_SERIAL(TestObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
+
+// The common head of an object record, field by field.
+lvx::test::ByteBuilder Head(std::int32_t kind, std::string_view name, Rect r, int anchors) {
+  lvx::test::ByteBuilder b;
+  b.I32(1).I32(kind).Str(name);
+  b.I32(r.left).I32(r.top).I32(r.right).I32(r.bottom);
+  b.Str("tip");       // tooltip
+  b.I32(1);           // cursor: hand
+  b.I32(7);           // reserved
+  b.I32(0);           // visible
+  b.I32(8);           // reserved
+  b.I32(1);           // enabled
+  b.I32(9).I32(10).I32(11);  // reserved
+  b.I32(4);           // tab index
+  b.I32(anchors);
+  return b;
+}
+
+void Load(CLumivexBaseObject& object, const std::vector<std::uint8_t>& bytes) {
+  CMemFile file(bytes);
+  CArchive ar(&file, CArchive::load);
+  object.Serialize(ar);
+}
+
+TEST(BaseObject, ConstructionDefaultsAndCapturedSizeOrder) {
+  FakeHost host;
+  HostScope scope(&host);
+  struct Case {
+    std::optional<Size> view, dialog;
+    Size expected;
+  } cases[] = {
+      {std::nullopt, std::nullopt, {790, 545}},
+      {Size{800, 600}, std::nullopt, {800, 600}},
+      {Size{800, 600}, Size{430, 300}, {430, 300}},
+      {Size{800, 600}, Size{0, 300}, {800, 600}},  // a dialog of no width does not count
+  };
+  for (const Case& c : cases) {
+    host.view = c.view;
+    host.dialog = c.dialog;
+    TestObject o;
+    EXPECT_EQ(o.GetCapturedPageSize(), c.expected);
+    EXPECT_EQ(o.GetName(), "Object1");
+    EXPECT_EQ(o.GetRect(), (Rect{0, 0, 200, 150}));
+    EXPECT_EQ(o.GetTabIndex(), -1);
+    EXPECT_EQ(o.GetToolId(), -1);
+    EXPECT_TRUE(o.IsVisible());
+    EXPECT_TRUE(o.IsEnabled());
+  }
+  SetObjectHost(nullptr);
+  TestObject lone;
+  EXPECT_EQ(lone.GetCapturedPageSize(), (Size{0, 0}));
+}
+
+TEST(BaseObject, ReadsTheRecordHeadFromStoredBytes) {
+  FakeHost host;
+  host.view = Size{1024, 768};
+  HostScope scope(&host);
+  CRuntimeClass::Register(RUNTIME_CLASS(CKTEvent));
+  auto bytes = Head(8, "Hot", Rect{10, 20, 110, 70}, 5);
+  // Two events, each class-tagged: signature, name, script.
+  bytes.U16(2);
+  bytes.NewClass("CKTEvent").I32(1).Str("").Str("On Click").Str("x = 1");
+  bytes.U16(0x8001).I32(1).Str("").Str("on click").Str("x = 2");
+  TestObject o;
+  Load(o, bytes.Bytes());
+  EXPECT_EQ(o.GetKind(), 8);
+  EXPECT_EQ(o.GetName(), "Hot");
+  EXPECT_EQ(o.GetRect(), (Rect{10, 20, 110, 70}));
+  EXPECT_EQ(o.GetReferenceRect(), o.GetRect());
+  EXPECT_EQ(o.GetCapturedPageSize(), (Size{1024, 768}));
+  EXPECT_EQ(o.GetTooltipText(), "tip");
+  EXPECT_EQ(o.GetCursor(), 1);
+  EXPECT_FALSE(o.IsVisible());
+  EXPECT_TRUE(o.IsEnabled());
+  EXPECT_EQ(o.GetTabIndex(), 4);
+  EXPECT_EQ(o.GetAnchors(), 5);
+  const int reserved[] = {7, 8, 9, 10, 11};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(o.GetReservedFields()[i], reserved[i]);
+  ASSERT_EQ(o.GetEvents().size(), 2u);
+  // Any letter case finds the first of two same-named events.
+  EXPECT_EQ(o.GetEventScript("ON CLICK"), "x = 1");
+  EXPECT_EQ(o.GetEventScript("On Enter"), "");
+}
+
+TEST(BaseObject, TruncatedRecordRaisesTheArchiveException) {
+  auto bytes = Head(0, "B", Rect{0, 0, 1, 1}, 0).Bytes();
+  for (std::size_t cut : {std::size_t{3}, std::size_t{20}, bytes.size()}) {
+    SCOPED_TRACE(cut);
+    TestObject o;
+    std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + cut);
+    EXPECT_THROW(Load(o, part), CArchiveException);  // the full head still lacks its event list
+  }
+}
+
+TEST(BaseObject, AnchoredResizeFollowsTheReference) {
+  FakeHost host;
+  host.owner = Size{800, 600};
+  HostScope scope(&host);
+  struct Case {
+    int anchors;
+    int width, height;
+    Rect expected;
+  } cases[] = {
+      {0, 900, 700, {100, 100, 200, 150}},
+      {kAnchorLeft | kAnchorRight, 900, 600, {200, 100, 300, 150}},
+      {kAnchorRight, 850, 600, {100, 100, 250, 150}},
+      {kAnchorLeft, 1000, 600, {300, 100, 200, 150}},  // inverted: no clamping
+      {kAnchorTop | kAnchorBottom, 800, 650, {100, 150, 200, 200}},
+      {kAnchorRight | kAnchorBottom, 800, 600, {100, 100, 200, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.anchors);
+    TestObject o;
+    o.SetRect({100, 100, 200, 150});
+    o.SetResizeLeft(c.anchors & kAnchorLeft);
+    o.SetResizeTop(c.anchors & kAnchorTop);
+    o.SetResizeRight(c.anchors & kAnchorRight);
+    o.SetResizeBottom(c.anchors & kAnchorBottom);
+    o.OnParentResize(c.width, c.height);
+    EXPECT_EQ(o.GetRect(), c.expected);
+    o.OnParentResize(800, 600);  // back to the captured size: the reference again
+    EXPECT_EQ(o.GetRect(), (Rect{100, 100, 200, 150}));
+  }
+}
+
+TEST(BaseObject, FirstAnchorCapturesLaterOnesDoNot) {
+  FakeHost host;
+  host.owner = Size{800, 600};
+  HostScope scope(&host);
+  TestObject o;
+  o.SetRect({10, 10, 50, 50});
+  o.SetResizeLeft(true);  // captures 800 x 600 and the rectangle
+  host.owner = Size{500, 500};
+  o.SetRect({20, 20, 60, 60});
+  o.SetResizeTop(true);  // a second bit: no new capture
+  EXPECT_EQ(o.GetCapturedPageSize(), (Size{800, 600}));
+  EXPECT_EQ(o.GetReferenceRect(), (Rect{10, 10, 50, 50}));
+  o.OnParentResize(810, 605);
+  EXPECT_EQ(o.GetRect(), (Rect{20, 15, 60, 60}));
+}
+
+TEST(BaseObject, RedrawTestAnswersOnceAfterAnAnchoredMove) {
+  FakeHost host;
+  host.owner = Size{800, 600};
+  HostScope scope(&host);
+  TestObject o;
+  o.SetRect({0, 0, 10, 10});
+  o.SetResizeRight(true);
+  const Rect miss{500, 500, 600, 600};
+  const std::vector<int> kinds = {3, 1, 0};
+  EXPECT_FALSE(o.NeedsRedraw(&miss, kinds));
+  o.OnParentResize(820, 600);
+  ASSERT_EQ(host.invalidated.size(), 2u);
+  EXPECT_FALSE(o.NeedsRedraw(&miss, {5, 4}));  // not its kind: the flag stays
+  EXPECT_TRUE(o.NeedsRedraw(&miss, kinds));
+  EXPECT_FALSE(o.NeedsRedraw(&miss, kinds));
+  const Rect hit{5, 5, 6, 6};
+  EXPECT_TRUE(o.NeedsRedraw(&hit, kinds));
+  EXPECT_FALSE(o.NeedsRedraw(&hit, {}));
+}
+
+TEST(BaseObject, HitTestExcludesEdgesAndHiddenOrDisabledObjects) {
+  TestObject o;
+  o.SetRect({10, 10, 20, 20});
+  EXPECT_TRUE(o.HitTest({10, 10}));
+  EXPECT_TRUE(o.HitTest({19, 19}));
+  EXPECT_FALSE(o.HitTest({20, 15}));
+  EXPECT_FALSE(o.HitTest({15, 20}));
+  o.SetEnabled(false);
+  EXPECT_FALSE(o.HitTest({15, 15}));
+  o.SetEnabled(true);
+  o.SetVisible(false);
+  EXPECT_FALSE(o.HitTest({15, 15}));
+}
+
+TEST(BaseObject, ControlStyleAndVisualState) {
+  TestObject o;
+  EXPECT_EQ(o.GetControlStyle(), 0x46010000u | 0x10000000u);
+  o.SetEnabled(false);
+  EXPECT_EQ(o.GetControlStyle(), 0x4E010000u | 0x10000000u);
+  o.SetVisible(false);
+  EXPECT_EQ(o.GetControlStyle(), 0x4E010000u);
+  o.ResetVisualState();
+  EXPECT_EQ(o.GetVisualState(), kVisualDisabled);
+  o.SetEnabled(true);
+  o.ResetVisualState();
+  EXPECT_EQ(o.GetVisualState(), kVisualNormal);
+}
+
+struct NamedContainer : IObjectContainer {
+  std::string name;
+  const std::string& GetContainerName() const override { return name; }
+};
+
+TEST(BaseObject, FireEventNamesTheOwningContainerAndSkipsEmptyScripts) {
+  FakeHost host;
+  host.container = "SomeDialog";
+  HostScope scope(&host);
+  TestObject o;
+  o.SetName("Btn \"1\"");
+  o.GetEvents().push_back(std::make_unique<CKTEvent>("On Click", "Page.Jump('x')", ""));
+  o.GetEvents().push_back(std::make_unique<CKTEvent>("On Enter", "", ""));
+  o.FireEvent("On Enter", "local this=\"x\";");
+  EXPECT_TRUE(host.runs.empty());  // empty script: no chunk at all
+  o.FireEvent("on click", MakeThisPrefix(o.GetName()));
+  NamedContainer page;
+  page.name = "Page1";
+  o.SetContainer(&page);
+  o.FireEvent("On Click", "");
+  ASSERT_EQ(host.runs.size(), 2u);
+  // Without an owner the current container names the chunk; with one, the owner does.
+  EXPECT_EQ(host.runs[0].chunk, "SomeDialog -> Btn \"1\" -> on click");
+  EXPECT_EQ(host.runs[0].prefix, "local this=\"Btn \\\"1\\\"\";");
+  EXPECT_EQ(host.runs[1].chunk, "Page1 -> Btn \"1\" -> On Click");
+  SetObjectHost(nullptr);
+  o.FireEvent("On Click", "");  // no document: nothing
+  EXPECT_EQ(host.runs.size(), 2u);
+}
+
+}  // namespace
