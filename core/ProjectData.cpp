@@ -28,16 +28,8 @@ void CProjectData::Serialize(CArchive& ar) {
 }
 
 bool ReadProjectData(const std::uint8_t* data, std::size_t size, CProjectData& project, std::string* error) {
-  RegisterSerialClasses();
-  CMemFile file(std::vector<std::uint8_t>(data, data + size));
-  CArchive ar(&file, CArchive::load);
-  try {
-    project.Serialize(ar);
-  } catch (const CArchiveException& e) {
-    if (error) *error = e.what();
-    project.m_pages.clear();
-    project.m_dialogs.clear();
-    return false;
-  }
-  return true;
+  if (ReadArchiveBytes(data, size, [&](CArchive& ar) { project.Serialize(ar); }, error)) return true;
+  project.m_pages.clear();
+  project.m_dialogs.clear();
+  return false;
 }

@@ -150,12 +150,8 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
     Report("Failed to extract detect file to memory.");
     return false;
   }
-  try {
-    CMemFile file(std::move(bytes));
-    CArchive ar(&file, CArchive::load);
-    m_detect.Serialize(ar);
-  } catch (const CArchiveException& e) {
-    Report(std::string("Failed to extract detect file to memory. ") + e.what());
+  if (!ReadDetectFile(bytes.data(), bytes.size(), m_detect, &error)) {
+    Report(std::string("Failed to extract detect file to memory. ") + error);
     return false;
   }
   RunDetectionScripts();
