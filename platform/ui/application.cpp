@@ -1,0 +1,297 @@
+// The application object, the loops and the application-wide input filter.
+
+#include "platform/ui/application.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+#include <clocale>
+#include <vector>
+
+#include "platform/ui/qt/internal.h"
+#include "platform/ui/qt/loop.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+namespace {
+Application* g_app = nullptr;
+std::vector<detail::QuitAwareLoop*> g_loops;
+std::vector<QPointer<detail::WindowWidget>> g_destroyed;
+}  // namespace
+
+namespace detail {
+
+void RegisterLoop(QuitAwareLoop* loop) { g_loops.push_back(loop); }
+void UnregisterLoop(QuitAwareLoop* loop) { std::erase(g_loops, loop); }
+
+void RememberDestroyedWidget(WindowWidget* w) {
+  g_destroyed.emplace_back(w);
+  ScheduleReap();
+}
+
+static bool SubtreeBusy(WindowWidget* w) {
+  if (w->depth() > 0) return true;
+  for (WindowWidget* c : WindowChildren(w))
+    if (c->depth() > 0) return true;
+  return false;
+}
+
+void ReapDestroyedWidgets() {
+  std::vector<QPointer<WindowWidget>> keep;
+  auto list = std::move(g_destroyed);
+  g_destroyed.clear();
+  for (auto& p : list) {
+    if (!p) continue;
+    // A parent being deleted takes its children along; busy ones wait for their handlers.
+    bool ancestorBusy = false;
+    for (QWidget* a = p->parentWidget(); a; a = a->parentWidget())
+      if (auto* ww = dynamic_cast<WindowWidget*>(a); ww && ww->depth() > 0) ancestorBusy = true;
+    if (SubtreeBusy(p) || ancestorBusy) {
+      keep.push_back(p);
+      continue;
+    }
+    delete p.data();
+  }
+  for (auto& p : keep) g_destroyed.push_back(p);
+}
+
+// Events of the layer itself: posted messages and the reaping of destroyed windows.
+class Dispatcher : public QObject {
+ public:
+  bool event(QEvent* e) override;
+  bool m_reapPosted = false;
+};
+
+namespace {
+Dispatcher* g_dispatcher = nullptr;
+const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kReap = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+struct PostedMessageEvent : QEvent {
+  PostedMessageEvent(WindowHandle w, UINT m, WPARAM wp, LPARAM lp)
+      : QEvent(kPostedMessage), window(w), message(m), wParam(wp), lParam(lp) {}
+  WindowHandle window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+}  // namespace
+
+void ScheduleReap() {
+  if (!g_dispatcher || g_dispatcher->m_reapPosted) return;
+  g_dispatcher->m_reapPosted = true;
+  QCoreApplication::postEvent(g_dispatcher, new QEvent(kReap));
+}
+
+LRESULT DeliverMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
+
+bool Dispatcher::event(QEvent* e) {
+  if (e->type() == kPostedMessage) {
+    auto* pm = static_cast<PostedMessageEvent*>(e);
+    if (Window* w = Window::FromHandle(pm->window)) DeliverMessage(w, pm->message, pm->wParam, pm->lParam);
+    return true;
+  }
+  if (e->type() == kReap) {
+    m_reapPosted = false;
+    ReapDestroyedWidgets();
+    if (!g_destroyed.empty()) {
+      // Still busy: try again after the running handlers return.
+      m_reapPosted = true;
+      QCoreApplication::postEvent(this, new QEvent(kReap), Qt::LowEventPriority);
+    }
+    return true;
+  }
+  return QObject::event(e);
+}
+
+bool PostToDispatcher(WindowHandle window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!g_dispatcher) return false;
+  QCoreApplication::postEvent(g_dispatcher, new PostedMessageEvent(window, message, wParam, lParam));
+  return true;
+}
+
+QObject* DispatcherObject() { return g_dispatcher; }
+
+bool CallPreTranslate(Window* w, const Message& msg);
+
+// Sees every input event first: key tracking, dropping input during a no-input pump, the
+// application hook and the pre-translation of the target window and its ancestors.
+class InputFilter : public QObject {
+ public:
+  bool eventFilter(QObject* receiver, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+      case QEvent::Wheel:
+        break;
+      default:
+        return false;
+    }
+    if (m_dropInput > 0 && IsDroppable(e)) return true;
+    if (!receiver->isWidgetType()) return false;  // the widget level sees it next
+    if (IsPropagation(receiver, e)) return false;
+    TrackKeyEvent(e);
+    Message msg;
+    if (!MakeMessage(receiver, e, msg)) return false;
+    if (m_hook) m_hook(msg);
+    for (Window* w = Window::FromHandle(msg.window); w;) {
+      WindowHandle next = w->GetParent() ? w->GetParent()->GetHandle() : 0;
+      if (CallPreTranslate(w, msg)) return true;
+      w = Window::FromHandle(next);
+    }
+    return false;
+  }
+
+  static bool IsDroppable(const QEvent* e) {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseMove:
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        return static_cast<const QMouseEvent*>(e)->button() == Qt::LeftButton;
+      case QEvent::MouseButtonRelease:
+        // Never lose the end of a drag or of a capture.
+        return static_cast<const QMouseEvent*>(e)->button() == Qt::LeftButton && !QWidget::mouseGrabber() &&
+               !Window::GetCapture();
+      default:
+        return false;
+    }
+  }
+
+  // Qt hands an input event that a widget ignored on to its parents; the message was already
+  // seen for the first receiver.
+  bool IsPropagation(QObject* receiver, const QEvent* e) {
+    auto* ie = static_cast<const QInputEvent*>(e);
+    auto* w = static_cast<QWidget*>(receiver);
+    bool propagated = m_last && e->type() == m_lastType && ie->timestamp() == m_lastTime &&
+                      (e == m_lastEvent || w->isAncestorOf(m_last.data()));
+    if (!propagated) {
+      m_last = w;
+      m_lastEvent = e;
+      m_lastType = e->type();
+      m_lastTime = ie->timestamp();
+    }
+    return propagated;
+  }
+
+  int m_dropInput = 0;
+  std::function<void(const Message&)> m_hook;
+
+ private:
+  QPointer<QWidget> m_last;
+  const QEvent* m_lastEvent = nullptr;
+  QEvent::Type m_lastType = QEvent::None;
+  quint64 m_lastTime = 0;
+};
+
+}  // namespace detail
+
+struct Application::Impl {
+  QApplication* ownedQt = nullptr;
+  detail::Dispatcher dispatcher;
+  detail::InputFilter filter;
+  bool quitRequested = false;
+  int exitCode = 0;
+  QPointer<QWidget> mainWidget;
+  Window* mainWindow = nullptr;
+  WindowHandle mainHandle = 0;
+};
+
+Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>()) {
+  if (!QCoreApplication::instance()) m_impl->ownedQt = new QApplication(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  g_app = this;
+  detail::g_dispatcher = &m_impl->dispatcher;
+  QCoreApplication::instance()->installEventFilter(&m_impl->filter);
+}
+
+Application::~Application() {
+  QCoreApplication::instance()->removeEventFilter(&m_impl->filter);
+  detail::ReapDestroyedWidgets();
+  detail::g_dispatcher = nullptr;
+  g_app = nullptr;
+  delete m_impl->ownedQt;
+}
+
+Application* Application::Get() { return g_app; }
+
+Application& Application::Ensure() {
+  if (!g_app) {
+    static int argc = 1;
+    static char name[] = "lumivex";
+    static char* argv[] = {name, nullptr};
+    static Application* app = new Application(argc, argv);  // lives as long as the process
+    (void)app;
+  }
+  return *g_app;
+}
+
+int Application::Run() {
+  if (!m_impl->quitRequested) {
+    detail::QuitAwareLoop loop;
+    detail::RegisterLoop(&loop);
+    loop.exec();
+    detail::UnregisterLoop(&loop);
+  }
+  m_impl->quitRequested = false;
+  return m_impl->exitCode;
+}
+
+void Application::Quit(int exitCode) {
+  m_impl->quitRequested = true;
+  m_impl->exitCode = exitCode;
+  for (auto* loop : g_loops) loop->exit(-1);
+}
+
+bool Application::IsQuitRequested() const { return m_impl->quitRequested; }
+int Application::GetExitCode() const { return m_impl->exitCode; }
+void Application::SetExitCode(int code) { m_impl->exitCode = code; }
+
+bool Application::PumpMessages() {
+  if (m_impl->quitRequested) return false;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  return !m_impl->quitRequested;
+}
+
+bool Application::PumpMessagesNoInput() {
+  if (m_impl->quitRequested) return false;
+  ++m_impl->filter.m_dropInput;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  --m_impl->filter.m_dropInput;
+  return !m_impl->quitRequested;
+}
+
+void Application::SetMainWindow(Window* window) {
+  m_impl->mainWindow = window;
+  m_impl->mainHandle = window ? window->GetHandle() : 0;
+}
+
+Window* Application::GetMainWindow() const { return Window::FromHandle(m_impl->mainHandle); }
+
+void Application::SetMessageHook(std::function<void(const Message&)> hook) { m_impl->filter.m_hook = std::move(hook); }
+
+bool Application::IsHeadless() {
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;
+  const QString p = QGuiApplication::platformName();
+  return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+bool Application::IsUIThread() {
+  auto* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread();
+}
+
+}  // namespace ui

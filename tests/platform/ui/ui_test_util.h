@@ -1,0 +1,103 @@
+#pragma once
+// Helpers of the window-layer tests: the application, a loop that runs for a while or until a
+// condition holds, the test font and pixel checks.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/ui/application.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/font.h"
+#include "platform/ui/window.h"
+
+namespace uitest {
+
+inline ui::Application& App() { return ui::Application::Ensure(); }
+
+// Runs the event loop until `done` holds or `ms` milliseconds have passed; true when done held.
+class LoopRunner : public ui::Window {
+ public:
+  bool RunUntil(std::function<bool()> done, int ms) {
+    m_done = std::move(done);
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    if (!IsWindow()) CreateFrame("runner", ui::WS_Popup, ui::Rect{0, 0, 1, 1});
+    if (m_done && m_done()) return true;
+    SetTimer(1, 2);
+    RunModalLoop();
+    KillTimer(1);
+    return !m_done || m_done();
+  }
+  void RunFor(int ms) { RunUntil(nullptr, ms); }
+
+ protected:
+  void OnTimer(ui::UINT) override {
+    if ((m_done && m_done()) || std::chrono::steady_clock::now() >= m_deadline) EndModalLoop(0);
+  }
+
+ private:
+  std::function<bool()> m_done;
+  std::chrono::steady_clock::time_point m_deadline;
+};
+
+inline void RunFor(int ms) {
+  LoopRunner r;
+  r.RunFor(ms);
+}
+
+inline bool RunUntil(std::function<bool()> done, int ms = 2000) {
+  LoopRunner r;
+  return r.RunUntil(std::move(done), ms);
+}
+
+// The test font, registered from memory once, so that measurements do not depend on the
+// machine's fonts.
+inline std::string TestFontFace() {
+  static std::string face = [] {
+    App();
+    std::ifstream in(std::string(LVX_TEST_DATA_DIR) + "/fonts/DejaVuSansMono.ttf", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int id = ui::fonts::AddFromMemory(bytes);
+    auto families = ui::fonts::Families(id);
+    return families.empty() ? std::string() : families.front();
+  }();
+  return face;
+}
+
+inline ui::Font TestFont(int height = -16) {
+  ui::Font f;
+  f.face = TestFontFace();
+  f.height = height;
+  f.antialias = false;
+  return f;
+}
+
+// True when any pixel of the rectangle differs from the colour.
+inline bool HasInk(const ui::DC& dc, const ui::Rect& r, COLORREF background) {
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (dc.GetPixel({x, y}) != background) return true;
+  return false;
+}
+
+// The bounding box of the pixels that differ from the colour (empty when none).
+inline ui::Rect InkBox(const ui::DC& dc, COLORREF background) {
+  ui::Size s = dc.GetDeviceSize();
+  ui::Rect box{s.cx, s.cy, 0, 0};
+  for (int y = 0; y < s.cy; ++y)
+    for (int x = 0; x < s.cx; ++x)
+      if (dc.GetPixel({x, y}) != background) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1);
+        box.bottom = std::max(box.bottom, y + 1);
+      }
+  return box.IsRectEmpty() ? ui::Rect{} : box;
+}
+
+}  // namespace uitest
