@@ -498,13 +498,16 @@ static bool DrawImage(DC::Impl& d, const Rect& dst, const QImage& src, const Rec
     piece = QImage(src.constBits(), src.width(), src.height(), src.bytesPerLine(), QImage::Format_RGB32);
     use = &piece;
   }
-  bool smooth = opt.smooth && (dr.width() != sr.width() || dr.height() != sr.height());
-  p->save();
-  p->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+  const bool scaled = dr.width() != sr.width() || dr.height() != sr.height();
+  const bool smooth = opt.smooth && scaled;
+  // Only what differs from the context's resting state is set and put back: this runs once per
+  // picture of a page, so it stays close to a bare drawImage.
+  if (smooth) p->setRenderHint(QPainter::SmoothPixmapTransform, true);
   if (opt.opacity != 255) p->setOpacity(opt.opacity / 255.0);
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  p->drawImage(dr, *use, sr);
-  p->restore();
+  if (scaled) p->drawImage(dr, *use, sr);
+  else p->drawImage(dr.topLeft(), *use, sr);
+  if (opt.opacity != 255) p->setOpacity(1.0);
+  if (smooth) p->setRenderHint(QPainter::SmoothPixmapTransform, false);
   return true;
 }
 
