@@ -50,15 +50,9 @@ void ReapDestroyedWidgets() {
   g_destroyed.clear();
   for (auto& p : list) {
     if (!p) continue;
-    // A parent being deleted takes its children along; busy ones wait for their handlers.
-    bool ancestorBusy = false;
-    for (QWidget* a = p->parentWidget(); a; a = a->parentWidget())
-      if (auto* ww = dynamic_cast<WindowWidget*>(a); ww && ww->depth() > 0) ancestorBusy = true;
-    if (SubtreeBusy(p) || ancestorBusy) {
-      keep.push_back(p);
-      continue;
-    }
-    delete p.data();
+    // A window whose handler (or a child's) still runs waits; the end of that handler asks again.
+    if (SubtreeBusy(p)) keep.push_back(p);
+    else delete p.data();
   }
   for (auto& p : keep) g_destroyed.push_back(p);
 }
@@ -102,11 +96,6 @@ bool Dispatcher::event(QEvent* e) {
   if (e->type() == kReap) {
     m_reapPosted = false;
     ReapDestroyedWidgets();
-    if (!g_destroyed.empty()) {
-      // Still busy: try again after the running handlers return.
-      m_reapPosted = true;
-      QCoreApplication::postEvent(this, new QEvent(kReap), Qt::LowEventPriority);
-    }
     return true;
   }
   return QObject::event(e);

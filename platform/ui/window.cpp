@@ -110,10 +110,8 @@ void WindowWidget::paintEvent(QPaintEvent* e) {
 Window* WindowFromWidget(QObject* object) {
   for (QObject* o = object; o; o = o->parent()) {
     if (auto* ww = dynamic_cast<WindowWidget*>(o)) return ww->uiWindow();
-    if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() && !dynamic_cast<WindowWidget*>(o)) {
-      // A plain top-level widget (a dialog of Qt's own) has no ui window above it.
-      if (!static_cast<QWidget*>(o)->parentWidget()) return nullptr;
-    }
+    // A window of Qt's own (a message box, a tooltip) belongs to no ui window, even when owned.
+    if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) return nullptr;
   }
   return nullptr;
 }
@@ -352,7 +350,6 @@ Window::~Window() {
   *m_impl->alive = false;
   if (IsWindow()) {
     // The derived part is gone: only the layer's own clean-up runs here.
-    auto widget = m_impl->widget;
     DestroyWindow();
   }
   if (g_capture == this) g_capture = nullptr;
@@ -845,6 +842,8 @@ int Window::DoModal() {
   QWidget* w = m_impl->widget;
   if (!w) return -1;
   auto alive = m_impl->alive;
+  // The modality of a shown window changes with its next show.
+  if (w->isVisible()) w->hide();
   w->setWindowModality(Qt::ApplicationModal);
   ShowWindow(Show::Show);
   int result = RunModalLoop();

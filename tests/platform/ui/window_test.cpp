@@ -54,6 +54,14 @@ class Probe : public ui::Window {
   std::string m_name;
 };
 
+// The events that reached handlers, without the pre-translation entries.
+std::vector<std::string> Handled() {
+  std::vector<std::string> out;
+  for (auto& e : g_events)
+    if (e.find(":pre:") == std::string::npos) out.push_back(e);
+  return out;
+}
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -208,9 +216,7 @@ TEST_F(WindowTest, MouseInputReachesHandlersInClientTerms) {
   in::Mouse(&dbl, WM_LBUTTONDBLCLK, {3, 3});
   in::Wheel(&view, {5, 5}, -240, MK_CONTROL);
   EXPECT_EQ(view.lastFlags, MK_CONTROL);
-  std::vector<std::string> handled;
-  for (auto& e : g_events)
-    if (e.find(":pre:") == std::string::npos) handled.push_back(e);
+  std::vector<std::string> handled = Handled();
   EXPECT_EQ(handled, (std::vector<std::string>{"view:ldown", "view:lup", "view:ldown", "dbl:ldbl", "view:wheel:-240"}));
 }
 
@@ -268,9 +274,7 @@ TEST_F(WindowTest, KeysArriveAsVirtualKeysWithSystemKeysApart) {
   in::Key(&view, WM_SYSKEYDOWN, 'F');
   in::Key(&view, WM_SYSKEYDOWN, VK_F10);
   in::Key(&view, WM_KEYDOWN, VK_NUMPAD5);
-  std::vector<std::string> handled;
-  for (auto& e : g_events)
-    if (e.find(":pre:") == std::string::npos) handled.push_back(e);
+  std::vector<std::string> handled = Handled();
   EXPECT_EQ(handled, (std::vector<std::string>{"view:key:9", "view:key:65", "view:char:A", "view:syskey:70",
                                                "view:syskey:121", "view:key:101"}));
   EXPECT_EQ(ui::Window::GetFocus(), &view);
