@@ -313,3 +313,39 @@ TEST_F(WindowTest, CaptureKeepsTheMouseAndBodyDragMovesTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that paints a mark and remembers the clip box of each paint.
+class Painter : public ui::Window {
+ public:
+  std::vector<ui::Rect> clipBoxes;
+
+ protected:
+  bool OnEraseBkgnd(ui::DC&) override { return true; }  // the paint covers everything itself
+  void OnPaint(ui::DC& dc) override {
+    ui::Rect box;
+    dc.GetClipBox(box);
+    clipBoxes.push_back(box);
+    dc.FillSolidRect(GetClientRect(), RGB(0, 128, 0));
+    dc.FillSolidRect(ui::Rect{2, 2, 4, 4}, RGB(255, 0, 0));
+  }
+};
+
+TEST(UiPaint, APaintSeesItsAreaAsTheClipBoxAndDrawsIntoTheWindow) {
+  App();
+  Painter w;
+  ASSERT_TRUE(w.CreateFrame("", ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 0, 40, 30}));
+  App().PumpMessages();
+  w.clipBoxes.clear();
+  ui::Rect part{10, 5, 20, 15};
+  w.RedrawNow(&part);
+  ASSERT_EQ(w.clipBoxes.size(), 1u);
+  EXPECT_EQ(w.clipBoxes[0], part);
+  ui::DC grab(40, 30);
+  ASSERT_TRUE(w.PrintWindow(grab));
+  EXPECT_EQ(grab.GetPixel({3, 3}), RGB(255, 0, 0));
+  EXPECT_EQ(grab.GetPixel({30, 20}), RGB(0, 128, 0));
+}
+
+}  // namespace
