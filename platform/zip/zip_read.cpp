@@ -188,13 +188,16 @@ int Archive::ExtractStream(std::uint64_t index, std::string_view password, const
       result = UnzipCodeFromLibzip(ze);
       // With a wrong password that passes the one-byte check the data inflates to
       // rubbish; report the password rather than a damaged archive.
-      if (info.encrypted && (ze == ZIP_ER_COMPRESSED_DATA || ze == ZIP_ER_ZLIB)) result = kUnzipBadPassword;
+      if (info.encrypted && (ze == ZIP_ER_COMPRESSED_DATA || ze == ZIP_ER_ZLIB || ze == ZIP_ER_CRC ||
+                             ze == ZIP_ER_INCONS))
+        result = kUnzipBadPassword;
       break;
     }
     if (got == 0) break;
     if (total + static_cast<std::uint64_t>(got) > info.size) {
-      // More data than the directory announced: the entry is damaged or forged.
-      result = kUnzipBadStructure;
+      // More data than the directory announced: the entry is damaged or forged, or a wrong
+      // password decrypted it into rubbish.
+      result = info.encrypted ? kUnzipBadPassword : kUnzipBadStructure;
       break;
     }
     total += static_cast<std::uint64_t>(got);
@@ -206,7 +209,7 @@ int Archive::ExtractStream(std::uint64_t index, std::string_view password, const
   }
   zip_fclose(zf);
   if (result != kUnzipOk) return result;
-  if (total != info.size) return kUnzipBadStructure;
+  if (total != info.size) return info.encrypted ? kUnzipBadPassword : kUnzipBadStructure;
   if (static_cast<std::uint32_t>(crc) != info.crc) return info.encrypted ? kUnzipBadPassword : kUnzipBadCrc;
   return kUnzipOk;
 }

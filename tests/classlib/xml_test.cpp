@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "classlib/foundation/KTXMLDocument.h"
 
 namespace fs = std::filesystem;
@@ -285,7 +287,7 @@ TEST(XMLEdit, RemoveAndInsert) {
 class XMLFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("lvx_xml_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    m_dir = fs::temp_directory_path() / ("lvx_xml_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
   }

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "tests/script/script_cases.h"
 
 namespace fs = std::filesystem;
@@ -14,7 +16,7 @@ namespace {
 class CryptoLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("lvx_cryptolib_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    m_dir = fs::temp_directory_path() / ("lvx_cryptolib_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(m_dir);
     fs::create_directories(m_dir);
     ASSERT_TRUE(lua.Eval("D = '" + m_dir.string() + "/'").ok);
