@@ -1,6 +1,10 @@
 #include "classlib/foundation/KTTTFInfo.h"
 
+#include "classlib/foundation/KTUnzipToMemory.h"
+#include "classlib/foundation/KTZipDir.h"
 #include "platform/base/text.h"
+#include "platform/ui/font.h"
+#include "platform/ui/prompt.h"
 
 IMPLEMENT_SERIAL(CKTTTFInfo, CObject, VERSIONABLE_SCHEMA | 1)
 
@@ -25,7 +29,11 @@ void CKTTTFInfo::Serialize(CArchive& ar) {
 
 CKTTTFManager::~CKTTTFManager() { ClearFontList(); }
 
-void CKTTTFManager::ClearFontList() { m_fonts.clear(); }
+void CKTTTFManager::ClearFontList() {
+  // Registrations never outlive their records.
+  UninstallFonts();
+  m_fonts.clear();
+}
 
 bool CKTTTFManager::StringListContainsNoCase(const std::vector<std::string>& list, const std::string& name) {
   for (const auto& s : list)
@@ -54,4 +62,43 @@ void CKTTTFManager::LoadFontBytes(std::vector<std::uint8_t> bytes) {
   CMemFile file(std::move(bytes));
   CArchive ar(&file, CArchive::load);
   lvx::serial::SerializeObList(ar, m_fonts);
+}
+
+bool CKTTTFManager::LoadFontData(const std::string& archivePath, std::string_view password) {
+  ClearFontList();
+  CKTZipDir dir;
+  if (dir.ReadDirectory(archivePath, "_fonts.dat", false) != 0) return true;
+  CKTZipEntryInfo* entry = dir.FindEntry("_fonts.dat");
+  if (!entry) return true;
+  std::vector<std::uint8_t> bytes;
+  int rc = 1;
+  if (entry->GetUncompressedSize() <= kMaxFontData) {
+    bytes.resize(static_cast<std::size_t>(entry->GetUncompressedSize()));
+    CKTUnzipToMemory unzip;
+    rc = unzip.ExtractToMemory(archivePath, "_fonts.dat", bytes.data(), bytes.size(), password);
+  }
+  if (rc != 0) {
+    ui::MessageBox(nullptr, "Failed to extract font data to memory.", "", MB_OK);
+    return false;
+  }
+  LoadFontBytes(std::move(bytes));
+  return true;
+}
+
+void CKTTTFManager::InstallFonts() {
+  MakeFaceNamesUnique();
+  for (auto& font : m_fonts) {
+    if (font->m_installedId >= 0) continue;
+    // A face the system already has as that exact name is used as it is.
+    if (ui::fonts::IsFaceInstalled(font->m_face)) continue;
+    // Registered from memory for this process only: no file is written anywhere.
+    font->m_installedId = ui::fonts::AddFromMemory(font->m_bytes);
+  }
+}
+
+void CKTTTFManager::UninstallFonts() {
+  for (auto& font : m_fonts) {
+    if (font->m_installedId < 0) continue;
+    if (ui::fonts::Remove(font->m_installedId)) font->m_installedId = -1;
+  }
 }

@@ -56,6 +56,9 @@ class CKTTTFManager {
 
   const std::vector<std::unique_ptr<CKTTTFInfo>>& GetFonts() const { return m_fonts; }
 
+  // "_fonts.dat" entries larger than this are refused as damaged.
+  static constexpr std::uint64_t kMaxFontData = 256ull << 20;
+
  private:
   std::vector<std::unique_ptr<CKTTTFInfo>> m_fonts;
 };

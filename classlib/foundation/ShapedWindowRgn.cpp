@@ -12,6 +12,19 @@ bool CShapeRegion::Contains(lvx::base::Point p) const {
   return std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.PtInRect(p); });
 }
 
+ui::Region CShapeRegion::ToRegion() const {
+  constexpr std::size_t kBatch = 2000;
+  ui::Region region;
+  for (std::size_t i = 0; i < rects.size(); i += kBatch) {
+    std::vector<Rect> batch(rects.begin() + static_cast<long>(i),
+                            rects.begin() + static_cast<long>(std::min(rects.size(), i + kBatch)));
+    ui::Region part;
+    part.AddRects(batch);
+    region.Union(part);
+  }
+  return region;
+}
+
 void CShapedWindowRgn::Free() {
   m_shape = CShapeRegion{};
   m_created = false;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/ui/region.h"
 
 class CISImageEx;
 
@@ -14,6 +15,8 @@ struct CShapeRegion {
   lvx::base::Rect bounds;  // all zero when empty
   bool IsEmpty() const { return rects.empty(); }
   bool Contains(lvx::base::Point p) const;
+  // The window layer's region, built 2000 rectangles at a time.
+  ui::Region ToRegion() const;
 };
 
 class CShapedWindowRgn {

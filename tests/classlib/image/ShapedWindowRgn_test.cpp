@@ -64,6 +64,10 @@ TEST(ShapedWindowRgn, ShapesFollowThePixels) {
     ASSERT_NE(rgn.GetRegion(), nullptr);
     ExpectCovers(*rgn.GetRegion(), 100, 60, c.opaque);
     EXPECT_LE(rgn.GetRegion()->rects.size(), c.maxRects);
+    // The window layer's region covers the same pixels.
+    ui::Region region = rgn.GetRegion()->ToRegion();
+    for (int y = 0; y < 60; y += 3)
+      for (int x = 0; x < 100; x += 3) ASSERT_EQ(region.Contains(Point{x, y}), c.opaque(x, y)) << x << "," << y;
   }
 }
 
