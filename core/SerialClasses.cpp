@@ -2,6 +2,9 @@
 
 #include <mutex>
 
+#include "classlib/foundation/FontManager.h"
+#include "classlib/foundation/KTFont.h"
+#include "classlib/foundation/KTTTFInfo.h"
 #include "core/KTEvent.h"
 #include "core/KTMenuManager.h"
 #include "core/LumivexMenuDialog.h"
@@ -24,6 +27,10 @@ void RegisterSerialClasses() {
              RUNTIME_CLASS(CKTMenuManager),
              RUNTIME_CLASS(CLumivexMenuPage),
              RUNTIME_CLASS(CLumivexMenuDialog),
+             RUNTIME_CLASS(CKTFont),
+             RUNTIME_CLASS(CKTTTFInfo),
+             RUNTIME_CLASS(CFontManagerInfo),
+             RUNTIME_CLASS(CFontManager),
          })
       CRuntimeClass::Register(pClass);
   });

@@ -26,6 +26,13 @@ RunResult RunCommand(const std::string& command) {
   char buffer[256];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+  // Qt notes a missing XDG_RUNTIME_DIR on machines without a login session; that line is the
+  // environment's, not the runtime's.
+  const std::string qtNote = "QStandardPaths: ";
+  for (std::size_t pos; (pos = result.output.find(qtNote)) != std::string::npos;) {
+    std::size_t end = result.output.find('\n', pos);
+    result.output.erase(pos, end == std::string::npos ? std::string::npos : end - pos + 1);
+  }
   const int status = ::pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;

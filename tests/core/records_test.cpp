@@ -434,3 +434,23 @@ TEST(DetectFileTest, WrittenStreamReadsBackAndDamageIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every record class that a project file may carry is creatable from its stored name, under the
+// name the archive stores (page objects join as their kinds arrive).
+TEST(SerialClassesTest, RecordClassesAreCreatableByTheirStoredNames) {
+  RegisterSerialClasses();
+  for (const char* name : {"CKTEvent", "CMissingTechnologyItemRT", "CProjectGlobals", "CLumivexLanguageSetting",
+                           "CLumivexProjectInfo", "CKTMenuItem", "CKTMenuManager", "CLumivexMenuPage",
+                           "CLumivexMenuDialog", "CKTFont", "CKTTTFInfo", "CFontManagerInfo", "CFontManager"}) {
+    SCOPED_TRACE(name);
+    const CRuntimeClass* pClass = CRuntimeClass::FromName(name);
+    ASSERT_NE(pClass, nullptr);
+    EXPECT_STREQ(pClass->m_lpszClassName, name);
+    EXPECT_EQ(pClass->m_wSchema, 0x80000001u);
+    EXPECT_NE(pClass->CreateObject(), nullptr);
+  }
+}
+
+}  // namespace
