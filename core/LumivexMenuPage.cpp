@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/text.h"
+#include "platform/ui/dc.h"
 
 using lvx::base::Size;
 
@@ -276,5 +277,37 @@ void CLumivexMenuPage::ApplyPageOffset(lvx::base::Point offset) {
     lvx::base::Rect r = object->GetReferenceRect();
     r.OffsetRect(offset.x, offset.y);
     object->SetRect(r);
+  }
+}
+
+namespace {
+// a * b / c rounded half away from zero, as the band arithmetic expects.
+int MulDiv(int a, int b, int c) {
+  if (c == 0) return -1;
+  const long long p = static_cast<long long>(a) * b;
+  long long q = p / c;
+  const long long r = p % c;
+  if (2 * (r < 0 ? -r : r) >= (c < 0 ? -static_cast<long long>(c) : c)) q += ((p < 0) != (c < 0)) ? -1 : 1;
+  return static_cast<int>(q);
+}
+}  // namespace
+
+void CLumivexMenuPage::DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, lvx::base::Point) {
+  const COLORREF colour = m_useCustomSettings ? m_backgroundColor : ui::GetSysColor(COLOR_BTNFACE);
+  dc.SetBkColor(colour);
+  if (!m_useCustomSettings || m_backgroundType != kGradient) {
+    dc.FillSolidRect(rect, colour);
+    return;
+  }
+  const int height = rect.Height();
+  const COLORREF to = m_gradientColor;
+  for (int i = 0; i < 256; ++i) {
+    const int top = rect.top + MulDiv(i, height, 256);
+    const int bottom = rect.top + MulDiv(i + 1, height, 256);
+    if (bottom <= top) continue;
+    const int r = GetRValue(colour) + MulDiv(GetRValue(to) - GetRValue(colour), i, 255);
+    const int g = GetGValue(colour) + MulDiv(GetGValue(to) - GetGValue(colour), i, 255);
+    const int b = GetBValue(colour) + MulDiv(GetBValue(to) - GetBValue(colour), i, 255);
+    dc.FillSolidRect({rect.left, top, rect.right, bottom}, RGB(r, g, b));
   }
 }

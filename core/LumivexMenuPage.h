@@ -12,6 +12,10 @@
 #include "platform/base/types.h"
 #include "platform/serial/archive.h"
 
+namespace ui {
+class DC;
+}
+
 using ObjectList = std::vector<std::unique_ptr<CLumivexBaseObject>>;
 
 class CLumivexMenuPage : public CObject, public IObjectContainer {
@@ -67,6 +71,10 @@ public:
   // Each list kept ascending (case-sensitive) without duplicates.
   void AddToSortedKeywordIndex(std::map<std::string, std::vector<std::string>>& index) const;
 
+  // Background: solid colour, a 256-band vertical gradient from the background colour at the
+  // top to the gradient colour at the bottom, or a picture over the colour (without custom
+  // settings the system button-face colour).
+  void DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, lvx::base::Point pageOrigin);
   void InvalidateBackground() { m_backgroundPrepared = false; }
 
   // Every object back at its reference rectangle shifted by the offset (nothing for 0, 0).

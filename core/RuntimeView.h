@@ -1,0 +1,73 @@
+#pragma once
+// The page window: paints the current page (background, then the objects in two passes),
+// finds the object under the mouse, routes mouse and keys to the objects and the page's own
+// mouse events, and handles the internal messages of the page change.
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/tooltip.h"
+#include "platform/ui/window.h"
+
+class CRuntimeDoc;
+class CLumivexBaseObject;
+class CLumivexMenuPage;
+
+class CRuntimeView : public ui::Window {
+public:
+  explicit CRuntimeView(CRuntimeDoc& doc);
+  ~CRuntimeView() override;
+
+  bool Create(ui::Window* frame, const lvx::base::Rect& rect);
+
+  // The last start-up steps: `_PageStart`, "On Startup", the first page.
+  void OnInitialUpdate();
+
+  // Page size from the project; the page offset (0, 0, or the page centred on the screen in
+  // the full-screen style).
+  void UpdateScrollSizes();
+  lvx::base::Point GetPageOffset() const { return m_offset; }
+  bool HasPainted() const { return !m_firstPaint; }
+
+  // The page as a snapshot or print sees it: background and windowless objects, no redraw
+  // tests (what the window answers when asked to print its client area).
+  void PrintClient(ui::DC& dc);
+
+  bool HitTestObject(CLumivexBaseObject& object, int x, int y) const;
+  CLumivexBaseObject* FindObjectAt(int x, int y) const;
+  std::string GetTooltipTextAt(int x, int y) const;
+  // Cursor codes of the objects' "Cursor" property; other codes leave the cursor as it is.
+  void SetObjectCursor(int cursorType);
+  // Renumbers the tooltips of the current page's objects from 1.
+  void RebuildTooltips();
+  ui::ToolTip* GetToolTip() { return m_toolTip.get(); }
+
+protected:
+  // No erase: the page paint covers the whole window.
+  bool OnEraseBkgnd(ui::DC&) override { return true; }
+  void OnPaint(ui::DC& dc) override;
+  void OnMouseMove(ui::UINT flags, lvx::base::Point p) override;
+  void OnLButtonDown(ui::UINT flags, lvx::base::Point p) override;
+  void OnLButtonUp(ui::UINT flags, lvx::base::Point p) override;
+  void OnRButtonDown(ui::UINT flags, lvx::base::Point p) override;
+  void OnRButtonUp(ui::UINT flags, lvx::base::Point p) override;
+  void OnMouseWheel(ui::UINT flags, int delta, lvx::base::Point screenPoint) override;
+  void OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override;
+  ui::LRESULT OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
+
+private:
+  void RunPageMouseEvent(const char* event, const std::string& prefix);
+  void ForgetPressedOnPageChange();
+
+  CRuntimeDoc& m_doc;
+  std::unique_ptr<ui::ToolTip> m_toolTip;
+  std::vector<CLumivexBaseObject*> m_pressed;  // objects pressed since the last left release
+  const CLumivexMenuPage* m_pressedPage = nullptr;
+  lvx::base::Size m_pageSize;
+  lvx::base::Point m_offset;
+  bool m_firstPaint = true;
+  bool m_inTransition = false;
+};
+
+// The page view; null before it exists.
+CRuntimeView* GetRuntimeView();
