@@ -6,6 +6,10 @@
 
 #include "platform/base/types.h"
 
+namespace ui {
+class DC;
+}
+
 class CKTBrokenLinkPainter {
 public:
   CKTBrokenLinkPainter() = default;
@@ -18,6 +22,10 @@ public:
   void SetObject(int kind, const lvx::base::Rect* rectangle, const std::string& text);
   // 1: the player kinds say the file is missing; anything else: the player is not installed.
   void SetMissingFile(int missingFile) { m_missingFile = missingFile; }
+
+  // Picks caption, icon and message for the stored kind, then draws; true.
+  bool Paint(ui::DC* pDC);
+  bool DrawPlaceholder();
 
   // What Paint picks for the stored kind (empty caption and message, kNoIcon for kinds without
   // a placeholder of their own).
@@ -33,6 +41,7 @@ private:
   int m_kind = -1;
   lvx::base::Rect m_rect{0, 0, 100, 100};
   std::string m_message;
+  ui::DC* m_pDC = nullptr;
   std::string m_objectText;
   int m_iconIndex = kNoIcon;
 };
