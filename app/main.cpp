@@ -1,30 +1,62 @@
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "core/ErrorReport.h"
+#include "core/MainFrame.h"
 #include "core/RuntimeApp.h"
+#include "core/RuntimeDoc.h"
+#include "core/RuntimeView.h"
 #include "platform/base/path.h"
+#include "platform/ui/application.h"
+#include "platform/ui/prompt.h"
 
-// The runtime's entry point. Until the windows exist, start-up reads the project's window
-// settings, reports them on standard output and ends.
+namespace {
+// Without a display and without a platform chosen for running without one, the window system
+// would abort on its own terms; say what is missing instead.
+bool HasDisplayOrPlatform() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+}  // namespace
+
+// The runtime: finds the data file named after the executable, opens the project, shows the
+// main window with the first page and runs until the window closes.
 int main(int argc, char** argv) {
   lvx::base::SetExecutablePath(argc > 0 ? argv[0] : "");
+  if (!HasDisplayOrPlatform()) {
+    std::fprintf(stderr,
+                 "lumivex: no display to show the project on (set DISPLAY, or QT_QPA_PLATFORM=offscreen "
+                 "to run without one)\n");
+    return 1;
+  }
+  ui::Application application(argc, argv);
+  SetErrorReporter([](std::string_view caption, std::string_view text) {
+    ui::MessageBox(nullptr, std::string(text), std::string(caption), MB_OK | MB_ICONEXCLAMATION);
+  });
+
   CRuntimeApp app;
   app.SetCommandLine(std::vector<std::string>(argv, argv + argc));
   if (!app.InitInstance()) return 1;
 
-  std::string flags;
-  for (const auto& [on, name] :
-       {std::pair{app.m_hasCaption, "caption"}, std::pair{app.m_hasBorder, "border"},
-        std::pair{app.m_resizable, "resizable"}, std::pair{app.m_fullScreen, "full screen"}}) {
-    if (!on) continue;
-    if (!flags.empty()) flags += ", ";
-    flags += name;
+  CRuntimeDoc doc;
+  doc.SetCommandLineArgs(app.GetCommandLine());
+  doc.SetSoundInitialized(false);
+  // A project that cannot be opened ends the run after its message.
+  if (!doc.OnNewDocument(app.m_openPath)) return 1;
+
+  CMainFrame frame(doc);
+  if (!frame.Create()) {
+    ReportError("Lumivex", "Failed to create the main window.");
+    return 1;
   }
-  std::printf("data file: %s\n", app.m_dataFilePath.c_str());
-  std::printf("title: %s\n", app.m_windowTitle.c_str());
-  std::printf("page size: %d x %d\n", app.m_pageWidth, app.m_pageHeight);
-  std::printf("window style: %d (%s)\n", app.m_windowStyle, flags.empty() ? "none" : flags.c_str());
-  std::printf("first page: %s\n", app.m_firstPageName.c_str());
+  application.SetMainWindow(&frame);
+  frame.ShowWindow(ui::Show::Show);
+  frame.GetView()->OnInitialUpdate();
+  application.Run();
   return app.ExitInstance();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "classlib/foundation/ISImageEx.h"
+#include "core/ScriptConventions.h"
 #include "platform/base/text.h"
 #include "platform/ui/dc.h"
 
@@ -292,22 +294,78 @@ int MulDiv(int a, int b, int c) {
 }
 }  // namespace
 
-void CLumivexMenuPage::DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, lvx::base::Point) {
+void CLumivexMenuPage::FreeBackgroundImage() {
+  m_background = lvx::image::Bitmap();
+  m_backgroundPrepared = false;
+}
+
+void CLumivexMenuPage::LoadBackgroundImage() {
+  FreeBackgroundImage();
+  if (m_backgroundType != kImage) return;
+  CISImageEx image;
+  if (image.LoadFromFile(ResolvePath(m_imageFile), true, 24, 0) != ISIMAGE_OK) return;
+  if (image.GetBitsPerPixel() != 32) {
+    CISImageEx rgb;
+    if (image.ConvertToRGB(rgb) != ISIMAGE_OK) return;
+    image.TakeOver(rgb);
+  }
+  if (m_imageStretchMode == kStretched) {
+    const Size size = GetSize();
+    if (image.Resize(&size, 0, false) != ISIMAGE_OK) return;
+  }
+  m_background = image.ToBitmap();
+  m_backgroundPrepared = true;
+}
+
+void CLumivexMenuPage::TileBackgroundImage(ui::DC& dc, const lvx::base::Rect& rect) {
+  if (!m_backgroundPrepared) return;
+  const int w = m_background.Width(), h = m_background.Height();
+  if (w <= 0 || h <= 0) return;
+  const int columns = rect.Width() > w ? rect.Width() / w + 1 : 1;
+  const int rows = rect.Height() > h ? rect.Height() / h + 1 : 1;
+  lvx::base::Rect clip, visible;
+  dc.GetClipBox(clip);
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      const auto tile = lvx::base::MakeRectWH(rect.left + column * w, rect.top + row * h, w, h);
+      lvx::base::Rect inRect;
+      if (inRect.IntersectRect(tile, rect) && visible.IntersectRect(inRect, clip))
+        dc.DrawBitmap(lvx::base::Point{tile.left, tile.top}, m_background);
+    }
+}
+
+void CLumivexMenuPage::DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, lvx::base::Point pageOrigin) {
   const COLORREF colour = m_useCustomSettings ? m_backgroundColor : ui::GetSysColor(COLOR_BTNFACE);
+  if (!m_backgroundPrepared) LoadBackgroundImage();
   dc.SetBkColor(colour);
-  if (!m_useCustomSettings || m_backgroundType != kGradient) {
+  if (m_useCustomSettings && m_backgroundType == kGradient) {
+    const int height = rect.Height();
+    const COLORREF to = m_gradientColor;
+    for (int i = 0; i < 256; ++i) {
+      const int top = rect.top + MulDiv(i, height, 256);
+      const int bottom = rect.top + MulDiv(i + 1, height, 256);
+      if (bottom <= top) continue;
+      const int r = GetRValue(colour) + MulDiv(GetRValue(to) - GetRValue(colour), i, 255);
+      const int g = GetGValue(colour) + MulDiv(GetGValue(to) - GetGValue(colour), i, 255);
+      const int b = GetBValue(colour) + MulDiv(GetBValue(to) - GetBValue(colour), i, 255);
+      dc.FillSolidRect({rect.left, top, rect.right, bottom}, RGB(r, g, b));
+    }
+  } else {
     dc.FillSolidRect(rect, colour);
-    return;
   }
-  const int height = rect.Height();
-  const COLORREF to = m_gradientColor;
-  for (int i = 0; i < 256; ++i) {
-    const int top = rect.top + MulDiv(i, height, 256);
-    const int bottom = rect.top + MulDiv(i + 1, height, 256);
-    if (bottom <= top) continue;
-    const int r = GetRValue(colour) + MulDiv(GetRValue(to) - GetRValue(colour), i, 255);
-    const int g = GetGValue(colour) + MulDiv(GetGValue(to) - GetGValue(colour), i, 255);
-    const int b = GetBValue(colour) + MulDiv(GetBValue(to) - GetBValue(colour), i, 255);
-    dc.FillSolidRect({rect.left, top, rect.right, bottom}, RGB(r, g, b));
+  if (!m_useCustomSettings || m_backgroundType != kImage || !m_backgroundPrepared) return;
+
+  lvx::base::Rect clip, visible;
+  dc.GetClipBox(clip);
+  if (!visible.IntersectRect(clip, rect)) return;
+  const int saved = dc.SaveDC();
+  dc.IntersectClipRect(rect);  // the picture never leaves the page rectangle
+  if (m_imageStretchMode == kTiled) {
+    TileBackgroundImage(dc, rect);
+  } else {
+    const auto picture = lvx::base::MakeRectWH(pageOrigin.x, pageOrigin.y, m_background.Width(), m_background.Height());
+    lvx::base::Rect meet;
+    if (meet.IntersectRect(visible, picture)) dc.DrawBitmap(lvx::base::Point{rect.left, rect.top}, m_background);
   }
+  dc.RestoreDC(saved);
 }

@@ -10,6 +10,7 @@
 #include "core/KTEvent.h"
 #include "objects/LumivexBaseObject.h"
 #include "platform/base/types.h"
+#include "platform/image/bitmap.h"
 #include "platform/serial/archive.h"
 
 namespace ui {
@@ -76,6 +77,13 @@ public:
   // settings the system button-face colour).
   void DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, lvx::base::Point pageOrigin);
   void InvalidateBackground() { m_backgroundPrepared = false; }
+  // Loads the background picture (image type only): resolved path, alpha kept, converted to
+  // 24 bits unless it has 32, stretched to the container size in stretch mode 0.
+  void LoadBackgroundImage();
+  void FreeBackgroundImage();
+  // Tiles the picture from the rectangle's top-left corner over what the clip box shows.
+  void TileBackgroundImage(ui::DC& dc, const lvx::base::Rect& rect);
+  bool IsBackgroundPrepared() const { return m_backgroundPrepared; }
 
   // Every object back at its reference rectangle shifted by the offset (nothing for 0, 0).
   void ApplyPageOffset(lvx::base::Point offset);
@@ -104,6 +112,7 @@ public:
 protected:
   // Background preparation state; cleared whenever the picture must be loaded again.
   bool m_backgroundPrepared = false;
+  lvx::image::Bitmap m_background;
   bool m_redrawEnabled = true;
 
 private:

@@ -1,0 +1,143 @@
+// Runs the real executable on data files written in the test, without a display.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/LumivexMenuPage.h"
+#include "tests/support/ProjectWriter.h"
+
+using lvx::test::ProjectWriter;
+using lvx::test::TempDir;
+
+namespace {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string errors;
+};
+
+// The executable linked into dir under the project's name, run with the offscreen platform.
+RunResult RunProject(const TempDir& dir, const std::string& name, const std::string& args = "") {
+  const std::string exe = dir.Path() + "/" + name;
+  std::filesystem::remove(exe);
+  std::filesystem::create_symlink(std::string(LVX_BINARY_DIR) + "/app/lumivex", exe);
+  const std::string errFile = dir.Path() + "/stderr.txt";
+  const std::string command =
+      "QT_QPA_PLATFORM=offscreen timeout 20 '" + exe + "' " + args + " >/dev/null 2>'" + errFile + "'";
+  RunResult result;
+  const int status = std::system(command.c_str());
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(errFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  result.errors = text.str();
+  return result;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Two pages whose events write their order to trace.txt beside the executable; the second
+// page's "On Show" ends the run with code 7.
+void TwoPageProject(ProjectWriter& writer) {
+  auto append = [](const std::string& what) {
+    return "local f = io.open(_SourceFolder .. '/trace.txt', 'a'); f:write('" + what + ";'); f:close()";
+  };
+  writer.m_header.m_startupScript = append("Startup");
+  writer.m_info.m_globals.m_script = append("Globals");
+  writer.m_info.FindEvent("On Startup")->SetScript(append("On Startup"));
+  writer.m_info.FindEvent("On Shutdown")->SetScript(append("On Shutdown"));
+  for (const char* name : {"Intro", "Main"}) {
+    auto page = std::make_unique<CLumivexMenuPage>();
+    page->m_name = name;
+    for (const char* e : {"On Preload", "On Show", "On Close"})
+      page->FindEvent(e)->SetScript(append(std::string(name) + " " + e));
+    writer.m_pages.push_back(std::move(page));
+  }
+  auto* intro = static_cast<CLumivexMenuPage*>(writer.m_pages[0].get());
+  intro->FindEvent("On Timer")->SetScript(append("tick") + "; Application.Exit(7)");
+  // Without "Page.StartTimer" in this build, the first page ends the run from its "On Show".
+  intro->FindEvent("On Show")->SetScript(append("Intro On Show") + "; Application.Exit(7)");
+}
+
+TEST(RuntimeExecutable, RunsTheProjectAndExitsWithTheScriptsCode) {
+  TempDir dir;
+  ProjectWriter writer;
+  TwoPageProject(writer);
+  std::string error;
+  ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+  const RunResult run = RunProject(dir, "Demo");
+  EXPECT_EQ(run.exitCode, 7) << run.errors;
+  EXPECT_EQ(ReadFile(dir.Path() + "/trace.txt"),
+            "Startup;Globals;On Startup;Intro On Preload;Intro On Show;Intro On Close;On Shutdown;");
+}
+
+TEST(RuntimeExecutable, FailedOpensEndStartUpWithTheirMessage) {
+  struct Case {
+    const char* name;
+    void (*setUp)(ProjectWriter&);
+    const char* message;
+  } cases[] = {
+      {"no detect file", [](ProjectWriter& w) { w.m_writeDetectEntry = false; },
+       "Failed to find detect file in archive."},
+      {"unknown object class",
+       [](ProjectWriter& w) {
+         // A page whose object list names a class this runtime does not have.
+         auto page = std::make_unique<CLumivexMenuPage>();
+         page->m_name = "P";
+         w.m_pages.push_back(std::move(page));
+         w.m_projectStreamOverride = w.ProjectStream();
+         // Page record ends with two empty lists (events, objects): turn the object count into 1
+         // followed by a new-class tag, just before the dialog list and the reserved int.
+         auto& s = w.m_projectStreamOverride;
+         const std::size_t objectCount = s.size() - 2 - 4 - 2;
+         std::vector<std::uint8_t> tail = {1, 0, 0xFF, 0xFF, 1, 0, 12, 0};
+         const std::string cls = "CLumivexOrbX";
+         tail.insert(tail.end(), cls.begin(), cls.end());
+         s.resize(objectCount);
+         s.insert(s.end(), tail.begin(), tail.end());
+       },
+       "Failed to read project file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ProjectWriter writer;
+    TwoPageProject(writer);
+    c.setUp(writer);
+    std::string error;
+    ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+    const RunResult run = RunProject(dir, "Demo");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    if (std::string(c.name) == "unknown object class")
+      EXPECT_NE(run.errors.find("CLumivexOrbX"), std::string::npos) << run.errors;
+    // Nothing of the project ran.
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/trace.txt"));
+  }
+}
+
+TEST(RuntimeExecutable, MissingDataFileAndMissingDisplay) {
+  TempDir dir;
+  RunResult run = RunProject(dir, "Nothing");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.errors.find("Error: Could not find data file."), std::string::npos) << run.errors;
+
+  const std::string exe = dir.Path() + "/Nothing";
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 '" + exe +
+                              "' >/dev/null 2>'" + dir.Path() + "/err.txt'";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_NE(ReadFile(dir.Path() + "/err.txt").find("no display"), std::string::npos);
+}
+
+}  // namespace
