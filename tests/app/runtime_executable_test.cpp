@@ -126,11 +126,21 @@ TEST(RuntimeExecutable, FailedOpensEndStartUpWithTheirMessage) {
   }
 }
 
-TEST(RuntimeExecutable, MissingDataFileAndMissingDisplay) {
+TEST(RuntimeExecutable, MissingOrDamagedDataFileAndMissingDisplay) {
   TempDir dir;
   RunResult run = RunProject(dir, "Nothing");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.errors.find("Error: Could not find data file."), std::string::npos) << run.errors;
+
+  // A data file beside the link (not in "Lumivex/") whose project stream is cut short.
+  ProjectWriter broken;
+  broken.m_projectStreamOverride = {1, 0, 0, 0, 0xFF};  // version, then a cut string
+  std::string error;
+  ASSERT_TRUE(broken.Write(dir.Make("Broken.cdd"), &error)) << error;
+  run = RunProject(dir, "Broken");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.errors.find("Failed to read project file. unexpected end of archive"), std::string::npos)
+      << run.errors;
 
   const std::string exe = dir.Path() + "/Nothing";
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 '" + exe +
