@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -193,6 +194,90 @@ TEST_F(RecordsTest, StoredSettingsReplaceTheDefaults) {
   expectedStore.erase(expectedStore.end() - static_cast<long>(tail) - 1);
   expectedStore.insert(expectedStore.end() - static_cast<long>(tail), utf16.begin(), utf16.end());
   EXPECT_EQ(StoreRecord(info), expectedStore);
+}
+
+// Each field of the settings holds a value of its own, so a field read from another's place
+// (or of the wrong width) shows.
+TEST_F(RecordsTest, EveryFieldOfTheSettingsReadsFromItsPlace) {
+  ByteBuilder b;
+  b.I32(1).I32(800).I32(600).Str("Title").I32(4).U32(0x00112233).I32(0).I32(1).I32(1).I32(320).I32(240);
+  b.I32(1).I32(2).Str("app.ico").Str("mask.bmp").I32(0);
+  // Intro block.
+  b.I32(0).I32(11).I32(12).I32(13).I32(14).U32(0x00445566).I32(2).I32(3).Str("intro.avi");
+  b.I32(1).I32(2).I32(5).I32(6).Str("Intro");
+  // Background music, global functions.
+  b.I32(1).I32(0).I32(0).I32(100).I32(50).U16(1).Str("song.ogg");
+  b.I32(1).Str("g()");
+  b.Str("Home").Str("hi.wav").Str("click.wav").I32(2).I32(7).Str("r").I32(9);
+  b.U16(2).Str("A.lmd").Str("B.lmd");
+  // Menu manager without items, then one event.
+  b.I32(1).I32(1).I32(1).Str("icons.bmp").U32(0x00FF00FF).U16(0);
+  b.U16(1).NewClass("CKTEvent").I32(1).Str("a").Str("On Startup").Str("s()");
+  b.I32(1).I32(2).I32(3).U8(1).Str("skin.ini").Str("Main");
+  for (std::uint8_t i = 1; i <= 9; ++i) b.U8(i);
+
+  CLumivexProjectInfo info;
+  LoadRecord(b.Bytes(), info);
+  EXPECT_EQ(info.GetPageWidth(), 800);
+  EXPECT_EQ(info.GetPageHeight(), 600);
+  EXPECT_EQ(info.m_title, "Title");
+  EXPECT_EQ(info.m_windowStyle, 4);
+  EXPECT_EQ(info.m_windowBackgroundColor, 0x00112233u);
+  EXPECT_EQ(info.m_dragByPage, 0);
+  EXPECT_EQ(info.m_alwaysOnTop, 1);
+  EXPECT_EQ(info.m_resizable, 1);
+  EXPECT_EQ(info.m_minWidth, 320);
+  EXPECT_EQ(info.m_minHeight, 240);
+  EXPECT_EQ(info.m_useCustomIcon, 1);
+  EXPECT_EQ(info.m_trayMode, 2);
+  EXPECT_EQ(info.m_iconFile, "app.ico");
+  EXPECT_EQ(info.m_maskFile, "mask.bmp");
+  EXPECT_EQ(info.m_fitMask, 0);
+  const CIntroVideoSettings& intro = info.m_intro;
+  EXPECT_EQ(intro.m_skipAllowed, 0);
+  EXPECT_EQ(intro.m_defaultHeight, 11);
+  EXPECT_EQ(intro.m_defaultWidth, 12);
+  EXPECT_EQ(intro.m_customHeight, 13);
+  EXPECT_EQ(intro.m_customWidth, 14);
+  EXPECT_EQ(intro.m_backgroundColor, 0x00445566u);
+  EXPECT_EQ(intro.m_sizingMode, 2);
+  EXPECT_EQ(intro.m_scale, 3);
+  EXPECT_EQ(intro.m_mediaFile, "intro.avi");
+  EXPECT_EQ(intro.m_enabled, 1);
+  EXPECT_EQ(intro.m_mediaType, 2);
+  EXPECT_EQ(intro.m_bordered, 5);
+  EXPECT_EQ(intro.m_caption, 6);
+  EXPECT_EQ(intro.m_title, "Intro");
+  EXPECT_EQ(info.m_bgMusic.m_randomOrder, 0);
+  EXPECT_EQ(info.m_bgMusic.m_loop, 0);
+  EXPECT_EQ(info.m_bgMusic.m_musicVolume, 100);
+  EXPECT_EQ(info.m_bgMusic.m_objectSoundVolume, 50);
+  EXPECT_EQ(info.m_bgMusic.m_tracks, std::vector<std::string>{"song.ogg"});
+  EXPECT_EQ(info.m_globals.m_script, "g()");
+  EXPECT_EQ(info.m_firstPageName, "Home");
+  EXPECT_EQ(info.m_highlightSoundFile, "hi.wav");
+  EXPECT_EQ(info.m_clickSoundFile, "click.wav");
+  EXPECT_EQ(info.m_objectReleaseMode, 2);
+  EXPECT_EQ(info.m_reservedInt1, 7);
+  EXPECT_EQ(info.m_reservedString, "r");
+  EXPECT_EQ(info.m_reservedInt2, 9);
+  EXPECT_EQ(info.m_actionPlugins, (std::vector<std::string>{"A.lmd", "B.lmd"}));
+  EXPECT_EQ(info.m_menuManager.m_hasMenuBar, 1);
+  EXPECT_EQ(info.m_menuManager.m_showIcons, 1);
+  EXPECT_EQ(info.m_menuManager.m_iconStripFile, "icons.bmp");
+  EXPECT_EQ(info.m_menuManager.m_maskColor, 0x00FF00FFu);
+  ASSERT_EQ(info.m_events.size(), 1u);
+  EXPECT_EQ(info.m_events[0]->m_argSignature, "a");
+  EXPECT_EQ(info.GetEventScript("On Startup"), "s()");
+  EXPECT_EQ(info.m_rightToLeft, 1);
+  EXPECT_EQ(info.GetToolTipStyle(), 2);
+  EXPECT_EQ(info.GetSkinScheme(), 3);
+  EXPECT_EQ(info.GetSkinSchemeName(), "scenic");
+  EXPECT_EQ(info.m_useSkin, 1);
+  EXPECT_EQ(info.m_skinFile, "skin.ini");
+  EXPECT_EQ(info.m_skinSettingsName, "Main");
+  EXPECT_EQ(info.m_reservedBytes, (std::array<std::uint8_t, 9>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(StoreRecord(info), b.Bytes());
 }
 
 TEST_F(RecordsTest, DefaultEventsAreAddedAndSignaturesRewritten) {

@@ -133,6 +133,14 @@ TEST_F(RuntimeAppTest, DataFileLookup) {
     EXPECT_EQ(app.m_windowTitle, "beside");
     EXPECT_EQ(app.GetExecutableTitle(), "Other");
   }
+  {  // An argument naming another data file is not a file to open: Run opens its own.
+    CRuntimeApp app;
+    app.SetExecutablePath(Exe("Run"));
+    app.SetCommandLine({Exe("Run"), m_dir.Path() + "/Other.cdd", "Other.cdd"});
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.m_dataFilePath, m_dir.Path() + "/Lumivex/Run.cdd");
+    EXPECT_EQ(app.m_windowTitle, "in Lumivex");
+  }
   {  // Folder and file names as the authoring side wrote them, found without regard to case.
     std::filesystem::rename(m_dir.Path() + "/Lumivex", m_dir.Path() + "/LUMIVEX");
     std::filesystem::rename(m_dir.Path() + "/LUMIVEX/Run.cdd", m_dir.Path() + "/LUMIVEX/run.CDD");
