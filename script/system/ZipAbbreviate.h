@@ -1,6 +1,5 @@
 #pragma once
-// Shortens a path for the status window: root and file name stay, folders in between give way
-// to "...". "\" and "/" both separate.
+// Kept for callers written before the shared path abbreviation existed; it is that function.
 #include <string>
 
 std::string AbbreviateForStatus(const std::string& path, int maxLength);

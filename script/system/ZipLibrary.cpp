@@ -6,12 +6,12 @@
 #include "classlib/foundation/KTLUAUnzipFiles.h"
 #include "classlib/foundation/KTLUAZipFiles.h"
 #include "classlib/foundation/KTUnzipFiles.h"
+#include "classlib/foundation/StringUtilities.h"
 #include "core/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/sys/pump.h"
 #include "platform/zip/zip_codes.h"
 #include "script/ScriptLibraries.h"
-#include "script/system/ZipAbbreviate.h"
 #include "script/system/ZipProgress.h"
 
 namespace {
@@ -158,7 +158,7 @@ class CLUAUnZip : public CKTLUAUnzipFiles {
     if (minor && !m_progress.HasCallback()) {
       std::string name = text;
       if (name.rfind(kExtractingPrefix, 0) == 0) name.erase(0, sizeof kExtractingPrefix - 1);
-      message = kExtractingPrefix + AbbreviateForStatus(name, kExtractMessageLength);
+      message = kExtractingPrefix + AbbreviatePath(name, kExtractMessageLength);
     }
     return ReportZipProgress(m_progress, text, percent, minor, "Extracting", message);
   }

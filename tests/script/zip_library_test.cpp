@@ -3,7 +3,6 @@
 
 #include "platform/zip/zip_read.h"
 #include "platform/zip/zip_write.h"
-#include "script/system/ZipAbbreviate.h"
 #include "script/system/ZipProgress.h"
 #include "tests/platform/zip/zip_fixture.h"
 #include "tests/support/LuaTestEngine.h"
@@ -272,18 +271,21 @@ TEST_F(ZipLibrary, StatusWindowWithoutACallback) {
   EXPECT_TRUE(lua.errors().empty());
 }
 
-TEST(ZipStatusText, AbbreviatesLongPaths) {
-  struct Case {
-    const char* path;
-    int max;
-    const char* expected;
-  } cases[] = {
-      {"D:\\alpha\\beta\\gamma\\file.txt", 40, "D:\\alpha\\beta\\gamma\\file.txt"},
-      {"D:\\alpha\\beta\\gamma\\file.txt", 21, "D:\\alpha\\...\\file.txt"},
-      {"D:\\alpha\\beta\\gamma\\file.txt", 20, "D:\\...\\file.txt"},
-      {"/home/user/projects/zip/file.txt", 28, "/home/user/.../file.txt"},
-      {"docs/sub/deeper/and/deeper/name.txt", 25, "docs/sub/.../name.txt"},
-      {"justaverylongnamewithoutanyfolder.txt", 10, "justaverylongnamewithoutanyfolder.txt"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(AbbreviateForStatus(c.path, c.max), c.expected) << c.path;
+TEST_F(ZipLibrary, StatusWindowShortensLongEntryNames) {
+  const std::string longName = "docs/first folder/second folder/third folder/fourth folder/report.txt";
+  std::string error;
+  ASSERT_TRUE(lvx::zip::WriteArchive(m_dir / "long.zip", {{longName, Bytes("r")}}, "", &error));
+  g_statusShowing = true;
+  auto r = Eval(R"(messages = {}
+    StatusDlg = StatusDlg or {}
+    StatusDlg.SetMessage = function(m) if m ~= "" then messages[#messages + 1] = m end end
+    Zip.Extract(dir.."/long.zip", {"*.*"}, dir.."/long") return messages[1])");
+  EXPECT_EQ(LastError(), 0);
+  ASSERT_EQ(r.size(), 1u);
+  const std::string prefix = "Extracting: ";
+  ASSERT_EQ(r[0].rfind(prefix, 0), 0u) << r[0];
+  const std::string shown = r[0].substr(prefix.size());
+  EXPECT_LE(shown.size(), 55u) << shown;
+  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 10), "report.txt") << shown;
 }
