@@ -51,7 +51,15 @@ int Finish(lua_State* L, int code) {
 // Truncation toward zero of a script number, as a Lua integer.
 lua_Integer Trunc(double v) { return LuaNumberToInteger<lua_Integer>(v); }
 
-std::string Fold(const std::string& s) { return lvx::base::ToUpper(s); }
+// Upper-case folding; plain ASCII text (the common case for long texts) takes a fast path.
+std::string Fold(const std::string& s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) return lvx::base::ToUpper(s);
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return out;
+}
 
 // Byte offset of the character position p (1-based, the engine's meaning: negative counts
 // from the end); clamps like string.sub does.
