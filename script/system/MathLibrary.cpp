@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ScriptConventions.h"
+#include "classlib/foundation/StringUtilities.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/StringLibrary.h"
 
@@ -210,7 +211,7 @@ int Round(lua_State* L) {
   CheckArgCount(L, 1);
   const double x = LuaGetNumber(L, 1);
   const int places = LuaArgPresent(L, 2) ? LuaGetInt(L, 2) : 0;
-  lua_pushnumber(L, lvx::script::RoundToDecimals(x, places));
+  lua_pushnumber(L, RoundToDecimals(x, places));
   return Finish(L, 0);
 }
 

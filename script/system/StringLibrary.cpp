@@ -4,11 +4,11 @@
 #include "script/system/StringLibrary.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
 
+#include "classlib/foundation/StringUtilities.h"
 #include "core/RuntimeDoc.h"
 #include "core/ScriptConventions.h"
 #include "platform/base/text.h"
@@ -150,7 +150,7 @@ int CompareFileVersions(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   const std::string a = Text(L, 1), b = Text(L, 2);
-  lua_pushinteger(L, lvx::script::CompareVersionStrings(a, b));
+  lua_pushinteger(L, CompareVersionStrings(a, b));
   return Finish(L, 0);
 }
 
@@ -655,52 +655,5 @@ std::string CutAtZero(std::string text) {
   return text;
 }
 
-namespace lvx::script {
-
-namespace {
-
-std::vector<long long> SplitVersion(const std::string& s) {
-  std::vector<long long> parts;
-  size_t i = (!s.empty() && (s[0] == 'V' || s[0] == 'v')) ? 1 : 0;
-  while (parts.size() < 200) {
-    const size_t dot = s.find('.', i);
-    const std::string part = s.substr(i, dot == std::string::npos ? std::string::npos : dot - i);
-    // A part counts when it is a decimal number text; its leading whole number is taken.
-    bool number = !part.empty() && (std::isdigit(static_cast<unsigned char>(part[0])) || part[0] == '+' ||
-                                    part[0] == '-' || part[0] == '.');
-    int dots = 0;
-    for (size_t k = 1; number && k < part.size(); ++k) {
-      if (part[k] == '.') ++dots;
-      else if (!std::isdigit(static_cast<unsigned char>(part[k]))) number = false;
-    }
-    if (number && (dots > 1 || part.back() == '.')) number = false;
-    long long v = 0;
-    if (number) std::from_chars(part.data() + (part[0] == '+'), part.data() + part.size(), v);
-    parts.push_back(v);
-    if (dot == std::string::npos) break;
-    i = dot + 1;
-  }
-  return parts;
-}
-
-}  // namespace
-
-int CompareVersionStrings(const std::string& a, const std::string& b) {
-  const auto x = SplitVersion(a), y = SplitVersion(b);
-  for (size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
-    const long long p = i < x.size() ? x[i] : 0, q = i < y.size() ? y[i] : 0;
-    if (p != q) return p > q ? 1 : -1;
-  }
-  return 0;
-}
-
-double RoundToDecimals(double x, int places) {
-  double factor = 1;
-  for (int i = 0; i < std::abs(places) && i < 400; ++i) factor *= 10;
-  if (places < 0) factor = 1 / factor;
-  return std::floor(x * factor + 0.5) / factor;
-}
-
-}  // namespace lvx::script
 
 void RegisterStringLibrary(lua_State* L) { RegisterScriptLibrary(L, "String", kStringActions); }

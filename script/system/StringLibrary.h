@@ -70,12 +70,3 @@ double LuaResultNumber(lua_State* L, int index);
 // The text up to its first zero byte, as the libraries see and return texts.
 std::string CutAtZero(std::string text);
 
-namespace lvx::script {
-
-// Versions such as "1.2.10" compared part by part (a leading "V" dropped, up to 200 parts, a
-// part that is no number counts 0): 1, 0 or -1.
-int CompareVersionStrings(const std::string& a, const std::string& b);
-// floor(x * 10^places + 0.5) / 10^places: halves go up.
-double RoundToDecimals(double x, int places);
-
-}  // namespace lvx::script
