@@ -4,6 +4,7 @@
 #include "script/system/StringLibrary.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
