@@ -8,17 +8,6 @@ bool IsWhiteSpace(char32_t c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// Characters of a UTF-8 text, so that a trim set may hold any character.
-std::u32string Characters(const std::string& s) {
-  std::u32string out;
-  size_t pos = 0;
-  char32_t c = 0;
-  while (pos < s.size()) {
-    lvx::base::DecodeUtf8(s, pos, c);
-    out += c;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -79,7 +68,7 @@ void CKTDelimitedString::Parse() {
 }
 
 std::string CKTDelimitedString::TrimPart(const std::string& part) const {
-  std::u32string set = Characters(m_trimSet);
+  std::u32string set = lvx::base::Utf8ToCodePoints(m_trimSet);
   auto inSet = [&](char32_t c) {
     return set.empty() ? IsWhiteSpace(c) : set.find(c) != std::u32string::npos;
   };

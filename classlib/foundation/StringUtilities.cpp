@@ -10,17 +10,6 @@
 
 namespace {
 
-std::u32string Characters(const std::string& s) {
-  std::u32string out;
-  size_t pos = 0;
-  char32_t c = 0;
-  while (pos < s.size()) {
-    lvx::base::DecodeUtf8(s, pos, c);
-    out += c;
-  }
-  return out;
-}
-
 // Does the set starting after "[" at pattern[p] accept c? `end` receives the index after the
 // closing "]". A malformed set accepts nothing.
 bool SetAccepts(const std::u32string& pattern, size_t p, char32_t c, size_t& end) {
@@ -80,8 +69,8 @@ int ParseDecimal(const std::string& s) {
 }  // namespace
 
 bool WildcardMatch(const std::string& textUtf8, const std::string& patternUtf8) {
-  const std::u32string text = Characters(textUtf8);
-  const std::u32string pattern = Characters(patternUtf8);
+  const std::u32string text = lvx::base::Utf8ToCodePoints(textUtf8);
+  const std::u32string pattern = lvx::base::Utf8ToCodePoints(patternUtf8);
   // Iterative matching with one resume point for the latest "*": the same answers as trying
   // every suffix, without exponential time on patterns with many stars.
   size_t t = 0, p = 0;

@@ -180,6 +180,18 @@ std::size_t Utf8Length(std::string_view s) {
   return count;
 }
 
+std::u32string Utf8ToCodePoints(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  std::size_t pos = 0;
+  char32_t cp;
+  while (pos < s.size()) {
+    DecodeUtf8(s, pos, cp);
+    out += cp;
+  }
+  return out;
+}
+
 std::size_t Utf8Offset(std::string_view s, std::size_t index) {
   std::size_t pos = 0;
   char32_t cp;

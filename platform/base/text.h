@@ -24,6 +24,8 @@ std::string SanitizeUtf8(std::string_view s);
 
 // Number of characters (an invalid byte counts as one character).
 std::size_t Utf8Length(std::string_view s);
+// The characters of a text, one code point each (an invalid byte becomes U+FFFD).
+std::u32string Utf8ToCodePoints(std::string_view s);
 // Byte offset of character `index`; s.size() when the text is shorter.
 std::size_t Utf8Offset(std::string_view s, std::size_t index);
 // Character index of the character that contains byte `offset`.

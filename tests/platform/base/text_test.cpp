@@ -25,6 +25,9 @@ TEST(Utf8, DecodeRejectsMalformedSequencesOneByteAtATime) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
     EXPECT_EQ(Utf8Length(c.bytes), c.expectedChars);
+    const std::u32string points = Utf8ToCodePoints(c.bytes);
+    EXPECT_EQ(points.size(), c.expectedChars);
+    EXPECT_EQ(points.find(U'\uFFFD') == std::u32string::npos, c.valid);
     EXPECT_EQ(IsValidUtf8(c.bytes), c.valid);
     EXPECT_TRUE(IsValidUtf8(SanitizeUtf8(c.bytes)));
   }
@@ -33,6 +36,7 @@ TEST(Utf8, DecodeRejectsMalformedSequencesOneByteAtATime) {
 TEST(Utf8, CuttingNeverSplitsACharacter) {
   const std::string s = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // a é € 😀 z
   EXPECT_EQ(Utf8Length(s), 5u);
+  EXPECT_EQ(Utf8ToCodePoints(s), U"a\u00E9\u20AC\U0001F600z");
   EXPECT_EQ(Utf8Mid(s, 1, 2), "\xC3\xA9\xE2\x82\xAC");
   EXPECT_EQ(Utf8Left(s, 2), "a\xC3\xA9");
   EXPECT_EQ(Utf8Right(s, 2), "\xF0\x9F\x98\x80z");
