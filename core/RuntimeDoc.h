@@ -132,6 +132,9 @@ class CRuntimeDoc {
   }
   std::string GetCurrentContainerName() const;
   void SetCommandLineArgs(std::vector<std::string> args) { m_commandLineArgs = std::move(args); }
+  // Page history of "Page.Jump" and "Page.Navigate": page names, the newest last.
+  std::vector<std::string>& GetPageBackList() { return m_pageBackList; }
+  std::vector<std::string>& GetPageForwardList() { return m_pageForwardList; }
   void SetSoundInitialized(bool on) { m_soundInitialized = on; }
 
  private:
@@ -154,6 +157,8 @@ class CRuntimeDoc {
   int m_preloadDepth = 0;
   std::vector<std::string> m_commandLineArgs;
   std::vector<CLumivexMenuDialog*> m_openDialogs;
+  std::vector<std::string> m_pageBackList;
+  std::vector<std::string> m_pageForwardList;
 
   ScriptRoadState m_road;  // before the engine: the engine points at it
   std::unique_ptr<CLUAEngine> m_engine;

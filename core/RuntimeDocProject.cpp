@@ -318,7 +318,9 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
 
 bool CRuntimeDoc::RequestPageJump(int index) {
   if (IsInPreloadOrStartup() || !m_windows) {
-    JumpToPage(index, true);
+    // Ignored like a posted jump to the page on show: a page's "On Preload" jumping to its own
+    // page would otherwise enter it again without end.
+    if (index != m_currentPageIndex) JumpToPage(index, true);
     return true;
   }
   return m_windows->PostPageJump(index);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the packages, builds the runtime and runs the example project.
+# Installs the packages, builds the runtime (which writes the example project) and runs the
+# example. Usage: scripts/setup.sh [build-dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+dir=${1:-build}
 bash scripts/install-deps.sh
-bash scripts/build.sh build
-exec bash scripts/run-example.sh build
+bash scripts/build.sh "$dir"
+exec bash scripts/run-example.sh "$dir"

@@ -1,10 +1,261 @@
+// "Page": page changes by name and by position with a back and forward history, page timers
+// on the main frame, the page view's size and redraws.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/LumivexMenuDialog.h"
+#include "core/MainFrame.h"
+#include "core/RuntimeDoc.h"
+#include "core/RuntimeMessages.h"
+#include "core/RuntimeView.h"
 #include "core/ScriptConventions.h"
+#include "platform/ui/prompt.h"
 #include "script/ScriptLibraries.h"
 
 namespace {
 
+constexpr int kPageNotFound = 1300;
+constexpr int kPageDialogOpen = 1303;
+
+// Navigation modes of "Page.Navigate".
+enum NavigateMode { kFirst = 0, kLast = 1, kNext = 2, kPrevious = 3, kBack = 4, kForward = 5 };
+
+// Ends the running script after a delivered jump, unless the project keeps scripts running.
+int EndScriptAfterJump(lua_State* L, CRuntimeDoc& doc) {
+  if (doc.GetScriptEngine().GetGlobalBoolean("_NoExitScriptOnPageJump")) {
+    SetScriptLastError(L, kResultSuccess);
+    return 0;
+  }
+  lua_pushstring(L, "__NOREPORT__");
+  return lua_error(L);
+}
+
+void NoticeInPreview(const char* action) {
+  ui::MessageBox(GetMainFrame(), std::string(action) + " does not work during a Page Preview", "Notice",
+                 MB_ICONINFORMATION);
+}
+
+// An optional argument counts as given when its position exists; an explicit nil reads as 0.
+bool ArgGiven(lua_State* L, int index) { return lua_gettop(L) >= index; }
+
+// A timer id: the low 32 bits of the number, 0 and a missing id meaning the default id.
+unsigned TimerIdArg(lua_State* L, int index) {
+  const auto id = ArgGiven(L, index)
+                      ? static_cast<std::uint32_t>(LuaNumberToInteger<std::int64_t>(LuaGetNumber(L, index)))
+                      : 0u;
+  return id == 0 ? IDT_PAGETIMER_DEFAULT : id;
+}
+
+// "Page.Jump"(name): the page found by name without regard to case. The history changes only
+// for a jump that is delivered; a refused jump leaves it as it was.
+int Page_Jump(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  if (doc == nullptr) {
+    SetScriptLastError(L, kResultGenericFailure);
+    return 0;
+  }
+  if (doc->IsPreviewMode()) {
+    NoticeInPreview("Page.Jump");
+    SetScriptLastError(L, kResultSuccess);
+    return 0;
+  }
+  if (doc->GetInnermostOpenDialog() != nullptr) {
+    SetScriptLastError(L, kPageDialogOpen);
+    return 0;
+  }
+  const int index = doc->FindPageIndex(name);
+  if (index < 0) {
+    SetScriptLastError(L, kPageNotFound);
+    return 0;
+  }
+  std::vector<std::string>& back = doc->GetPageBackList();
+  std::vector<std::string>& forward = doc->GetPageForwardList();
+  const std::vector<std::string> savedBack = back, savedForward = forward;
+  if (const CLumivexMenuPage* current = doc->GetCurrentPage(); current && current->m_name != name) {
+    back.push_back(current->m_name);
+    forward.clear();
+  }
+  if (!doc->RequestPageJump(index)) {
+    // No view to deliver to: nothing happened.
+    back = savedBack;
+    forward = savedForward;
+    SetScriptLastError(L, kResultGenericFailure);
+    return 0;
+  }
+  return EndScriptAfterJump(L, *doc);
+}
+
+// "Page.Navigate"(mode): first, last, next, previous, back or forward. The jump is always
+// posted. Without a target nothing moves and the script goes on.
+int Page_Navigate(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const int mode = LuaGetInt(L, 1);
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  if (doc == nullptr) {
+    SetScriptLastError(L, kResultGenericFailure);
+    return 0;
+  }
+  if (doc->GetInnermostOpenDialog() != nullptr) {
+    SetScriptLastError(L, kPageDialogOpen);
+    return 0;
+  }
+  if (doc->IsPreviewMode()) {
+    // Before any history change: a refused navigation leaves no entries behind.
+    NoticeInPreview("Page.Navigate");
+    SetScriptLastError(L, kResultSuccess);
+    return 0;
+  }
+  std::vector<std::string>& back = doc->GetPageBackList();
+  std::vector<std::string>& forward = doc->GetPageForwardList();
+  const std::vector<std::string> savedBack = back, savedForward = forward;
+  const CLumivexMenuPage* current = doc->GetCurrentPage();
+  const int i = doc->GetCurrentPageIndex();
+  const int n = doc->GetPageCount();
+
+  // History first (only with a page on show); the back and forward moves take their target
+  // name from the list they leave.
+  std::string targetName;
+  if (current) {
+    if (mode == kBack) {
+      forward.push_back(current->m_name);
+      if (!back.empty()) {
+        targetName = back.back();
+        back.pop_back();
+      }
+    } else if (mode == kForward) {
+      back.push_back(current->m_name);
+      if (!forward.empty()) {
+        targetName = forward.back();
+        forward.pop_back();
+      }
+    } else {
+      back.push_back(current->m_name);
+      forward.clear();
+    }
+  }
+
+  int target = -1;
+  switch (mode) {
+    case kFirst:
+      target = n > 0 ? 0 : -1;
+      break;
+    case kLast:
+      target = n - 1;
+      break;
+    case kNext:
+      target = i + 1 <= n - 1 ? i + 1 : -1;
+      break;
+    case kPrevious:
+      target = i - 1;
+      break;
+    case kBack:
+    case kForward:
+      target = targetName.empty() ? -1 : doc->FindPageIndex(targetName);
+      break;
+    default:
+      break;
+  }
+  if (target < 0 || target >= n) {
+    // Undo the entry just made; a forward list emptied above stays empty.
+    std::vector<std::string>& undo = mode == kBack ? forward : back;
+    if (current && !undo.empty()) undo.pop_back();
+    SetScriptLastError(L, kResultSuccess);
+    return 0;
+  }
+  if (current && mode != kBack && mode != kForward && doc->GetPage(target)->m_name == current->m_name)
+    back.pop_back();  // no history entry for the page on show
+  IRuntimeWindows* windows = doc->GetWindows();
+  // Without windows the document changes the page itself.
+  if (windows ? !windows->PostPageJump(target) : !doc->RequestPageJump(target)) {
+    back = savedBack;
+    forward = savedForward;
+    SetScriptLastError(L, kResultGenericFailure);
+    return 0;
+  }
+  return EndScriptAfterJump(L, *doc);
+}
+
+// "Page.StartTimer"([milliseconds], [id]): a timer of the main frame that runs the current page's
+// "On Timer" with its id; starting an id again restarts it.
+int Page_StartTimer(lua_State* L) {
+  ResetScriptLastError(L);
+  int period = ArgGiven(L, 1) ? LuaGetInt(L, 1) : 0;
+  if (period < 1) period = static_cast<int>(kPageTimerDefaultPeriodMs);
+  const unsigned id = TimerIdArg(L, 2);
+  if (CMainFrame* frame = GetMainFrame()) frame->StartPageTimer(id, period);
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
+// "Page.StopTimer"([id]).
+int Page_StopTimer(lua_State* L) {
+  ResetScriptLastError(L);
+  const unsigned id = TimerIdArg(L, 1);
+  if (CMainFrame* frame = GetMainFrame()) frame->StopPageTimer(id);
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
+// "Page.GetSize"(): {Width, Height} of the page view's client area; nil without a view.
+int Page_GetSize(lua_State* L) {
+  ResetScriptLastError(L);
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  IRuntimeWindows* windows = doc ? doc->GetWindows() : nullptr;
+  const auto size = windows ? windows->GetViewClientSize() : std::nullopt;
+  if (!size) {
+    SetScriptLastError(L, kResultObjectNotFound);
+    lua_pushnil(L);
+    return 1;
+  }
+  SetScriptLastError(L, kResultSuccess);
+  lua_createtable(L, 0, 2);
+  lua_pushinteger(L, size->cx);
+  lua_setfield(L, -2, "Width");
+  lua_pushinteger(L, size->cy);
+  lua_setfield(L, -2, "Height");
+  return 1;
+}
+
+// "Page.Redraw"(): the main window and everything in it, painted now.
+int Page_Redraw(lua_State* L) {
+  ResetScriptLastError(L);
+  if (CMainFrame* frame = GetMainFrame()) frame->RedrawNow();
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
+// "Page.RedrawObject"(name): the object's rectangle and 10 pixels around it, painted now. The
+// innermost open dialog is searched first; its window paints its own objects.
+int Page_RedrawObject(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  CLumivexMenuDialog* dialog = doc ? doc->GetInnermostOpenDialog() : nullptr;
+  CLumivexBaseObject* object = dialog ? dialog->FindObjectAnyKind(name) : nullptr;
+  if (object == nullptr && doc && doc->GetCurrentPage())
+    object = doc->GetCurrentPage()->FindObjectAnyKind(name);
+  CMainFrame* frame = GetMainFrame();
+  if (object && dialog == nullptr && frame && frame->GetView()) {
+    lvx::base::Rect rect = object->GetRect();
+    rect.InflateRect(10, 10);
+    frame->GetView()->RedrawNow(&rect);
+  }
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
 const luaL_Reg kPageActions[] = {
-    {nullptr, nullptr},
+    {"GetSize", Page_GetSize},           {"Jump", Page_Jump},
+    {"Navigate", Page_Navigate},         {"Redraw", Page_Redraw},
+    {"StartTimer", Page_StartTimer},     {"StopTimer", Page_StopTimer},
+    {"RedrawObject", Page_RedrawObject}, {nullptr, nullptr},
 };
 
 }  // namespace

@@ -1,0 +1,227 @@
+// Writes the example project the way a user ships one:
+//   <out>/Example                  a link to the runtime executable
+//   <out>/Lumivex/Example.cdd      the project data file
+//   <out>/Lumivex/Images/*.bmp     the background pictures
+// Usage: make_example_project <out folder> <runtime executable>
+//
+// Four pages show the kinds of page background (a colour, a gradient, a tiled and a stretched
+// picture); page events, a page timer and jumps by name and by position move between them.
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/LumivexMenuPage.h"
+#include "tests/support/ProjectWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+void PutLE(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A 24-bit bottom-up BMP of the picture that pixel(x, y) paints (y from the top).
+std::vector<std::uint8_t> MakeBmp(int width, int height, const std::function<Rgb(int, int)>& pixel) {
+  const std::uint32_t stride = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+  const std::uint32_t imageSize = stride * static_cast<std::uint32_t>(height);
+  std::vector<std::uint8_t> out;
+  out.push_back('B');
+  out.push_back('M');
+  PutLE(out, 14 + 40 + imageSize, 4);
+  PutLE(out, 0, 4);
+  PutLE(out, 14 + 40, 4);
+  PutLE(out, 40, 4);  // BITMAPINFOHEADER
+  PutLE(out, static_cast<std::uint32_t>(width), 4);
+  PutLE(out, static_cast<std::uint32_t>(height), 4);
+  PutLE(out, 1, 2);
+  PutLE(out, 24, 2);
+  PutLE(out, 0, 4);  // BI_RGB
+  PutLE(out, imageSize, 4);
+  PutLE(out, 2835, 4);  // 72 dpi
+  PutLE(out, 2835, 4);
+  PutLE(out, 0, 4);
+  PutLE(out, 0, 4);
+  for (int row = height - 1; row >= 0; --row) {
+    const std::size_t start = out.size();
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = pixel(x, row);
+      out.push_back(static_cast<std::uint8_t>(c.b));
+      out.push_back(static_cast<std::uint8_t>(c.g));
+      out.push_back(static_cast<std::uint8_t>(c.r));
+    }
+    out.resize(start + stride, 0);
+  }
+  return out;
+}
+
+int Clamp(double v) { return v < 0 ? 0 : v > 255 ? 255 : static_cast<int>(v); }
+
+// A 48 x 48 tile: a soft diamond on a checker of two greens, seamless when repeated.
+Rgb TilePixel(int x, int y) {
+  const int dx = std::abs(x - 24), dy = std::abs(y - 24);
+  if (dx + dy < 14) return {240, 220 - 4 * (dx + dy), 120};
+  const bool dark = ((x / 24) + (y / 24)) % 2 == 0;
+  return dark ? Rgb{34, 110, 70} : Rgb{60, 150, 95};
+}
+
+// A 160 x 100 landscape (sky, sun, two rows of hills, a lake) that the page stretches.
+Rgb LandscapePixel(int x, int y) {
+  const double fx = x, fy = y;
+  const double sunDistance = std::hypot(fx - 118, fy - 30);
+  const double far = 58 + 8 * std::sin(fx / 17.0) + 4 * std::sin(fx / 7.0 + 1);
+  const double near = 72 + 7 * std::sin(fx / 23.0 + 2) + 3 * std::sin(fx / 9.0);
+  if (fy >= 86) return {40, 90 + Clamp(20 * std::sin(fx / 5.0 + fy)) / 10, Clamp(150 + (fy - 86) * 4)};
+  if (fy >= near) return {50, Clamp(120 - (fy - near) * 2), 45};
+  if (fy >= far) return {90, 130, 110};
+  if (sunDistance < 11) return {255, 236, 150};
+  const double glow = sunDistance < 30 ? (30 - sunDistance) * 3 : 0;
+  return {Clamp(110 + fy * 1.2 + glow), Clamp(160 + fy * 0.6 + glow * 0.6), 235};
+}
+
+bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+// Shared by every page: a line on standard output written at once (a pipe sees it live), and
+// the keys and clicks that move between the pages.
+constexpr const char* kGlobals = R"lua(
+function Say(text) io.write(text, "\n"); io.flush() end
+PageNames = {"Welcome", "Sunset", "Tiles", "Landscape"}
+Visits = {}
+
+-- Right or Space: next page; Left: previous; Home / End: first / last; Backspace / F: back and
+-- forward through the pages seen; 1-4: a page by its name; Escape ends the run.
+function OnPageKey(key)
+  if key == 39 or key == 32 then
+    Page.Navigate(2)
+    Say("This is the last page.")  -- reached only when there is no next page
+  elseif key == 37 then
+    Page.Navigate(3)
+    Say("This is the first page.")
+  elseif key == 36 then Page.Navigate(0)
+  elseif key == 35 then Page.Navigate(1)
+  elseif key == 8 then
+    Page.Navigate(4)
+    Say("Nothing to go back to.")
+  elseif key == 70 then
+    Page.Navigate(5)
+    Say("Nothing to go forward to.")
+  elseif key >= 49 and key <= 48 + #PageNames then Page.Jump(PageNames[key - 48])
+  elseif key == 27 then Application.Exit(0)
+  end
+end
+
+-- A left click shows the next page (the first after the last), a right click the previous one.
+function OnPageClick(kind)
+  if kind == 1 then
+    if _PageNext == "" then Page.Navigate(0) else Page.Navigate(2) end
+  elseif kind == 3 then
+    Page.Navigate(3)
+  end
+end
+)lua";
+
+constexpr const char* kHelp =
+    "Keys: Right/Space next, Left previous, Home/End first/last, Backspace/F back/forward, 1-4 a page by "
+    "name, Esc quits; a left click shows the next page, a right click the previous one.";
+
+std::unique_ptr<CLumivexMenuPage> MakePage(const std::string& name, const std::string& description) {
+  auto page = std::make_unique<CLumivexMenuPage>();
+  page->m_name = name;
+  page->m_useCustomSettings = true;
+  page->FindEvent("On Preload")->SetScript("Visits[this] = (Visits[this] or 0) + 1");
+  page->FindEvent("On Show")->SetScript("Say(\"Page \" .. this .. \": " + description +
+                                        " (visit \" .. Visits[this] .. \")\")");
+  page->FindEvent("On Close")->SetScript("Say(\"Leaving \" .. this)");
+  page->FindEvent("On Key")->SetScript("OnPageKey(e_Key)");
+  page->FindEvent("On Mouse Button")->SetScript("OnPageClick(e_Type)");
+  return page;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_example_project <out folder> <runtime executable>\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  const fs::path runtime = fs::absolute(argv[2]);
+  std::error_code error;
+  fs::create_directories(out / "Lumivex" / "Images", error);
+  if (error) {
+    std::fprintf(stderr, "make_example_project: %s: %s\n", out.c_str(), error.message().c_str());
+    return 1;
+  }
+  if (!WriteFile(out / "Lumivex" / "Images" / "tile.bmp", MakeBmp(48, 48, TilePixel)) ||
+      !WriteFile(out / "Lumivex" / "Images" / "landscape.bmp", MakeBmp(160, 100, LandscapePixel))) {
+    std::fprintf(stderr, "make_example_project: cannot write the pictures below %s\n", out.c_str());
+    return 1;
+  }
+
+  lvx::test::ProjectWriter writer;
+  writer.m_header.m_dataFolderName = "Lumivex";
+  writer.m_info.m_title = "Lumivex example";
+  writer.m_info.m_pageWidth = 640;
+  writer.m_info.m_pageHeight = 400;
+  writer.m_info.m_minWidth = 640;
+  writer.m_info.m_minHeight = 400;
+  writer.m_info.m_globals.m_script = kGlobals;
+  writer.m_info.FindEvent("On Startup")->SetScript("Say(\"Lumivex example: \" .. #PageNames .. \" pages\")");
+  writer.m_info.FindEvent("On Shutdown")->SetScript("Say(\"Goodbye\")");
+
+  auto welcome = MakePage("Welcome", "a solid colour");
+  welcome->m_backgroundColor = RGB(32, 64, 128);
+  // The first visit moves on by itself after two seconds: a page timer and a jump by name.
+  welcome->FindEvent("On Show")->SetScript(welcome->GetEventScript("On Show") +
+                                           "\r\nif Visits[this] == 1 then Say(\"" + kHelp +
+                                           "\"); Page.StartTimer(2000, 7) end");
+  welcome->FindEvent("On Timer")->SetScript("if e_ID == 7 then Page.Jump(\"Sunset\") end");
+
+  auto sunset = MakePage("Sunset", "a gradient");
+  sunset->m_backgroundType = CLumivexMenuPage::kGradient;
+  sunset->m_backgroundColor = RGB(250, 170, 60);  // top
+  sunset->m_gradientColor = RGB(80, 30, 110);     // bottom
+
+  auto tiles = MakePage("Tiles", "a tiled picture");
+  tiles->m_backgroundType = CLumivexMenuPage::kImage;
+  tiles->m_imageStretchMode = CLumivexMenuPage::kTiled;
+  tiles->m_imageFile = "Lumivex\\Images\\tile.bmp";
+
+  auto landscape = MakePage("Landscape", "a stretched picture");
+  landscape->m_backgroundType = CLumivexMenuPage::kImage;
+  landscape->m_imageStretchMode = CLumivexMenuPage::kStretched;
+  landscape->m_imageFile = "Lumivex\\Images\\landscape.bmp";
+
+  for (auto* page : {&welcome, &sunset, &tiles, &landscape}) writer.m_pages.push_back(std::move(*page));
+
+  std::string message;
+  if (!writer.Write((out / "Lumivex" / "Example.cdd").string(), &message)) {
+    std::fprintf(stderr, "make_example_project: %s\n", message.c_str());
+    return 1;
+  }
+
+  // The link the user starts: the runtime finds the data file by the link's name.
+  const fs::path link = out / "Example";
+  fs::remove(link, error);
+  fs::create_symlink(fs::relative(runtime, out), link, error);
+  if (error) {
+    std::fprintf(stderr, "make_example_project: %s: %s\n", link.c_str(), error.message().c_str());
+    return 1;
+  }
+  return 0;
+}

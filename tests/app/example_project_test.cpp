@@ -1,0 +1,184 @@
+// The example project the build writes into <build>/example: run through its link offscreen,
+// and opened in this process to drive its keys and clicks and look at its backgrounds.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "core/MainFrame.h"
+#include "core/RuntimeDoc.h"
+#include "core/RuntimeView.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/synthetic_input.h"
+#include "tests/support/ProjectWriter.h"
+
+namespace fs = std::filesystem;
+using lvx::base::Point;
+
+namespace {
+
+const std::string kExampleDir = std::string(LVX_BINARY_DIR) + "/example";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Standard error without the line Qt writes when XDG_RUNTIME_DIR is not set.
+std::string UnexpectedErrors(const std::string& errors) {
+  std::istringstream lines(errors);
+  std::string line, rest;
+  while (std::getline(lines, line))
+    if (line.rfind("QStandardPaths: XDG_RUNTIME_DIR", 0) != 0) rest += line + "\n";
+  return rest;
+}
+
+TEST(ExampleProject, RunsOffscreenThroughItsLinkAndStaysOpen) {
+  ASSERT_TRUE(fs::is_regular_file(kExampleDir + "/Lumivex/Example.cdd"));
+  ASSERT_TRUE(fs::is_symlink(kExampleDir + "/Example"));
+  EXPECT_TRUE(fs::equivalent(kExampleDir + "/Example", std::string(LVX_BINARY_DIR) + "/app/lumivex"));
+
+  // Started by its link as a user would; watched until its page timer has moved on to the
+  // second page, then checked to be still running and stopped.
+  lvx::test::TempDir dir;
+  const std::string out = dir.Path() + "/out.txt", err = dir.Path() + "/err.txt",
+                    state = dir.Path() + "/state";
+  const std::string command = "cd '" + kExampleDir + "' && { QT_QPA_PLATFORM=offscreen ./Example >'" + out +
+                              "' 2>'" + err +
+                              "' & pid=$!; i=0; while [ $i -lt 300 ]; do grep -q 'Page Sunset' '" + out +
+                              "' && break; sleep 0.1; i=$((i+1)); done; if kill -0 $pid 2>/dev/null; " +
+                              "then echo running >'" + state + "'; kill $pid; fi; wait $pid; }";
+  std::system(command.c_str());
+  EXPECT_EQ(ReadFile(state), "running\n");
+  const std::string output = ReadFile(out);
+  EXPECT_EQ(output.rfind("Lumivex example: 4 pages\nPage Welcome: a solid colour (visit 1)\nKeys:", 0), 0u)
+      << output;
+  EXPECT_NE(output.find("\nLeaving Welcome\nPage Sunset: a gradient (visit 1)\n"), std::string::npos)
+      << output;
+  EXPECT_EQ(UnexpectedErrors(ReadFile(err)), "");
+}
+
+// The example in this process: the document opens the data file beside the link, the frame
+// shows it, and keys and clicks reach the view as a user's would.
+class ExampleInProcess : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ui::Application::Ensure();
+    ::testing::internal::CaptureStdout();
+    doc = std::make_unique<CRuntimeDoc>();
+    doc->SetExecutableFolder(kExampleDir);
+    ASSERT_TRUE(doc->OnNewDocument(kExampleDir + "/Lumivex/Example.cdd"));
+    frame = std::make_unique<CMainFrame>(*doc);
+    ASSERT_TRUE(frame->Create());
+    frame->ShowWindow(ui::Show::Show);
+    frame->GetView()->OnInitialUpdate();
+    ASSERT_TRUE(PumpUntil([&] { return Page() == "Welcome"; }));
+  }
+  void TearDown() override {
+    if (frame && frame->IsWindow()) frame->DestroyWindow();
+    frame.reset();
+    doc.reset();
+    ::testing::internal::GetCapturedStdout();
+  }
+  bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      ui::Application::Get()->PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  std::string Page() const { return doc->GetCurrentPage() ? doc->GetCurrentPage()->m_name : ""; }
+  COLORREF PixelAt(Point p) {
+    CRuntimeView* view = frame->GetView();
+    ui::DC dc(view->GetClientRect().Width(), view->GetClientRect().Height());
+    view->PrintClient(dc);
+    return dc.GetPixel(p) & 0xFFFFFF;
+  }
+  void Key(int vk) {
+    ui::input::Key(frame->GetView(), WM_KEYDOWN, vk);
+    ui::input::Key(frame->GetView(), WM_KEYUP, vk);
+  }
+
+  std::unique_ptr<CRuntimeDoc> doc;
+  std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(ExampleInProcess, KeysAndClicksMoveBetweenThePagesAndEachShowsItsBackground) {
+  frame->GetView()->SetFocus();
+  ui::Application::Get()->PumpMessages();
+  struct Step {
+    std::function<void()> input;
+    const char* page;
+  } steps[] = {
+      {[&] { Key(VK_RIGHT); }, "Sunset"},
+      {[&] { Key(VK_END); }, "Landscape"},
+      {[&] { Key(VK_RIGHT); }, "Landscape"},  // no next page
+      {[&] { Key('3'); }, "Tiles"},
+      {[&] { Key(VK_BACK); }, "Landscape"},
+      {[&] { Key('F'); }, "Tiles"},
+      {[&] {
+         ui::input::Mouse(frame->GetView(), WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON);
+         ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, {5, 5});
+       },
+       "Landscape"},
+      {[&] {
+         ui::input::Mouse(frame->GetView(), WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON);
+         ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, {5, 5});
+       },
+       "Welcome"},  // after the last page, the first
+      {[&] { Key(VK_LEFT); }, "Welcome"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.page);
+    s.input();
+    EXPECT_TRUE(PumpUntil([&] { return Page() == s.page; })) << Page();
+    for (int i = 0; i < 10; ++i) ui::Application::Get()->PumpMessages();
+    EXPECT_EQ(Page(), s.page);
+  }
+
+  const struct {
+    const char* page;
+    Point at;
+    COLORREF colour;
+  } backgrounds[] = {
+      {"Welcome", {300, 200}, RGB(32, 64, 128)},
+      {"Sunset", {300, 0}, RGB(250, 170, 60)},                    // the gradient's top band
+      {"Tiles", {24, 24}, RGB(240, 220, 120)},                    // centre of the first tile's diamond
+      {"Tiles", {48 * 5 + 24, 48 * 3 + 24}, RGB(240, 220, 120)},  // and of a later tile
+      {"Tiles", {2, 2}, RGB(34, 110, 70)},
+      {"Landscape", {118 * 4, 30 * 4}, RGB(255, 236, 150)},  // the sun, stretched four times
+  };
+  for (const auto& b : backgrounds) {
+    SCOPED_TRACE(b.page);
+    doc->RequestPageJump(doc->FindPageIndex(b.page));
+    ASSERT_TRUE(PumpUntil([&] { return Page() == b.page; }));
+    EXPECT_EQ(PixelAt(b.at), b.colour);
+  }
+}
+
+TEST_F(ExampleInProcess, EscapeEndsTheRunAfterTheCloseEvents) {
+  const std::string before = ::testing::internal::GetCapturedStdout();
+  ::testing::internal::CaptureStdout();
+  frame->GetView()->SetFocus();
+  ui::Application::Get()->PumpMessages();
+  Key(VK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Leaving Welcome\nGoodbye\n");
+  ::testing::internal::CaptureStdout();
+  EXPECT_NE(before.find("Page Welcome: a solid colour (visit 1)"), std::string::npos) << before;
+}
+
+}  // namespace
