@@ -175,6 +175,8 @@ bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
     m_project = std::move(project);
     SetRunMode(m_project->m_header.GetRunMode());
   }
+  // Pages take their size from the project (stretched backgrounds, anchors).
+  SetViewPageSize({m_project->m_info.GetPageWidth(), m_project->m_info.GetPageHeight()});
   m_objectHost = std::make_unique<CDocObjectHost>(*this);
   SetObjectHost(m_objectHost.get());
   SetDataFolderName(m_project->m_header.m_dataFolderName);

@@ -225,7 +225,10 @@ int Page_GetSize(lua_State* L) {
 // "Page.Redraw"(): the main window and everything in it, painted now.
 int Page_Redraw(lua_State* L) {
   ResetScriptLastError(L);
-  if (CMainFrame* frame = GetMainFrame()) frame->RedrawNow();
+  if (CMainFrame* frame = GetMainFrame()) {
+    frame->RedrawNow();
+    if (frame->GetView()) frame->GetView()->RedrawNow();  // a frame's repaint leaves its children
+  }
   SetScriptLastError(L, kResultSuccess);
   return 0;
 }

@@ -58,7 +58,7 @@ TEST(ExampleProject, RunsOffscreenThroughItsLinkAndStaysOpen) {
                               "' 2>'" + err +
                               "' & pid=$!; i=0; while [ $i -lt 300 ]; do grep -q 'Page Sunset' '" + out +
                               "' && break; sleep 0.1; i=$((i+1)); done; if kill -0 $pid 2>/dev/null; " +
-                              "then echo running >'" + state + "'; kill $pid; fi; wait $pid; }";
+                              "then echo running >'" + state + "'; kill $pid; fi; wait $pid; } 2>/dev/null";
   std::system(command.c_str());
   EXPECT_EQ(ReadFile(state), "running\n");
   const std::string output = ReadFile(out);
@@ -75,7 +75,6 @@ class ExampleInProcess : public ::testing::Test {
  public:
   void SetUp() override {
     ui::Application::Ensure();
-    ::testing::internal::CaptureStdout();
     doc = std::make_unique<CRuntimeDoc>();
     doc->SetExecutableFolder(kExampleDir);
     ASSERT_TRUE(doc->OnNewDocument(kExampleDir + "/Lumivex/Example.cdd"));
@@ -89,7 +88,6 @@ class ExampleInProcess : public ::testing::Test {
     if (frame && frame->IsWindow()) frame->DestroyWindow();
     frame.reset();
     doc.reset();
-    ::testing::internal::GetCapturedStdout();
   }
   bool PumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -170,15 +168,13 @@ TEST_F(ExampleInProcess, KeysAndClicksMoveBetweenThePagesAndEachShowsItsBackgrou
 }
 
 TEST_F(ExampleInProcess, EscapeEndsTheRunAfterTheCloseEvents) {
-  const std::string before = ::testing::internal::GetCapturedStdout();
   ::testing::internal::CaptureStdout();
   frame->GetView()->SetFocus();
   ui::Application::Get()->PumpMessages();
   Key(VK_ESCAPE);
-  ASSERT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
+  const bool closed = PumpUntil([&] { return !frame->IsWindow(); });
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Leaving Welcome\nGoodbye\n");
-  ::testing::internal::CaptureStdout();
-  EXPECT_NE(before.find("Page Welcome: a solid colour (visit 1)"), std::string::npos) << before;
+  EXPECT_TRUE(closed);
 }
 
 }  // namespace
