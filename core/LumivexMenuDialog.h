@@ -6,9 +6,27 @@
 
 #include "core/LumivexMenuPage.h"
 
+struct lua_State;
+
+// What the dialog-properties action changes on the window that shows a definition; the running
+// dialog implements it.
+class IRunningDialog {
+ public:
+  virtual ~IRunningDialog() = default;
+  virtual void SetResizable(bool resizable) = 0;
+  virtual void SetMinimumSize(int width, int height) = 0;
+  virtual void SetWindowText(const std::string& title) = 0;
+  // An empty file restores the default icon.
+  virtual void SetCustomIcon(const std::string& iconFile) = 0;
+  virtual void SetClientSize(int width, int height) = 0;
+  virtual void SetDialogStyle(int style, const std::string& maskFile, bool fitMask) = 0;
+  // Redraws the frame and everything in it at once.
+  virtual void RedrawFrame() = 0;
+};
+
 class CLumivexMenuDialog : public CLumivexMenuPage {
   DECLARE_SERIAL(CLumivexMenuDialog)
-public:
+ public:
   CLumivexMenuDialog();
 
   // Stream: the page record, then version, width, height, title, style, movable, use custom
@@ -30,6 +48,14 @@ public:
   void SetOpen(bool open) { m_open = open; }
   bool IsOpen() const { return m_open; }
 
+  // Pushes a new table of the window and background settings under their property keys (paths
+  // resolved).
+  void PushProperties(lua_State* L) const;
+  // Reads the table at index into the definition (absent keys and keys of another type leave
+  // their field) and restyles the running dialog when one is given; raises the argument error
+  // when the value is not a table. Returns 0.
+  int ApplyProperties(lua_State* L, int index, IRunningDialog* running);
+
   int m_width = 430;
   int m_height = 300;
   std::string m_title;
@@ -43,7 +69,7 @@ public:
   std::string m_maskFile;
   bool m_fitMaskToWindow = true;
 
-private:
+ private:
   int m_style = 0;
   bool m_open = false;
 };

@@ -3,9 +3,14 @@
 #include <algorithm>
 
 #include "classlib/foundation/ISImageEx.h"
+#include "classlib/foundation/KTDelimitedString.h"
 #include "core/ScriptConventions.h"
+#include "objects/ObjectRoles.h"
 #include "platform/base/text.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/window.h"
 
 using lvx::base::Size;
 
@@ -26,7 +31,8 @@ constexpr DefaultEvent kPageEvents[] = {
     {"On Close", "", false},
     {"On Timer", "number e_ID", true},
     {"On Audio", "number e_Channel, string e_State", false},
-    {"On Size", "number e_WindowWidth, number e_WindowHeight, number e_PageWidth, number e_PageHeight, number e_Type",
+    {"On Size",
+     "number e_WindowWidth, number e_WindowHeight, number e_PageWidth, number e_PageHeight, number e_Type",
      true},
     {"On Menu", "number e_ID, table e_ItemInfo", true},
     {"On Key", "number e_Key, table e_Modifiers", false},
@@ -34,13 +40,6 @@ constexpr DefaultEvent kPageEvents[] = {
     {"On Mouse Move", "number e_X, number e_Y", false},
     {"On Mouse Wheel", "table e_Flags, number e_Delta, number e_X, number e_Y", true},
 };
-
-std::string Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(first, last - first + 1));
-}
 }  // namespace
 
 Size GetViewPageSize() { return g_viewPageSize; }
@@ -142,12 +141,21 @@ int CLumivexMenuPage::FindNoCase(const std::string& name, bool fromLast) const {
 }
 
 bool CLumivexMenuPage::MoveTo(std::size_t from, std::size_t to) {
-  if (from == to) return true;
   auto object = std::move(m_objects[from]);
   m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(from));
   m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(to), std::move(object));
-  if (IObjectHost* host = GetObjectHost()) host->OnObjectOrderChanged();
+  AfterOrderChange();
   return true;
+}
+
+void CLumivexMenuPage::AfterOrderChange() {
+  // Media controls draw over the page on their own; they keep the list's order among
+  // themselves, the last of them on top. A hidden one stays hidden.
+  for (auto& object : m_objects) {
+    if (object->GetKind() != kKindFlash && object->GetKind() != kKindVideo) continue;
+    if (ui::Window* control = object->GetControlWnd(true)) control->BringWindowToTop();
+  }
+  if (IObjectHost* host = GetObjectHost()) host->OnObjectOrderChanged();
 }
 
 bool CLumivexMenuPage::BringObjectToFront(const std::string& name) {
@@ -165,7 +173,7 @@ bool CLumivexMenuPage::MoveObjectForward(const std::string& name) {
   if (i < 0) return false;
   if (static_cast<std::size_t>(i) + 1 >= m_objects.size()) return true;
   std::swap(m_objects[static_cast<std::size_t>(i)], m_objects[static_cast<std::size_t>(i) + 1]);
-  if (IObjectHost* host = GetObjectHost()) host->OnObjectOrderChanged();
+  AfterOrderChange();
   return true;
 }
 
@@ -174,14 +182,13 @@ bool CLumivexMenuPage::MoveObjectBackward(const std::string& name) {
   if (i < 0) return false;
   if (i == 0) return true;
   std::swap(m_objects[static_cast<std::size_t>(i)], m_objects[static_cast<std::size_t>(i) - 1]);
-  if (IObjectHost* host = GetObjectHost()) host->OnObjectOrderChanged();
+  AfterOrderChange();
   return true;
 }
 
 bool CLumivexMenuPage::PlaceObjectInFrontOf(const std::string& name, const std::string& other) {
   const int i = FindNoCase(name, false), j = FindNoCase(other, false);
   if (i < 0 || j < 0) return false;
-  if (i == j) return true;
   // After taking the object out, the other one sits one place earlier when it came after it.
   const int target = i < j ? j : j + 1;
   return MoveTo(static_cast<std::size_t>(i), static_cast<std::size_t>(target));
@@ -190,7 +197,6 @@ bool CLumivexMenuPage::PlaceObjectInFrontOf(const std::string& name, const std::
 bool CLumivexMenuPage::PlaceObjectBehind(const std::string& name, const std::string& other) {
   const int i = FindNoCase(name, false), j = FindNoCase(other, false);
   if (i < 0 || j < 0) return false;
-  if (i == j) return true;
   const int target = i < j ? j - 1 : j;
   return MoveTo(static_cast<std::size_t>(i), static_cast<std::size_t>(target));
 }
@@ -216,17 +222,47 @@ int CLumivexMenuPage::GetMinTabIndex() const {
   return min;
 }
 
-std::vector<std::string> CLumivexMenuPage::SplitKeywords() const {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= m_keywords.size()) {
-    std::size_t comma = m_keywords.find(',', start);
-    if (comma == std::string::npos) comma = m_keywords.size();
-    std::string part = Trim(std::string_view(m_keywords).substr(start, comma - start));
-    if (!part.empty()) parts.push_back(std::move(part));
-    start = comma + 1;
+void CLumivexMenuPage::MoveFocusByTabOrder(bool forward) {
+  const int max = GetMaxTabIndex(), min = GetMinTabIndex();
+  if (max < 0 || min < 0) return;
+  auto next = [&](int index) {
+    if (forward) return index >= max ? min : index + 1;
+    return index <= min ? max : index - 1;
+  };
+
+  int start = min;
+  const ui::Application* app = ui::Application::Get();
+  ui::Window* focus = ui::Window::GetFocus();
+  if (app != nullptr && app->GetMainWindow() != nullptr && focus != nullptr) {
+    int focused = -1;
+    for (const auto& object : m_objects) {
+      if (object->GetTabIndex() == -1 || !object->IsEnabled() || !object->IsVisible()) continue;
+      ui::Window* control = object->GetControlWnd(true);
+      if (control == nullptr) continue;
+      // A combo box holds the focus in its edit field.
+      if (control == focus || (object->GetKind() == kKindComboBox && control->IsChild(focus)))
+        focused = object->GetTabIndex();
+    }
+    if (focused != -1) start = next(focused);
   }
-  return parts;
+
+  int index = start;
+  do {
+    if (index != -1) {
+      CLumivexBaseObject* object = FindObjectByTabIndex(index);
+      if (object != nullptr && object->IsEnabled() && object->IsVisible()) {
+        if (ui::Window* control = object->GetControlWnd(true)) {
+          control->SetFocus();
+          return;
+        }
+      }
+    }
+    index = next(index);
+  } while (index != start);
+}
+
+std::vector<std::string> CLumivexMenuPage::SplitKeywords() const {
+  return CKTDelimitedString(m_keywords, ",", false, true).GetParts();
 }
 
 int CLumivexMenuPage::GetKeywords(std::vector<std::string>& out, bool clearFirst) const {
@@ -236,41 +272,71 @@ int CLumivexMenuPage::GetKeywords(std::vector<std::string>& out, bool clearFirst
   return static_cast<int>(parts.size());
 }
 
-namespace {
-bool KeywordMatches(const std::string& part, const std::string& text, bool partial, bool caseSensitive) {
-  if (caseSensitive) return partial ? part.find(text) != std::string::npos : part == text;
-  return partial ? lvx::base::FindNoCase(part, text) != std::string::npos : lvx::base::EqualsNoCase(part, text);
-}
-}  // namespace
-
 bool CLumivexMenuPage::HasKeyword(const std::string& text, bool partial, bool caseSensitive) const {
-  for (const auto& part : SplitKeywords())
-    if (KeywordMatches(part, text, partial, caseSensitive)) return true;
-  return false;
+  return CKTDelimitedString(m_keywords, ",", false, true).Find(text, partial, caseSensitive) >= 0;
 }
 
 int CLumivexMenuPage::SearchKeywords(std::vector<std::string>& out, const std::string& text, bool partial,
                                      bool caseSensitive, bool clearFirst) const {
-  if (clearFirst) out.clear();
-  int added = 0;
-  for (const auto& part : SplitKeywords()) {
-    if (!KeywordMatches(part, text, partial, caseSensitive)) continue;
-    out.push_back(part);
-    ++added;
-  }
-  return added;
+  return CKTDelimitedString(m_keywords, ",", false, true)
+      .FindAll(out, text, partial, caseSensitive, clearFirst);
 }
 
 void CLumivexMenuPage::AddToKeywordIndex(std::map<std::string, std::vector<std::string>>& index) const {
   for (const auto& part : SplitKeywords()) index[part].push_back(m_name);
 }
 
-void CLumivexMenuPage::AddToSortedKeywordIndex(std::map<std::string, std::vector<std::string>>& index) const {
-  for (const auto& part : SplitKeywords()) {
-    auto& names = index[part];
-    auto at = std::lower_bound(names.begin(), names.end(), m_name);
-    if (at == names.end() || *at != m_name) names.insert(at, m_name);
+void CLumivexMenuPage::AddToSortedKeywordIndex(std::map<std::string, CSortedStringList>& index) const {
+  for (const auto& part : SplitKeywords()) index.try_emplace(part, true, true).first->second.Add(m_name);
+}
+
+namespace {
+IRadioButtonRole* AsRadioButton(const std::unique_ptr<CLumivexBaseObject>& object) {
+  return object->GetKind() == kKindRadioButton ? dynamic_cast<IRadioButtonRole*>(object.get()) : nullptr;
+}
+}  // namespace
+
+void CLumivexMenuPage::SetRadioGroupValue(const std::string& group, const std::string& key, int matchBy) {
+  for (const auto& object : m_objects) {
+    IRadioButtonRole* radio = AsRadioButton(object);
+    if (radio == nullptr || radio->GetGroup() != group) continue;
+    const std::string& field = matchBy == 0   ? radio->GetValue()
+                               : matchBy == 1 ? object->GetName()
+                                              : radio->GetText();
+    radio->SetChecked(field == key);
   }
+}
+
+CLumivexBaseObject* CLumivexMenuPage::GetCheckedRadioButton(const std::string& group) const {
+  for (const auto& object : m_objects) {
+    const IRadioButtonRole* radio = AsRadioButton(object);
+    if (radio != nullptr && radio->GetGroup() == group && radio->IsChecked()) return object.get();
+  }
+  return nullptr;
+}
+
+void CLumivexMenuPage::MoveRadioGroupSelection(int virtualKey, const std::string& group,
+                                               const std::string& name) {
+  const int from = FindObjectPosition(name);
+  if (from < 0) return;
+  const int n = static_cast<int>(m_objects.size());
+  const int step = (virtualKey == VK_LEFT || virtualKey == VK_UP) ? -1 : 1;
+  // Round the list once from the neighbour; the button itself comes last (a group of one).
+  for (int k = 1; k <= n; ++k) {
+    const auto& object = m_objects[static_cast<std::size_t>(((from + step * k) % n + n) % n)];
+    const IRadioButtonRole* radio = AsRadioButton(object);
+    if (radio == nullptr || radio->GetGroup() != group) continue;
+    CLumivexBaseObject* target = object.get();
+    SetRadioGroupValue(group, target->GetName(), 1);
+    if (ui::Window* control = target->GetControlWnd(true)) control->SetFocus();
+    return;
+  }
+}
+
+void CLumivexMenuPage::StopSlideShows() {
+  for (const auto& object : m_objects)
+    if (object->GetKind() == kKindSlideShow)
+      if (auto* show = dynamic_cast<ISlideShowRole*>(object.get())) show->StopSlideShow();
 }
 
 void CLumivexMenuPage::ApplyPageOffset(lvx::base::Point offset) {
@@ -363,9 +429,11 @@ void CLumivexMenuPage::DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, l
   if (m_imageStretchMode == kTiled) {
     TileBackgroundImage(dc, rect);
   } else {
-    const auto picture = lvx::base::MakeRectWH(pageOrigin.x, pageOrigin.y, m_background.Width(), m_background.Height());
+    const auto picture =
+        lvx::base::MakeRectWH(pageOrigin.x, pageOrigin.y, m_background.Width(), m_background.Height());
     lvx::base::Rect meet;
-    if (meet.IntersectRect(visible, picture)) dc.DrawBitmap(lvx::base::Point{rect.left, rect.top}, m_background);
+    if (meet.IntersectRect(visible, picture))
+      dc.DrawBitmap(lvx::base::Point{rect.left, rect.top}, m_background);
   }
   dc.RestoreDC(saved);
 }

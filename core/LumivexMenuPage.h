@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "classlib/foundation/KTStringList.h"
 #include "core/KTEvent.h"
 #include "objects/LumivexBaseObject.h"
 #include "platform/base/types.h"
@@ -21,7 +22,7 @@ using ObjectList = std::vector<std::unique_ptr<CLumivexBaseObject>>;
 
 class CLumivexMenuPage : public CObject, public IObjectContainer {
   DECLARE_SERIAL(CLumivexMenuPage)
-public:
+ public:
   enum BackgroundType { kSolid = 0, kGradient = 1, kImage = 2 };
   enum StretchMode { kStretched = 0, kTiled = 1, kActualSize = 2 };
 
@@ -58,10 +59,21 @@ public:
   bool PlaceObjectInFrontOf(const std::string& name, const std::string& other);
   bool PlaceObjectBehind(const std::string& name, const std::string& other);
 
+  // Radio buttons (kind 13) of a group (exact name). SetRadioGroupValue checks the buttons whose
+  // value (matchBy 0), object name (1) or text (2) equals the key and unchecks the others.
+  void SetRadioGroupValue(const std::string& group, const std::string& key, int matchBy);
+  CLumivexBaseObject* GetCheckedRadioButton(const std::string& group) const;
+  // From the named button to the next of its group (backwards for VK_LEFT and VK_UP), wrapping
+  // once; that one is checked and takes the focus.
+  void MoveRadioGroupSelection(int virtualKey, const std::string& group, const std::string& name);
+
   // Tab order of the objects (-1: not in the order).
   CLumivexBaseObject* FindObjectByTabIndex(int index) const;
   int GetMaxTabIndex() const;
   int GetMinTabIndex() const;
+  // Moves the focus from the focused object to the next (or previous) enabled, visible object
+  // with a control window in tab-index order, wrapping; nothing when none can take it.
+  void MoveFocusByTabOrder(bool forward);
 
   // Keywords: the keywords field split at commas, parts trimmed, empty parts dropped.
   int GetKeywords(std::vector<std::string>& out, bool clearFirst) const;
@@ -70,7 +82,7 @@ public:
                      bool clearFirst) const;
   void AddToKeywordIndex(std::map<std::string, std::vector<std::string>>& index) const;
   // Each list kept ascending (case-sensitive) without duplicates.
-  void AddToSortedKeywordIndex(std::map<std::string, std::vector<std::string>>& index) const;
+  void AddToSortedKeywordIndex(std::map<std::string, CSortedStringList>& index) const;
 
   // Background: solid colour, a 256-band vertical gradient from the background colour at the
   // top to the gradient colour at the bottom, or a picture over the colour (without custom
@@ -87,6 +99,8 @@ public:
 
   // Every object back at its reference rectangle shifted by the offset (nothing for 0, 0).
   void ApplyPageOffset(lvx::base::Point offset);
+  // Every slide show (kind 16) stops.
+  void StopSlideShows();
 
   void SetRedrawEnabled(bool on) { m_redrawEnabled = on; }
   bool IsRedrawEnabled() const { return m_redrawEnabled; }
@@ -109,14 +123,16 @@ public:
   CKTEventList m_events;
   ObjectList m_objects;
 
-protected:
+ protected:
   // Background preparation state; cleared whenever the picture must be loaded again.
   bool m_backgroundPrepared = false;
   lvx::image::Bitmap m_background;
   bool m_redrawEnabled = true;
 
-private:
+ private:
   bool MoveTo(std::size_t from, std::size_t to);
+  // Media windows back above their siblings in list order, then the objects' window redrawn.
+  void AfterOrderChange();
   int FindNoCase(const std::string& name, bool fromLast) const;
   std::vector<std::string> SplitKeywords() const;
 };

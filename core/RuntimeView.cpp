@@ -40,6 +40,7 @@ bool CRuntimeView::Create(ui::Window* frame, const Rect& rect) {
 void CRuntimeView::UpdateScrollSizes() {
   CLumivexProjectInfo& info = m_doc.GetProjectInfo();
   m_pageSize = {info.GetPageWidth(), info.GetPageHeight()};
+  SetViewPageSize(m_pageSize);  // the size stretched page backgrounds are prepared for
   m_offset = {};
   if (info.m_windowStyle == CLumivexProjectInfo::kStyleFullScreen) {
     const Rect screen = GetScreenRect();
@@ -81,6 +82,7 @@ void CRuntimeView::OnPaint(ui::DC& dc) {
   } else if (pageRect.GetSize() != m_pageSize) {
     // A new window size: stretched backgrounds are prepared again for it.
     m_pageSize = pageRect.GetSize();
+    SetViewPageSize(m_pageSize);
     for (int i = 0; i < m_doc.GetPageCount(); ++i) m_doc.GetPage(i)->InvalidateBackground();
   }
   Rect clip;

@@ -2,11 +2,14 @@
 
 #include "core/ScriptConventions.h"
 #include "platform/base/text.h"
+#include "platform/ui/window.h"
 
 using lvx::base::Rect;
 using lvx::base::Size;
 
-std::string MakeThisPrefix(const std::string& name) { return "local this=\"" + EscapeLuaString(name) + "\";"; }
+std::string MakeThisPrefix(const std::string& name) {
+  return "local this=\"" + EscapeLuaString(name) + "\";";
+}
 
 const CRuntimeClass CLumivexBaseObject::classCLumivexBaseObject = {"CLumivexBaseObject", 0xFFFF, nullptr,
                                                                    &CObject::classCObject};
@@ -80,7 +83,9 @@ void CLumivexBaseObject::OnRButtonDown(ui::Window*, CRuntimeDoc*, int, int) {}
 void CLumivexBaseObject::OnRButtonUp(ui::Window*, CRuntimeDoc*, int, int) {}
 void CLumivexBaseObject::OnRButtonDblClk(ui::Window*, CRuntimeDoc*, int, int) {}
 
-bool CLumivexBaseObject::HitTest(lvx::base::Point pt) { return m_visible && m_enabled && m_rect.PtInRect(pt); }
+bool CLumivexBaseObject::HitTest(lvx::base::Point pt) {
+  return m_visible && m_enabled && m_rect.PtInRect(pt);
+}
 
 void CLumivexBaseObject::CaptureLayout() {
   IObjectHost* host = GetObjectHost();
@@ -144,6 +149,37 @@ void CLumivexBaseObject::FireEvent(const std::string& eventName, const std::stri
 }
 
 void CLumivexBaseObject::FireRightClick() { FireEvent("On Right-Click", MakeThisPrefix(m_name)); }
+
+void CLumivexBaseObject::ApplySkin() {
+  ui::Window* control = GetControlWnd(true);
+  IObjectHost* host = GetObjectHost();
+  if (control != nullptr && host != nullptr) host->SkinWindow(control);
+}
+
+ui::WindowHandle CLumivexBaseObject::GetControlHwnd() {
+  ui::Window* control = GetControlWnd(true);
+  return control ? control->GetHandle() : ui::WindowHandle{};
+}
+
+void CLumivexBaseObject::SetVisible(bool visible) {
+  m_visible = visible;
+  if (ui::Window* control = GetControlWnd(true))
+    control->ShowWindow(visible ? ui::Show::Show : ui::Show::Hide);
+}
+
+void CLumivexBaseObject::SetEnabled(bool enabled) {
+  m_enabled = enabled;
+  if (ui::Window* control = GetControlWnd(true)) control->EnableWindow(enabled);
+}
+
+void CLumivexBaseObject::PlayObjectSound(int mode, const std::string& ownFile, bool click) const {
+  IObjectHost* host = GetObjectHost();
+  if (host == nullptr || (mode != kSoundStandard && mode != kSoundOwnFile)) return;
+  const std::string name = mode == kSoundStandard ? host->GetStandardSound(click) : ownFile;
+  if (name.empty()) return;
+  const std::string path = ResolvePath(name);
+  if (!path.empty()) host->PlayObjectSound(path);
+}
 
 std::uint32_t CLumivexBaseObject::GetControlStyle() const {
   std::uint32_t style = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP;

@@ -14,6 +14,7 @@
 #include "objects/ObjectKinds.h"
 #include "platform/base/types.h"
 #include "platform/serial/archive.h"
+#include "platform/ui/messages.h"
 
 class CRuntimeDoc;
 namespace ui {
@@ -52,7 +53,7 @@ using EventList = CKTEventList;
 std::string MakeThisPrefix(const std::string& name);
 
 class CLumivexBaseObject : public CObject {
-public:
+ public:
   // Abstract: only the kinds are created from a stored class name.
   static const CRuntimeClass classCLumivexBaseObject;
   const CRuntimeClass* GetRuntimeClass() const override { return &classCLumivexBaseObject; }
@@ -76,6 +77,8 @@ public:
   virtual void OnRButtonUp(ui::Window* pPageWnd, CRuntimeDoc* pDoc, int x, int y);
   virtual void OnRButtonDblClk(ui::Window* pPageWnd, CRuntimeDoc* pDoc, int x, int y);
   virtual bool HitTest(lvx::base::Point pt);
+  // Has the control window skinned (nothing without a control).
+  virtual void ApplySkin();
   // With onlyIfValid the control only when it exists as a window, else the stored pointer.
   virtual ui::Window* GetControlWnd(bool onlyIfValid) = 0;
   virtual void OnParentResize(int newWidth, int newHeight);
@@ -94,9 +97,11 @@ public:
   void SetResizeBottom(bool on) { SetAnchor(kAnchorBottom, on); }
   void SetReferencePageSize(lvx::base::Size size) { m_capturedPageSize = size; }
 
-  // Flags; windowed kinds also show, hide, enable or disable their control.
-  virtual void SetVisible(bool visible) { m_visible = visible; }
-  virtual void SetEnabled(bool enabled) { m_enabled = enabled; }
+  // The handle of the control window; null when there is none.
+  ui::WindowHandle GetControlHwnd();
+  // Store the flag, then show, hide, enable or disable the control window when there is one.
+  virtual void SetVisible(bool visible);
+  virtual void SetEnabled(bool enabled);
   std::uint32_t GetControlStyle() const;
   void ResetVisualState() { m_visualState = m_enabled ? kVisualNormal : kVisualDisabled; }
 
@@ -130,7 +135,12 @@ public:
   const IObjectContainer* GetContainer() const { return m_pContainer; }
   std::string GetContainerName() const;
 
-protected:
+  // Sound modes of the kinds that play sounds on entering (highlight) and on a left press
+  // (click): nothing, the project's standard sound, or the object's own file.
+  enum SoundMode { kSoundNone = 0, kSoundStandard = 1, kSoundOwnFile = 2 };
+  void PlayObjectSound(int mode, const std::string& ownFile, bool click) const;
+
+ protected:
   void SetAnchor(int bit, bool on);
 
   int m_kind = 0;

@@ -8,8 +8,12 @@
 
 #include "platform/base/types.h"
 
+namespace ui {
+class Window;
+}
+
 class IObjectHost {
-public:
+ public:
   virtual ~IObjectHost() = default;
 
   // The project's page size (settings).
@@ -24,13 +28,20 @@ public:
   // The innermost open dialog's name, else the current page's name.
   virtual std::string GetCurrentContainerName() const = 0;
   // The script road: prefix, "--@@", chunk name, a line break and the script as one chunk.
-  virtual int RunScript(const std::string& script, const std::string& chunkName, const std::string& prefix) = 0;
+  virtual int RunScript(const std::string& script, const std::string& chunkName,
+                        const std::string& prefix) = 0;
   // Invalidates a rectangle (with erase) on the window that shows the current objects; false
   // when there is none.
   virtual bool InvalidateCurrentContainer(const lvx::base::Rect& rect) = 0;
   // The objects of a page or dialog changed their order: raise the media windows that sit above
   // their siblings and redraw the window that shows the objects.
   virtual void OnObjectOrderChanged() {}
+  // The project's standard highlight (click false) or click sound file; empty for none.
+  virtual std::string GetStandardSound(bool click) const { return {}; }
+  // Plays an object sound (a resolved path) on the object channel, 0, replacing what plays there.
+  virtual void PlayObjectSound(const std::string& path) {}
+  // Hands a control window to the skinning of the run; nothing while none is set up.
+  virtual void SkinWindow(ui::Window* window) {}
 };
 
 // The host of the run: null before the document exists and after it is gone.
@@ -40,7 +51,7 @@ void SetObjectHost(IObjectHost* host);
 // Something that holds objects (a page or a dialog definition): events of its objects are
 // named after it.
 class IObjectContainer {
-public:
+ public:
   virtual ~IObjectContainer() = default;
   virtual const std::string& GetContainerName() const = 0;
 };

@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "objects/LumivexBaseObject.h"
+#include "platform/ui/application.h"
+#include "platform/ui/window.h"
 #include "tests/support/ByteBuilder.h"
 
 using lvx::base::Point;
@@ -39,6 +41,12 @@ struct FakeHost : IObjectHost {
     invalidated.push_back(r);
     return true;
   }
+  std::string highlightSound, clickSound;
+  std::vector<std::string> played;
+  std::vector<ui::Window*> skinned;
+  std::string GetStandardSound(bool click) const override { return click ? clickSound : highlightSound; }
+  void PlayObjectSound(const std::string& path) override { played.push_back(path); }
+  void SkinWindow(ui::Window* w) override { skinned.push_back(w); }
 };
 
 struct HostScope {
@@ -48,7 +56,7 @@ struct HostScope {
 
 class TestObject : public CLumivexBaseObject {
   DECLARE_SERIAL(TestObject)
-public:
+ public:
   ui::Window* GetControlWnd(bool) override { return nullptr; }
 };
 IMPLEMENT_SERIAL(TestObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
@@ -58,14 +66,14 @@ lvx::test::ByteBuilder Head(std::int32_t kind, std::string_view name, Rect r, in
   lvx::test::ByteBuilder b;
   b.I32(1).I32(kind).Str(name);
   b.I32(r.left).I32(r.top).I32(r.right).I32(r.bottom);
-  b.Str("tip");       // tooltip
-  b.I32(1);           // cursor: hand
-  b.I32(7);           // reserved
-  b.I32(0);           // visible
-  b.I32(8);           // reserved
-  b.I32(1);           // enabled
+  b.Str("tip");              // tooltip
+  b.I32(1);                  // cursor: hand
+  b.I32(7);                  // reserved
+  b.I32(0);                  // visible
+  b.I32(8);                  // reserved
+  b.I32(1);                  // enabled
   b.I32(9).I32(10).I32(11);  // reserved
-  b.I32(4);           // tab index
+  b.I32(4);                  // tab index
   b.I32(anchors);
   return b;
 }
@@ -269,6 +277,81 @@ TEST(BaseObject, FireEventNamesTheOwningContainerAndSkipsEmptyScripts) {
   SetObjectHost(nullptr);
   o.FireEvent("On Click", "");  // no document: nothing
   EXPECT_EQ(host.runs.size(), 2u);
+}
+
+// An object whose control is a real window once made.
+class WindowedObject : public CLumivexBaseObject {
+ public:
+  ui::Window* GetControlWnd(bool onlyIfValid) override {
+    if (!m_control) return nullptr;
+    return !onlyIfValid || m_control->IsWindow() ? m_control.get() : nullptr;
+  }
+  std::unique_ptr<ui::Window> m_control;
+};
+
+TEST(BaseObject, FlagsReachTheControlWindowWhenThereIsOne) {
+  ui::Application::Ensure();
+  FakeHost host;
+  HostScope scope(&host);
+  WindowedObject o;
+  o.SetVisible(false);  // no control yet: only the flag
+  o.SetEnabled(false);
+  EXPECT_EQ(o.GetControlHwnd(), ui::WindowHandle{});
+  o.ApplySkin();
+  EXPECT_TRUE(host.skinned.empty());
+
+  ui::Window frame;
+  ASSERT_TRUE(frame.CreateFrame("", ui::WS_Popup | ui::WS_Visible, {0, 0, 50, 50}));
+  o.m_control = std::make_unique<ui::Window>();
+  o.m_control->CreateChild(&frame, {0, 0, 10, 10}, 3000);
+  EXPECT_EQ(o.GetControlHwnd(), o.m_control->GetHandle());
+  o.SetVisible(false);
+  o.SetEnabled(false);
+  EXPECT_FALSE(o.m_control->IsWindowVisible());
+  EXPECT_FALSE(o.m_control->IsWindowEnabled());
+  o.SetVisible(true);
+  o.SetEnabled(true);
+  EXPECT_TRUE(o.IsVisible());
+  EXPECT_TRUE(o.m_control->IsWindowVisible());
+  EXPECT_TRUE(o.m_control->IsWindowEnabled());
+  o.ApplySkin();
+  EXPECT_EQ(host.skinned, (std::vector<ui::Window*>{o.m_control.get()}));
+
+  o.m_control->DestroyWindow();  // a stale control counts as none
+  EXPECT_EQ(o.GetControlHwnd(), ui::WindowHandle{});
+  o.SetVisible(false);
+  EXPECT_FALSE(o.IsVisible());
+  frame.DestroyWindow();
+}
+
+TEST(BaseObject, ObjectSoundsByMode) {
+  FakeHost host;
+  host.highlightSound = "Audio\\over.ogg";
+  HostScope scope(&host);
+  TestObject o;
+  struct Case {
+    int mode;
+    const char* own;
+    bool click;
+    const char* played;  // null: nothing
+  } cases[] = {
+      {CLumivexBaseObject::kSoundNone, "own.ogg", false, nullptr},
+      {CLumivexBaseObject::kSoundStandard, "own.ogg", false, "Audio\\over.ogg"},
+      {CLumivexBaseObject::kSoundStandard, "own.ogg", true, nullptr},  // no standard click sound
+      {CLumivexBaseObject::kSoundOwnFile, "own.ogg", true, "own.ogg"},
+      {CLumivexBaseObject::kSoundOwnFile, "", true, nullptr},
+      {7, "own.ogg", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    host.played.clear();
+    o.PlayObjectSound(c.mode, c.own, c.click);
+    if (c.played == nullptr) {
+      EXPECT_TRUE(host.played.empty());
+    } else {
+      EXPECT_EQ(host.played, std::vector<std::string>{c.played});
+    }
+  }
 }
 
 }  // namespace
