@@ -1,5 +1,6 @@
 // "Page": page changes by name and by position with a back and forward history, page timers
-// on the main frame, the page view's size and redraws.
+// on the main frame, the page view's size and redraws, and the object actions on the current
+// page that it shares with "DialogEx".
 
 #include <cstdint>
 #include <string>
@@ -13,10 +14,12 @@
 #include "core/ScriptConventions.h"
 #include "platform/ui/prompt.h"
 #include "script/ScriptLibraries.h"
+#include "script/app/ContainerOperations.h"
 
 namespace {
 
 constexpr int kPageNotFound = 1300;
+constexpr int kNoCurrentPage = 1301;
 constexpr int kPageDialogOpen = 1303;
 
 // Navigation modes of "Page.Navigate".
@@ -254,11 +257,99 @@ int Page_RedrawObject(lua_State* L) {
   return 0;
 }
 
+// ---- object actions on the current page (also while a dialog is open) ----
+
+// The current page; null with 1301 stored when there is none.
+CLumivexMenuPage* CurrentPageOrCode(lua_State* L) {
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  CLumivexMenuPage* page = doc ? doc->GetCurrentPage() : nullptr;
+  if (page == nullptr) SetScriptLastError(L, kNoCurrentPage);
+  return page;
+}
+
+// "Page.EnumerateObjects"(): the object names in list order; nil for a page without objects.
+int Page_EnumerateObjects(lua_State* L) {
+  ResetScriptLastError(L);
+  const CLumivexMenuPage* page = CurrentPageOrCode(L);
+  if (page) SetScriptLastError(L, kResultSuccess);
+  if (page == nullptr || !EnumerateContainerObjects(*page, L)) lua_pushnil(L);
+  return 1;
+}
+
+// "Page.GetObjectType"(name): the kind code, -1 when there is no such object.
+int Page_GetObjectType(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  int kind = -1;
+  if (const CLumivexMenuPage* page = CurrentPageOrCode(L))
+    SetScriptLastError(L, GetContainerObjectType(*page, name, kind));
+  lua_pushinteger(L, kind);
+  return 1;
+}
+
+// "Page.ClickObject"(name): runs the object's "On Click".
+int Page_ClickObject(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  if (const CLumivexMenuPage* page = CurrentPageOrCode(L))
+    SetScriptLastError(L, ClickContainerObject(*GetRuntimeDoc(), *page, name));
+  return 0;
+}
+
+// "Page.GetObjectScript"(object, event): the script, "" on failure.
+int Page_GetObjectScript(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string object = LuaCheckString(L, 1);
+  const std::string event = LuaCheckString(L, 2);
+  std::string script;
+  if (const CLumivexMenuPage* page = CurrentPageOrCode(L))
+    SetScriptLastError(L, GetContainerObjectScript(*page, object, event, script));
+  lua_pushlstring(L, script.data(), script.size());
+  return 1;
+}
+
+// "Page.SetObjectScript"(object, event, script).
+int Page_SetObjectScript(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const std::string object = LuaCheckString(L, 1);
+  const std::string event = LuaCheckString(L, 2);
+  const std::string script = LuaCheckString(L, 3);
+  if (CLumivexMenuPage* page = CurrentPageOrCode(L))
+    SetScriptLastError(L, SetContainerObjectScript(*page, object, event, script));
+  return 0;
+}
+
+// "Page.SetObjectZOrder"(name, mode, [other]).
+int Page_SetObjectZOrder(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const int mode = LuaGetInt(L, 2);
+  const std::string other = ArgGiven(L, 3) ? LuaCheckString(L, 3) : std::string();
+  if (CLumivexMenuPage* page = CurrentPageOrCode(L))
+    SetScriptLastError(L, SetContainerObjectZOrder(*page, name, mode, other));
+  return 0;
+}
+
 const luaL_Reg kPageActions[] = {
-    {"GetSize", Page_GetSize},           {"Jump", Page_Jump},
-    {"Navigate", Page_Navigate},         {"Redraw", Page_Redraw},
-    {"StartTimer", Page_StartTimer},     {"StopTimer", Page_StopTimer},
-    {"RedrawObject", Page_RedrawObject}, {nullptr, nullptr},
+    {"ClickObject", Page_ClickObject},
+    {"EnumerateObjects", Page_EnumerateObjects},
+    {"GetObjectType", Page_GetObjectType},
+    {"GetObjectScript", Page_GetObjectScript},
+    {"GetSize", Page_GetSize},
+    {"Jump", Page_Jump},
+    {"Navigate", Page_Navigate},
+    {"Redraw", Page_Redraw},
+    {"SetObjectScript", Page_SetObjectScript},
+    {"SetObjectZOrder", Page_SetObjectZOrder},
+    {"StartTimer", Page_StartTimer},
+    {"StopTimer", Page_StopTimer},
+    {"RedrawObject", Page_RedrawObject},
+    {nullptr, nullptr},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/RuntimeView.h"
 #include "platform/ui/application.h"
 #include "platform/ui/prompt.h"
+#include "tests/script/script_cases.h"
 #include "tests/support/LuaTestEngine.h"
 
 using lvx::base::Rect;
@@ -30,6 +31,18 @@ class CountedBox : public CLumivexBaseObject {
   ui::Window* GetControlWnd(bool) override { return nullptr; }
   void Draw(ui::Window*, ui::DC*, ui::ToolTip*, int) override { ++draws; }
   int draws = 0;
+};
+
+// A windowless object of a given kind with an "On Click" event.
+class KindObject : public CLumivexBaseObject {
+ public:
+  KindObject(const char* name, int kind, bool visible, const char* onClick = "") {
+    m_kind = kind;
+    SetName(name);
+    SetVisible(visible);
+    GetEvents().push_back(std::make_unique<CKTEvent>("On Click", onClick, ""));
+  }
+  ui::Window* GetControlWnd(bool) override { return nullptr; }
 };
 
 // Pages Red, Gradient and Third whose page events append "<page>:<event>;" to the global log.
@@ -317,6 +330,67 @@ TEST(PageLibrary, SizeAndRedraws) {
   const LuaResult r = lua.Eval("return Page.GetSize(), Application.GetLastError()");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.values, (std::vector<std::string>{"nil", "1100"}));
+}
+
+TEST(PageLibrary, ObjectActionsWorkOnTheCurrentPage) {
+  ShownProject run([](CProjectData& project) {
+    auto& red = *project.m_pages[0];
+    red.m_objects.push_back(std::make_unique<KindObject>("Twin", kKindLabel, true));
+    red.m_objects.push_back(std::make_unique<KindObject>("Twin", kKindButton, true));
+    red.m_objects.push_back(std::make_unique<KindObject>("Hidden", kKindHotspot, false, "clicked = this"));
+    red.AdoptObjects();
+  });
+  const lvx::test::ScriptCase cases[] = {
+      {"table.concat(Page.EnumerateObjects(), ',')", "Box,Twin,Twin,Hidden", 0},
+      // The first object of the exact name, whatever its kind.
+      {"Page.GetObjectType('Twin')", "1", 0},
+      {"Page.GetObjectType('twin')", "-1", 1100},
+      {"Page.GetObjectScript('Hidden', 'on click')", "clicked = this", 0},
+      {"Page.GetObjectScript('Hidden', 'On Nothing')", "", 1128},
+      {"Page.GetObjectScript('Nobody', 'On Click')", "", 1100},
+      {"Page.SetObjectScript('Hidden', 'on click', [[clicked = this .. '|' .. debug.getinfo(1, "
+       "'S').source:match('%-%-@@([^\\r\\n]*)')]])",
+       "nil", 0},
+      {"Page.SetObjectScript('Hidden', 'On Nothing', 'x')", "nil", 1128},
+      {"Page.GetObjectScript('Hidden', 'On Nothing')", "", 1128},  // no event was made
+      // A hidden object's "On Click" runs too, with this and its own chunk name.
+      {"(function() Page.ClickObject('Hidden'); return clicked end)()", "Hidden|Red -> Hidden -> On Click",
+       0},
+      {"Page.ClickObject('Nobody')", "nil", 1100},
+      // Z-order names match without regard to case: the Label moves to the front.
+      {"Page.SetObjectZOrder('twin', 0)", "nil", 0},
+      {"table.concat(Page.EnumerateObjects(), ',')", "Box,Twin,Hidden,Twin", 0},
+      {"Page.GetObjectType('Twin')", "0", 0},
+      {"Page.SetObjectZOrder('Box', 5, 'Hidden')", "nil", 0},
+      {"table.concat(Page.EnumerateObjects(), ',')", "Twin,Box,Hidden,Twin", 0},
+      {"Page.SetObjectZOrder('Box', 6)", "nil", 1130},
+      {"Page.SetObjectZOrder('Box', 4, '')", "nil", 1100},
+      {"Page.SetObjectZOrder('Box', 4)", "nil", 1100},
+  };
+  lvx::test::RunScriptCases(run.lua, cases);
+  EXPECT_EQ(run.lua.Eval("Page.SetObjectZOrder('Box', 0, nil)").error,
+            "Test, Line 1: Argument 3 must be of type string.");
+  EXPECT_EQ(run.lua.Eval("Page.GetObjectScript('Box')").error, "Test, Line 1: 2 arguments required.");
+
+  // A page without objects.
+  run.lua.Doc().RequestPageJump(1);
+  ASSERT_TRUE(run.PumpUntil([&] { return run.Page() == "Gradient"; }));
+  const lvx::test::ScriptCase empty[] = {{"Page.EnumerateObjects()", "nil", 0}};
+  lvx::test::RunScriptCases(run.lua, empty);
+  EXPECT_TRUE(run.lua.errors().empty());
+}
+
+TEST(PageLibrary, ObjectActionsWithoutACurrentPageStore1301) {
+  LuaTestEngine lua;
+  const lvx::test::ScriptCase cases[] = {
+      {"Page.EnumerateObjects()", "nil", 1301},
+      {"Page.GetObjectType('Box')", "-1", 1301},
+      {"Page.ClickObject('Box')", "nil", 1301},
+      {"Page.GetObjectScript('Box', 'On Click')", "", 1301},
+      {"Page.SetObjectScript('Box', 'On Click', '')", "nil", 1301},
+      {"Page.SetObjectZOrder('Box', 0)", "nil", 1301},
+  };
+  lvx::test::RunScriptCases(lua, cases);
 }
 
 }  // namespace
