@@ -7,6 +7,8 @@
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
 #include "core/RuntimeView.h"
+#include "core/ScriptConventions.h"
+#include "platform/base/path.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/prompt.h"
 
@@ -25,6 +27,28 @@ std::optional<int> PlacementArg(const char* key) {
   return std::atoi(arg.c_str() + colon + 1);
 }
 
+// Caption, border, resizing and full screen by the project's window style; styles the table
+// does not know look like the standard one.
+struct FrameLook {
+  bool caption, border, resizable, fullScreen;
+};
+FrameLook LookOf(const CLumivexProjectInfo& info) {
+  const bool resizable = info.m_resizable != 0;
+  switch (info.m_windowStyle) {
+    case CLumivexProjectInfo::kStyleBordered:
+      return {false, true, resizable, false};
+    case CLumivexProjectInfo::kStyleBorderless:
+    case CLumivexProjectInfo::kStyleMasked:
+      return {false, false, false, false};
+    case CLumivexProjectInfo::kStyleFullScreen:
+      return {false, false, false, true};
+    default:
+      return {true, true, resizable, false};
+  }
+}
+
+std::string Bool(bool b) { return b ? "true" : "false"; }
+
 constexpr const char* kUnloadDatabases =
     "if MySQL and type(MySQL) == 'userdata' and MySQL.close and type(MySQL.close) == 'function' then "
     "MySQL:close(); end\r\n"
@@ -40,6 +64,11 @@ constexpr const char* kUnloadDatabases =
 
 CMainFrame* GetMainFrame() { return g_pMainFrame; }
 
+CRuntimeWindowHooks& GetRuntimeWindowHooks() {
+  static CRuntimeWindowHooks hooks;
+  return hooks;
+}
+
 CMainFrame::CMainFrame(CRuntimeDoc& doc) : m_doc(doc), m_view(std::make_unique<CRuntimeView>(doc)) {
   g_pMainFrame = this;
 }
@@ -50,43 +79,84 @@ CMainFrame::~CMainFrame() {
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
+std::uint32_t CMainFrame::ComputeStyles() const {
+  // A dialog preview shows only the previewed dialog: the frame is an empty popup.
+  if (m_doc.GetRunMode() == 3) return ui::WS_Popup | ui::WS_Visible;
+  const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
+  const FrameLook look = LookOf(info);
+  std::uint32_t styles = look.caption ? ui::WS_Caption | ui::WS_MinimizeBox : ui::WS_Popup;
+  if (look.border) styles |= ui::WS_Border;
+  if (look.resizable) styles |= ui::WS_SizingBorder | ui::WS_MaximizeBox;
+  if (look.fullScreen) styles = ui::WS_Popup | ui::WS_FullScreen;
+  if (m_trayMode == 1 || m_trayMode == 2) styles |= ui::WS_NoTaskbarButton;
+  if (info.m_alwaysOnTop) styles |= ui::WS_TopMost;
+  return styles;
+}
+
+Rect CMainFrame::ComputeClientRect() const {
+  const Rect screen = GetScreenRect();
+  if (m_doc.GetRunMode() == 3) {
+    const Point centre = screen.CenterPoint();
+    return {centre.x, centre.y, centre.x, centre.y};
+  }
+  const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
+  if (LookOf(info).fullScreen) return screen;
+  // The page, limited to the work area and centred in it.
+  const Rect work = GetWorkArea();
+  const int width = std::min(info.GetPageWidth(), work.Width());
+  const int height = std::min(info.GetPageHeight(), work.Height());
+  int x = std::max(0, (work.Width() - width) / 2) + work.left;
+  int y = std::max(0, (work.Height() - height) / 2) + work.top;
+  if (auto px = PlacementArg("/x")) x = *px;
+  if (auto py = PlacementArg("/y")) y = *py;
+  return lvx::base::MakeRectWH(x, y, width, height);
+}
+
+std::string CMainFrame::FindIconFile() const {
+  const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
+  const std::string exe = lvx::base::GetExecutablePath();
+  if (info.m_useCustomIcon)
+    return lvx::base::JoinPath(lvx::base::FolderPart(exe), lvx::base::NamePart(lvx::base::ToNativeForm(info.m_iconFile)));
+  // The executable's own icon beside it: its name with ".ico" for its extension (a Linux
+  // executable usually has none).
+  const std::string_view name = lvx::base::NamePart(exe);
+  const std::size_t dot = name.rfind('.');
+  const std::size_t cut = dot == std::string_view::npos ? exe.size() : exe.size() - (name.size() - dot);
+  return exe.substr(0, cut) + ".ico";
+}
+
 bool CMainFrame::Create() {
   const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
-  std::uint32_t styles = 0;
-  switch (info.m_windowStyle) {
-    case CLumivexProjectInfo::kStyleStandard:
-      styles = ui::WS_Caption | ui::WS_Border | ui::WS_MinimizeBox;
-      break;
-    case CLumivexProjectInfo::kStyleBordered:
-      styles = ui::WS_Popup | ui::WS_Border;
-      break;
-    case CLumivexProjectInfo::kStyleFullScreen:
-      styles = ui::WS_Popup | ui::WS_FullScreen;
-      break;
-    default:
-      styles = ui::WS_Popup;
-      break;
-  }
-  const bool resizable = info.m_resizable != 0 && info.m_windowStyle <= CLumivexProjectInfo::kStyleBordered;
-  if (resizable) styles |= ui::WS_SizingBorder | ui::WS_MaximizeBox;
-  if (info.m_alwaysOnTop) styles |= ui::WS_TopMost;
+  CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  // Without a notification area to go to, tray mode 1 would leave a minimised window that no
+  // taskbar button brings back: the window keeps its button then.
+  m_trayMode = (info.m_trayMode == 1 && !hooks.createTrayIcon) ? 0 : info.m_trayMode;
 
-  Rect client;
-  if (info.m_windowStyle == CLumivexProjectInfo::kStyleFullScreen) {
-    client = GetScreenRect();
-  } else {
-    const Rect work = GetWorkArea();
-    const int width = std::min(info.GetPageWidth(), work.Width());
-    const int height = std::min(info.GetPageHeight(), work.Height());
-    int x = std::max(0, (work.Width() - width) / 2) + work.left;
-    int y = std::max(0, (work.Height() - height) / 2) + work.top;
-    if (auto px = PlacementArg("/x")) x = *px;
-    if (auto py = PlacementArg("/y")) y = *py;
-    client = lvx::base::MakeRectWH(x, y, width, height);
+  const Rect client = ComputeClientRect();
+  if (!CreateFrame(info.m_title, ComputeStyles(), client)) return false;
+  // The command line places the window's outer corner.
+  if (FindCommandLineArg("/x").find(':') != std::string::npos ||
+      FindCommandLineArg("/y").find(':') != std::string::npos) {
+    const Rect outer = GetWindowRect();
+    const Point inner = ClientToScreen({0, 0});
+    Rect placed = client;
+    placed.OffsetRect(inner.x - outer.left, inner.y - outer.top);
+    MoveWindow(placed, false);
   }
-  if (!CreateFrame(info.m_title, styles, client)) return false;
+  m_customIconPath = FindIconFile();
+  if (!SetIconFromFile(m_customIconPath)) m_customIconPath.clear();
+
+  if (info.m_useSkin && hooks.applySkin) hooks.applySkin(*this, info.m_skinFile, info.GetSkinSchemeName());
+  if (hooks.createDebugWindow && !hooks.createDebugWindow(*this))
+    ui::MessageBox(this, "Failed to create debug window.", info.m_title, MB_OK);
+  if (m_trayMode == 1 && !hooks.createTrayIcon(*this)) {
+    m_trayMode = 0;
+    SetStyle(GetStyle() & ~ui::WS_NoTaskbarButton);
+  }
+
   if (!m_view->Create(this, GetClientRect())) return false;
   m_doc.SetWindows(this);
+  UpdateSizeLimits();
   return true;
 }
 
@@ -136,6 +206,8 @@ bool CMainFrame::PromptInsertMedia() {
                         MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
 }
 
+// ---- page timers ----
+
 bool CMainFrame::StartPageTimer(unsigned id, int milliseconds) {
   if (id == 0) id = IDT_PAGETIMER_DEFAULT;
   if (milliseconds < 1) milliseconds = static_cast<int>(kPageTimerDefaultPeriodMs);
@@ -156,6 +228,8 @@ bool CMainFrame::StopPageTimer(unsigned id) {
 void CMainFrame::KillPageTimers() {
   for (unsigned id : m_pageTimers) KillScriptTimer(id);
   m_pageTimers.clear();
+  // The page is being left: a scroll bar of it no longer holds the mouse.
+  if (m_view) m_view->EndScrollCapture();
 }
 
 void CMainFrame::OnScriptTimer(ui::UINT id) {
@@ -166,13 +240,16 @@ void CMainFrame::OnScriptTimer(ui::UINT id) {
                   MakeThisPrefix(page->m_name) + "local e_ID=" + std::to_string(id) + ";");
 }
 
+// ---- size ----
+
 void CMainFrame::OnSize(ui::UINT type, int cx, int cy) {
+  if (m_trayMode == 1 && type == SIZE_MINIMIZED) MinimizeToTray();
   if (m_view && m_view->IsWindow()) m_view->MoveWindow({0, 0, cx, cy});
   const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page && info.m_windowStyle != CLumivexProjectInfo::kStyleFullScreen)
     for (auto& object : page->m_objects) object->OnParentResize(cx, cy);
-  if (info.m_resizable) {
+  if (LookOf(info).resizable) {
     const Rect outer = GetWindowRect();
     const std::string sizes = "local e_WindowWidth = " + std::to_string(outer.Width()) +
                               "; local e_WindowHeight = " + std::to_string(outer.Height()) +
@@ -181,9 +258,49 @@ void CMainFrame::OnSize(ui::UINT type, int cx, int cy) {
     m_doc.RunScript(info.GetEventScript("On Size"), "Project -> On Size", sizes);
     if ((page = m_doc.GetCurrentPage()))
       m_doc.RunScript(page->GetEventScript("On Size"), page->m_name + " -> On Size", sizes + MakeThisPrefix(page->m_name));
+    UpdateSizeLimits();
   }
   RedrawNow();
 }
+
+void CMainFrame::UpdateSizeLimits() {
+  const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
+  if (!LookOf(info).resizable || !IsWindow() || GetClientRect().IsRectEmpty()) return;
+  CLumivexProjectInfo& settings = m_doc.GetProjectInfo();
+  if (!m_minWorkedOut) {
+    // The minimum never lies above the page size.
+    settings.m_minWidth = std::min(settings.m_minWidth, settings.GetPageWidth());
+    settings.m_minHeight = std::min(settings.m_minHeight, settings.GetPageHeight());
+    m_minTrack = {settings.m_minWidth, settings.m_minHeight};
+    m_minWorkedOut = true;
+  }
+  // The script answers in outer sizes; the window layer limits the client area.
+  const Size frame = GetNonClientSize();
+  lua_State* L = m_doc.GetLuaState();
+  const int top = lua_gettop(L);
+  lua_pushcfunction(L, &CLUAEngine::TracebackHandler);
+  lua_getglobal(L, "g_OnGetMinMaxInfo");
+  if (lua_isfunction(L, -1)) {
+    if (lua_pcall(L, 0, 1, top + 1) != LUA_OK) {
+      const char* text = lua_tostring(L, -1);
+      if (text && std::string(text) != "__NOREPORT__") m_doc.GetScriptEngine().ReportError(text);
+    } else if (lua_istable(L, -1)) {
+      auto field = [&](const char* name, int& out, int less) {
+        if (lua_getfield(L, -1, name) == LUA_TNUMBER) out = static_cast<int>(lua_tonumber(L, -1)) - less;
+        lua_pop(L, 1);
+      };
+      field("MinX", m_minTrack.cx, frame.cx);
+      field("MinY", m_minTrack.cy, frame.cy);
+      field("MaxX", m_maxTrack.cx, frame.cx);
+      field("MaxY", m_maxTrack.cy, frame.cy);
+    }
+  }
+  lua_settop(L, top);
+  SetMinTrackSize(m_minTrack);
+  SetMaxTrackSize(m_maxTrack);
+}
+
+// ---- keys, commands, messages ----
 
 bool CMainFrame::PreTranslateMessage(const ui::Message& msg) {
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
@@ -192,7 +309,7 @@ bool CMainFrame::PreTranslateMessage(const ui::Message& msg) {
   if (page == nullptr) return false;
   const std::string script = page->GetEventScript("On Key");
   if (script.empty()) return false;
-  auto flag = [](int vk) { return ui::IsKeyDown(vk) ? "true" : "false"; };
+  auto flag = [](int vk) { return Bool(ui::IsKeyDown(vk)); };
   m_doc.RunScript(script, page->m_name + " -> On Key",
                   MakeThisPrefix(page->m_name) + "local e_Key=" + std::to_string(msg.wParam) +
                       ";local e_Modifiers = {};e_Modifiers.ctrl=" + flag(VK_CONTROL) +
@@ -200,23 +317,93 @@ bool CMainFrame::PreTranslateMessage(const ui::Message& msg) {
   return true;
 }
 
+bool CMainFrame::OnCommand(unsigned id) {
+  switch (id) {
+    case ID_TRAY_RESTORE:
+      RestoreFromTray();
+      return true;
+    case ID_TRAY_MINIMIZE:
+      MinimizeToTray();
+      return true;
+    case ID_TRAY_EXIT:
+      PostClose();
+      return true;
+    default:
+      break;
+  }
+  if (id < kFirstMenuCommand || id > kLastMenuCommand) return false;
+  std::string itemInfo;
+  CRuntimeMenuItemInfo item;
+  if (const auto& find = GetRuntimeWindowHooks().findMenuItem; find && find(id, item))
+    itemInfo = "local e_ItemInfo = {}; e_ItemInfo.Text=\"" + EscapeLuaString(item.text) +
+               "\";e_ItemInfo.ID=" + std::to_string(item.id) + "; e_ItemInfo.Checked=" + Bool(item.checked) +
+               ";e_ItemInfo.Enabled=" + Bool(item.enabled) + "; e_ItemInfo.IconID=" + std::to_string(item.iconId);
+  const std::string head = "local e_ID = " + std::to_string(id) + ";" + itemInfo;
+  m_doc.RunScript(m_doc.GetProjectInfo().GetEventScript("On Menu"), "Project -> On Menu", head);
+  if (CLumivexMenuPage* page = m_doc.GetCurrentPage()) {
+    std::string prefix = head + ";" + MakeThisPrefix(page->m_name);
+    prefix.pop_back();  // this event's prefix has no final semicolon
+    m_doc.RunScript(page->GetEventScript("On Menu"), page->m_name + " -> On Menu", prefix);
+  }
+  return true;
+}
+
+ui::LRESULT CMainFrame::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM) {
+  if (message == WM_COMMAND) return OnCommand(static_cast<unsigned>(wParam & 0xFFFF)) ? 0 : 1;
+  if (message == WM_KT_CHANNELFINISHED) OnAudioChannelEnd(static_cast<int>(wParam));
+  return 0;
+}
+
+void CMainFrame::OnAudioChannelEnd(int channel) {
+  // The sound manager's "Finish" goes to the innermost open dialog, else to the page.
+  const CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  if (!(hooks.postDialogAudioEvent && hooks.postDialogAudioEvent(kAudioStateFinish, channel)) && m_view &&
+      m_view->IsWindow())
+    m_view->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(kAudioStateFinish), channel);
+  if (channel == kBackgroundMusicChannel && hooks.playNextBackgroundTrack) hooks.playNextBackgroundTrack(false);
+}
+
+void CMainFrame::MinimizeToTray() {
+  const auto& hook = GetRuntimeWindowHooks().minimizeToTray;
+  if (!m_shown || !hook) return;
+  hook(*this);
+  m_shown = false;
+}
+
+void CMainFrame::RestoreFromTray() {
+  const auto& hook = GetRuntimeWindowHooks().restoreFromTray;
+  if (m_shown || !hook) return;
+  hook(*this);
+  m_shown = true;
+}
+
+// ---- the close road ----
+
 void CMainFrame::OnClose() {
   // One close road at a time: a second request while the shut-down scripts run is dropped.
   if (m_closing) return;
   if (!m_doc.QueryAllowProjectClose()) return;
+  const CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  if (hooks.isStatusDlgShowing && hooks.isStatusDlgShowing()) return;
   m_closing = true;
-  if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
-    m_doc.RunScript(page->GetEventScript("On Close"), page->m_name + " -> On Close", MakeThisPrefix(page->m_name));
-  if (!m_doc.IsPreviewMode())
-    m_doc.RunScript(m_doc.GetProjectInfo().GetEventScript("On Shutdown"), "Project -> On Shutdown", "");
+  if (!m_missingAborted) {
+    if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
+      m_doc.RunScript(page->GetEventScript("On Close"), page->m_name + " -> On Close", MakeThisPrefix(page->m_name));
+    if (!m_doc.IsPreviewMode())
+      m_doc.RunScript(m_doc.GetProjectInfo().GetEventScript("On Shutdown"), "Project -> On Shutdown", "");
+  }
   m_doc.RunScript(kUnloadDatabases, "Unloading Databases", "");
+  if (hooks.unregisterProjectFonts) hooks.unregisterProjectFonts();
+  if (hooks.removeTrayIcon) hooks.removeTrayIcon();
+  if (CLumivexMenuPage* page = m_doc.GetCurrentPage(); page && hooks.stopSlideShows) hooks.stopSlideShows(*page);
   SetTimer(IDT_CLOSEWAIT, kCloseWaitPeriodMs);
 }
 
 void CMainFrame::OnTimer(ui::UINT id) {
   if (id != IDT_CLOSEWAIT) return;
   // The window closes once no script runs any more (a script waiting in a modal loop or a
-  // pumping action keeps it); the timer stays armed until then.
+  // pumping action keeps it); the timer stays armed until then, so the shut-down that has
+  // run is always followed by the close.
   if (m_doc.GetScriptDepth() > 0) return;
   KillTimer(IDT_CLOSEWAIT);
   ShowWindow(ui::Show::Hide);

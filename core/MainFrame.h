@@ -1,8 +1,11 @@
 #pragma once
 // The main window: sized and styled as the project asks, placed from the command line, owner
-// of the page timers and of the close road, host of the page view.
+// of the page timers and of the close road, host of the page view. It turns key presses into
+// the page's "On Key", resizing into "On Size", menu commands into "On Menu" and asks scripts
+// for the window's size limits.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/RuntimeWindows.h"
@@ -20,12 +23,40 @@ public:
   bool Create();
   CRuntimeView* GetView() const { return m_view.get(); }
 
+  // The styles the project asks for (the window layer's WS_ flags) and the client rectangle
+  // in screen coordinates, command-line placement included.
+  std::uint32_t ComputeStyles() const;
+  lvx::base::Rect ComputeClientRect() const;
+  // The icon file the frame took; empty when the project's icon file could not be read.
+  const std::string& GetCustomIconPath() const { return m_customIconPath; }
+  int GetTrayMode() const { return m_trayMode; }
+
   // Page timers ("Page.StartTimer" / "Page.StopTimer"): id 0 is the default id, an interval
   // below 1 the default interval. A timer of the same id is replaced.
   bool StartPageTimer(unsigned id, int milliseconds);
   bool StopPageTimer(unsigned id);
   const std::vector<unsigned>& GetPageTimers() const { return m_pageTimers; }
   bool IsClosing() const { return m_closing; }
+
+  // Size limits: the project's minimum size (not above the page size) and what the script
+  // function g_OnGetMinMaxInfo answers ({MinX, MinY, MaxX, MaxY}, outer sizes). Runs when the
+  // frame is made and on every resize, as the window system asks for them then.
+  void UpdateSizeLimits();
+  lvx::base::Size GetMinTrackSize() const { return m_minTrack; }
+  lvx::base::Size GetMaxTrackSize() const { return m_maxTrack; }
+
+  // A menu command: ids 1 to 32000 run the project's and the page's "On Menu"; the tray
+  // commands act on the window. False for ids the frame does not handle.
+  bool OnCommand(unsigned id);
+
+  // Tray mode 1: the window goes to the notification area and comes back.
+  void MinimizeToTray();
+  void RestoreFromTray();
+  bool IsShownFlag() const { return m_shown; }
+
+  // The missing-components dialog aborted the run: the close skips "On Close" and
+  // "On Shutdown".
+  void SetMissingComponentsAborted(bool on) { m_missingAborted = on; }
 
   // IRuntimeWindows
   void SetMainTitle(const std::string& title) override { SetWindowText(title); }
@@ -52,12 +83,23 @@ protected:
   void OnClose() override;
   void OnDestroy() override;
   bool PreTranslateMessage(const ui::Message& msg) override;
+  ui::LRESULT OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
 private:
+  std::string FindIconFile() const;
+  void OnAudioChannelEnd(int channel);
+
   CRuntimeDoc& m_doc;
   std::unique_ptr<CRuntimeView> m_view;
   std::vector<unsigned> m_pageTimers;
+  std::string m_customIconPath;
+  int m_trayMode = 0;
+  lvx::base::Size m_minTrack;
+  lvx::base::Size m_maxTrack;
+  bool m_minWorkedOut = false;
+  bool m_shown = true;
   bool m_closing = false;
+  bool m_missingAborted = false;
 };
 
 // The main frame; null before it exists.

@@ -30,6 +30,9 @@ inline constexpr int kAudioStatePause = 1;
 inline constexpr int kAudioStatePlay = 2;
 inline constexpr int kAudioStateStop = 3;
 
+// The sound manager's channel of the background music.
+inline constexpr int kBackgroundMusicChannel = 5;
+
 // Timer ids. Ids of different windows may repeat; within one window the script timers live in
 // a space of their own (see the main frame and the dialog window), so IDT_CLOSEWAIT and
 // IDT_SCROLLREPEAT never replace a timer a script started with the same number.

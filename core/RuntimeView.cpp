@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "core/MainFrame.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
+#include "platform/base/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/prompt.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;
@@ -16,6 +19,21 @@ CRuntimeView* g_pRuntimeView = nullptr;
 
 std::string Int(int v) { return std::to_string(v); }
 const char* Bool(bool b) { return b ? "true" : "false"; }
+
+bool InKinds(int kind, const int* first, const int* last) { return std::find(first, last, kind) != last; }
+bool IsWindowlessKind(int kind) {
+  return InKinds(kind, std::begin(kWindowlessPaintKinds), std::end(kWindowlessPaintKinds));
+}
+
+// Dragging the window by the page: the styles without a caption, when the project allows it.
+bool CanDragByPage(const CLumivexProjectInfo& info) {
+  const int style = info.m_windowStyle;
+  return (style == CLumivexProjectInfo::kStyleBordered || style == CLumivexProjectInfo::kStyleBorderless ||
+          style == CLumivexProjectInfo::kStyleMasked) &&
+         info.m_dragByPage != 0;
+}
+
+constexpr std::size_t kMaxTipCharacters = 259;
 }  // namespace
 
 CRuntimeView* GetRuntimeView() { return g_pRuntimeView; }
@@ -23,34 +41,113 @@ CRuntimeView* GetRuntimeView() { return g_pRuntimeView; }
 CRuntimeView::CRuntimeView(CRuntimeDoc& doc) : m_doc(doc) { g_pRuntimeView = this; }
 
 CRuntimeView::~CRuntimeView() {
+  EndScrollCapture();
   if (g_pRuntimeView == this) g_pRuntimeView = nullptr;
 }
 
 bool CRuntimeView::Create(ui::Window* frame, const Rect& rect) {
   if (!CreateChild(frame, rect, 0xE900, ui::WS_Visible | ui::WS_ClipChildren)) return false;
   m_toolTip = std::make_unique<ui::ToolTip>(this);
-  m_toolTip->SetTextProvider([this](int, Point p) {
-    ui::ToolTipText text;
-    text.text = GetTooltipTextAt(p.x, p.y);
-    return text;
-  });
+  m_toolTip->SetTextProvider([this](int, Point p) { return GetToolTipTextFor(p); });
   return true;
 }
+
+void CRuntimeView::OnDestroy() { EndScrollCapture(); }
+
+// ---- start-up ----
+
+void CRuntimeView::ApplyToolTipStyle() {
+  // The plain look, then what the project's tooltip style switches on (in record order:
+  // balloon, bold label, description, icon, rounded corners, separator, theme).
+  CToolTipParams params;
+  m_doc.GetProjectInfo().GetToolTipParams(params);
+  ui::ToolTipStyle style;
+  style.balloon = params.IsSet(1);
+  style.boldTitle = true;
+  style.description = true;
+  style.icon = params.IsSet(4);
+  style.roundedCorners = true;
+  style.separator = true;
+  style.maxDescriptionWidth = 200;
+  m_toolTip->SetStyle(style);
+  m_toolTip->Activate(true);
+}
+
+ui::ToolTipText CRuntimeView::GetToolTipTextFor(Point p) const {
+  ui::ToolTipText tip;
+  const std::string text = GetTooltipTextAt(p.x, p.y);
+  if (text.empty()) return tip;
+  const CToolTipText parts = m_doc.GetProjectInfo().GetToolTipText(text);
+  tip.text = lvx::base::Utf8Left(parts.m_text, kMaxTipCharacters);
+  if (parts.m_setTitle) tip.title = parts.m_title;
+  if (parts.m_setDescription) tip.description = parts.m_description;
+  return tip;
+}
+
+void CRuntimeView::OnInitialUpdate() {
+  CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  ui::Window* mainWindow = GetTopLevel();
+  if (!m_doc.IsPreviewMode() && hooks.runMissingComponentsCheck && hooks.runMissingComponentsCheck()) {
+    // Aborted: no start-up, and the close runs no project events.
+    if (CMainFrame* frame = GetMainFrame()) frame->SetMissingComponentsAborted(true);
+    if (mainWindow) mainWindow->PostClose();
+    return;
+  }
+  if (hooks.applyWindowMask) hooks.applyWindowMask(*this);
+  ApplyToolTipStyle();
+
+  const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
+  CLUAEngine& engine = m_doc.GetScriptEngine();
+  engine.SetGlobalString("_PageStart", info.m_firstPageName);
+  if (m_doc.GetRunMode() == 3) {
+    if (CLumivexMenuDialog* dialog = m_doc.FindDialog(info.m_firstPageName)) {
+      if (hooks.runDialogPreview) hooks.runDialogPreview(*dialog);
+    } else {
+      ui::MessageBox(mainWindow, "Error showing dialog preview. Dialog not found.", info.m_title, MB_OK);
+    }
+    if (mainWindow) mainWindow->PostClose();
+    m_doc.SetExitRequested(true);
+  }
+  if (!m_doc.IsPreviewMode()) {
+    if (m_doc.GetProjectHeader().m_debug != 0 && m_doc.IsAuthoringRun())
+      m_doc.RunScript("Debug.ShowWindow(true);\r\nDebug.SetTraceMode(true);\r\n", "Start Debug Mode", "");
+    m_doc.RunProjectStartup();
+  }
+  if (m_doc.IsExitRequested()) return;
+
+  const CIntroVideoSettings& intro = info.m_intro;
+  if (intro.m_enabled && !intro.m_mediaFile.empty() && !m_doc.IsPreviewMode() &&
+      engine.GetGlobalBoolean("_ShowIntroVideo") && hooks.playIntroVideo)
+    hooks.playIntroVideo(*this);
+  SetFocus();
+  if (hooks.playNextBackgroundTrack) hooks.playNextBackgroundTrack(true);
+  // "On Startup" may have jumped elsewhere already.
+  if (m_doc.GetCurrentPageIndex() == m_doc.GetStartPageIndex()) m_doc.JumpToPage(m_doc.GetStartPageIndex(), true);
+}
+
+// ---- painting ----
 
 void CRuntimeView::UpdateScrollSizes() {
   CLumivexProjectInfo& info = m_doc.GetProjectInfo();
   m_pageSize = {info.GetPageWidth(), info.GetPageHeight()};
-  SetViewPageSize(m_pageSize);  // the size stretched page backgrounds are prepared for
   m_offset = {};
   if (info.m_windowStyle == CLumivexProjectInfo::kStyleFullScreen) {
     const Rect screen = GetScreenRect();
-    const int pageWidth = m_pageSize.cx, pageHeight = m_pageSize.cy;
     info.SetPageWidth(screen.Width());
     info.SetPageHeight(screen.Height());
-    m_offset = {std::max(0, (screen.Width() - pageWidth) / 2), std::max(0, (screen.Height() - pageHeight) / 2)};
+    // On a screen smaller than the page the page starts at the corner, never above it.
+    m_offset = {std::max(0, (screen.Width() - m_pageSize.cx) / 2), std::max(0, (screen.Height() - m_pageSize.cy) / 2)};
     for (int i = 0; i < m_doc.GetPageCount(); ++i) m_doc.GetPage(i)->ApplyPageOffset(m_offset);
   }
+  // Stretched page backgrounds are prepared at this size.
+  SetViewPageSize(m_pageSize);
   RebuildTooltips();
+}
+
+Rect CRuntimeView::GetVisiblePageRect() const {
+  const Rect client = GetClientRect();
+  return {m_offset.x, m_offset.y, m_offset.x + std::min(m_pageSize.cx, client.Width()),
+          m_offset.y + std::min(m_pageSize.cy, client.Height())};
 }
 
 void CRuntimeView::RebuildTooltips() {
@@ -73,9 +170,14 @@ void CRuntimeView::RebuildTooltips() {
 void CRuntimeView::OnPaint(ui::DC& dc) {
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (m_inTransition || page == nullptr) return;
+  const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
+  // What the page does not cover (around a full-screen page) shows the window colour.
+  Rect clip;
+  dc.GetClipBox(clip);
+  dc.SetBkColor(info.m_windowBackgroundColor);
+  dc.FillSolidRect(clip, info.m_windowBackgroundColor);
   if (m_firstPaint) UpdateScrollSizes();
 
-  const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
   Rect pageRect = GetClientRect();
   if (info.m_windowStyle == CLumivexProjectInfo::kStyleFullScreen) {
     pageRect = lvx::base::MakeRectWH(m_offset.x, m_offset.y, m_pageSize.cx, m_pageSize.cy);
@@ -85,8 +187,6 @@ void CRuntimeView::OnPaint(ui::DC& dc) {
     SetViewPageSize(m_pageSize);
     for (int i = 0; i < m_doc.GetPageCount(); ++i) m_doc.GetPage(i)->InvalidateBackground();
   }
-  Rect clip;
-  dc.GetClipBox(clip);
   page->DrawBackground(dc, pageRect, m_offset);
 
   if (!m_doc.IsReleasingObjects() && m_doc.IsRedrawEnabledFlag()) {
@@ -115,17 +215,30 @@ void CRuntimeView::PrintClient(ui::DC& dc) {
   const Rect pageRect = fullScreen ? lvx::base::MakeRectWH(m_offset.x, m_offset.y, m_pageSize.cx, m_pageSize.cy)
                                    : GetClientRect();
   page->DrawBackground(dc, pageRect, m_offset);
-  for (auto& object : page->m_objects) {
-    const int kind = object->GetKind();
-    const bool windowless = std::find(std::begin(kWindowlessPaintKinds), std::end(kWindowlessPaintKinds), kind) !=
-                            std::end(kWindowlessPaintKinds);
-    if (windowless && dc.RectVisible(object->GetRect())) object->Draw(this, &dc, m_toolTip.get(), 0);
-  }
+  for (auto& object : page->m_objects)
+    if (IsWindowlessKind(object->GetKind()) && dc.RectVisible(object->GetRect()))
+      object->Draw(this, &dc, m_toolTip.get(), 0);
 }
 
+// ---- hit tests and cursors ----
+
 bool CRuntimeView::HitTestObject(CLumivexBaseObject& object, int x, int y) const {
-  // The kinds with a hit test of their own answer through their HitTest slot.
-  return object.HitTest({x, y});
+  const Point p{x, y};
+  const int kind = object.GetKind();
+  // Slide shows and PDF documents answer for themselves, hidden or not.
+  if (kind == kKindSlideShow || kind == kKindPDF) return object.HitTest(p);
+  if (!object.IsVisible() || !object.IsEnabled()) return false;
+  if (kind == kKindComboBox) {
+    // The drop-down list reaches below the object's rectangle: the control window counts.
+    ui::Window* control = object.GetControlWnd(true);
+    return control && ScreenToClientRect(control->GetWindowRect()).PtInRect(p);
+  }
+  if (auto* bars = dynamic_cast<IObjectScrollBars*>(&object)) {
+    // The text area only: the bars take their own presses.
+    if (bars->GetVScrollBarRect().PtInRect(p) || bars->GetHScrollBarRect().PtInRect(p)) return false;
+  }
+  // The kinds with pictures (alpha) or masks refine this in their own HitTest.
+  return object.HitTest(p);
 }
 
 CLumivexBaseObject* CRuntimeView::FindObjectAt(int x, int y) const {
@@ -150,6 +263,8 @@ void CRuntimeView::SetObjectCursor(int type) {
   if (type >= 0 && type < static_cast<int>(std::size(kCursors))) SetCursor(kCursors[type]);
 }
 
+// ---- mouse ----
+
 void CRuntimeView::RunPageMouseEvent(const char* event, const std::string& prefix) {
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page == nullptr) return;
@@ -161,7 +276,26 @@ void CRuntimeView::ForgetPressedOnPageChange() {
   m_pressedPage = m_doc.GetCurrentPage();
 }
 
+bool CRuntimeView::IsStatusShowing() const {
+  const auto& hook = GetRuntimeWindowHooks().isStatusDlgShowing;
+  return hook && hook();
+}
+
+CLumivexBaseObject* CRuntimeView::FindLiveObject(ui::WPARAM address) const {
+  CLumivexMenuPage* page = m_doc.GetCurrentPage();
+  if (page == nullptr || address == 0) return nullptr;
+  for (auto& object : page->m_objects)
+    if (reinterpret_cast<ui::WPARAM>(object.get()) == address) return object.get();
+  return nullptr;
+}
+
 void CRuntimeView::OnMouseMove(ui::UINT, Point p) {
+  if (m_capturedObject) {
+    if (IObjectScrollBars* bars = GetCapturedScrollBars()) bars->OnScrollBarMove(this, p);
+    return;
+  }
+  // The window layer moves the window while the drag lasts.
+  if (m_dragging || IsStatusShowing()) return;
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page == nullptr) return;
   if (ui::Window::GetFocus() != nullptr) {
@@ -176,43 +310,73 @@ void CRuntimeView::OnMouseMove(ui::UINT, Point p) {
     else
       SetCursor(ui::Cursor::Arrow);
   }
+  page = m_doc.GetCurrentPage();
+  if (page == nullptr) return;
   RunPageMouseEvent("On Mouse Move", "local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y) + ";" +
-                                         MakeThisPrefix(m_doc.GetCurrentPage() ? m_doc.GetCurrentPage()->m_name : ""));
+                                         MakeThisPrefix(page->m_name));
 }
 
 void CRuntimeView::OnLButtonDown(ui::UINT, Point p) {
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  if (page == nullptr) return;
+  if (page == nullptr || IsStatusShowing()) return;
   ForgetPressedOnPageChange();
   bool taken = false;
-  if (CLumivexBaseObject* hit = FindObjectAt(p.x, p.y)) {
-    m_pressed.push_back(hit);
-    hit->OnLButtonDown(this, &m_doc, p.x, p.y);
-    taken = true;
+  std::vector<CLumivexBaseObject*> objects;
+  for (auto& o : page->m_objects) objects.push_back(o.get());
+  for (std::size_t i = objects.size(); i-- > 0 && !taken;) {
+    CLumivexBaseObject* object = objects[i];
+    if (HitTestObject(*object, p.x, p.y)) {
+      m_pressed.push_back(object);
+      object->OnLButtonDown(this, &m_doc, p.x, p.y);
+      taken = true;
+    } else if (auto* bars = dynamic_cast<IObjectScrollBars*>(object);
+               bars && object->IsVisible() && object->IsEnabled() &&
+               (bars->GetVScrollBarRect().PtInRect(p) || bars->GetHScrollBarRect().PtInRect(p))) {
+      bars->OnScrollBarPress(this, p);
+      taken = true;
+    }
   }
   page = m_doc.GetCurrentPage();
   RunPageMouseEvent("On Mouse Button", "local e_Type = 0; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y) +
                                            ";" + MakeThisPrefix(page ? page->m_name : ""));
   if (taken) return;
   m_pressed.clear();
-  const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
-  const int style = info.m_windowStyle;
-  if ((style == 1 || style == 2 || style == 4) && info.m_dragByPage) {
-    if (ui::Window* top = GetTopLevel()) top->BeginBodyDrag(MapPoint(this, top, p));
-  }
+  if (!CanDragByPage(m_doc.GetProjectInfo())) return;
+  m_cursorBeforeDrag = GetCursor();
+  SetCursor(ui::Cursor::SizeAll);
+  BeginBodyDrag(p);
+  // A window manager that moves the window itself ends the drag on its own.
+  m_dragging = IsBodyDragging();
+  if (!m_dragging) SetCursor(m_cursorBeforeDrag);
 }
 
 void CRuntimeView::OnLButtonUp(ui::UINT, Point p) {
-  if (m_doc.GetCurrentPage() == nullptr) return;
+  if (m_doc.GetCurrentPage() == nullptr || IsStatusShowing()) return;
+  if (m_capturedObject) {
+    if (IObjectScrollBars* bars = GetCapturedScrollBars()) bars->OnScrollBarRelease(this, p);
+    return;
+  }
+  if (m_dragging) {
+    if (GetCapture() == this) ReleaseCapture();
+    SetCursor(m_cursorBeforeDrag);
+    m_dragging = false;
+    return;
+  }
   ForgetPressedOnPageChange();
   const std::vector<CLumivexBaseObject*> pressed = m_pressed;
-  if (CLumivexBaseObject* hit = FindObjectAt(p.x, p.y)) {
-    // The click goes only to an object that also took the press.
-    for (CLumivexBaseObject* o : pressed)
-      if (o == hit) {
-        hit->OnLButtonUp(this, &m_doc, p.x, p.y);
-        break;
-      }
+  std::vector<CLumivexBaseObject*> objects;
+  for (auto& o : m_doc.GetCurrentPage()->m_objects) objects.push_back(o.get());
+  for (std::size_t i = objects.size(); i-- > 0;) {
+    CLumivexBaseObject* object = objects[i];
+    if (HitTestObject(*object, p.x, p.y)) {
+      // The click goes only to an object that also took the press.
+      if (std::find(pressed.begin(), pressed.end(), object) != pressed.end())
+        object->OnLButtonUp(this, &m_doc, p.x, p.y);
+    } else if (auto* bars = dynamic_cast<IObjectScrollBars*>(object);
+               bars && object->IsVisible() && object->IsEnabled() && bars->GetVScrollBarRect().PtInRect(p)) {
+      bars->OnScrollBarRelease(this, p);
+    }
+    if (m_doc.GetCurrentPage() == nullptr || m_pressedPage != m_doc.GetCurrentPage()) break;
   }
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   RunPageMouseEvent("On Mouse Button", "local e_Type = 1; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y) +
@@ -220,34 +384,44 @@ void CRuntimeView::OnLButtonUp(ui::UINT, Point p) {
   m_pressed.clear();
 }
 
-void CRuntimeView::OnRButtonDown(ui::UINT, Point p) {
-  if (m_doc.GetCurrentPage() == nullptr) return;
+void CRuntimeView::RightButton(bool press, Point p) {
+  if (m_doc.GetCurrentPage() == nullptr || IsStatusShowing()) return;
   ForgetPressedOnPageChange();
   if (CLumivexBaseObject* hit = FindObjectAt(p.x, p.y)) {
     m_pressed.push_back(hit);
-    hit->OnRButtonDown(this, &m_doc, p.x, p.y);
+    if (press)
+      hit->OnRButtonDown(this, &m_doc, p.x, p.y);
+    else
+      hit->OnRButtonUp(this, &m_doc, p.x, p.y);
+  }
+  const std::string head = "local e_Type = " + Int(press ? 2 : 3) + "; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y);
+  if (!press) {
+    RunPageMouseEvent("On Mouse Button", head);  // this event's prefix declares no `this`
+    return;
   }
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   std::string prefix = MakeThisPrefix(page ? page->m_name : "");
   prefix.pop_back();  // this event's prefix has no final semicolon
-  RunPageMouseEvent("On Mouse Button",
-                    "local e_Type = 2; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y) + ";" + prefix);
+  RunPageMouseEvent("On Mouse Button", head + ";" + prefix);
 }
 
-void CRuntimeView::OnRButtonUp(ui::UINT, Point p) {
-  if (m_doc.GetCurrentPage() == nullptr) return;
-  ForgetPressedOnPageChange();
-  if (CLumivexBaseObject* hit = FindObjectAt(p.x, p.y)) {
-    m_pressed.push_back(hit);
-    hit->OnRButtonUp(this, &m_doc, p.x, p.y);
-  }
-  RunPageMouseEvent("On Mouse Button", "local e_Type = 3; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y));
-}
+void CRuntimeView::OnRButtonDown(ui::UINT, Point p) { RightButton(true, p); }
+void CRuntimeView::OnRButtonUp(ui::UINT, Point p) { RightButton(false, p); }
 
 void CRuntimeView::OnMouseWheel(ui::UINT flags, int delta, Point screenPoint) {
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page == nullptr) return;
   const Point p = ScreenToClient(screenPoint);
+  // One line per message, whatever the turn: the first Paragraph under the mouse scrolls.
+  for (std::size_t i = page->m_objects.size(); i-- > 0;) {
+    CLumivexBaseObject& object = *page->m_objects[i];
+    auto* bars = dynamic_cast<IObjectScrollBars*>(&object);
+    if (bars && object.IsVisible() && object.IsEnabled() && object.GetRect().PtInRect(p)) {
+      bars->ScrollByLines(delta < 0 ? 1 : -1);
+      InvalidateRect(object.GetRect());
+      break;
+    }
+  }
   RunPageMouseEvent("On Mouse Wheel", std::string("local e_Flags = {};e_Flags.ctrl=") + Bool(flags & MK_CONTROL) +
                                           ";e_Flags.shift=" + Bool(flags & MK_SHIFT) +
                                           ";e_Flags.LButton=" + Bool(flags & MK_LBUTTON) +
@@ -257,44 +431,143 @@ void CRuntimeView::OnMouseWheel(ui::UINT flags, int delta, Point screenPoint) {
                                           "; local e_Y = " + Int(p.y) + ";" + MakeThisPrefix(page->m_name));
 }
 
-void CRuntimeView::OnKeyDown(ui::UINT, ui::UINT, ui::UINT) {}
-
-ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  if (message == WM_KT_PAGESHOWN) {
-    if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
-    if (ui::Window* top = GetTopLevel()) top->RedrawNow();
-    RebuildTooltips();
-    m_doc.RunPageShown(static_cast<int>(wParam));
-    return 0;
+bool CRuntimeView::PreTranslateMessage(const ui::Message& msg) {
+  // Control windows keep the mouse to themselves; the page still sees it.
+  if (msg.window == GetHandle()) return false;
+  ui::Window* source = ui::Window::FromHandle(msg.window);
+  if (source == nullptr || !IsChild(source)) return false;
+  const Point p = MapPoint(source, this, {ui::GET_X_LPARAM(msg.lParam), ui::GET_Y_LPARAM(msg.lParam)});
+  const ui::UINT flags = static_cast<ui::UINT>(msg.wParam & 0xFFFF);
+  switch (msg.message) {
+    case WM_MOUSEMOVE:
+      OnMouseMove(flags, p);
+      break;
+    case WM_MOUSEWHEEL:
+      OnMouseWheel(flags, static_cast<std::int16_t>((msg.wParam >> 16) & 0xFFFF),
+                   {ui::GET_X_LPARAM(msg.lParam), ui::GET_Y_LPARAM(msg.lParam)});
+      break;
+    case WM_LBUTTONDOWN: {
+      // What the parent is told of a press on a child, unless "Application.Sleep" waits.
+      const auto& sleeping = GetRuntimeWindowHooks().isSleeping;
+      if (!(sleeping && sleeping())) OnLButtonDown(MK_LBUTTON, p);
+      break;
+    }
+    case WM_LBUTTONUP:
+      if (CLumivexBaseObject* hit = FindObjectAt(p.x, p.y); hit && hit->GetKind() != kKindVideo) OnLButtonUp(flags, p);
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+      if (FindObjectAt(p.x, p.y)) RightButton(msg.message == WM_RBUTTONDOWN, p);
+      break;
+    default:
+      break;
   }
-  if (message == WM_KT_PAGEJUMP) {
-    const int index = static_cast<int>(wParam);
-    if (!m_doc.IsPreviewMode() && index != m_doc.GetCurrentPageIndex()) m_doc.JumpToPage(index, lParam != 0);
-    return 0;
-  }
-  if (message == WM_KT_AUDIOEVENT) {
-    if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
-    static const char* kStates[] = {"Finish", "Pause", "Play", "Stop"};
-    const std::string state = wParam < 4 ? kStates[wParam] : "";
-    if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
-      m_doc.RunScript(page->GetEventScript("On Audio"), page->m_name + " -> On Audio",
-                      MakeThisPrefix(page->m_name) + "local e_Channel=" + Int(static_cast<int>(lParam)) +
-                          ";local e_State=\"" + state + "\"");
-    return 0;
-  }
-  return 0;
+  return false;
 }
 
-void CRuntimeView::OnInitialUpdate() {
-  CLUAEngine& engine = m_doc.GetScriptEngine();
-  engine.SetGlobalString("_PageStart", m_doc.GetProjectInfo().m_firstPageName);
-  if (!m_doc.IsPreviewMode()) {
-    if (m_doc.GetProjectHeader().m_debug != 0 && m_doc.IsAuthoringRun())
-      m_doc.RunScript("Debug.ShowWindow(true);\r\nDebug.SetTraceMode(true);\r\n", "Start Debug Mode", "");
-    m_doc.RunProjectStartup();
+// ---- keys ----
+
+void CRuntimeView::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
+  if (vk != VK_TAB) return;
+  if (const auto& tab = GetRuntimeWindowHooks().tabToNextObject) tab(!ui::IsKeyDown(VK_SHIFT));
+}
+
+// ---- scroll-bar capture ----
+
+IObjectScrollBars* CRuntimeView::GetCapturedScrollBars() {
+  // The object may have gone with a page change or a deletion: the capture ends then.
+  if (m_capturedObject && FindLiveObject(reinterpret_cast<ui::WPARAM>(m_capturedObject)) == m_capturedObject)
+    if (auto* bars = dynamic_cast<IObjectScrollBars*>(m_capturedObject)) return bars;
+  EndScrollCapture();
+  return nullptr;
+}
+
+bool CRuntimeView::BeginScrollCapture(CLumivexBaseObject* object, int part) {
+  auto* bars = dynamic_cast<IObjectScrollBars*>(object);
+  if (bars == nullptr) return false;
+  EndScrollCapture();
+  m_capturedObject = object;
+  m_capturedPart = part;
+  bars->ClearScrollBarPressed();
+  // The thumbs (0 and 5) follow the mouse; arrows and tracks repeat.
+  if (part != 0 && part != 5) SetTimer(IDT_SCROLLREPEAT, kScrollRepeatPeriodMs);
+  SetCapture();
+  return true;
+}
+
+void CRuntimeView::EndScrollCapture() {
+  CLumivexBaseObject* object = m_capturedObject;
+  const bool wasCapturing = object != nullptr;
+  m_capturedObject = nullptr;
+  m_capturedPart = -1;
+  if (!wasCapturing) return;
+  if (IsWindow()) {
+    KillTimer(IDT_SCROLLREPEAT);
+    if (GetCapture() == this) ReleaseCapture();
   }
-  if (m_doc.IsExitRequested()) return;
-  SetFocus();
-  // "On Startup" may have jumped elsewhere already.
-  if (m_doc.GetCurrentPageIndex() == m_doc.GetStartPageIndex()) m_doc.JumpToPage(m_doc.GetStartPageIndex(), true);
+  if (FindLiveObject(reinterpret_cast<ui::WPARAM>(object)) == object)
+    if (auto* bars = dynamic_cast<IObjectScrollBars*>(object)) bars->ClearScrollBarPressed();
+}
+
+void CRuntimeView::OnTimer(ui::UINT id) {
+  if (id != IDT_SCROLLREPEAT) return;
+  if (IObjectScrollBars* bars = GetCapturedScrollBars()) bars->OnScrollBarRepeat(this);
+}
+
+// ---- internal messages ----
+
+ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  switch (message) {
+    case WM_KT_PAGESHOWN:
+      if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
+      if (ui::Window* top = GetTopLevel()) top->RedrawNow();
+      RebuildTooltips();
+      m_doc.RunPageShown(static_cast<int>(wParam));
+      return 0;
+    case WM_KT_PAGEJUMP: {
+      const int index = static_cast<int>(wParam);
+      if (!m_doc.IsPreviewMode() && index != m_doc.GetCurrentPageIndex()) m_doc.JumpToPage(index, lParam != 0);
+      return 0;
+    }
+    case WM_KT_AUDIOEVENT: {
+      if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
+      static const char* kStates[] = {"Finish", "Pause", "Play", "Stop"};
+      const std::string state = wParam < 4 ? kStates[wParam] : "";
+      if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
+        m_doc.RunScript(page->GetEventScript("On Audio"), page->m_name + " -> On Audio",
+                        MakeThisPrefix(page->m_name) + "local e_Channel=" + Int(static_cast<int>(lParam)) +
+                            ";local e_State=\"" + state + "\"");
+      return 0;
+    }
+    case WM_KT_SCROLLCAPTURE:
+      if (CLumivexBaseObject* object = FindLiveObject(wParam)) BeginScrollCapture(object, static_cast<int>(lParam));
+      return 0;
+    case WM_KT_SCROLLRELEASE:
+      EndScrollCapture();
+      return 0;
+    case WM_KT_SCROLLQUERY:
+      return GetScrollCapturePart();
+    case WM_KT_RADIOCHECKED:
+      if (CLumivexBaseObject* radio = FindLiveObject(wParam); radio && hooks.radioChecked)
+        hooks.radioChecked(*m_doc.GetCurrentPage(), *radio);
+      return 0;
+    case WM_KT_RADIOARROWKEY:
+      if (CLumivexBaseObject* radio = FindLiveObject(static_cast<ui::WPARAM>(lParam)); radio && hooks.radioArrowKey)
+        hooks.radioArrowKey(*m_doc.GetCurrentPage(), *radio, static_cast<int>(wParam));
+      return 0;
+    case WM_KT_SLIDESHOWEVENT:
+      if (CLumivexBaseObject* show = FindLiveObject(static_cast<ui::WPARAM>(lParam)); show && hooks.slideShowEvent)
+        hooks.slideShowEvent(*show, static_cast<int>(wParam));
+      return 0;
+    case WM_KT_QTMOVIEEND:
+      if (hooks.quickTimeMovieEnd) hooks.quickTimeMovieEnd(static_cast<int>(wParam), static_cast<int>(lParam));
+      return 0;
+    case WM_COMMAND:
+      if ((wParam & 0xFFFF) == ID_PREVIEW_EXIT)
+        if (ui::Window* top = GetTopLevel()) top->PostClose();
+      return 0;
+    default:
+      return 0;
+  }
 }

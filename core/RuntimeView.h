@@ -1,9 +1,11 @@
 #pragma once
 // The page window: paints the current page (background, then the objects in two passes),
 // finds the object under the mouse, routes mouse and keys to the objects and the page's own
-// mouse events, and handles the internal messages of the page change.
+// mouse events, drags the window by the page, captures the mouse for a Paragraph's scroll bar
+// and handles the internal messages of the page change and of the page objects.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/tooltip.h"
@@ -12,6 +14,7 @@
 class CRuntimeDoc;
 class CLumivexBaseObject;
 class CLumivexMenuPage;
+class IObjectScrollBars;
 
 class CRuntimeView : public ui::Window {
 public:
@@ -20,13 +23,17 @@ public:
 
   bool Create(ui::Window* frame, const lvx::base::Rect& rect);
 
-  // The last start-up steps: `_PageStart`, "On Startup", the first page.
+  // The last start-up steps: missing components, mask, tooltips, `_PageStart`, previews,
+  // "On Startup", intro, background music, the first page.
   void OnInitialUpdate();
 
   // Page size from the project; the page offset (0, 0, or the page centred on the screen in
   // the full-screen style).
   void UpdateScrollSizes();
   lvx::base::Point GetPageOffset() const { return m_offset; }
+  lvx::base::Size GetPageSize() const { return m_pageSize; }
+  // The part of the page the window shows (printing and snapshots).
+  lvx::base::Rect GetVisiblePageRect() const;
   bool HasPainted() const { return !m_firstPaint; }
 
   // The page as a snapshot or print sees it: background and windowless objects, no redraw
@@ -41,6 +48,16 @@ public:
   // Renumbers the tooltips of the current page's objects from 1.
   void RebuildTooltips();
   ui::ToolTip* GetToolTip() { return m_toolTip.get(); }
+  // What the tip of a point shows: the object's text split by the project's tooltip style,
+  // at most 259 characters.
+  ui::ToolTipText GetToolTipTextFor(lvx::base::Point p) const;
+
+  // The Paragraph scroll-bar capture (WM_KT_SCROLLCAPTURE / WM_KT_SCROLLRELEASE). The message
+  // names the object; it must be an object of the current page with scroll bars.
+  bool BeginScrollCapture(CLumivexBaseObject* object, int part);
+  void EndScrollCapture();
+  int GetScrollCapturePart() const { return m_capturedObject ? m_capturedPart : -1; }
+  bool IsDraggingWindow() const { return m_dragging; }
 
 protected:
   // No erase: the page paint covers the whole window.
@@ -53,11 +70,20 @@ protected:
   void OnRButtonUp(ui::UINT flags, lvx::base::Point p) override;
   void OnMouseWheel(ui::UINT flags, int delta, lvx::base::Point screenPoint) override;
   void OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override;
+  void OnTimer(ui::UINT id) override;
+  void OnDestroy() override;
+  bool PreTranslateMessage(const ui::Message& msg) override;
   ui::LRESULT OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
 private:
   void RunPageMouseEvent(const char* event, const std::string& prefix);
   void ForgetPressedOnPageChange();
+  void RightButton(bool press, lvx::base::Point p);
+  bool IsStatusShowing() const;
+  // The object of the current page whose address a message carries; null when none is.
+  CLumivexBaseObject* FindLiveObject(ui::WPARAM address) const;
+  IObjectScrollBars* GetCapturedScrollBars();
+  void ApplyToolTipStyle();
 
   CRuntimeDoc& m_doc;
   std::unique_ptr<ui::ToolTip> m_toolTip;
@@ -67,6 +93,12 @@ private:
   lvx::base::Point m_offset;
   bool m_firstPaint = true;
   bool m_inTransition = false;
+  // Window drag by the bare page.
+  bool m_dragging = false;
+  ui::Cursor m_cursorBeforeDrag = ui::Cursor::Arrow;
+  // Scroll-bar capture.
+  CLumivexBaseObject* m_capturedObject = nullptr;
+  int m_capturedPart = -1;
 };
 
 // The page view; null before it exists.

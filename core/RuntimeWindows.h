@@ -1,12 +1,22 @@
 #pragma once
 // What the document needs of the main frame and the page view during the open and a page
-// change. The frame implements it; without windows (tests of the document alone, and the
-// scripts that run before the frame exists) the document goes on with no window.
+// change, and the narrow places where subsystems that come later plug into the frame and the
+// view. The frame implements IRuntimeWindows; without windows (tests of the document alone,
+// and the scripts that run before the frame exists) the document goes on with no window.
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/base/types.h"
+
+class CLumivexBaseObject;
+class CLumivexMenuDialog;
+class CLumivexMenuPage;
+
+namespace ui {
+class Window;
+}
 
 class IRuntimeWindows {
 public:
@@ -35,3 +45,79 @@ public:
   // "Please put the CD-ROM back in the drive." with Retry and Cancel; true for Retry.
   virtual bool PromptInsertMedia() = 0;
 };
+
+// A menu item as the frame's menu bar holds it ("On Menu" and the menu update callbacks).
+struct CRuntimeMenuItemInfo {
+  std::string text;
+  unsigned id = 0;
+  bool checked = false;
+  bool enabled = true;
+  int iconId = -1;
+};
+
+// Subsystems that come later (status window, menus, tray, fonts, slide shows, missing-components
+// dialog, window mask, intro video, background music, running dialogs, tab order, radio groups,
+// QuickTime) plug in here. An empty hook means the subsystem is not there: the frame and the
+// view then go on as if it had nothing to do or say.
+struct CRuntimeWindowHooks {
+  // Status window: true while it shows (a window no script showed is hidden first and still
+  // counts as showing). The close and the view's mouse input wait for it.
+  std::function<bool()> isStatusDlgShowing;
+  // "Application.Sleep" waits: a press on a child window is not handed to the page.
+  std::function<bool()> isSleeping;
+  // The item of a menu command id in the frame's current menu; false when there is none.
+  std::function<bool(unsigned id, CRuntimeMenuItemInfo& item)> findMenuItem;
+  // Shut-down steps of other subsystems, in the order the close runs them.
+  std::function<void()> unregisterProjectFonts;
+  std::function<void()> removeTrayIcon;
+  std::function<void(CLumivexMenuPage& page)> stopSlideShows;
+  // Tray mode 1: creates the notification-area icon (false: none could be made, the frame
+  // then goes on without one), sends the window there and brings it back.
+  std::function<bool(ui::Window& frame)> createTrayIcon;
+  std::function<void(ui::Window& frame)> minimizeToTray;
+  std::function<void(ui::Window& frame)> restoreFromTray;
+  // The window skin of the project (skin file, colour-scheme name) applied to the frame.
+  std::function<void(ui::Window& frame, const std::string& skinFile, const std::string& scheme)> applySkin;
+  // The Debug window, made hidden with the frame; false when it could not be made.
+  std::function<bool(ui::Window& frame)> createDebugWindow;
+  // Start-up: the missing-components check (true when the user aborted the run), the window
+  // mask, the intro (returns when it ended), the background music, a dialog preview run.
+  std::function<bool()> runMissingComponentsCheck;
+  std::function<void(ui::Window& view)> applyWindowMask;
+  std::function<void(ui::Window& view)> playIntroVideo;
+  std::function<void(bool restart)> playNextBackgroundTrack;
+  std::function<void(CLumivexMenuDialog& dialog)> runDialogPreview;
+  // The sound manager's audio event for the innermost open dialog; false when no dialog window
+  // took it (the page view then gets it).
+  std::function<bool(int state, int channel)> postDialogAudioEvent;
+  // Tab and Shift+Tab on the page.
+  std::function<void(bool forward)> tabToNextObject;
+  // Object messages of later object kinds, with the live object they name.
+  std::function<void(CLumivexMenuPage& page, CLumivexBaseObject& radio)> radioChecked;
+  std::function<void(CLumivexMenuPage& page, CLumivexBaseObject& radio, int vk)> radioArrowKey;
+  std::function<void(CLumivexBaseObject& slideShow, int code)> slideShowEvent;
+  std::function<void(int controlId, int code)> quickTimeMovieEnd;
+};
+
+// The scroll bars a Paragraph draws itself. The host window (page view, dialog window) hit-tests
+// them, hands them presses, moves and releases, captures the mouse while one is held and
+// scrolls by the wheel; an object kind that has such bars implements this beside its base.
+class IObjectScrollBars {
+public:
+  virtual ~IObjectScrollBars() = default;
+  // The bars in host client coordinates; an empty rectangle for a bar that is not shown.
+  virtual lvx::base::Rect GetVScrollBarRect() const = 0;
+  virtual lvx::base::Rect GetHScrollBarRect() const = 0;
+  virtual void OnScrollBarPress(ui::Window* host, lvx::base::Point p) = 0;
+  virtual void OnScrollBarRelease(ui::Window* host, lvx::base::Point p) = 0;
+  virtual void OnScrollBarMove(ui::Window* host, lvx::base::Point p) = 0;
+  // A tick of the host's repeat timer while an arrow or the track is held.
+  virtual void OnScrollBarRepeat(ui::Window* host) = 0;
+  // Clears the four pressed states (both arrows of both bars).
+  virtual void ClearScrollBarPressed() = 0;
+  // Moves the text by whole lines (positive: down); the object keeps the position in range.
+  virtual void ScrollByLines(int lines) = 0;
+};
+
+// The one set of hooks of the run.
+CRuntimeWindowHooks& GetRuntimeWindowHooks();

@@ -4,35 +4,19 @@
 #include <functional>
 #include <thread>
 
-#include "core/MainFrame.h"
-#include "core/RuntimeApp.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeView.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/synthetic_input.h"
+#include "platform/base/path.h"
+#include "core/RuntimeMessages.h"
+#include "tests/core/runtime_view_fixture.h"
+#include "tests/support/image_fixtures.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;
 
+namespace lvx::test {
 namespace {
-
-// A windowless object that paints its rectangle and logs its mouse slots.
-class PaintedBox : public CLumivexBaseObject {
-public:
-  PaintedBox(const char* name, Rect r, COLORREF colour) : m_colour(colour) {
-    m_kind = kKindHotspot;
-    SetName(name);
-    SetRect(r);
-  }
-  ui::Window* GetControlWnd(bool) override { return nullptr; }
-  void Draw(ui::Window*, ui::DC* dc, ui::ToolTip*, int) override { dc->FillSolidRect(GetRect(), m_colour); }
-  void OnLButtonDown(ui::Window*, CRuntimeDoc*, int, int) override { log += GetName() + ":down;"; }
-  void OnLButtonUp(ui::Window*, CRuntimeDoc*, int, int) override { log += GetName() + ":click;"; }
-  static inline std::string log;
-
-private:
-  COLORREF m_colour;
-};
 
 std::unique_ptr<CProjectData> MakeProject() {
   auto project = std::make_unique<CProjectData>();
@@ -59,44 +43,35 @@ std::unique_ptr<CProjectData> MakeProject() {
   return project;
 }
 
-class RuntimeFrame : public ::testing::Test {
+class RuntimeFrame : public RuntimeWindowsTest {
 public:
   void SetUp() override {
-    ui::Application::Ensure();
-    SetProcessExitCode(0);
-    PaintedBox::log.clear();
-    doc = std::make_unique<CRuntimeDoc>();
-    ASSERT_TRUE(doc->OpenProject(MakeProject()));
-    frame = std::make_unique<CMainFrame>(*doc);
-    ASSERT_TRUE(frame->Create());
-    frame->ShowWindow(ui::Show::Show);
+    RuntimeWindowsTest::SetUp();
+    Open(MakeProject());
   }
-  void TearDown() override {
-    if (frame && frame->IsWindow()) frame->DestroyWindow();
-    frame.reset();
-    doc.reset();
-  }
-  // Pumps until done() or two seconds have passed.
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      ui::Application::Get()->PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  std::string Log() {
-    lua_State* L = doc->GetLuaState();
-    lua_getglobal(L, "log");
-    std::string s = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
-    return s;
-  }
-  void Run(const std::string& script) { doc->RunScript(script, "Test", ""); }
   bool LogEndsWith(const std::string& tail) {
     const std::string s = Log();
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+  }
+  // CloseAndWait(): a script that asks for the close twice (the second request is dropped) and
+  // keeps running for 300 ms while the close timer ticks, as one waiting in a dialog would;
+  // answers whether the window is still there and closing.
+  void DefineCloseAndWait() {
+    lua_State* L = doc->GetLuaState();
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(
+        L,
+        [](lua_State* L) {
+          auto* self = static_cast<RuntimeFrame*>(lua_touserdata(L, lua_upvalueindex(1)));
+          self->frame->PostClose();
+          self->frame->PostClose();
+          self->Run("ticks = 0");
+          PumpFor(300);
+          lua_pushboolean(L, self->frame->IsWindow() && self->frame->IsClosing());
+          return 1;
+        },
+        1);
+    lua_setglobal(L, "CloseAndWait");
   }
   COLORREF PixelAt(Point p) {
     CRuntimeView* view = frame->GetView();
@@ -104,9 +79,6 @@ public:
     view->PrintClient(dc);
     return dc.GetPixel(p) & 0xFFFFFF;
   }
-
-  std::unique_ptr<CRuntimeDoc> doc;
-  std::unique_ptr<CMainFrame> frame;
 };
 
 TEST_F(RuntimeFrame, StartupOrderAndFirstPaint) {
@@ -173,7 +145,7 @@ TEST_F(RuntimeFrame, ClicksGoToTheTopObjectThatTookThePress) {
   send(WM_LBUTTONUP, 50, 50);
   send(WM_LBUTTONDOWN, 20, 20);  // press on Low, release on High: no click
   send(WM_LBUTTONUP, 80, 80);
-  EXPECT_EQ(PaintedBox::log, "High:down;High:click;Low:down;");
+  EXPECT_EQ(PaintedBox::Log(), "High:down;High:click;Low:down;");
   EXPECT_EQ(Log(), "btn0;btn1;btn0;btn1;");
 }
 
@@ -191,25 +163,7 @@ TEST_F(RuntimeFrame, CloseWaitsForRunningScriptsAndRunsOnce) {
   frame->GetView()->OnInitialUpdate();
   ASSERT_TRUE(PumpUntil([&] { return LogEndsWith("Red:On Show;"); }));
   Run("log = ''");
-  // A script that keeps running while the close timer ticks (as one waiting in a dialog would).
-  lua_State* L = doc->GetLuaState();
-  lua_pushlightuserdata(L, this);
-  lua_pushcclosure(
-      L,
-      [](lua_State* L) {
-        auto* self = static_cast<RuntimeFrame*>(lua_touserdata(L, lua_upvalueindex(1)));
-        self->frame->PostClose();
-        self->frame->PostClose();  // a second request while closing is dropped
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        while (std::chrono::steady_clock::now() < end) {
-          ui::Application::Get()->PumpMessages();
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        lua_pushboolean(L, self->frame->IsWindow());
-        return 1;
-      },
-      1);
-  lua_setglobal(L, "CloseAndWait");
+  DefineCloseAndWait();
   Run("stillOpen = CloseAndWait()");
   Run("log = log .. tostring(stillOpen) .. ';'");
   EXPECT_EQ(Log(), "Red:On Close;true;");
@@ -217,4 +171,362 @@ TEST_F(RuntimeFrame, CloseWaitsForRunningScriptsAndRunsOnce) {
   EXPECT_EQ(Log(), "Red:On Close;true;");
 }
 
+// ---- keys, size, commands ----
+
+TEST_F(RuntimeFrame, OnKeyRunsWithTheKeyAndSwallowsTab) {
+  int tabs = 0;
+  bool lastForward = false;
+  GetRuntimeWindowHooks().tabToNextObject = [&](bool forward) {
+    ++tabs;
+    lastForward = forward;
+  };
+  Start();
+  CRuntimeView* view = frame->GetView();
+  // Without an "On Key" script Tab moves through the objects, Shift+Tab backwards.
+  ui::input::Key(view, WM_KEYDOWN, VK_TAB);
+  EXPECT_EQ(tabs, 1);
+  EXPECT_TRUE(lastForward);
+  ui::input::Key(view, WM_KEYDOWN, VK_TAB, MK_SHIFT);
+  EXPECT_EQ(tabs, 2);
+  EXPECT_FALSE(lastForward);
+
+  doc->GetPage(0)->FindEvent("On Key")->SetScript(
+      "log = this .. ':' .. e_Key .. ':' .. tostring(e_Modifiers.ctrl) .. tostring(e_Modifiers.alt)");
+  ui::input::Key(view, WM_KEYDOWN, 'A');
+  EXPECT_EQ(Log(), "Red:65:falsefalse");
+  ui::input::Key(view, WM_KEYDOWN, VK_F10, 0, false);
+  EXPECT_EQ(Log(), "Red:121:falsefalse");
+  ui::input::Key(view, WM_KEYDOWN, VK_TAB);
+  EXPECT_EQ(Log(), "Red:9:falsefalse");
+  EXPECT_EQ(tabs, 2);  // the page's script took the key
+}
+
+TEST_F(RuntimeFrame, MenuCommandsRunOnMenuWithTheItem) {
+  doc->GetProjectInfo().FindEvent("On Menu")->SetScript("log = 'project ' .. e_ID .. ' ' .. tostring(e_ItemInfo and e_ItemInfo.Text)");
+  doc->GetPage(0)->FindEvent("On Menu")->SetScript("log = log .. '; ' .. this .. ' ' .. e_ID");
+  Start();
+  struct Case {
+    unsigned id;
+    bool withItem;
+    const char* log;
+  };
+  const Case cases[] = {
+      {5, false, "project 5 nil; Red 5"},
+      {32000, true, "project 32000 Say \"hi\"\n; Red 32000"},
+      {32001, false, "untouched"},  // above the menu range: no "On Menu"
+      {0, false, "untouched"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Run("log = 'untouched'");
+    GetRuntimeWindowHooks().findMenuItem = [&](unsigned id, CRuntimeMenuItemInfo& item) {
+      item.text = "Say \"hi\"\n";
+      item.id = id;
+      return c.withItem;
+    };
+    frame->SendMessage(WM_COMMAND, c.id, 0);
+    EXPECT_EQ(Log(), c.log);
+  }
+}
+
+TEST_F(RuntimeFrame, ChannelEndSendsFinishToThePageAndTheNextTrack) {
+  std::vector<bool> nextTrack;
+  GetRuntimeWindowHooks().playNextBackgroundTrack = [&](bool restart) { nextTrack.push_back(restart); };
+  doc->GetPage(0)->FindEvent("On Audio")->SetScript("log = log .. this .. e_Channel .. e_State .. ';'");
+  Start();
+  EXPECT_EQ(nextTrack, std::vector<bool>{true});  // the music starts with the run
+  Run("log = ''");
+  frame->SendMessage(WM_KT_CHANNELFINISHED, 2, 0);
+  frame->SendMessage(WM_KT_CHANNELFINISHED, kBackgroundMusicChannel, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Log() == "Red2Finish;Red5Finish;"; })) << Log();
+  EXPECT_EQ(nextTrack, (std::vector<bool>{true, false}));
+  // A state the table does not know reaches the page with an empty text.
+  Run("log = ''");
+  frame->GetView()->SendMessage(WM_KT_AUDIOEVENT, 7, 1);
+  EXPECT_EQ(Log(), "Red1;");
+}
+
+TEST_F(RuntimeFrame, StatusWindowKeepsTheWindowOpenUntilItGoes) {
+  bool statusShowing = true;
+  GetRuntimeWindowHooks().isStatusDlgShowing = [&] { return statusShowing; };
+  Start();
+  Run("log = ''");
+  frame->PostClose();
+  PumpFor(150);
+  EXPECT_TRUE(frame->IsWindow());
+  EXPECT_FALSE(frame->IsClosing());
+  EXPECT_EQ(Log(), "");
+  statusShowing = false;
+  frame->PostClose();
+  ASSERT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
+  EXPECT_EQ(Log(), "Red:On Close;");
+}
+
+TEST_F(RuntimeFrame, QueryAllowProjectCloseDecidesTheClose) {
+  struct Case {
+    const char* answer;
+    bool closes;
+  };
+  const Case cases[] = {{"false", false}, {"true", true}, {"'no'", true}, {"nil", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    if (!frame) Open(MakeProject());
+    Start();
+    Run(std::string("function QueryAllowProjectClose() return ") + c.answer + " end");
+    frame->PostClose();
+    if (c.closes) {
+      EXPECT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
+      TearDown();
+    } else {
+      PumpFor(150);
+      EXPECT_TRUE(frame->IsWindow());
+      EXPECT_FALSE(frame->IsClosing());
+    }
+  }
+}
+
+TEST_F(RuntimeFrame, PageTimerOneKeepsTickingWhileTheCloseWaits) {
+  doc->GetPage(0)->FindEvent("On Timer")->SetScript("ticks = (ticks or 0) + 1; lastId = e_ID");
+  Start();
+  ASSERT_TRUE(frame->StartPageTimer(1, 5));  // the close timer's number
+  ASSERT_TRUE(frame->StartPageTimer(0, 5));  // the default id
+  EXPECT_EQ(frame->GetPageTimers(), (std::vector<unsigned>{1, IDT_PAGETIMER_DEFAULT}));
+  ASSERT_TRUE(frame->StopPageTimer(0));
+  EXPECT_FALSE(frame->StopPageTimer(0));
+  // The close waits while a script runs; the page timer goes on meanwhile.
+  DefineCloseAndWait();
+  Run("waited = CloseAndWait()");
+  EXPECT_EQ(Global("waited"), "true");
+  EXPECT_GE(std::stoi(Global("ticks")), 3);
+  EXPECT_EQ(Global("lastId"), "1");
+  ASSERT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
+}
+
+// ---- settings of the frame ----
+
+class FrameSettings : public RuntimeWindowsTest {
+public:
+  static std::unique_ptr<CProjectData> Project(const std::function<void(CProjectData&)>& tweak = {}) {
+    auto project = std::make_unique<CProjectData>();
+    SetPageSize(project->m_info, 400, 300);
+    project->m_pages.push_back(MakePage("Page1"));
+    if (tweak) tweak(*project);
+    return project;
+  }
+};
+
+TEST_F(FrameSettings, StylesFollowTheProject) {
+  struct Case {
+    int style, resizable, alwaysOnTop, trayMode;
+    std::uint32_t styles;
+  };
+  using namespace ui;
+  const Case cases[] = {
+      {0, 0, 0, 0, WS_Caption | WS_MinimizeBox | WS_Border},
+      {0, 1, 0, 0, WS_Caption | WS_MinimizeBox | WS_Border | WS_SizingBorder | WS_MaximizeBox},
+      {1, 0, 0, 0, WS_Popup | WS_Border},
+      {1, 1, 1, 0, WS_Popup | WS_Border | WS_SizingBorder | WS_MaximizeBox | WS_TopMost},
+      {2, 1, 0, 2, WS_Popup | WS_NoTaskbarButton},  // never resizable; tray mode 2 hides the button
+      {3, 1, 0, 0, WS_Popup | WS_FullScreen},
+      {4, 0, 0, 0, WS_Popup},
+      // Tray mode 1 without a notification area keeps the taskbar button.
+      {0, 0, 0, 1, WS_Caption | WS_MinimizeBox | WS_Border},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << " tray " << c.trayMode);
+    Open(Project([&](CProjectData& p) {
+      p.m_info.m_windowStyle = c.style;
+      p.m_info.m_resizable = c.resizable;
+      p.m_info.m_alwaysOnTop = c.alwaysOnTop;
+      p.m_info.m_trayMode = c.trayMode;
+    }));
+    EXPECT_EQ(frame->GetStyle(), c.styles);
+    TearDown();
+  }
+}
+
+TEST_F(FrameSettings, CommandLinePlacesTheWindow) {
+  const Rect work = ui::Window::GetWorkArea();
+  const int centredX = work.left + (work.Width() - 400) / 2, centredY = work.top + (work.Height() - 300) / 2;
+  struct Case {
+    std::vector<std::string> args;
+    int x, y;
+  };
+  const Case cases[] = {
+      {{}, centredX, centredY},
+      {{"/x:100", "/y:50"}, 100, 50},
+      {{"/X:30"}, 30, centredY},      // without regard to case
+      {{"/x", "/y:7"}, centredX, 7},  // no colon: x stays centred
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.args.size() << " " << c.x << "," << c.y);
+    CRuntimeApp app;
+    std::vector<std::string> line{"/opt/xapp/yrun"};  // the program's own path is not searched
+    line.insert(line.end(), c.args.begin(), c.args.end());
+    app.SetCommandLine(line);
+    Open(Project());
+    const Point corner = frame->ClientToScreen({0, 0});
+    EXPECT_EQ(corner.x, c.x);
+    EXPECT_EQ(corner.y, c.y);
+    EXPECT_EQ(frame->GetClientRect().GetSize(), (lvx::base::Size{400, 300}));
+    TearDown();
+  }
+}
+
+TEST_F(FrameSettings, SizeLimitsFromTheProjectAndTheScript) {
+  // The script's sizes are outer sizes (the frame around the client area included); the
+  // project's minimum is a page size.
+  struct Case {
+    const char* name;
+    int minWidth, minHeight;
+    const char* globals;
+    lvx::base::Size request, result;
+    bool outerWidth, outerHeight;
+  };
+  const Case cases[] = {
+      {"project minimum", 300, 200, "", {100, 100}, {300, 200}, false, false},
+      {"minimum above the page is lowered to it", 500, 400, "", {100, 100}, {400, 300}, false, false},
+      {"script minimum width only", 300, 200, "function g_OnGetMinMaxInfo() return {MinX = 350} end", {100, 100},
+       {350, 200}, true, false},
+      {"script maximum", 300, 200, "function g_OnGetMinMaxInfo() return {MaxX = 450, MaxY = 320} end", {900, 900},
+       {450, 320}, true, true},
+      {"fields that are no numbers", 300, 200, "function g_OnGetMinMaxInfo() return {MinX = 'wide'} end",
+       {100, 100}, {300, 200}, false, false},
+      {"failing script", 300, 200, "function g_OnGetMinMaxInfo() error('broken limits') end", {100, 100},
+       {300, 200}, false, false},
+  };
+  struct Errors : IScriptOutput {
+    void ShowScriptError(const std::string& text) override { shown += text; }
+    void PrintDebugText(const std::string&) override {}
+    std::string shown;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Errors errors;
+    auto project = Project([&](CProjectData& p) {
+      p.m_info.m_resizable = 1;
+      p.m_info.m_minWidth = c.minWidth;
+      p.m_info.m_minHeight = c.minHeight;
+      p.m_info.m_globals.m_script = c.globals;
+    });
+    doc = std::make_unique<CRuntimeDoc>();
+    doc->GetScriptEngine().SetOutput(&errors);
+    ASSERT_TRUE(doc->OpenProject(std::move(project)));
+    MakeWindows();
+    const Point corner = frame->ClientToScreen({0, 0});
+    frame->MoveWindow(lvx::base::MakeRectWH(corner.x, corner.y, c.request.cx, c.request.cy));
+    const lvx::base::Size frameSize = frame->GetNonClientSize();
+    const lvx::base::Size expected{c.result.cx - (c.outerWidth ? frameSize.cx : 0),
+                                   c.result.cy - (c.outerHeight ? frameSize.cy : 0)};
+    EXPECT_EQ(frame->GetClientRect().GetSize(), expected);
+    EXPECT_EQ(errors.shown.find("broken limits") != std::string::npos, std::string(c.name) == "failing script")
+        << errors.shown;
+    doc->GetScriptEngine().SetOutput(nullptr);
+    TearDown();
+  }
+}
+
+TEST_F(FrameSettings, OnSizeRunsForResizableWindowsWithTheSizes) {
+  for (int resizable : {1, 0}) {
+    SCOPED_TRACE(resizable);
+    Open(Project([&](CProjectData& p) {
+      p.m_info.m_resizable = resizable;
+      p.m_info.m_minWidth = 100;
+      p.m_info.m_minHeight = 100;
+      p.m_info.FindEvent("On Size")->SetScript(
+          "log = (log or '') .. 'P' .. e_PageWidth .. 'x' .. e_PageHeight .. ' W' .. e_WindowWidth .. 'x' .. "
+          "e_WindowHeight .. ' T' .. e_Type .. ';'");
+      p.m_pages[0]->FindEvent("On Size")->SetScript("log = log .. this .. e_PageWidth .. 'x' .. e_PageHeight .. ';'");
+    }));
+    auto anchored = std::make_unique<PaintedBox>("Anchored", Rect{300, 200, 350, 250}, RGB(0, 0, 0));
+    anchored->SetResizeLeft(true);
+    anchored->SetResizeTop(true);
+    anchored->SetResizeRight(true);
+    anchored->SetResizeBottom(true);
+    anchored->SetReferencePageSize({400, 300});
+    anchored->CaptureLayout();
+    CLumivexMenuPage& page = *doc->GetPage(0);
+    page.m_objects.push_back(std::move(anchored));
+    page.AdoptObjects();
+    Start();
+    Run("log = ''");
+    const Point corner = frame->ClientToScreen({0, 0});
+    frame->MoveWindow(lvx::base::MakeRectWH(corner.x, corner.y, 500, 320));
+    PumpFor(20);
+    const lvx::base::Size outer = frame->GetWindowRect().GetSize();
+    if (resizable)
+      EXPECT_EQ(Log(), "P500x320 W" + std::to_string(outer.cx) + "x" + std::to_string(outer.cy) + " T0;Page1500x320;");
+    else
+      EXPECT_EQ(Log(), "");
+    // The objects follow the new size either way; the view covers the client area.
+    EXPECT_EQ(frame->GetView()->GetClientRect().GetSize(), frame->GetClientRect().GetSize());
+    EXPECT_EQ(frame->GetClientRect().GetSize(), (lvx::base::Size{500, 320}));
+    EXPECT_EQ(page.m_objects[0]->GetRect(), (Rect{400, 220, 450, 270}));
+    TearDown();
+  }
+}
+
+TEST_F(FrameSettings, IconFileBesideTheExecutable) {
+  const std::string folder = m_dir.Make("bin");
+  lvx::base::SetExecutablePath(folder + "/runner");
+  const std::string png = m_dir.Make("bin/brand.png");
+  lvx::image::testing::PngSpec spec;
+  lvx::image::testing::WriteFile(png, lvx::image::testing::MakePng(spec));
+  struct Case {
+    int useCustom;
+    const char* iconFile;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {1, "C:\\Art\\brand.png", png},  // only the file name counts, looked up beside the program
+      {1, "missing.ico", ""},           // unreadable: no custom icon
+      {0, "brand.png", ""},             // the program's own "runner.ico" is not there
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.iconFile);
+    Open(Project([&](CProjectData& p) {
+      p.m_info.m_useCustomIcon = c.useCustom;
+      p.m_info.m_iconFile = c.iconFile;
+    }));
+    EXPECT_EQ(frame->GetCustomIconPath(), c.expected);
+    TearDown();
+  }
+  lvx::base::SetExecutablePath("");
+}
+
+TEST_F(FrameSettings, DialogPreviewWithoutTheDialogSaysSoAndCloses) {
+  std::string prompt;
+  ui::ScopedPromptAnswer answer([&](const ui::PromptRequest& r) {
+    prompt = r.text;
+    return IDOK;
+  });
+  Open(Project([](CProjectData& p) {
+    p.m_header.m_runMode = 3;
+    p.m_info.m_firstPageName = "Missing dialog";
+    p.m_info.FindEvent("On Startup")->SetScript("log = 'startup'");
+  }));
+  ASSERT_EQ(doc->GetRunMode(), 3);
+  // Only the dialog would show: the frame is an empty popup in the middle of the screen.
+  EXPECT_EQ(frame->GetStyle(), ui::WS_Popup | ui::WS_Visible);
+  EXPECT_TRUE(frame->GetClientRect().IsRectEmpty());
+  frame->GetView()->OnInitialUpdate();
+  EXPECT_EQ(prompt, "Error showing dialog preview. Dialog not found.");
+  EXPECT_EQ(Log(), "nil");  // no "On Startup" in a preview
+  ASSERT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
+}
+
+TEST_F(FrameSettings, MissingComponentsAbortClosesWithoutProjectEvents) {
+  GetRuntimeWindowHooks().runMissingComponentsCheck = [] { return true; };
+  Open(Project([](CProjectData& p) {
+    p.m_info.FindEvent("On Startup")->SetScript("log = 'startup;'");
+    p.m_info.FindEvent("On Shutdown")->SetScript("log = (log or '') .. 'shutdown;'");
+    p.m_pages[0]->FindEvent("On Close")->SetScript("log = (log or '') .. 'close;'");
+  }));
+  frame->GetView()->OnInitialUpdate();
+  ASSERT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
+  EXPECT_EQ(Log(), "nil");
+  EXPECT_EQ(doc->GetCurrentPage(), nullptr);
+}
+
 }  // namespace
+}  // namespace lvx::test

@@ -1,0 +1,150 @@
+#pragma once
+// The frame, the view and the document together, offscreen: a project opened from memory or
+// from a data file written by the project writer, the windows made and shown, and helpers to
+// pump, run scripts, read script globals and grab what the view shows.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "core/MainFrame.h"
+#include "core/RuntimeApp.h"
+#include "core/RuntimeDoc.h"
+#include "core/RuntimeView.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dc.h"
+#include "tests/support/ProjectWriter.h"
+
+namespace lvx::test {
+
+// A windowless object that paints its rectangle, sets its cursor when the mouse is over it and
+// logs its mouse slots.
+class PaintedBox : public CLumivexBaseObject {
+public:
+  PaintedBox(const char* name, lvx::base::Rect r, COLORREF colour, int kind = kKindHotspot) : m_colour(colour) {
+    m_kind = kind;
+    SetName(name);
+    SetRect(r);
+  }
+  ui::Window* GetControlWnd(bool) override { return nullptr; }
+  void Draw(ui::Window*, ui::DC* dc, ui::ToolTip*, int) override { dc->FillSolidRect(GetRect(), m_colour); }
+  void OnMouseOver(ui::Window*, CRuntimeDoc*, int, int) override {
+    if (CRuntimeView* view = GetRuntimeView()) view->SetObjectCursor(GetCursor());
+  }
+  void OnLButtonDown(ui::Window*, CRuntimeDoc*, int, int) override { Log() += GetName() + ":down;"; }
+  void OnLButtonUp(ui::Window*, CRuntimeDoc*, int, int) override { Log() += GetName() + ":click;"; }
+  void OnRButtonDown(ui::Window*, CRuntimeDoc*, int, int) override { Log() += GetName() + ":rdown;"; }
+  static std::string& Log() {
+    static std::string log;
+    return log;
+  }
+
+private:
+  COLORREF m_colour;
+};
+
+class RuntimeWindowsTest : public ::testing::Test {
+public:
+  void SetUp() override {
+    ui::Application::Ensure();
+    SetProcessExitCode(0);
+    GetRuntimeWindowHooks() = {};
+    PaintedBox::Log().clear();
+  }
+  void TearDown() override {
+    if (frame && frame->IsWindow()) frame->DestroyWindow();
+    frame.reset();
+    doc.reset();
+    GetRuntimeWindowHooks() = {};
+  }
+
+  // Opens a project held in memory and makes the windows, shown.
+  void Open(std::unique_ptr<CProjectData> project) {
+    doc = std::make_unique<CRuntimeDoc>();
+    ASSERT_TRUE(doc->OpenProject(std::move(project)));
+    MakeWindows();
+  }
+  // Writes the project into a data file and opens it as the runtime does.
+  void OpenFile(ProjectWriter& writer) {
+    const std::string path = m_dir.Make("project.cdd");
+    std::string error;
+    ASSERT_TRUE(writer.Write(path, &error)) << error;
+    doc = std::make_unique<CRuntimeDoc>();
+    ASSERT_TRUE(doc->OnNewDocument(path));
+    MakeWindows();
+  }
+  void MakeWindows() {
+    frame = std::make_unique<CMainFrame>(*doc);
+    ASSERT_TRUE(frame->Create());
+    frame->ShowWindow(ui::Show::Show);
+  }
+  // The start-up's last steps up to the first page's "On Show".
+  void Start() {
+    frame->GetView()->OnInitialUpdate();
+    ASSERT_TRUE(PumpUntil([&] { return frame->HasViewPainted(); }));
+    // "On Show" follows the first paint through a posted message.
+    for (int i = 0; i < 3; ++i) ui::Application::Get()->PumpMessages();
+  }
+
+  // Pumps until done() or two seconds have passed.
+  static bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      ui::Application::Get()->PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  }
+  static void PumpFor(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+      ui::Application::Get()->PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  void Run(const std::string& script) { doc->RunScript(script, "Test", ""); }
+  // tostring() of a script global.
+  std::string Global(const char* name) {
+    lua_State* L = doc->GetLuaState();
+    lua_getglobal(L, "tostring");
+    lua_getglobal(L, name);
+    lua_call(L, 1, 1);
+    std::string s = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return s;
+  }
+  std::string Log() { return Global("log"); }
+
+  // What the view shows: its paint into an off-screen picture.
+  struct Grab {
+    explicit Grab(CRuntimeView& view) : dc(view.GetClientRect().Width(), view.GetClientRect().Height()) {
+      view.PrintWindow(dc);
+    }
+    COLORREF At(int x, int y) { return dc.GetPixel(lvx::base::Point{x, y}) & 0xFFFFFF; }
+    ui::DC dc;
+  };
+
+  // A project of 200 x 100 pages with custom settings.
+  static std::unique_ptr<CLumivexMenuPage> MakePage(const char* name) {
+    auto page = std::make_unique<CLumivexMenuPage>();
+    page->m_name = name;
+    page->m_useCustomSettings = true;
+    return page;
+  }
+  static void SetPageSize(CLumivexProjectInfo& info, int w, int h) {
+    info.m_pageWidth = w;
+    info.m_pageHeight = h;
+    info.m_title = "Windows test";
+  }
+
+  std::unique_ptr<CRuntimeDoc> doc;
+  std::unique_ptr<CMainFrame> frame;
+  TempDir m_dir;
+};
+
+}  // namespace lvx::test
