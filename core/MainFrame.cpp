@@ -276,28 +276,39 @@ void CMainFrame::UpdateSizeLimits() {
   }
   // The script answers in outer sizes; the window layer limits the client area.
   const Size frame = GetNonClientSize();
+  CallScriptFunction(
+      "g_OnGetMinMaxInfo", [](lua_State*) { return 0; },
+      [&](lua_State* L) {
+        if (!lua_istable(L, -1)) return;
+        auto field = [&](const char* name, int& out, int less) {
+          if (lua_getfield(L, -1, name) == LUA_TNUMBER) out = static_cast<int>(lua_tonumber(L, -1)) - less;
+          lua_pop(L, 1);
+        };
+        field("MinX", m_minTrack.cx, frame.cx);
+        field("MinY", m_minTrack.cy, frame.cy);
+        field("MaxX", m_maxTrack.cx, frame.cx);
+        field("MaxY", m_maxTrack.cy, frame.cy);
+      });
+  SetMinTrackSize(m_minTrack);
+  SetMaxTrackSize(m_maxTrack);
+}
+
+bool CMainFrame::CallScriptFunction(const char* name, const std::function<int(lua_State*)>& push,
+                                    const std::function<void(lua_State*)>& read) {
   lua_State* L = m_doc.GetLuaState();
   const int top = lua_gettop(L);
   lua_pushcfunction(L, &CLUAEngine::TracebackHandler);
-  lua_getglobal(L, "g_OnGetMinMaxInfo");
-  if (lua_isfunction(L, -1)) {
-    if (lua_pcall(L, 0, 1, top + 1) != LUA_OK) {
-      const char* text = lua_tostring(L, -1);
-      if (text && std::string(text) != "__NOREPORT__") m_doc.GetScriptEngine().ReportError(text);
-    } else if (lua_istable(L, -1)) {
-      auto field = [&](const char* name, int& out, int less) {
-        if (lua_getfield(L, -1, name) == LUA_TNUMBER) out = static_cast<int>(lua_tonumber(L, -1)) - less;
-        lua_pop(L, 1);
-      };
-      field("MinX", m_minTrack.cx, frame.cx);
-      field("MinY", m_minTrack.cy, frame.cy);
-      field("MaxX", m_maxTrack.cx, frame.cx);
-      field("MaxY", m_maxTrack.cy, frame.cy);
+  lua_getglobal(L, name);
+  const bool exists = lua_isfunction(L, -1);
+  if (exists) {
+    if (lua_pcall(L, push(L), 1, top + 1) == LUA_OK) {
+      read(L);
+    } else if (const char* text = lua_tostring(L, -1); text && std::string(text) != "__NOREPORT__") {
+      m_doc.GetScriptEngine().ReportError(text);
     }
   }
   lua_settop(L, top);
-  SetMinTrackSize(m_minTrack);
-  SetMaxTrackSize(m_maxTrack);
+  return exists;
 }
 
 // ---- keys, commands, messages ----
@@ -346,6 +357,31 @@ bool CMainFrame::OnCommand(unsigned id) {
     m_doc.RunScript(page->GetEventScript("On Menu"), page->m_name + " -> On Menu", prefix);
   }
   return true;
+}
+
+void CMainFrame::UpdateMenuItem(CRuntimeMenuItemInfo& item) {
+  auto pushArguments = [&item](lua_State* L) {
+    lua_pushinteger(L, item.id);
+    lua_createtable(L, 0, 5);
+    lua_pushstring(L, item.text.c_str());
+    lua_setfield(L, -2, "Text");
+    lua_pushinteger(L, item.id);
+    lua_setfield(L, -2, "ID");
+    lua_pushinteger(L, item.iconId);
+    lua_setfield(L, -2, "IconID");
+    lua_pushboolean(L, item.enabled);
+    lua_setfield(L, -2, "Enabled");
+    lua_pushboolean(L, item.checked);
+    lua_setfield(L, -2, "Checked");
+    return 2;
+  };
+  auto readBoolean = [](bool& out) {
+    return [&out](lua_State* L) {
+      if (lua_isboolean(L, -1)) out = lua_toboolean(L, -1) != 0;
+    };
+  };
+  CallScriptFunction("g_OnUpdateMenuEnabled", pushArguments, readBoolean(item.enabled));
+  CallScriptFunction("g_OnUpdateMenuCheck", pushArguments, readBoolean(item.checked));
 }
 
 ui::LRESULT CMainFrame::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM) {

@@ -4,6 +4,7 @@
 // the page's "On Key", resizing into "On Size", menu commands into "On Menu" and asks scripts
 // for the window's size limits.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/ui/window.h"
 
 class CRuntimeDoc;
+struct lua_State;
 class CRuntimeView;
 
 class CMainFrame : public ui::Window, public IRuntimeWindows {
@@ -48,6 +50,11 @@ public:
   // A menu command: ids 1 to 32000 run the project's and the page's "On Menu"; the tray
   // commands act on the window. False for ids the frame does not handle.
   bool OnCommand(unsigned id);
+
+  // The menu bar asks before it shows a project item (ids 1 to 32000): g_OnUpdateMenuEnabled
+  // and g_OnUpdateMenuCheck (id, item table) may answer a boolean each; other answers leave the
+  // item as it is. Errors are reported.
+  void UpdateMenuItem(CRuntimeMenuItemInfo& item);
 
   // Tray mode 1: the window goes to the notification area and comes back.
   void MinimizeToTray();
@@ -87,6 +94,11 @@ protected:
 
 private:
   std::string FindIconFile() const;
+  // Calls the script function `name` with the arguments `push` leaves on the stack and one
+  // result, which `read` sees on top. False when there is no such function; errors are reported
+  // (unless the script ended itself) and give no result.
+  bool CallScriptFunction(const char* name, const std::function<int(lua_State*)>& push,
+                          const std::function<void(lua_State*)>& read);
   void OnAudioChannelEnd(int channel);
 
   CRuntimeDoc& m_doc;

@@ -229,6 +229,43 @@ TEST_F(RuntimeFrame, MenuCommandsRunOnMenuWithTheItem) {
   }
 }
 
+TEST_F(RuntimeFrame, MenuItemStatesFromTheScriptCallbacks) {
+  struct Case {
+    const char* script;
+    bool enabled, checked;
+  };
+  const Case cases[] = {
+      {"", true, false},
+      {"function g_OnUpdateMenuEnabled(id, item) return false end", false, false},
+      {"function g_OnUpdateMenuEnabled(id, item) return nil end", true, false},  // no boolean: unchanged
+      {"function g_OnUpdateMenuCheck(id, item) return id == 7 and item.ID == 7 and item.Text == 'Open' and "
+       "item.Enabled and not item.Checked and item.IconID == 3 end",
+       true, true},
+      {"function g_OnUpdateMenuEnabled() error('menu broke') end function g_OnUpdateMenuCheck() return true end",
+       true, true},
+  };
+  struct Errors : IScriptOutput {
+    void ShowScriptError(const std::string& text) override { shown += text; }
+    void PrintDebugText(const std::string&) override {}
+    std::string shown;
+  } errors;
+  doc->GetScriptEngine().SetOutput(&errors);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Run("g_OnUpdateMenuEnabled = nil; g_OnUpdateMenuCheck = nil");
+    Run(c.script);
+    CRuntimeMenuItemInfo item;
+    item.text = "Open";
+    item.id = 7;
+    item.iconId = 3;
+    frame->UpdateMenuItem(item);
+    EXPECT_EQ(item.enabled, c.enabled);
+    EXPECT_EQ(item.checked, c.checked);
+  }
+  EXPECT_NE(errors.shown.find("menu broke"), std::string::npos);
+  doc->GetScriptEngine().SetOutput(nullptr);
+}
+
 TEST_F(RuntimeFrame, ChannelEndSendsFinishToThePageAndTheNextTrack) {
   std::vector<bool> nextTrack;
   GetRuntimeWindowHooks().playNextBackgroundTrack = [&](bool restart) { nextTrack.push_back(restart); };
