@@ -431,7 +431,7 @@ void CMainFrame::OnClose() {
   m_doc.RunScript(kUnloadDatabases, "Unloading Databases", "");
   if (hooks.unregisterProjectFonts) hooks.unregisterProjectFonts();
   if (hooks.removeTrayIcon) hooks.removeTrayIcon();
-  if (CLumivexMenuPage* page = m_doc.GetCurrentPage(); page && hooks.stopSlideShows) hooks.stopSlideShows(*page);
+  if (CLumivexMenuPage* page = m_doc.GetCurrentPage()) page->StopSlideShows();
   SetTimer(IDT_CLOSEWAIT, kCloseWaitPeriodMs);
 }
 

@@ -5,6 +5,7 @@
 #include "core/MainFrame.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
+#include "objects/ObjectRoles.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dc.h"
@@ -469,7 +470,7 @@ bool CRuntimeView::PreTranslateMessage(const ui::Message& msg) {
 
 void CRuntimeView::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
   if (vk != VK_TAB) return;
-  if (const auto& tab = GetRuntimeWindowHooks().tabToNextObject) tab(!ui::IsKeyDown(VK_SHIFT));
+  if (CLumivexMenuPage* page = m_doc.GetCurrentPage()) page->MoveFocusByTabOrder(!ui::IsKeyDown(VK_SHIFT));
 }
 
 // ---- scroll-bar capture ----
@@ -549,12 +550,16 @@ ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPA
     case WM_KT_SCROLLQUERY:
       return GetScrollCapturePart();
     case WM_KT_RADIOCHECKED:
-      if (CLumivexBaseObject* radio = FindLiveObject(wParam); radio && hooks.radioChecked)
-        hooks.radioChecked(*m_doc.GetCurrentPage(), *radio);
+      // The button checked by the user: the rest of its group is unchecked.
+      if (CLumivexBaseObject* object = FindLiveObject(wParam))
+        if (auto* radio = dynamic_cast<IRadioButtonRole*>(object))
+          m_doc.GetCurrentPage()->SetRadioGroupValue(radio->GetGroup(), object->GetName(), 1);
       return 0;
     case WM_KT_RADIOARROWKEY:
-      if (CLumivexBaseObject* radio = FindLiveObject(static_cast<ui::WPARAM>(lParam)); radio && hooks.radioArrowKey)
-        hooks.radioArrowKey(*m_doc.GetCurrentPage(), *radio, static_cast<int>(wParam));
+      if (CLumivexBaseObject* object = FindLiveObject(static_cast<ui::WPARAM>(lParam)))
+        if (auto* radio = dynamic_cast<IRadioButtonRole*>(object))
+          m_doc.GetCurrentPage()->MoveRadioGroupSelection(static_cast<int>(wParam), radio->GetGroup(),
+                                                          object->GetName());
       return 0;
     case WM_KT_SLIDESHOWEVENT:
       if (CLumivexBaseObject* show = FindLiveObject(static_cast<ui::WPARAM>(lParam)); show && hooks.slideShowEvent)

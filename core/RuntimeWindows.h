@@ -55,9 +55,9 @@ struct CRuntimeMenuItemInfo {
   int iconId = -1;
 };
 
-// Subsystems that come later (status window, menus, tray, fonts, slide shows, missing-components
-// dialog, window mask, intro video, background music, running dialogs, tab order, radio groups,
-// QuickTime) plug in here. An empty hook means the subsystem is not there: the frame and the
+// Subsystems that come later (status window, menus, tray, fonts, missing-components dialog,
+// window mask, intro video, background music, running dialogs, slide-show and QuickTime
+// notifications) plug in here. An empty hook means the subsystem is not there: the frame and the
 // view then go on as if it had nothing to do or say.
 struct CRuntimeWindowHooks {
   // Status window: true while it shows (a window no script showed is hidden first and still
@@ -70,7 +70,6 @@ struct CRuntimeWindowHooks {
   // Shut-down steps of other subsystems, in the order the close runs them.
   std::function<void()> unregisterProjectFonts;
   std::function<void()> removeTrayIcon;
-  std::function<void(CLumivexMenuPage& page)> stopSlideShows;
   // Tray mode 1: creates the notification-area icon (false: none could be made, the frame
   // then goes on without one), sends the window there and brings it back.
   std::function<bool(ui::Window& frame)> createTrayIcon;
@@ -90,11 +89,7 @@ struct CRuntimeWindowHooks {
   // The sound manager's audio event for the innermost open dialog; false when no dialog window
   // took it (the page view then gets it).
   std::function<bool(int state, int channel)> postDialogAudioEvent;
-  // Tab and Shift+Tab on the page.
-  std::function<void(bool forward)> tabToNextObject;
   // Object messages of later object kinds, with the live object they name.
-  std::function<void(CLumivexMenuPage& page, CLumivexBaseObject& radio)> radioChecked;
-  std::function<void(CLumivexMenuPage& page, CLumivexBaseObject& radio, int vk)> radioArrowKey;
   std::function<void(CLumivexBaseObject& slideShow, int code)> slideShowEvent;
   std::function<void(int controlId, int code)> quickTimeMovieEnd;
 };

@@ -174,23 +174,30 @@ TEST_F(RuntimeFrame, CloseWaitsForRunningScriptsAndRunsOnce) {
 // ---- keys, size, commands ----
 
 TEST_F(RuntimeFrame, OnKeyRunsWithTheKeyAndSwallowsTab) {
-  int tabs = 0;
-  bool lastForward = false;
-  GetRuntimeWindowHooks().tabToNextObject = [&](bool forward) {
-    ++tabs;
-    lastForward = forward;
-  };
+  CLumivexMenuPage& page = *doc->GetPage(0);
+  for (int i = 0; i < 2; ++i) {
+    page.m_objects.push_back(std::make_unique<ControlBox>(i ? "Second" : "First", lvx::base::MakeRectWH(100, i * 30, 50, 20), kKindInput));
+    page.m_objects.back()->SetTabIndex(i);
+  }
+  page.AdoptObjects();
   Start();
   CRuntimeView* view = frame->GetView();
-  // Without an "On Key" script Tab moves through the objects, Shift+Tab backwards.
+  ui::Window* first = page.m_objects[2]->GetControlWnd(true);
+  ui::Window* second = page.m_objects[3]->GetControlWnd(true);
+  ASSERT_TRUE(first && second);
+  // Without an "On Key" script Tab on the page moves the focus into the tab order (from there
+  // the controls pass it on themselves).
+  ASSERT_EQ(ui::Window::GetFocus(), view);
   ui::input::Key(view, WM_KEYDOWN, VK_TAB);
-  EXPECT_EQ(tabs, 1);
-  EXPECT_TRUE(lastForward);
+  EXPECT_EQ(ui::Window::GetFocus(), first);
+  page.m_objects[2]->SetEnabled(false);
+  view->SetFocus();
   ui::input::Key(view, WM_KEYDOWN, VK_TAB, MK_SHIFT);
-  EXPECT_EQ(tabs, 2);
-  EXPECT_FALSE(lastForward);
+  EXPECT_EQ(ui::Window::GetFocus(), second);
+  page.m_objects[2]->SetEnabled(true);
 
-  doc->GetPage(0)->FindEvent("On Key")->SetScript(
+  view->SetFocus();
+  page.FindEvent("On Key")->SetScript(
       "log = this .. ':' .. e_Key .. ':' .. tostring(e_Modifiers.ctrl) .. tostring(e_Modifiers.alt)");
   ui::input::Key(view, WM_KEYDOWN, 'A');
   EXPECT_EQ(Log(), "Red:65:falsefalse");
@@ -198,7 +205,7 @@ TEST_F(RuntimeFrame, OnKeyRunsWithTheKeyAndSwallowsTab) {
   EXPECT_EQ(Log(), "Red:121:falsefalse");
   ui::input::Key(view, WM_KEYDOWN, VK_TAB);
   EXPECT_EQ(Log(), "Red:9:falsefalse");
-  EXPECT_EQ(tabs, 2);  // the page's script took the key
+  EXPECT_EQ(ui::Window::GetFocus(), view);  // the page's script took the key
 }
 
 TEST_F(RuntimeFrame, MenuCommandsRunOnMenuWithTheItem) {

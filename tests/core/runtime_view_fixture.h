@@ -47,6 +47,20 @@ private:
   COLORREF m_colour;
 };
 
+// A windowed object: its control window is made on its first paint, as the real kinds do.
+class ControlBox : public PaintedBox {
+public:
+  ControlBox(const char* name, lvx::base::Rect r, int kind) : PaintedBox(name, r, RGB(0, 0, 0), kind) {}
+  ui::Window* GetControlWnd(bool) override { return m_control.IsWindow() ? &m_control : nullptr; }
+  void Draw(ui::Window* host, ui::DC*, ui::ToolTip*, int) override {
+    if (!m_control.IsWindow()) m_control.CreateChild(host, GetRect(), 3000);
+  }
+  void ReleaseResources() override {
+    if (m_control.IsWindow()) m_control.DestroyWindow();
+  }
+  ui::Window m_control;
+};
+
 class RuntimeWindowsTest : public ::testing::Test {
 public:
   void SetUp() override {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/RuntimeMessages.h"
+#include "objects/ObjectRoles.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
 
@@ -36,18 +38,19 @@ public:
   int repeats = 0, clears = 0, lines = 0;
 };
 
-// A windowed object: its control window is made on its first paint, as the real kinds do.
-class ControlBox : public PaintedBox {
+// A radio button of a group.
+class RadioBox : public PaintedBox, public IRadioButtonRole {
 public:
-  ControlBox(const char* name, Rect r, int kind) : PaintedBox(name, r, RGB(0, 0, 0), kind) {}
-  ui::Window* GetControlWnd(bool) override { return m_control.IsWindow() ? &m_control : nullptr; }
-  void Draw(ui::Window* host, ui::DC*, ui::ToolTip*, int) override {
-    if (!m_control.IsWindow()) m_control.CreateChild(host, GetRect(), 3000);
-  }
-  void ReleaseResources() override {
-    if (m_control.IsWindow()) m_control.DestroyWindow();
-  }
-  ui::Window m_control;
+  RadioBox(const char* name, Rect r, std::string group) : PaintedBox(name, r, 0, kKindRadioButton), m_group(group) {}
+  const std::string& GetGroup() const override { return m_group; }
+  const std::string& GetValue() const override { return m_group; }
+  const std::string& GetText() const override { return m_group; }
+  bool IsChecked() const override { return m_checked; }
+  void SetChecked(bool checked) override { m_checked = checked; }
+
+private:
+  std::string m_group;
+  bool m_checked = false;
 };
 
 // A slide show answers hit tests itself: only its left half counts, shown or not.
@@ -282,6 +285,33 @@ TEST_F(ViewInput, WheelScrollsTheTextByOneLinePerTurn) {
   ui::input::Wheel(&View(), {50, 50}, -WHEEL_DELTA);
   EXPECT_EQ(text.lines, 1);
   EXPECT_EQ(Log(), "wheel-120;wheel-360;wheel120;wheel-120;wheel-120;");
+}
+
+TEST_F(ViewInput, RadioMessagesKeepOneButtonOfTheGroupChecked) {
+  std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
+  objects.push_back(std::make_unique<RadioBox>("A", Rect{0, 0, 10, 10}, "g"));
+  objects.push_back(std::make_unique<RadioBox>("Other", Rect{0, 20, 10, 30}, "h"));
+  objects.push_back(std::make_unique<RadioBox>("B", Rect{0, 40, 10, 50}, "g"));
+  objects.push_back(std::make_unique<RadioBox>("C", Rect{0, 60, 10, 70}, "g"));
+  OpenWith(std::move(objects));
+  auto checked = [&] {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += Object<RadioBox>(i).IsChecked() ? "1" : "0";
+    return s;
+  };
+  Object<RadioBox>(1).SetChecked(true);
+  auto address = [&](int i) { return reinterpret_cast<ui::WPARAM>(&Object<RadioBox>(i)); };
+  View().SendMessage(WM_KT_RADIOCHECKED, address(2));
+  EXPECT_EQ(checked(), "0110");
+  View().SendMessage(WM_KT_RADIOARROWKEY, VK_DOWN, static_cast<ui::LPARAM>(address(2)));
+  EXPECT_EQ(checked(), "0101");
+  View().SendMessage(WM_KT_RADIOARROWKEY, VK_DOWN, static_cast<ui::LPARAM>(address(3)));  // wraps
+  EXPECT_EQ(checked(), "1100");
+  View().SendMessage(WM_KT_RADIOARROWKEY, VK_UP, static_cast<ui::LPARAM>(address(0)));
+  EXPECT_EQ(checked(), "0101");
+  // A message that names no object of the page does nothing.
+  View().SendMessage(WM_KT_RADIOCHECKED, address(0) + 1);
+  EXPECT_EQ(checked(), "0101");
 }
 
 TEST_F(ViewInput, TooltipTextsFollowTheStyle) {
