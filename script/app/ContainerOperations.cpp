@@ -3,6 +3,19 @@
 #include "core/LumivexMenuPage.h"
 #include "core/RuntimeDoc.h"
 #include "core/ScriptConventions.h"
+#include "objects/ObjectRoles.h"
+#include "platform/ui/application.h"
+#include "platform/ui/window.h"
+
+namespace {
+constexpr int kResultNoRadioCheckedOnPage = 1302;
+constexpr int kResultNoRadioCheckedInDialog = 5002;
+
+ui::Window* MainWindow() {
+  const ui::Application* app = ui::Application::Get();
+  return app ? app->GetMainWindow() : nullptr;
+}
+}  // namespace
 
 bool EnumerateContainerObjects(const CLumivexMenuPage& container, lua_State* L) {
   if (container.m_objects.empty()) return false;
@@ -78,4 +91,75 @@ int SetContainerObjectZOrder(CLumivexMenuPage& container, const std::string& nam
       return kResultBadZOrderMode;
   }
   return moved ? kResultSuccess : kResultObjectNotFound;
+}
+
+ui::Window* GetObjectFocusWnd(CLumivexBaseObject& object, bool onlyIfValid) {
+  switch (object.GetKind()) {
+    case kKindFlash:
+    case kKindWeb:
+    case kKindInput:
+    case kKindListBox:
+    case kKindComboBox:
+    case kKindTree:
+    case kKindRadioButton:
+    case kKindRichText:
+    case kKindCheckBox:
+    case kKindGrid:
+    case kKindPDF:
+    case kKindQuickTime:
+    case kKindXButton:
+    case kKindPlugin:
+      return object.GetControlWnd(onlyIfValid);
+    default:
+      return nullptr;
+  }
+}
+
+void SetContainerObjectFocus(const CLumivexMenuPage& container, const std::string& name) {
+  ui::Window* target = nullptr;
+  for (const auto& object : container.m_objects) {
+    if (!object || !object->IsVisible() || object->GetName() != name) continue;
+    target = GetObjectFocusWnd(*object, true);
+    break;
+  }
+  if (target == nullptr) target = MainWindow();
+  if (target != nullptr) target->SetFocus();
+}
+
+std::string GetContainerFocusObject(const CLumivexMenuPage& container) {
+  // A page answers while the main window exists, a dialog definition while a dialog is open.
+  const CRuntimeDoc* doc = GetRuntimeDoc();
+  const bool canAnswer = container.GetContainerType() == 2 ? doc && doc->GetInnermostOpenDialog() != nullptr
+                                                           : MainWindow() != nullptr;
+  ui::Window* focus = canAnswer ? ui::Window::GetFocus() : nullptr;
+  if (focus == nullptr) return {};
+  for (const auto& object : container.m_objects)
+    if (object && object->IsVisible() && GetObjectFocusWnd(*object, true) == focus) return object->GetName();
+  return {};
+}
+
+int GetContainerRadioValue(const CLumivexMenuPage& container, const std::string& group, int type,
+                           std::string& text) {
+  text.clear();
+  CLumivexBaseObject* checked = container.GetCheckedRadioButton(group);
+  const auto* radio = dynamic_cast<const IRadioButtonRole*>(checked);
+  if (radio == nullptr)
+    return container.GetContainerType() == 2 ? kResultNoRadioCheckedInDialog : kResultNoRadioCheckedOnPage;
+  switch (type) {
+    case 1:
+      text = checked->GetName();
+      break;
+    case 2:
+      text = radio->GetText();
+      break;
+    default:
+      text = radio->GetValue();
+      break;
+  }
+  return kResultSuccess;
+}
+
+void SetContainerRadioValue(CLumivexMenuPage& container, const std::string& group, const std::string& key,
+                            int matchBy) {
+  container.SetRadioGroupValue(group, key, matchBy >= 0 && matchBy <= 2 ? matchBy : 0);
 }

@@ -7,8 +7,12 @@
 
 #include "platform/lua/lua.h"
 
+class CLumivexBaseObject;
 class CLumivexMenuPage;
 class CRuntimeDoc;
+namespace ui {
+class Window;
+}
 
 constexpr int kResultEventNotFound = 1128;  // the object has no event of that name
 constexpr int kResultBadZOrderMode = 1130;  // a z-order mode outside 0..5
@@ -29,3 +33,21 @@ int SetContainerObjectScript(CLumivexMenuPage& container, const std::string& obj
 // Modes: 0 to the front, 1 to the back, 2 forward, 3 backward, 4 in front of other, 5 behind other.
 int SetContainerObjectZOrder(CLumivexMenuPage& container, const std::string& name, int mode,
                              const std::string& other);
+
+// The window that takes the keyboard focus for an object: the control of the kinds that can
+// hold it (Flash, Web, Input, ListBox, ComboBox, Tree, RadioButton, RichText, CheckBox, Grid,
+// PDF, QuickTime, xButton, plug-ins); none for the others. onlyIfValid: an existing window only.
+ui::Window* GetObjectFocusWnd(CLumivexBaseObject& object, bool onlyIfValid);
+// The first visible object of that name takes the focus when it can hold it; otherwise the
+// main window does.
+void SetContainerObjectFocus(const CLumivexMenuPage& container, const std::string& name);
+// Name of the first visible object whose control has the focus; empty when none.
+std::string GetContainerFocusObject(const CLumivexMenuPage& container);
+// The group's checked radio button: its value (type 0), object name (1) or text (2); a type
+// outside 0..2 reads as 0. 1302 on a page and 5002 on a dialog when none is checked.
+int GetContainerRadioValue(const CLumivexMenuPage& container, const std::string& group, int type,
+                           std::string& text);
+// Checks the buttons of the group whose value (0), object name (1) or text (2) is the key and
+// unchecks the others; matchBy outside 0..2 reads as 0.
+void SetContainerRadioValue(CLumivexMenuPage& container, const std::string& group, const std::string& key,
+                            int matchBy);

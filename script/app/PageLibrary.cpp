@@ -13,6 +13,7 @@
 #include "core/RuntimeView.h"
 #include "core/ScriptConventions.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/window.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ContainerOperations.h"
 
@@ -335,20 +336,98 @@ int Page_SetObjectZOrder(lua_State* L) {
   return 0;
 }
 
+// "Page.SetFocus"([name]): the object's control, else the main window, takes the focus.
+int Page_SetFocus(lua_State* L) {
+  ResetScriptLastError(L);
+  const std::string name = ArgGiven(L, 1) ? LuaCheckString(L, 1) : std::string();
+  if (const CLumivexMenuPage* page = CurrentPageOrCode(L)) {
+    SetContainerObjectFocus(*page, name);
+    SetScriptLastError(L, kResultSuccess);
+  }
+  return 0;
+}
+
+// "Page.GetFocus"(): the name of the object holding the focus, "" for none.
+int Page_GetFocus(lua_State* L) {
+  ResetScriptLastError(L);
+  std::string name;
+  if (const CLumivexMenuPage* page = CurrentPageOrCode(L)) {
+    name = GetContainerFocusObject(*page);
+    SetScriptLastError(L, kResultSuccess);
+  }
+  lua_pushlstring(L, name.data(), name.size());
+  return 1;
+}
+
+// "Page.GetRadioValue"([group], [return type]): value, name or text of the group's checked
+// radio button; nil when none is checked.
+int Page_GetRadioValue(lua_State* L) {
+  ResetScriptLastError(L);
+  const std::string group = ArgGiven(L, 1) ? LuaCheckString(L, 1) : std::string();
+  const int type = ArgGiven(L, 2) ? LuaGetInt(L, 2) : 0;
+  std::string text;
+  int code = kNoCurrentPage;
+  if (const CLumivexMenuPage* page = CurrentPageOrCode(L)) {
+    code = GetContainerRadioValue(*page, group, type, text);
+    SetScriptLastError(L, code);
+  }
+  if (code == kResultSuccess)
+    lua_pushlstring(L, text.data(), text.size());
+  else
+    lua_pushnil(L);
+  return 1;
+}
+
+// "Page.SetRadioValue"(key, [group], [match by]): a nil group or match counts as absent.
+int Page_SetRadioValue(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string key = LuaCheckString(L, 1);
+  const std::string group = LuaArgPresent(L, 2) ? LuaCheckString(L, 2) : std::string();
+  const int matchBy = LuaArgPresent(L, 3) ? LuaGetInt(L, 3) : 0;
+  if (CLumivexMenuPage* page = CurrentPageOrCode(L)) {
+    SetContainerRadioValue(*page, group, key, matchBy);
+    SetScriptLastError(L, kResultSuccess);
+  }
+  return 0;
+}
+
+// "Page.DoAutoTab"(forward): the focus to the next (or previous) object in tab order, when the
+// project keeps `_AutoTabOrder` and the focus is not in a dialog window.
+int Page_DoAutoTab(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const bool forward = LuaCheckBoolean(L, 1);
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  CLumivexMenuPage* page = doc ? doc->GetCurrentPage() : nullptr;
+  ui::Window* focus = ui::Window::GetFocus();
+  const bool inDialog =
+      focus != nullptr && GetMainFrame() != nullptr && focus->GetTopLevel() != GetMainFrame();
+  if (page && !inDialog && doc->GetScriptEngine().GetGlobalBoolean("_AutoTabOrder"))
+    page->MoveFocusByTabOrder(forward);
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
 const luaL_Reg kPageActions[] = {
     {"ClickObject", Page_ClickObject},
     {"EnumerateObjects", Page_EnumerateObjects},
+    {"GetFocus", Page_GetFocus},
     {"GetObjectType", Page_GetObjectType},
     {"GetObjectScript", Page_GetObjectScript},
+    {"GetRadioValue", Page_GetRadioValue},
     {"GetSize", Page_GetSize},
     {"Jump", Page_Jump},
     {"Navigate", Page_Navigate},
     {"Redraw", Page_Redraw},
+    {"SetFocus", Page_SetFocus},
     {"SetObjectScript", Page_SetObjectScript},
     {"SetObjectZOrder", Page_SetObjectZOrder},
     {"StartTimer", Page_StartTimer},
     {"StopTimer", Page_StopTimer},
+    {"SetRadioValue", Page_SetRadioValue},
     {"RedrawObject", Page_RedrawObject},
+    {"DoAutoTab", Page_DoAutoTab},
     {nullptr, nullptr},
 };
 

@@ -9,10 +9,12 @@
 #include "core/MainFrame.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeView.h"
+#include "objects/ObjectRoles.h"
 #include "platform/ui/application.h"
 #include "platform/ui/prompt.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/PlainTestObject.h"
 
 using lvx::base::Rect;
 using lvx::test::LuaResult;
@@ -34,15 +36,42 @@ class CountedBox : public CLumivexBaseObject {
 };
 
 // A windowless object of a given kind with an "On Click" event.
-class KindObject : public CLumivexBaseObject {
+std::unique_ptr<CLumivexBaseObject> KindObject(const char* name, int kind, bool visible,
+                                               const char* onClick = "") {
+  auto object = std::make_unique<lvx::test::CPlainTestObject>(kind, name);
+  object->SetVisible(visible);
+  object->GetEvents().push_back(std::make_unique<CKTEvent>("On Click", onClick, ""));
+  return object;
+}
+
+// An object whose control is a real child window of the page view; of kind 13 it is a radio
+// button of a group.
+class ControlObject : public CLumivexBaseObject, public IRadioButtonRole {
  public:
-  KindObject(const char* name, int kind, bool visible, const char* onClick = "") {
+  ControlObject(const char* name, int kind, int tabIndex, std::string group = "", std::string value = "",
+                std::string text = "")
+      : m_group(std::move(group)), m_value(std::move(value)), m_text(std::move(text)) {
     m_kind = kind;
     SetName(name);
-    SetVisible(visible);
-    GetEvents().push_back(std::make_unique<CKTEvent>("On Click", onClick, ""));
+    SetTabIndex(tabIndex);
+    SetRect({0, 0, 10, 10});
   }
-  ui::Window* GetControlWnd(bool) override { return nullptr; }
+  ui::Window* GetControlWnd(bool onlyIfValid) override {
+    return m_control && (!onlyIfValid || m_control->IsWindow()) ? m_control.get() : nullptr;
+  }
+  void MakeControl(ui::Window* parent) {
+    m_control = std::make_unique<ui::Window>();
+    m_control->CreateChild(parent, GetRect(), 100);
+  }
+  const std::string& GetGroup() const override { return m_group; }
+  const std::string& GetValue() const override { return m_value; }
+  const std::string& GetText() const override { return m_text; }
+  bool IsChecked() const override { return m_checked; }
+  void SetChecked(bool checked) override { m_checked = checked; }
+
+  std::unique_ptr<ui::Window> m_control;
+  std::string m_group, m_value, m_text;
+  bool m_checked = false;
 };
 
 // Pages Red, Gradient and Third whose page events append "<page>:<event>;" to the global log.
@@ -79,11 +108,13 @@ struct ShownProject {
     EXPECT_TRUE(lua.Doc().OpenProject(std::move(project)));
     frame = std::make_unique<CMainFrame>(lua.Doc());
     EXPECT_TRUE(frame->Create());
+    ui::Application::Get()->SetMainWindow(frame.get());
     frame->ShowWindow(ui::Show::Show);
     frame->GetView()->OnInitialUpdate();
     EXPECT_TRUE(PumpUntil([&] { return Log().find(":On Show;") != std::string::npos; })) << Log();
   }
   ~ShownProject() {
+    ui::Application::Get()->SetMainWindow(nullptr);  // its end must not end the test's loop
     if (frame->IsWindow()) frame->DestroyWindow();
   }
   // Pumps until done() (at most two seconds), then a little more so that a stray posted
@@ -335,9 +366,9 @@ TEST(PageLibrary, SizeAndRedraws) {
 TEST(PageLibrary, ObjectActionsWorkOnTheCurrentPage) {
   ShownProject run([](CProjectData& project) {
     auto& red = *project.m_pages[0];
-    red.m_objects.push_back(std::make_unique<KindObject>("Twin", kKindLabel, true));
-    red.m_objects.push_back(std::make_unique<KindObject>("Twin", kKindButton, true));
-    red.m_objects.push_back(std::make_unique<KindObject>("Hidden", kKindHotspot, false, "clicked = this"));
+    red.m_objects.push_back(KindObject("Twin", kKindLabel, true));
+    red.m_objects.push_back(KindObject("Twin", kKindButton, true));
+    red.m_objects.push_back(KindObject("Hidden", kKindHotspot, false, "clicked = this"));
     red.AdoptObjects();
   });
   const lvx::test::ScriptCase cases[] = {
@@ -389,8 +420,83 @@ TEST(PageLibrary, ObjectActionsWithoutACurrentPageStore1301) {
       {"Page.GetObjectScript('Box', 'On Click')", "", 1301},
       {"Page.SetObjectScript('Box', 'On Click', '')", "nil", 1301},
       {"Page.SetObjectZOrder('Box', 0)", "nil", 1301},
+      {"Page.GetFocus()", "", 1301},
+      {"Page.SetFocus('Box')", "nil", 1301},
+      {"Page.GetRadioValue('g')", "nil", 1301},
+      {"Page.SetRadioValue('a', 'g')", "nil", 1301},
   };
   lvx::test::RunScriptCases(lua, cases);
+}
+
+TEST(PageLibrary, FocusTabOrderAndRadioGroups) {
+  std::vector<ControlObject*> controls;
+  ShownProject run([&](CProjectData& project) {
+    auto& red = *project.m_pages[0];
+    auto add = [&](std::unique_ptr<ControlObject> object) {
+      controls.push_back(object.get());
+      red.m_objects.push_back(std::move(object));
+    };
+    add(std::make_unique<ControlObject>("Name", kKindInput, 0));
+    add(std::make_unique<ControlObject>("List", kKindListBox, 1));
+    add(std::make_unique<ControlObject>("Clip", kKindVideo, -1));  // a window that takes no focus
+    add(std::make_unique<ControlObject>("Ghost", kKindInput, -1));
+    add(std::make_unique<ControlObject>("R1", kKindRadioButton, -1, "g", "a", "Apple"));
+    add(std::make_unique<ControlObject>("R2", kKindRadioButton, -1, "g", "b", "Banana"));
+    red.AdoptObjects();
+  });
+  for (ControlObject* c : controls) c->MakeControl(run.frame->GetView());
+  controls[3]->SetVisible(false);
+  auto focusOf = [&](const char* script) {
+    run.RunToEnd(script);
+    run.Settle();
+    ui::Window* focus = ui::Window::GetFocus();
+    if (focus == run.frame.get()) return std::string("frame");
+    for (ControlObject* c : controls)
+      if (focus == c->m_control.get()) return c->GetName();
+    return std::string("other");
+  };
+  const struct {
+    const char* script;
+    const char* focus;     // afterwards
+    const char* reported;  // by Page.GetFocus
+  } steps[] = {
+      {"Page.SetFocus('Name')", "Name", "Name"},
+      {"Page.DoAutoTab(true)", "List", "List"},
+      {"Page.DoAutoTab(true)", "Name", "Name"},  // round to the first
+      {"Page.DoAutoTab(false)", "List", "List"},
+      {"_AutoTabOrder = false; Page.DoAutoTab(true); _AutoTabOrder = true", "List", "List"},
+      {"Page.SetFocus('Clip')", "frame", ""},
+      {"Page.SetFocus('Name'); Page.SetFocus('Ghost')", "frame", ""},  // hidden
+      {"Page.SetFocus('Name'); Page.SetFocus()", "frame", ""},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.script);
+    EXPECT_EQ(focusOf(s.script), s.focus);
+    const LuaResult r = run.lua.Eval("return Page.GetFocus(), Application.GetLastError()");
+    EXPECT_EQ(r.values, (std::vector<std::string>{s.reported, "0"}));
+  }
+
+  const lvx::test::ScriptCase radios[] = {
+      {"Page.GetRadioValue('g')", "nil", 1302},
+      {"Page.SetRadioValue('b', 'g')", "nil", 0},
+      {"Page.GetRadioValue('g')", "b", 0},
+      {"Page.GetRadioValue('g', 1)", "R2", 0},
+      {"Page.GetRadioValue('g', 2)", "Banana", 0},
+      {"Page.GetRadioValue('g', 7)", "b", 0},    // an unknown return type reads as the value
+      {"Page.GetRadioValue('G')", "nil", 1302},  // groups match exactly
+      {"Page.SetRadioValue('Apple', 'g', 2)", "nil", 0},
+      {"Page.GetRadioValue('g', 1)", "R1", 0},
+      {"Page.SetRadioValue('a', nil, nil)", "nil", 0},  // no group given: group "" has no buttons
+      {"Page.GetRadioValue('g', 1)", "R1", 0},
+      {"Page.SetRadioValue('R2', 'g', 9)", "nil", 0},  // matched by value: nothing is "R2"
+      {"Page.GetRadioValue('g')", "nil", 1302},
+  };
+  lvx::test::RunScriptCases(run.lua, radios);
+  EXPECT_EQ(run.lua.Eval("Page.GetRadioValue(nil)").error,
+            "Test, Line 1: Argument 1 must be of type string.");
+  EXPECT_EQ(run.lua.Eval("Page.SetRadioValue()").error, "Test, Line 1: 1 arguments required.");
+  EXPECT_EQ(run.lua.Eval("Page.DoAutoTab(1)").error, "Test, Line 1: Argument 1 must be of type boolean.");
+  EXPECT_TRUE(run.lua.errors().empty());
 }
 
 }  // namespace
