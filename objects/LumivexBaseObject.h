@@ -56,6 +56,8 @@ class CLumivexBaseObject : public CObject {
  public:
   // Abstract: only the kinds are created from a stored class name.
   static const CRuntimeClass classCLumivexBaseObject;
+  // Lists of objects accept only classes derived from this one.
+  static const CRuntimeClass* GetThisClass() { return &classCLumivexBaseObject; }
   const CRuntimeClass* GetRuntimeClass() const override { return &classCLumivexBaseObject; }
 
   CLumivexBaseObject();

@@ -188,6 +188,19 @@ TEST_F(PageRecord, UnknownObjectClassFailsWithItsName) {
   }
 }
 
+TEST_F(PageRecord, ARecordOfAnotherKindInTheObjectListIsRefused) {
+  // An event record where an object belongs: a known class, but not a page object.
+  ByteBuilder b = PageHead("P");
+  b.U16(0).U16(1).NewClass("CKTEvent").I32(1).Str("").Str("On Click").Str("");
+  CLumivexMenuPage page;
+  try {
+    Load(page, b);
+    FAIL() << "an event was taken for an object";
+  } catch (const CArchiveException& e) {
+    EXPECT_NE(std::string(e.what()).find("CKTEvent"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(PageRecord, TruncatedPageRaises) {
   ByteBuilder b = PageHead("P");
   CLumivexMenuPage page;
