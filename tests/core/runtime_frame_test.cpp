@@ -559,6 +559,59 @@ TEST_F(FrameSettings, DialogPreviewWithoutTheDialogSaysSoAndCloses) {
   ASSERT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
 }
 
+TEST_F(FrameSettings, StartupStepsAfterOnStartup) {
+  struct Case {
+    const char* startup;
+    bool introEnabled;
+    int intros, tracks;
+    bool firstPage;
+  };
+  const Case cases[] = {
+      {"", true, 1, 1, true},
+      {"", false, 0, 1, true},
+      {"_ShowIntroVideo = false", true, 0, 1, true},
+      {"Application.Exit(0)", true, 0, 0, false},  // no intro, no music, no first page
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.startup);
+    int intros = 0, tracks = 0;
+    GetRuntimeWindowHooks().playIntroVideo = [&](ui::Window&) { ++intros; };
+    GetRuntimeWindowHooks().playNextBackgroundTrack = [&](bool) { ++tracks; };
+    Open(Project([&](CProjectData& p) {
+      p.m_info.m_intro.m_enabled = c.introEnabled;
+      p.m_info.m_intro.m_mediaFile = "intro.mp4";
+      p.m_info.FindEvent("On Startup")->SetScript(c.startup);
+    }));
+    frame->GetView()->OnInitialUpdate();
+    EXPECT_EQ(intros, c.intros);
+    EXPECT_EQ(tracks, c.tracks);
+    EXPECT_EQ(doc->GetCurrentPage() != nullptr, c.firstPage);
+    TearDown();
+  }
+}
+
+TEST_F(FrameSettings, TrayModeOneWithAndWithoutANotificationArea) {
+  for (bool iconMade : {true, false}) {
+    SCOPED_TRACE(iconMade);
+    std::string calls;
+    CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+    hooks.createTrayIcon = [&](ui::Window&) { return iconMade; };
+    hooks.minimizeToTray = [&](ui::Window&) { calls += "min;"; };
+    hooks.restoreFromTray = [&](ui::Window&) { calls += "restore;"; };
+    Open(Project([](CProjectData& p) { p.m_info.m_trayMode = 1; }));
+    // Without an icon the window keeps its taskbar button: it could not come back otherwise.
+    EXPECT_EQ(frame->GetTrayMode(), iconMade ? 1 : 0);
+    EXPECT_EQ((frame->GetStyle() & ui::WS_NoTaskbarButton) != 0, iconMade);
+    for (unsigned id : {ID_TRAY_RESTORE, ID_TRAY_MINIMIZE, ID_TRAY_MINIMIZE, ID_TRAY_RESTORE})
+      frame->SendMessage(WM_COMMAND, id);
+    EXPECT_EQ(calls, "min;restore;");  // each only from the other state
+    EXPECT_TRUE(frame->IsShownFlag());
+    frame->SendMessage(WM_COMMAND, ID_TRAY_EXIT);
+    EXPECT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
+    TearDown();
+  }
+}
+
 TEST_F(FrameSettings, MissingComponentsAbortClosesWithoutProjectEvents) {
   GetRuntimeWindowHooks().runMissingComponentsCheck = [] { return true; };
   Open(Project([](CProjectData& p) {
