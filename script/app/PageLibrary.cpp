@@ -26,9 +26,15 @@ constexpr int kPageDialogOpen = 1303;
 // Navigation modes of "Page.Navigate".
 enum NavigateMode { kFirst = 0, kLast = 1, kNext = 2, kPrevious = 3, kBack = 4, kForward = 5 };
 
+// Whether a delivered jump lets the script go on; read before the jump, since a sent jump runs
+// the next page's events first.
+bool KeepsRunningAfterJump(CRuntimeDoc& doc) {
+  return doc.GetScriptEngine().GetGlobalBoolean("_NoExitScriptOnPageJump");
+}
+
 // Ends the running script after a delivered jump, unless the project keeps scripts running.
-int EndScriptAfterJump(lua_State* L, CRuntimeDoc& doc) {
-  if (doc.GetScriptEngine().GetGlobalBoolean("_NoExitScriptOnPageJump")) {
+int EndScriptAfterJump(lua_State* L, bool keepRunning) {
+  if (keepRunning) {
     SetScriptLastError(L, kResultSuccess);
     return 0;
   }
@@ -63,6 +69,7 @@ int Page_Jump(lua_State* L) {
     SetScriptLastError(L, kResultGenericFailure);
     return 0;
   }
+  const bool keepRunning = KeepsRunningAfterJump(*doc);
   if (doc->IsPreviewMode()) {
     NoticeInPreview("Page.Jump");
     SetScriptLastError(L, kResultSuccess);
@@ -91,7 +98,7 @@ int Page_Jump(lua_State* L) {
     SetScriptLastError(L, kResultGenericFailure);
     return 0;
   }
-  return EndScriptAfterJump(L, *doc);
+  return EndScriptAfterJump(L, keepRunning);
 }
 
 // "Page.Navigate"(mode): first, last, next, previous, back or forward. The jump is always
@@ -105,6 +112,7 @@ int Page_Navigate(lua_State* L) {
     SetScriptLastError(L, kResultGenericFailure);
     return 0;
   }
+  const bool keepRunning = KeepsRunningAfterJump(*doc);
   if (doc->GetInnermostOpenDialog() != nullptr) {
     SetScriptLastError(L, kPageDialogOpen);
     return 0;
@@ -182,7 +190,7 @@ int Page_Navigate(lua_State* L) {
     SetScriptLastError(L, kResultGenericFailure);
     return 0;
   }
-  return EndScriptAfterJump(L, *doc);
+  return EndScriptAfterJump(L, keepRunning);
 }
 
 // "Page.StartTimer"([milliseconds], [id]): a timer of the main frame that runs the current page's

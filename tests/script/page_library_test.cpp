@@ -285,6 +285,10 @@ TEST(PageLibrary, JumpsFromStartupAreSentAndAPageJumpingToItselfIsEnteredOnce) {
     project.m_pages[1]
         ->FindEvent("On Preload")
         ->SetScript("log = log .. this .. ':On Preload;'; Page.Jump('Gradient')");
+    // The flag counts as it stood when the jump was asked for.
+    project.m_pages[2]
+        ->FindEvent("On Preload")
+        ->SetScript("log = log .. this .. ':On Preload;'; _NoExitScriptOnPageJump = false");
   });
   // The jump happened inside the action; the start page was never shown.
   EXPECT_EQ(run.Log(), "Third:On Preload;now:Third;Third:On Show;");
