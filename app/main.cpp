@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
     ReportError("Lumivex", "Failed to create the main window.");
     return 1;
   }
+  // Start-up timing: the run ends as soon as the first page is on the screen.
+  if (const char* exitAfterPaint = std::getenv("LUMIVEX_EXIT_AFTER_FIRST_PAINT"); exitAfterPaint && *exitAfterPaint)
+    frame.GetView()->SetPaintedCallback([] { std::_Exit(0); });
   application.SetMainWindow(&frame);
   frame.ShowWindow(ui::Show::Show);
   frame.GetView()->OnInitialUpdate();

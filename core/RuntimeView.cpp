@@ -206,6 +206,7 @@ void CRuntimeView::OnPaint(ui::DC& dc) {
     RebuildTooltips();
     PostMessage(WM_KT_PAGESHOWN, static_cast<ui::WPARAM>(m_doc.GetCurrentPageIndex()), 0);
   }
+  if (m_onPainted) m_onPainted();
 }
 
 void CRuntimeView::PrintClient(ui::DC& dc) {

@@ -4,6 +4,7 @@
 // mouse events, drags the window by the page, captures the mouse for a Paragraph's scroll bar
 // and handles the internal messages of the page change and of the page objects.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ public:
   // The part of the page the window shows (printing and snapshots).
   lvx::base::Rect GetVisiblePageRect() const;
   bool HasPainted() const { return !m_firstPaint; }
+  // Called after every paint of a page (start-up timing, benchmarks).
+  void SetPaintedCallback(std::function<void()> callback) { m_onPainted = std::move(callback); }
 
   // The page as a snapshot or print sees it: background and windowless objects, no redraw
   // tests (what the window answers when asked to print its client area).
@@ -99,6 +102,7 @@ private:
   // Scroll-bar capture.
   CLumivexBaseObject* m_capturedObject = nullptr;
   int m_capturedPart = -1;
+  std::function<void()> m_onPainted;
 };
 
 // The page view; null before it exists.
