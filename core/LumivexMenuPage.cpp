@@ -370,17 +370,28 @@ void CLumivexMenuPage::LoadBackgroundImage() {
   if (m_backgroundType != kImage) return;
   CISImageEx image;
   if (image.LoadFromFile(ResolvePath(m_imageFile), true, 24, 0) != ISIMAGE_OK) return;
-  if (image.GetBitsPerPixel() != 32) {
+  // Pictures already in 24 or 32 bits, or already at the page size, are taken as they are:
+  // a copy of a whole page picture is a noticeable part of a page's first paint.
+  if (image.GetBitsPerPixel() != 32 && image.GetBitsPerPixel() != 24) {
     CISImageEx rgb;
     if (image.ConvertToRGB(rgb) != ISIMAGE_OK) return;
     image.TakeOver(rgb);
   }
   if (m_imageStretchMode == kStretched) {
     const Size size = GetSize();
-    if (image.Resize(&size, 0, false) != ISIMAGE_OK) return;
+    if ((image.GetWidth() != size.cx || image.GetHeight() != size.cy) && image.Resize(&size, 0, false) != ISIMAGE_OK)
+      return;
   }
   m_background = image.ToBitmap();
+  m_backgroundOpaque = image.GetBitsPerPixel() != 32 || !m_background.HasAlpha();
   m_backgroundPrepared = true;
+}
+
+ui::BlitOptions CLumivexMenuPage::BackgroundBlit() const {
+  // An opaque picture is copied, not blended: the same pixels, at a fraction of the cost.
+  ui::BlitOptions options;
+  options.usePixelAlpha = !m_backgroundOpaque;
+  return options;
 }
 
 void CLumivexMenuPage::TileBackgroundImage(ui::DC& dc, const lvx::base::Rect& rect) {
@@ -396,7 +407,7 @@ void CLumivexMenuPage::TileBackgroundImage(ui::DC& dc, const lvx::base::Rect& re
       const auto tile = lvx::base::MakeRectWH(rect.left + column * w, rect.top + row * h, w, h);
       lvx::base::Rect inRect;
       if (inRect.IntersectRect(tile, rect) && visible.IntersectRect(inRect, clip))
-        dc.DrawBitmap(lvx::base::Point{tile.left, tile.top}, m_background);
+        dc.DrawBitmap(lvx::base::Point{tile.left, tile.top}, m_background, BackgroundBlit());
     }
 }
 
@@ -433,7 +444,7 @@ void CLumivexMenuPage::DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, l
         lvx::base::MakeRectWH(pageOrigin.x, pageOrigin.y, m_background.Width(), m_background.Height());
     lvx::base::Rect meet;
     if (meet.IntersectRect(visible, picture))
-      dc.DrawBitmap(lvx::base::Point{rect.left, rect.top}, m_background);
+      dc.DrawBitmap(lvx::base::Point{rect.left, rect.top}, m_background, BackgroundBlit());
   }
   dc.RestoreDC(saved);
 }

@@ -16,6 +16,7 @@
 
 namespace ui {
 class DC;
+struct BlitOptions;
 }
 
 using ObjectList = std::vector<std::unique_ptr<CLumivexBaseObject>>;
@@ -127,9 +128,11 @@ class CLumivexMenuPage : public CObject, public IObjectContainer {
   // Background preparation state; cleared whenever the picture must be loaded again.
   bool m_backgroundPrepared = false;
   lvx::image::Bitmap m_background;
+  bool m_backgroundOpaque = false;  // no pixel of the picture is see-through
   bool m_redrawEnabled = true;
 
  private:
+  ui::BlitOptions BackgroundBlit() const;
   bool MoveTo(std::size_t from, std::size_t to);
   // Media windows back above their siblings in list order, then the objects' window redrawn.
   void AfterOrderChange();

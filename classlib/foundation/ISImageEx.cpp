@@ -261,24 +261,30 @@ lvx::image::Bitmap CISImageEx::ToBitmap() const {
   lvx::image::Bitmap bm;
   if (IsEmpty()) return bm;
   bm.Reset(m_pic.width, m_pic.height);
+  // One loop per depth: a whole page picture goes through here on a page's first paint.
+  const int width = m_pic.width;
   for (int y = 0; y < m_pic.height; ++y) {
     const std::uint8_t* s = m_pic.Row(y);
     std::uint32_t* t = bm.Row(y);
-    for (int x = 0; x < m_pic.width; ++x) {
-      switch (m_pic.bpp) {
-        case 1: {
+    switch (m_pic.bpp) {
+      case 1:
+        for (int x = 0; x < width; ++x) {
           const Quad& q = m_pic.palette[(s[x >> 3] >> (7 - (x & 7))) & 1];
           t[x] = img::MakeArgb(255, q.r, q.g, q.b);
-          break;
         }
-        case 8: {
+        break;
+      case 8:
+        for (int x = 0; x < width; ++x) {
           const Quad& q = m_pic.palette[s[x]];
           t[x] = img::MakeArgb(255, q.r, q.g, q.b);
-          break;
         }
-        case 24: t[x] = img::MakeArgb(255, s[3 * x], s[3 * x + 1], s[3 * x + 2]); break;
-        default: t[x] = img::MakeArgb(s[4 * x + 3], s[4 * x], s[4 * x + 1], s[4 * x + 2]); break;
-      }
+        break;
+      case 24:
+        for (int x = 0; x < width; ++x) t[x] = img::MakeArgb(255, s[3 * x], s[3 * x + 1], s[3 * x + 2]);
+        break;
+      default:
+        for (int x = 0; x < width; ++x) t[x] = img::MakeArgb(s[4 * x + 3], s[4 * x], s[4 * x + 1], s[4 * x + 2]);
+        break;
     }
   }
   return bm;
