@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "classlib/services/KTFolder.h"
+#include "classlib/services/KTInstallFile.h"
 #include "core/ErrorReport.h"
 #include "core/MainFrame.h"
 #include "core/RuntimeApp.h"
@@ -10,7 +12,10 @@
 #include "core/RuntimeView.h"
 #include "platform/base/path.h"
 #include "platform/ui/application.h"
+#include "platform/sound/audio_output.h"
+#include "platform/sys/pump.h"
 #include "platform/ui/prompt.h"
+#include "script/system/ZipProgress.h"
 
 namespace {
 // Without a display and without a platform chosen for running without one, the window system
@@ -21,6 +26,28 @@ bool HasDisplayOrPlatform() {
     if (value && *value) return true;
   }
   return false;
+}
+
+// The services beneath the script libraries that need the window layer: message pumping in
+// long operations, the Yes/No question and the status window's busy test.
+void InstallWindowServices(ui::Application& application) {
+  lvx::sys::SetMessagePump([&application] { application.PumpMessages(); });
+  SetYesNoPrompt([](const std::string& caption, const std::string& text) {
+    return ui::MessageBox(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+  });
+  SetStatusDlgShowingQuery([] {
+    CRuntimeDoc* doc = GetRuntimeDoc();
+    return doc != nullptr && doc->IsStatusDlgShowing();
+  });
+}
+
+SoundLibrary PlatformSound() {
+  SoundLibrary sound;
+  sound.init = [](int output, int rate, int channels, unsigned flags) {
+    return lvx::sound::OpenOutput(output, rate, channels, flags);
+  };
+  sound.close = [] { lvx::sound::CloseOutput(); };
+  return sound;
 }
 }  // namespace
 
@@ -39,19 +66,31 @@ int main(int argc, char** argv) {
     ui::MessageBox(nullptr, std::string(text), std::string(caption), MB_OK | MB_ICONEXCLAMATION);
   });
 
+  InstallWindowServices(application);
+  // Moves and deletions scheduled for the next start (a project may replace its own data
+  // file this way), before anything is looked up.
+  RunPendingRebootOperations();
+
   CRuntimeApp app;
   app.SetCommandLine(std::vector<std::string>(argv, argv + argc));
-  if (!app.InitInstance()) return 1;
+  app.SetSoundLibrary(PlatformSound());
+  if (!app.InitInstance()) {
+    app.ExitInstance();
+    return 1;
+  }
 
   CRuntimeDoc doc;
   doc.SetCommandLineArgs(app.GetCommandLine());
-  doc.SetSoundInitialized(false);
   // A project that cannot be opened ends the run after its message.
-  if (!doc.OnNewDocument(app.m_openPath)) return 1;
+  if (!doc.OnNewDocument(app.m_openPath)) {
+    app.ExitInstance();
+    return 1;
+  }
 
   CMainFrame frame(doc);
   if (!frame.Create()) {
     ReportError("Lumivex", "Failed to create the main window.");
+    app.ExitInstance();
     return 1;
   }
   // Start-up timing: the run ends as soon as the first page is on the screen.

@@ -32,6 +32,7 @@ CRuntimeApp::CRuntimeApp() {
 }
 
 CRuntimeApp::~CRuntimeApp() {
+  if (m_soundStarted && m_sound.close) m_sound.close();
   if (g_pRuntimeApp == this) g_pRuntimeApp = nullptr;
 }
 
@@ -57,10 +58,31 @@ bool CRuntimeApp::InitInstance() {
     Fail(kNoDataFile);
     return false;
   }
-  return ReadProjectInfo();
+  if (!ReadProjectInfo()) return false;
+  StartSound();
+  return true;
 }
 
-int CRuntimeApp::ExitInstance() { return GetProcessExitCode(); }
+bool CRuntimeApp::StartSound() {
+  m_soundAvailable = true;
+  if (m_sound.init) {
+    for (int output = 0; output < kSoundOutputs; ++output) {
+      if (m_sound.init(output, kSoundRate, kSoundChannels, 0)) {
+        m_soundStarted = true;
+        return true;
+      }
+      if (m_sound.close) m_sound.close();
+    }
+  }
+  m_soundAvailable = false;
+  return false;
+}
+
+int CRuntimeApp::ExitInstance() {
+  if (m_soundStarted && m_sound.close) m_sound.close();
+  m_soundStarted = false;
+  return GetProcessExitCode();
+}
 
 bool CRuntimeApp::FindDataFile() {
   const std::string folder = lvx::base::StripTrailingSeparators(lvx::base::FolderPart(GetExecutablePath()));

@@ -4,11 +4,20 @@
 // exists per process; GetRuntimeApp answers it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/base/types.h"
+
+// The sound library as start-up and exit use it. app/ installs the platform's output; without
+// one the run has no sound.
+struct SoundLibrary {
+  // Starts the library on output selector `output` (0 the system's choice, 1 and 2 fallbacks).
+  std::function<bool(int output, int rate, int softwareChannels, unsigned flags)> init;
+  std::function<void()> close;
+};
 
 class CRuntimeApp {
  public:
@@ -35,11 +44,22 @@ class CRuntimeApp {
   void SetExecutablePath(std::string path) { m_executablePath = std::move(path); }
   std::string GetExecutablePath() const;
 
-  // Start-up up to the windows: exit code 0, data-file lookup, ReadProjectInfo. False when
-  // start-up must end (the reason has been reported).
+  // The sound start: 44100 Hz, 11 software channels, flags 0.
+  static constexpr int kSoundRate = 44100;
+  static constexpr int kSoundChannels = 11;
+  static constexpr int kSoundOutputs = 3;
+
+  // Start-up up to the windows: exit code 0, data-file lookup, ReadProjectInfo, the sound
+  // start. False when start-up must end (the reason has been reported).
   bool InitInstance();
-  // The process exit code.
+  // Releases the sound library (once) and answers the process exit code.
   int ExitInstance();
+
+  // The sound library used by StartSound and ExitInstance; an empty one means no sound.
+  void SetSoundLibrary(SoundLibrary library) { m_sound = std::move(library); }
+  // Starts the sound library, trying the three outputs in turn; when all fail the run goes on
+  // silently with m_soundAvailable false. Nothing is shown either way.
+  bool StartSound();
 
   // Looks for "<folder>/Lumivex/<title>.cdd", then "<folder>/<title>.cdd", named after the
   // executable. Sets the data file path; false when neither exists.
@@ -81,6 +101,8 @@ class CRuntimeApp {
 
   std::vector<std::string> m_args;
   std::string m_executablePath;
+  SoundLibrary m_sound;
+  bool m_soundStarted = false;
 };
 
 // The application object, null when there is none.

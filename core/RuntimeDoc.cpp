@@ -1,7 +1,10 @@
 #include "core/RuntimeDoc.h"
 
+#include "classlib/foundation/KTTTFInfo.h"
+#include "core/KTLUAStatusDlg.h"
 #include "core/ScriptConventions.h"
 #include "platform/base/path.h"
+#include "platform/ui/application.h"
 
 namespace {
 
@@ -31,12 +34,15 @@ std::string TagText(const std::string& chunkName) {
 CRuntimeDoc* GetRuntimeDoc() { return g_pRuntimeDoc; }
 
 CRuntimeDoc::CRuntimeDoc()
-    : m_engine(std::make_unique<CLUAEngine>(&m_road)), m_executableFolder(lvx::base::GetExecutableFolder()) {
+    : m_fonts(std::make_unique<CKTTTFManager>()),
+      m_engine(std::make_unique<CLUAEngine>(&m_road)),
+      m_executableFolder(lvx::base::GetExecutableFolder()) {
   // Set after the libraries are registered: registration must not reach the document.
   g_pRuntimeDoc = this;
 }
 
 CRuntimeDoc::~CRuntimeDoc() {
+  m_statusDlg.reset();
   if (g_pRuntimeDoc == this) g_pRuntimeDoc = nullptr;
   if (m_objectHost && GetObjectHost() == m_objectHost.get()) SetObjectHost(nullptr);
   m_engine.reset();
@@ -102,6 +108,14 @@ void CRuntimeDoc::SetNotificationText(const std::string& key, const std::string&
     lua_settable(L, -3);
   }
   lua_settop(L, top);
+}
+
+void CRuntimeDoc::PumpMessages() {
+  if (ui::Application* app = ui::Application::Get()) app->PumpMessages();
+}
+
+void CRuntimeDoc::PumpMessagesNoInput() {
+  if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
 }
 
 bool CRuntimeDoc::QueryAllowProjectClose() {

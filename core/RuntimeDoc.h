@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +11,11 @@
 #include "objects/ObjectHost.h"
 #include "objects/UniqueWindowIDMgr.h"
 
+class CKTLUAStatusDlg;
+class CKTTTFManager;
+namespace ui {
+class Window;
+}
 
 // The one document of the run. It owns the script engine (built first, so that the Lua state
 // exists before anything of the project is read) and the script road through which every
@@ -74,6 +81,37 @@ class CRuntimeDoc {
   // The open's steps after the data is read, for a project already in memory.
   bool OpenProject(std::unique_ptr<CProjectData> project);
   static constexpr const char* kProjectDamagedText = "Failed to read project file.";
+  static constexpr const char* kNoDetectEntryText = "Failed to find detect file in archive.";
+  static constexpr const char* kDetectExtractText = "Failed to extract detect file to memory.";
+  static constexpr const char* kPluginLoadText = "Failed to load plugin: %s (#%d)";
+  static constexpr const char* kFontDataText = "Failed to read font data.";
+
+  // Seconds since 1970 when the project was opened.
+  std::int64_t GetStartTime() const { return m_startTime; }
+  const std::string& GetDataFilePath() const { return m_dataFilePath; }
+  // "<executable folder>/<data folder>/Plugins".
+  const std::string& GetPluginFolder() const { return m_pluginFolder; }
+
+  // Subsystems that come later plug in here. The transition scan looks for "*.tns" plug-ins
+  // in the plug-in folder; the action plug-in loader loads one plug-in file into the Lua
+  // state and answers 0 or its failure code.
+  using TransitionScan = std::function<void(const std::string& pluginFolder)>;
+  using ActionPluginLoader = std::function<int(lua_State* L, const std::string& path)>;
+  void SetTransitionScan(TransitionScan scan) { m_transitionScan = std::move(scan); }
+  void SetActionPluginLoader(ActionPluginLoader loader) { m_actionPluginLoader = std::move(loader); }
+  // Each plug-in of the project's list, in order; a failure shows its message and the next
+  // one is tried.
+  void LoadActionPlugins();
+  // "_fonts.dat" of the data file, registered for the run (not in a run from the authoring
+  // tool); UnregisterProjectFonts takes them away again at close.
+  void ReadEmbeddedFonts();
+  void UnregisterProjectFonts();
+  CKTTTFManager& GetFontManager() { return *m_fonts; }
+
+  // One round of message pumping for long actions; the second drops waiting key presses,
+  // mouse moves and left-button presses and releases. Nothing without the window layer.
+  void PumpMessages();
+  void PumpMessagesNoInput();
 
   CLumivexProjectInfo& GetProjectInfo() const { return m_project->m_info; }
   const CProjectStreamHeader& GetProjectHeader() const { return m_project->m_header; }
@@ -112,8 +150,53 @@ class CRuntimeDoc {
   // null for the current page), then exact name and kind.
   CLumivexBaseObject* FindObject(const std::string& name, int kind, lua_State* L = nullptr) const;
 
+  // Object services of the actions: 0, or 1100 when the object is not where the caller looks.
+  // x and y are page coordinates. Redraw repaints the area the change touched.
+  int SetObjectPos(const std::string& name, int kind, int x, int y, bool redraw, lua_State* L = nullptr);
+  int SetObjectSize(const std::string& name, int kind, int width, int height, bool redraw, lua_State* L = nullptr);
+  int SetObjectVisible(const std::string& name, int kind, bool visible, bool redraw, lua_State* L = nullptr);
+  int SetObjectEnabled(const std::string& name, int kind, bool enabled, bool redraw, lua_State* L = nullptr);
+  int GetObjectVisible(const std::string& name, int kind, bool* visible, lua_State* L = nullptr) const;
+  int GetObjectEnabled(const std::string& name, int kind, bool* enabled, lua_State* L = nullptr) const;
+  int GetObjectText(const std::string& name, int kind, std::string* text, lua_State* L = nullptr) const;
+  // The size of a video for the intro video and the splash video; always 1. Until the video
+  // player exists the sizes stay 100 by 50 (plus 25 with the control bar).
+  int GetVideoSize(const std::string& file, int* width, int* height, bool controlBar) const;
+  // Whether windows follow the changes now ("Application.SetRedraw").
+  bool IsRedrawEnabled() const { return m_redrawEnabled; }
+  // Tab order on the current page: the first object of a tab index, the largest index and the
+  // smallest index other than -1 (-1 when none).
+  CLumivexBaseObject* GetObjectByTabIndex(int index) const;
+  int GetMaxTabIndex() const;
+  int GetMinTabIndex() const;
+
+  // Built-in script variables: SetStartupGlobals runs the steps in order (last error, the
+  // machine and location variables, the command line, the notification texts, the switches).
   void SetStartupGlobals();
+  void SetLastErrorGlobals();
+  void SetBuiltInVariables();
+  void CreateCommandLineTable();
   void SetPageGlobals(int pageIndex);
+
+  // ---- the status window (RuntimeDocStatus.cpp) ----
+  // Every setter creates the window (hidden) when there is none. False where the window could
+  // not be made (no window layer, or its creation failed).
+  bool CreateStatusDlg(int iconStyle);
+  // Busy test: the window exists and shows. A window showing that no script showed is hidden.
+  bool IsStatusDlgShowing();
+  bool ShowStatusDlg(int iconStyle, bool cancelled);
+  bool HideStatusDlg();
+  bool GetStatusDlgAutoSize() const;
+  void SetStatusDlgAutoSize(bool autoSize);
+  void SetStatusDlgCancelled(bool cancelled);
+  bool SetStatusDlgMeterRange(int low, int high);
+  bool SetStatusDlgMeterPos(int position);
+  bool SetStatusDlgStatusText(const std::string& text);
+  bool SetStatusDlgMessage(const std::string& text);
+  bool SetStatusDlgTitle(const std::string& text);
+  void ShowStatusDlgCancelButton(bool show, const std::string& text);
+  void ShowStatusDlgProgressMeter(bool show);
+  CKTLUAStatusDlg* GetStatusDlg() const { return m_statusDlg.get(); }
 
   CControlIdPools& GetControlIdPools() { return m_pools; }
   void SetWindows(IRuntimeWindows* windows) { m_windows = windows; }
@@ -135,11 +218,17 @@ class CRuntimeDoc {
   // Page history of "Page.Jump" and "Page.Navigate": page names, the newest last.
   std::vector<std::string>& GetPageBackList() { return m_pageBackList; }
   std::vector<std::string>& GetPageForwardList() { return m_pageForwardList; }
+  // Whether sound started; without an application object the document's own setting counts.
   void SetSoundInitialized(bool on) { m_soundInitialized = on; }
 
  private:
   void RunDetectionScripts();
   void ReleasePageObjects(CLumivexMenuPage& page);
+  bool EnsureStatusDlg();
+  void ApplyStatusDlgText(std::string CKTLUAStatusDlg::*field, int part, const std::string& text);
+  // Where the status window goes: the open dialog's window, else the main window.
+  ui::Window* GetModalParentWindow() const;
+  void RedrawCurrentContainer(const lvx::base::Rect& rect);
 
   std::unique_ptr<CProjectData> m_project = std::make_unique<CProjectData>();
   CDetectFile m_detect;
@@ -159,6 +248,15 @@ class CRuntimeDoc {
   std::vector<CLumivexMenuDialog*> m_openDialogs;
   std::vector<std::string> m_pageBackList;
   std::vector<std::string> m_pageForwardList;
+  std::int64_t m_startTime = 0;
+  std::string m_dataFilePath;
+  std::string m_pluginFolder;
+  TransitionScan m_transitionScan;
+  ActionPluginLoader m_actionPluginLoader;
+  std::unique_ptr<CKTTTFManager> m_fonts;
+  bool m_fontsRegistered = false;
+  std::unique_ptr<CKTLUAStatusDlg> m_statusDlg;
+  bool m_statusShownByScript = false;
 
   ScriptRoadState m_road;  // before the engine: the engine points at it
   std::unique_ptr<CLUAEngine> m_engine;

@@ -1,7 +1,11 @@
 // The document's project: the open, the start-up globals, the page change and object lookup.
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
+#include "classlib/foundation/KTTTFInfo.h"
+#include "classlib/services/KTRegistry.h"
 #include "core/ArchivePassword.h"
 #include "core/ErrorReport.h"
 #include "core/RuntimeApp.h"
@@ -10,6 +14,8 @@
 #include "platform/base/path.h"
 #include "platform/base/text.h"
 #include "platform/sys/special_folders.h"
+#include "platform/ui/application.h"
+#include "platform/ui/prompt.h"
 #include "platform/zip/zip_read.h"
 
 using lvx::base::Rect;
@@ -116,6 +122,7 @@ void CRuntimeDoc::InitObjectReleaseMode() {
 // ---- the open ----
 
 bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
+  m_dataFilePath = dataFilePath;
   int code = 0;
   std::unique_ptr<lvx::zip::Archive> archive = lvx::zip::Archive::Open(dataFilePath, &code);
   if (!archive) {
@@ -143,15 +150,16 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
   SetRunMode(m_project->m_header.GetRunMode());
 
   if (!archive->Locate(kDetectEntry, true, &index)) {
-    Report("Failed to find detect file in archive.");
+    Report(kNoDetectEntryText);
     return false;
   }
   if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxEntrySize) != lvx::zip::kUnzipOk) {
-    Report("Failed to extract detect file to memory.");
+    Report(kDetectExtractText);
     return false;
   }
   if (!ReadDetectFile(bytes.data(), bytes.size(), m_detect, &error)) {
-    Report(std::string("Failed to extract detect file to memory. ") + error);
+    // A damaged detect stream fails the open like one that cannot be extracted.
+    Report(std::string(kDetectExtractText) + " " + error);
     return false;
   }
   RunDetectionScripts();
@@ -164,6 +172,10 @@ void CRuntimeDoc::RunDetectionScripts() {
 }
 
 bool CRuntimeDoc::OnNewDocument(const std::string& dataFilePath) {
+  m_pageBackList.clear();
+  m_pageForwardList.clear();
+  m_startTime = std::chrono::duration_cast<std::chrono::seconds>(
+                    std::chrono::system_clock::now().time_since_epoch()).count();
   // A project that cannot be read ends start-up after its message: nothing runs over an
   // empty project.
   if (!OnOpenDocument(dataFilePath)) return false;
@@ -182,64 +194,160 @@ bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
   SetDataFolderName(m_project->m_header.m_dataFolderName);
   const std::string& exe = GetExecutableFolder();
   const std::string& data = GetDataFolderName();
+  if (m_startTime == 0)
+    m_startTime = std::chrono::duration_cast<std::chrono::seconds>(
+                      std::chrono::system_clock::now().time_since_epoch()).count();
   m_engine->SetPackagePaths(exe, data);
+  m_pluginFolder = lvx::base::JoinPath(lvx::base::JoinPath(lvx::base::StripTrailingSeparators(exe), data), "Plugins");
+  if (m_transitionScan) m_transitionScan(m_pluginFolder);
   InitObjectReleaseMode();
   m_engine->SetLuaPath(exe, data);
   m_engine->SetLuaCPath(exe, data);
   SetStartupGlobals();
   m_engine->AppendScriptsFolderToPath(exe, data);
   RunScript(m_project->m_header.m_startupScript, "Startup", "");
+  LoadActionPlugins();
   RunScript(m_project->m_info.m_globals.m_script, "Globals", "");
+  ReadEmbeddedFonts();
   return true;
+}
+
+void CRuntimeDoc::LoadActionPlugins() {
+  for (const std::string& name : m_project->m_info.m_actionPlugins) {
+    const std::string path = lvx::base::JoinPath(m_pluginFolder, name);
+    // Without a loader (action plug-ins are not built yet) nothing loads and nothing is said.
+    if (!m_actionPluginLoader) continue;
+    const int code = m_actionPluginLoader(m_engine->GetState(), path);
+    if (code == 0) continue;
+    char text[64];
+    std::snprintf(text, sizeof text, " (#%d)", code);
+    const std::string message = "Failed to load plugin: " + path + text;
+    ui::Window* owner = ui::Application::Get() ? ui::Application::Get()->GetMainWindow() : nullptr;
+    ui::MessageBox(owner, message, "Load Error", MB_OK | MB_ICONWARNING);
+  }
+}
+
+void CRuntimeDoc::ReadEmbeddedFonts() {
+  if (IsAuthoringRun()) return;
+  const CRuntimeApp* app = GetRuntimeApp();
+  const std::string& path = app ? app->m_openPath : m_dataFilePath;
+  if (path.empty() || !lvx::base::GetFileId(path)) return;
+  bool loaded = false;
+  try {
+    loaded = m_fonts->LoadFontData(path, GetArchivePassword());
+  } catch (const CArchiveException&) {
+    loaded = false;
+  }
+  if (!loaded) {
+    m_fonts->ClearFontList();
+    Report(kFontDataText);
+    return;
+  }
+  m_fonts->InstallFonts();
+  m_fontsRegistered = true;
+}
+
+void CRuntimeDoc::UnregisterProjectFonts() {
+  // After a run from the authoring tool the fonts stay registered.
+  if (IsAuthoringRun() || !m_fontsRegistered) return;
+  m_fonts->UninstallFonts();
+  m_fontsRegistered = false;
 }
 
 // ---- built-in variables ----
 
+// The machine and location variables, set once at the open. The folders that only Windows
+// has come from the platform's stand-ins; the others are the user's real folders.
+class CBuiltInVariableSetter {
+ public:
+  explicit CBuiltInVariableSetter(CRuntimeDoc& doc) : m_doc(doc) {}
+  virtual ~CBuiltInVariableSetter() = default;
+
+  void SetAll() {
+    CLUAEngine& engine = m_doc.GetScriptEngine();
+    const std::string desktop = GetSpecialFolder(0x0000 /* desktop */);
+    engine.SetGlobalString("_WindowsFolder", lvx::base::StripTrailingSeparators(lvx::sys::GetWindowsFolder()));
+    engine.SetGlobalString("_SystemFolder", GetSpecialFolder(0x0025 /* system */));
+    engine.SetGlobalString("_TempFolder", lvx::base::StripTrailingSeparators(lvx::sys::GetTempFolder()));
+    engine.SetGlobalString("_DesktopFolder", desktop);
+    // One desktop serves all users here; the common one is the user's.
+    const std::string common = GetSpecialFolder(0x0019 /* common desktop */);
+    engine.SetGlobalString("_DesktopFolderCommon", common.empty() ? desktop : common);
+    engine.SetGlobalString("_ProgramFilesFolder", GetProgramFilesFolder());
+    const std::string& source = m_doc.GetExecutableFolder();
+    engine.SetGlobalString("_SourceFolder", source);
+    std::error_code ignored;
+    std::filesystem::current_path(source, ignored);  // relative script paths start here
+    engine.SetGlobalString("_SourceDrive", GetSourceDrive(source));
+    engine.SetGlobalString("_SourceFilename", GetSourceFilename());
+    engine.SetGlobalString("_KT_ProductID", "LVX9");
+    engine.SetGlobalBoolean("_NoExitScriptOnPageJump", false);
+  }
+
+  // A shell folder, one trailing separator removed; empty when there is none.
+  static std::string GetSpecialFolder(int csidl) {
+    std::string folder = lvx::sys::GetSpecialFolder(csidl);
+    if (folder.size() > 1 && lvx::base::IsPathSeparator(folder.back())) folder.pop_back();
+    return folder;
+  }
+
+  // What the registry names as the program folder (a setup script may have written it), else
+  // the platform's stand-in.
+  static std::string GetProgramFilesFolder() {
+    CKTRegistry registry;
+    std::string value;
+    if (registry.DoesKeyExist(3 /* local machine */, kCurrentVersionKey) &&
+        registry.GetValue(3, kCurrentVersionKey, "ProgramFilesDir", "", &value, false) && !value.empty())
+      return value;
+    return GetSpecialFolder(0x0026 /* program files */);
+  }
+
+  // A native folder gives the drive ("C:") whose root in the drive table holds it (the longest
+  // root; C first among equals), so that _SourceDrive .. "\Setup" names the place it named on
+  // the drive the scripts were written for. Network shares are mounted folders here, so they
+  // take the same road. A folder in drive form gives its first two characters.
+  static std::string GetSourceDrive(const std::string& folder) {
+    if (folder.empty() || folder[0] != '/') return folder.substr(0, 2);
+    char best = 0;
+    std::size_t bestLength = 0;
+    for (int i = 0; i < 26; ++i) {
+      const char letter = static_cast<char>('A' + (i + 2) % 26);  // C .. Z, then A and B
+      std::string root = lvx::base::StripTrailingSeparators(lvx::base::GetDriveRoot(letter));
+      if (root == "/") root.clear();
+      const bool holds = folder.compare(0, root.size(), root) == 0 &&
+                         (folder.size() == root.size() || folder[root.size()] == '/');
+      if (holds && (best == 0 || root.size() > bestLength)) {
+        best = letter;
+        bestLength = root.size();
+      }
+    }
+    return best ? std::string(1, best) + ":" : folder.substr(0, 2);
+  }
+
+  // The file name of the argument that names the self-extracting source, else of the
+  // executable.
+  static std::string GetSourceFilename() {
+    const std::string sfx = FindCommandLineArg("SFXSOURCE");
+    const CRuntimeApp* app = GetRuntimeApp();
+    const std::string from = !sfx.empty() ? sfx : (app ? app->GetExecutablePath() : lvx::base::GetExecutablePath());
+    // Either separator ends a folder: the argument may carry a Windows path.
+    const std::size_t slash = from.find_last_of("/\\");
+    return slash == std::string::npos ? from : from.substr(slash + 1);
+  }
+
+  static constexpr const char* kCurrentVersionKey = "Software\\Microsoft\\Windows\\CurrentVersion";
+
+ private:
+  CRuntimeDoc& m_doc;
+};
+
 void CRuntimeDoc::SetStartupGlobals() {
   CLUAEngine& engine = *m_engine;
+  SetLastErrorGlobals();
+  SetBuiltInVariables();
+  CreateCommandLineTable();
+
   lua_State* L = engine.GetState();
-  engine.SetGlobalNil("_LastErrorCode");
-  engine.SetGlobalString("_LastErrorMessage", "");
-
-  // The machine's folders: the shell folders as the platform maps them.
-  auto folder = [](int csidl, const std::string& fallback) {
-    const std::string f = lvx::sys::GetSpecialFolder(csidl);
-    return f.empty() ? fallback : f;
-  };
-  const std::string desktop = folder(0x0000 /* CSIDL_DESKTOP */, "");
-  engine.SetGlobalString("_WindowsFolder", lvx::sys::GetWindowsFolder());
-  engine.SetGlobalString("_SystemFolder", folder(0x0025 /* CSIDL_SYSTEM */, "/usr/lib"));
-  engine.SetGlobalString("_TempFolder", lvx::sys::GetTempFolder());
-  engine.SetGlobalString("_DesktopFolder", desktop);
-  engine.SetGlobalString("_DesktopFolderCommon", folder(0x0019 /* CSIDL_COMMON_DESKTOPDIRECTORY */, desktop));
-  engine.SetGlobalString("_ProgramFilesFolder", folder(0x0026 /* CSIDL_PROGRAM_FILES */, "/opt"));
-  const std::string& source = GetExecutableFolder();
-  engine.SetGlobalString("_SourceFolder", source);
-  std::error_code ignored;
-  std::filesystem::current_path(source, ignored);  // relative script paths start here
-  // "//server/share" gives "//server"; a local folder its first two characters, as on the
-  // platform the projects come from.
-  std::string drive = source.substr(0, 2);
-  if (source.size() > 2 && lvx::base::IsPathSeparator(source[0]) && lvx::base::IsPathSeparator(source[1])) {
-    const std::size_t end = source.find_first_of("/\\", 2);
-    drive = source.substr(0, end);
-  }
-  engine.SetGlobalString("_SourceDrive", drive);
-  std::string sfx = FindCommandLineArg("SFXSOURCE");
-  const CRuntimeApp* app = GetRuntimeApp();
-  const std::string from = !sfx.empty() ? sfx : (app ? app->GetExecutablePath() : lvx::base::GetExecutablePath());
-  engine.SetGlobalString("_SourceFilename", std::string(lvx::base::NamePart(from)));
-  engine.SetGlobalString("_KT_ProductID", "LVX9");
-  engine.SetGlobalBoolean("_NoExitScriptOnPageJump", false);
-
-  const std::vector<std::string>& args = app && m_commandLineArgs.empty() ? app->GetCommandLine() : m_commandLineArgs;
-  lua_newtable(L);
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    lua_pushlstring(L, args[i].data(), args[i].size());
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i));
-  }
-  lua_setglobal(L, "_CommandLineArgs");
-
   lua_newtable(L);
   lua_setglobal(L, "_tblNotificationMessages");
   SetNotificationText("MissingAXTitle", m_detect.m_title);
@@ -251,7 +359,30 @@ void CRuntimeDoc::SetStartupGlobals() {
 
   engine.SetGlobalBoolean("_ShowIntroVideo", true);
   engine.SetGlobalBoolean("_AutoTabOrder", true);
-  engine.SetGlobalBoolean("_SoundInitialized", m_soundInitialized);
+  const CRuntimeApp* app = GetRuntimeApp();
+  engine.SetGlobalBoolean("_SoundInitialized", app ? app->m_soundAvailable : m_soundInitialized);
+}
+
+void CRuntimeDoc::SetLastErrorGlobals() {
+  m_engine->SetGlobalNil("_LastErrorCode");
+  m_engine->SetGlobalString("_LastErrorMessage", "");
+}
+
+void CRuntimeDoc::SetBuiltInVariables() {
+  CBuiltInVariableSetter setter(*this);
+  setter.SetAll();
+}
+
+void CRuntimeDoc::CreateCommandLineTable() {
+  const CRuntimeApp* app = GetRuntimeApp();
+  const std::vector<std::string>& args = app && m_commandLineArgs.empty() ? app->GetCommandLine() : m_commandLineArgs;
+  lua_State* L = m_engine->GetState();
+  lua_newtable(L);
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    lua_pushlstring(L, args[i].data(), args[i].size());
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i));
+  }
+  lua_setglobal(L, "_CommandLineArgs");
 }
 
 void CRuntimeDoc::SetPageGlobals(int pageIndex) {

@@ -14,6 +14,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core
   # pictures
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libwmf-dev libemf2svg-dev qt6-svg-dev fonts-urw-base35
+  # sound output
+  libsdl2-dev
   # zip archives
   libzip-dev zlib1g-dev
   # registry store, dynamic calls, file permissions, shell verbs

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "classlib/services/KTFolder.h"
 #include "core/LumivexMenuPage.h"
+#include "platform/sys/registry_store.h"
 #include "tests/support/ProjectWriter.h"
 
 using lvx::test::ProjectWriter;
@@ -22,13 +24,17 @@ struct RunResult {
 };
 
 // The executable linked into dir under the project's name, run with the offscreen platform.
-RunResult RunProject(const TempDir& dir, const std::string& name, const std::string& args = "") {
+// The run keeps its registry store and data folder inside dir, and plays into SDL's silent
+// output.
+RunResult RunProject(const TempDir& dir, const std::string& name, const std::string& args = "",
+                     const std::string& env = "SDL_AUDIODRIVER=dummy") {
   const std::string exe = dir.Path() + "/" + name;
   std::filesystem::remove(exe);
   std::filesystem::create_symlink(std::string(LVX_BINARY_DIR) + "/app/lumivex", exe);
   const std::string errFile = dir.Path() + "/stderr.txt";
   const std::string command =
-      "QT_QPA_PLATFORM=offscreen timeout 20 '" + exe + "' " + args + " >/dev/null 2>'" + errFile + "'";
+      "QT_QPA_PLATFORM=offscreen LUMIVEX_REGISTRY='" + dir.Path() + "/registry.sqlite' XDG_DATA_HOME='" +
+      dir.Path() + "/data' " + env + " timeout 20 '" + exe + "' " + args + " >/dev/null 2>'" + errFile + "'";
   RunResult result;
   const int status = std::system(command.c_str());
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -79,6 +85,42 @@ TEST(RuntimeExecutable, RunsTheProjectAndExitsWithTheScriptsCode) {
   EXPECT_EQ(run.exitCode, 7) << run.errors;
   EXPECT_EQ(ReadFile(dir.Path() + "/trace.txt"),
             "Startup;Globals;On Startup;Intro On Preload;Intro On Show;Intro On Close;On Shutdown;");
+}
+
+TEST(RuntimeExecutable, StartUpCarriesOutScheduledWorkAndStartsSound) {
+  TempDir dir;
+  // A project that replaces its own data file at the next start: the new one is in place
+  // before the data file is looked up.
+  ProjectWriter old;
+  old.m_header.m_startupScript = "Application.Exit(3)";
+  std::string error;
+  ASSERT_TRUE(old.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+  ProjectWriter replacement;
+  replacement.m_header.m_startupScript =
+      "local f = io.open(_SourceFolder .. '/trace.txt', 'w'); f:write(tostring(_SoundInitialized)); f:close()";
+  auto page = std::make_unique<CLumivexMenuPage>();
+  page->m_name = "Only";
+  page->FindEvent("On Show")->SetScript("Application.Exit(5)");
+  replacement.m_pages.push_back(std::move(page));
+  ASSERT_TRUE(replacement.Write(dir.Make("update/Demo.cdd"), &error)) << error;
+  {
+    lvx::sys::SetDefaultRegistryPath(dir.Path() + "/registry.sqlite");
+    CKTReboot reboot;
+    ASSERT_TRUE(reboot.MoveOnReboot(dir.Path() + "/update/Demo.cdd", dir.Path() + "/Lumivex/Demo.cdd"));
+    lvx::sys::SetDefaultRegistryPath("");
+  }
+  const RunResult run = RunProject(dir, "Demo");
+  EXPECT_EQ(run.exitCode, 5) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/update/Demo.cdd"));
+  EXPECT_EQ(ReadFile(dir.Path() + "/trace.txt"), "true");  // SDL's silent output opened
+
+  // No output opens (an unknown first choice, no sound server, no sound card configured): the
+  // run goes on without sound and says nothing about it.
+  const RunResult silent = RunProject(
+      dir, "Demo", "", "SDL_AUDIODRIVER=none-such PULSE_SERVER=/nonexistent ALSA_CONFIG_PATH=/dev/null");
+  EXPECT_EQ(silent.exitCode, 5) << silent.errors;
+  EXPECT_EQ(silent.errors.find("Demo:"), std::string::npos) << silent.errors;
+  EXPECT_EQ(ReadFile(dir.Path() + "/trace.txt"), "false");
 }
 
 TEST(RuntimeExecutable, FailedOpensEndStartUpWithTheirMessage) {

@@ -11,6 +11,7 @@
 #include "core/ArchivePassword.h"
 #include "core/ErrorReport.h"
 #include "core/RuntimeApp.h"
+#include "core/RuntimeDoc.h"
 #include "tests/support/ProjectWriter.h"
 
 using lvx::test::ProjectWriter;
@@ -223,6 +224,117 @@ TEST_F(RuntimeAppTest, SourceMediaAndExitCode) {
   }
   EXPECT_FALSE(IsSourceMediaPresent());
   SetProcessExitCode(0);
+}
+
+TEST_F(RuntimeAppTest, SoundStartTriesThreeOutputsThenRunsSilently) {
+  ProjectWriter writer;
+  WriteProject(writer, "Run.cdd");
+  struct Case {
+    int workingOutput;  // -1: none works
+    std::vector<std::string> expectedCalls;
+    bool available;
+  };
+  const std::vector<Case> cases = {
+      {0, {"init 0 44100 11 0"}, true},
+      {1, {"init 0 44100 11 0", "close", "init 1 44100 11 0"}, true},
+      {2, {"init 0 44100 11 0", "close", "init 1 44100 11 0", "close", "init 2 44100 11 0"}, true},
+      {-1,
+       {"init 0 44100 11 0", "close", "init 1 44100 11 0", "close", "init 2 44100 11 0", "close"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.workingOutput);
+    std::vector<std::string> calls;
+    SoundLibrary sound;
+    sound.init = [&](int output, int rate, int channels, unsigned flags) {
+      calls.push_back("init " + std::to_string(output) + " " + std::to_string(rate) + " " +
+                      std::to_string(channels) + " " + std::to_string(flags));
+      return output == c.workingOutput;
+    };
+    sound.close = [&] { calls.push_back("close"); };
+    {
+      CRuntimeApp app;
+      app.SetSoundLibrary(sound);
+      ASSERT_TRUE(Start(app, Exe()));  // no sound never ends start-up
+      EXPECT_EQ(calls, c.expectedCalls);
+      EXPECT_EQ(app.m_soundAvailable, c.available);
+      calls.clear();
+      EXPECT_EQ(app.ExitInstance(), 0);
+      // Exit closes a started library once.
+      EXPECT_EQ(calls, c.available ? std::vector<std::string>{"close"} : std::vector<std::string>{});
+      calls.clear();
+      app.ExitInstance();
+    }
+    EXPECT_TRUE(calls.empty());
+  }
+  EXPECT_TRUE(m_errors.empty());  // nothing is shown either way
+  CRuntimeApp withoutLibrary;
+  ASSERT_TRUE(Start(withoutLibrary, Exe()));
+  EXPECT_FALSE(withoutLibrary.m_soundAvailable);
+}
+
+// The document's open of a data file that start-up found: every failure shows its text and
+// ends the open before any script of the project runs.
+TEST_F(RuntimeAppTest, DocumentOpenFailures) {
+  ProjectWriter good;
+  const auto head = good.ProjectHeadStream();
+  auto withPageCount = [&](std::int32_t count) {
+    std::vector<std::uint8_t> s = head;
+    for (int i = 0; i < 4; ++i) s.push_back(static_cast<std::uint8_t>(count >> (8 * i)));
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ProjectWriter&)> setUp;
+    std::string expected;  // empty: the open succeeds
+  };
+  const std::vector<Case> cases = {
+      {"no project entry", [](ProjectWriter& w) { w.m_writeProjectEntry = false; }, CRuntimeApp::kNoProjectEntry},
+      {"wrong password", [](ProjectWriter& w) { w.m_password = std::string(58, 'x') + "\n"; },
+       CRuntimeApp::kExtractFailed},
+      {"project stream cut short",
+       [&](ProjectWriter& w) { w.m_projectStreamOverride.assign(head.begin(), head.begin() + 40); },
+       std::string(CRuntimeDoc::kProjectDamagedText) + " unexpected end of archive"},
+      {"page count above 2500", [&](ProjectWriter& w) { w.m_projectStreamOverride = withPageCount(2501); },
+       CRuntimeDoc::kProjectDamagedText},
+      {"page count below 0", [&](ProjectWriter& w) { w.m_projectStreamOverride = withPageCount(-1); },
+       CRuntimeDoc::kProjectDamagedText},
+      {"no detect entry", [](ProjectWriter& w) { w.m_writeDetectEntry = false; }, CRuntimeDoc::kNoDetectEntryText},
+      {"damaged detect entry",
+       [](ProjectWriter& w) {
+         w.m_writeDetectEntry = false;
+         w.m_extraEntries.push_back({"_detect.dat", {1, 0, 0, 0, 0xFF}, true});
+       },
+       CRuntimeDoc::kDetectExtractText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ProjectWriter writer;
+    writer.m_header.m_startupScript = "ran = true";
+    c.setUp(writer);
+    std::string error;
+    ASSERT_TRUE(writer.Write(dir.Make("Run.cdd"), &error)) << error;
+    m_errors.clear();
+    CRuntimeDoc doc;
+    EXPECT_FALSE(doc.OnNewDocument(dir.Path() + "/Run.cdd"));
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_EQ(m_errors[0].rfind("Lumivex: " + c.expected, 0), 0u) << m_errors[0];
+    EXPECT_FALSE(doc.GetScriptEngine().GetGlobalBoolean("ran"));
+  }
+}
+
+TEST_F(RuntimeAppTest, DamagedFontDataIsReportedAndTheOpenGoesOn) {
+  TempDir dir;
+  ProjectWriter writer;
+  writer.m_info.m_globals.m_script = "ran = true";
+  writer.m_extraEntries.push_back({"_fonts.dat", {9, 0, 0, 0, 0xFF, 0xFF}, true});
+  ASSERT_TRUE(writer.Write(dir.Make("Run.cdd")));
+  CRuntimeDoc doc;
+  EXPECT_TRUE(doc.OnNewDocument(dir.Path() + "/Run.cdd"));
+  EXPECT_TRUE(doc.GetScriptEngine().GetGlobalBoolean("ran"));
+  ASSERT_FALSE(m_errors.empty());
+  EXPECT_EQ(m_errors.back(), std::string("Lumivex: ") + CRuntimeDoc::kFontDataText);
 }
 
 TEST(ArchivePasswordTest, FiftyEightPrintableCharactersAndALineFeed) {

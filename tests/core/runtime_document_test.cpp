@@ -1,6 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "classlib/services/KTRegistry.h"
+#include "core/ErrorReport.h"
+#include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
+#include "core/ScriptConventions.h"
+#include "core/SerialClasses.h"
+#include "platform/base/path.h"
+#include "platform/sys/registry_store.h"
+#include "tests/support/ProjectWriter.h"
 
 namespace {
 
@@ -131,6 +144,373 @@ TEST(RuntimeDocument, ControlIdPoolsAreResetOnAPageChange) {
   doc.JumpToPage(1, false);
   EXPECT_EQ(doc.GetControlIdPools().m_flash.Allocate(), 3000);
   EXPECT_EQ(doc.GetControlIdPools().m_grid.Allocate(), 5201);
+}
+
+}  // namespace
+
+// ---- object lookup and object services, with objects read from a real data file ----
+
+namespace {
+
+// A page object of any kind, for lookups; it counts what reaches its window side.
+class CTestKindObject : public CLumivexBaseObject {
+  DECLARE_SERIAL(CTestKindObject)
+ public:
+  static CTestKindObject* Make(int kind, const std::string& name, int left) {
+    auto* object = new CTestKindObject;
+    object->m_kind = kind;
+    object->SetName(name);
+    object->SetRect({left, 10, left + 40, 30});
+    return object;
+  }
+  ui::Window* GetControlWnd(bool) override { return nullptr; }
+  void SetVisible(bool visible) override {
+    ++m_windowCalls;
+    CLumivexBaseObject::SetVisible(visible);
+  }
+  void SetEnabled(bool enabled) override {
+    ++m_windowCalls;
+    CLumivexBaseObject::SetEnabled(enabled);
+  }
+  void ReleaseResources() override { ++m_releases; }
+  int m_windowCalls = 0;
+  int m_releases = 0;
+};
+
+}  // namespace
+
+IMPLEMENT_SERIAL(CTestKindObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+class DocumentWithObjects : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterSerialClasses();
+    CRuntimeClass::Register(RUNTIME_CLASS(CTestKindObject));
+    m_previous = SetErrorReporter([this](std::string_view, std::string_view text) {
+      m_errors.push_back(std::string(text));
+    });
+  }
+  void TearDown() override { SetErrorReporter(m_previous); }
+
+  static std::unique_ptr<CLumivexMenuPage> Page(const std::string& name,
+                                                std::initializer_list<CTestKindObject*> objects) {
+    auto page = std::make_unique<CLumivexMenuPage>();
+    page->m_name = name;
+    for (CTestKindObject* object : objects) page->m_objects.emplace_back(object);
+    return page;
+  }
+
+  // Opens the data file written from writer into doc, with "Find(name, kind)" for scripts:
+  // the found object's name and left edge ("Btn@3"), or nil.
+  void Open(lvx::test::ProjectWriter& writer, CRuntimeDoc& doc) {
+    std::string error;
+    ASSERT_TRUE(writer.Write(m_dir.Make("Run.cdd"), &error)) << error;
+    lua_State* L = doc.GetLuaState();
+    lua_pushlightuserdata(L, &doc);
+    lua_pushcclosure(
+        L,
+        [](lua_State* L) {
+          auto* d = static_cast<CRuntimeDoc*>(lua_touserdata(L, lua_upvalueindex(1)));
+          CLumivexBaseObject* o = d->FindObject(luaL_checkstring(L, 1), static_cast<int>(luaL_checkinteger(L, 2)), L);
+          if (!o) {
+            lua_pushnil(L);
+            return 1;
+          }
+          lua_pushstring(L, (o->GetName() + "@" + std::to_string(o->GetRect().left)).c_str());
+          return 1;
+        },
+        1);
+    lua_setglobal(L, "Find");
+    ASSERT_TRUE(doc.OnNewDocument(m_dir.Path() + "/Run.cdd")) << (m_errors.empty() ? "" : m_errors[0]);
+  }
+
+  lvx::test::TempDir m_dir;
+  std::vector<std::string> m_errors;
+  ErrorReporter m_previous;
+};
+
+TEST_F(DocumentWithObjects, LookupByExactNameAndKindWhereTheCallingCodeLives) {
+  lvx::test::ProjectWriter writer;
+  // A global function looks from where it was defined: no container, so the innermost open
+  // dialog, else the current page.
+  writer.m_info.m_globals.m_script = "function FindFromGlobals(n, k) return tostring(Find(n, k)) end";
+  writer.m_pages.push_back(Page("Page1", {CTestKindObject::Make(kKindButton, "Btn", 1),
+                                          CTestKindObject::Make(kKindHotspot, "Btn", 2),
+                                          CTestKindObject::Make(kKindButton, "Btn", 3),
+                                          CTestKindObject::Make(kKindLabel, "Only", 4)}));
+  writer.m_pages.push_back(Page("Page2", {CTestKindObject::Make(kKindButton, "Btn", 5)}));
+  auto dialog = std::make_unique<CLumivexMenuDialog>();
+  dialog->m_name = "Dlg";
+  dialog->m_objects.emplace_back(CTestKindObject::Make(kKindButton, "Btn", 9));
+  writer.m_dialogs.push_back(std::move(dialog));
+  CRuntimeDoc doc;
+  Open(writer, doc);
+  doc.JumpToPage(0, true);
+
+  auto run = [&](const std::string& chunk, const std::string& script) {
+    doc.RunScript("result = " + script, chunk, MakeThisPrefix("Page1"));
+    return Global(doc, "result");
+  };
+  struct Case {
+    const char* what;
+    const char* chunk;
+    const char* script;
+    const char* expected;
+  } pageCases[] = {
+      {"kind decides between equal names", "Page1 -> On Show", "Find('Btn', 8)", "Btn@2"},
+      {"the first of two of one kind wins", "Page1 -> On Show", "Find('Btn', 0)", "Btn@1"},
+      {"case counts", "Page1 -> On Show", "tostring(Find('btn', 0))", "nil"},
+      {"another kind does not match", "Page1 -> On Show", "tostring(Find('Only', 0))", "nil"},
+      {"a global function called from a page", "Page1 -> On Show", "FindFromGlobals('Btn', 8)", "Btn@2"},
+      {"a chunk without container", "Startup", "Find('Only', 1)", "Only@4"},
+  };
+  for (const Case& c : pageCases) EXPECT_EQ(run(c.chunk, c.script), c.expected) << c.what;
+
+  // With a dialog open, page code still finds the page's objects; code without a container
+  // (a global function, even when a page calls it) finds only the dialog's.
+  doc.PushOpenDialog(doc.FindDialog("Dlg"));
+  Case dialogCases[] = {
+      {"page code", "Page1 -> Btn -> On Click", "Find('Btn', 0)", "Btn@1"},
+      {"global function from page code", "Page1 -> On Show", "FindFromGlobals('Btn', 0)", "Btn@9"},
+      {"global function, page-only object", "Page1 -> On Show", "FindFromGlobals('Only', 1)", "nil"},
+      {"dialog code", "Dlg -> On Show", "Find('Btn', 0)", "Btn@9"},
+  };
+  for (const Case& c : dialogCases) EXPECT_EQ(run(c.chunk, c.script), c.expected) << c.what;
+  doc.RemoveOpenDialog(doc.FindDialog("Dlg"));
+
+  doc.JumpToPage(1, false);
+  EXPECT_EQ(run("Page2 -> On Show", "Find('Btn', 0)"), "Btn@5");
+  EXPECT_EQ(doc.FindObject("Only", kKindLabel), nullptr);  // the page left is not searched
+  EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(DocumentWithObjects, PropertyServices) {
+  lvx::test::ProjectWriter writer;
+  writer.m_pages.push_back(Page("Page1", {CTestKindObject::Make(kKindButton, "Btn", 1),
+                                          CTestKindObject::Make(kKindImage, "Pic", 50),
+                                          CTestKindObject::Make(kKindInput, "Edit", 100)}));
+  CRuntimeDoc doc;
+  Open(writer, doc);
+  doc.JumpToPage(0, true);
+  auto object = [&](const char* name, int kind) {
+    return static_cast<CTestKindObject*>(doc.FindObject(name, kind));
+  };
+
+  // Missing objects (no such name, or another kind) give 1100 and leave the outputs cleared.
+  bool flag = true;
+  std::string text = "old";
+  EXPECT_EQ(doc.SetObjectPos("Nope", kKindButton, 1, 1, true), kResultObjectNotFound);
+  EXPECT_EQ(doc.SetObjectSize("Btn", kKindLabel, 1, 1, true), kResultObjectNotFound);
+  EXPECT_EQ(doc.SetObjectVisible("Btn", kKindImage, false, true), kResultObjectNotFound);
+  EXPECT_EQ(doc.SetObjectEnabled("btn", kKindButton, false, true), kResultObjectNotFound);
+  EXPECT_EQ(doc.GetObjectVisible("Nope", kKindButton, &flag), kResultObjectNotFound);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(doc.GetObjectText("Nope", kKindButton, &text), kResultObjectNotFound);
+  EXPECT_EQ(text, "");
+
+  // Position keeps the size; size keeps the top left; the same size changes nothing.
+  EXPECT_EQ(doc.SetObjectPos("Btn", kKindButton, 200, 300, true), 0);
+  EXPECT_EQ(object("Btn", kKindButton)->GetRect(), (lvx::base::Rect{200, 300, 240, 320}));
+  EXPECT_EQ(doc.SetObjectSize("Pic", kKindImage, 40, 20, true), 0);
+  EXPECT_EQ(object("Pic", kKindImage)->m_releases, 0);
+  EXPECT_EQ(doc.SetObjectSize("Pic", kKindImage, 80, 60, true), 0);
+  EXPECT_EQ(object("Pic", kKindImage)->GetRect(), (lvx::base::Rect{50, 10, 130, 70}));
+  EXPECT_EQ(object("Pic", kKindImage)->m_releases, 1);  // made again at the new size
+
+  // Enabled moves the visual state: down states stay down.
+  CTestKindObject* button = object("Btn", kKindButton);
+  button->SetVisualState(kVisualDown);
+  EXPECT_EQ(doc.SetObjectEnabled("Btn", kKindButton, false, true), 0);
+  EXPECT_EQ(button->GetVisualState(), kVisualDownDisabled);
+  EXPECT_EQ(doc.GetObjectEnabled("Btn", kKindButton, &flag), 0);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(doc.SetObjectEnabled("Btn", kKindButton, true, true), 0);
+  EXPECT_EQ(button->GetVisualState(), kVisualDown);
+  button->SetVisualState(kVisualHighlight);
+  EXPECT_EQ(doc.SetObjectEnabled("Btn", kKindButton, false, false), 0);
+  EXPECT_EQ(button->GetVisualState(), kVisualDisabled);
+
+  // A windowed kind hears of its flags through its own operation; with redraw off only the
+  // flag changes, and an unchanged value does nothing at all.
+  CTestKindObject* edit = object("Edit", kKindInput);
+  EXPECT_EQ(doc.SetObjectVisible("Edit", kKindInput, true, true), 0);
+  EXPECT_EQ(edit->m_windowCalls, 0);
+  EXPECT_EQ(doc.SetObjectVisible("Edit", kKindInput, false, true), 0);
+  EXPECT_EQ(edit->m_windowCalls, 1);
+  doc.SetRedrawEnabled(false);
+  EXPECT_EQ(doc.SetObjectVisible("Edit", kKindInput, true, true), 0);
+  EXPECT_EQ(doc.SetObjectEnabled("Edit", kKindInput, false, true), 0);
+  EXPECT_EQ(edit->m_windowCalls, 1);
+  EXPECT_TRUE(edit->IsVisible());
+  EXPECT_FALSE(edit->IsEnabled());
+  doc.SetRedrawEnabled(true);
+  EXPECT_EQ(doc.GetObjectVisible("Edit", kKindInput, &flag), 0);
+  EXPECT_TRUE(flag);
+
+  int width = 0, height = 0;
+  EXPECT_EQ(doc.GetVideoSize("missing.mpg", &width, &height, true), 1);
+  EXPECT_EQ(width, 100);
+  EXPECT_EQ(height, 75);
+}
+
+TEST_F(DocumentWithObjects, TabIndexesOfTheCurrentPage) {
+  lvx::test::ProjectWriter writer;
+  auto* a = CTestKindObject::Make(kKindButton, "A", 1);
+  auto* b = CTestKindObject::Make(kKindButton, "B", 2);
+  auto* c = CTestKindObject::Make(kKindButton, "C", 3);
+  auto* d = CTestKindObject::Make(kKindButton, "D", 4);
+  a->SetTabIndex(5), b->SetTabIndex(-1), c->SetTabIndex(2), d->SetTabIndex(9);
+  writer.m_pages.push_back(Page("Page1", {a, b, c, d}));
+  writer.m_pages.push_back(Page("Empty", {}));
+  CRuntimeDoc doc;
+  EXPECT_EQ(doc.GetMaxTabIndex(), -1);  // no current page
+  Open(writer, doc);
+  doc.JumpToPage(0, true);
+  EXPECT_EQ(doc.GetMinTabIndex(), 2);  // -1 is not in the order
+  EXPECT_EQ(doc.GetMaxTabIndex(), 9);
+  EXPECT_EQ(doc.GetObjectByTabIndex(5)->GetName(), "A");
+  EXPECT_EQ(doc.GetObjectByTabIndex(3), nullptr);
+  doc.JumpToPage(1, false);
+  EXPECT_EQ(doc.GetMinTabIndex(), -1);
+  EXPECT_EQ(doc.GetMaxTabIndex(), -1);
+}
+
+}  // namespace
+
+// ---- built-in variables ----
+
+namespace {
+
+class BuiltInVariables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_cwd = std::filesystem::current_path();
+    lvx::sys::SetDefaultRegistryPath(m_dir.Path() + "/registry.sqlite");
+    Env("XDG_DATA_HOME", m_dir.Path() + "/data");
+    Env("XDG_CONFIG_HOME", m_dir.Path() + "/config");
+    Env("TMPDIR", m_dir.Path() + "/tmp/");
+  }
+  void TearDown() override {
+    std::filesystem::current_path(m_cwd);
+    lvx::sys::SetDefaultRegistryPath("");
+    lvx::base::ResetDriveTable();
+    for (auto& [name, value] : m_saved) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+  }
+  void Env(const std::string& name, const std::string& value) {
+    const char* old = std::getenv(name.c_str());
+    m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    ::setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  lvx::test::TempDir m_dir;
+  std::filesystem::path m_cwd;
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST_F(BuiltInVariables, MachineLocationAndCommandLine) {
+  const std::string source = m_dir.Make("media/cd/app/Run");
+  lvx::base::SetDriveRoot('E', m_dir.Path() + "/media/cd");
+  CKTRegistry().SetValue(3, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", "/opt/programs", 1);
+  std::filesystem::create_directories(m_dir.Path() + "/config");
+  std::ofstream(m_dir.Path() + "/config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"" << m_dir.Path() << "/home-desktop\"\n";
+
+  lvx::test::ProjectWriter writer;
+  writer.m_header.m_dataFolderName = "Data";
+  writer.m_detect.m_title = "Missing";
+  writer.m_detect.m_message = "Some parts are missing.";
+  writer.m_detect.m_abortText = "Quit";
+  writer.m_detect.m_ignoreText = "Go on";
+  writer.m_detect.m_helpText = "Help";
+  writer.m_detect.m_helpUrl = "https://example.org/help";
+  // The start-up script sees the variables already set, and relative paths start in the
+  // executable's folder.
+  writer.m_header.m_startupScript = "local f = io.open('here.txt', 'w'); f:write('x'); f:close()";
+  ASSERT_TRUE(writer.Write(m_dir.Make("media/cd/app/Run.cdd")));
+
+  CRuntimeApp app;
+  app.SetExecutablePath(source);
+  app.SetCommandLine({source, "/SFXSOURCE:C:\\Downloads\\Setup.EXE", "two words"});
+  app.m_soundAvailable = false;
+  CRuntimeDoc doc;
+  doc.SetExecutableFolder(m_dir.Path() + "/media/cd/app/");
+  ASSERT_TRUE(doc.OnNewDocument(m_dir.Path() + "/media/cd/app/Run.cdd"));
+
+  struct Case {
+    const char* expression;  // Lua, giving a string
+    std::string expected;
+  };
+  const std::string data = m_dir.Path() + "/data/lumivex";
+  const std::vector<Case> cases = {
+      {"type(_LastErrorCode)", "nil"},
+      {"_LastErrorMessage", ""},
+      {"_WindowsFolder", data + "/Windows"},
+      {"_SystemFolder", data + "/Windows/System32"},
+      {"_TempFolder", m_dir.Path() + "/tmp"},
+      {"_DesktopFolder", m_dir.Path() + "/home-desktop"},
+      {"_DesktopFolderCommon", m_dir.Path() + "/home-desktop"},
+      {"_ProgramFilesFolder", "/opt/programs"},
+      {"_SourceFolder", m_dir.Path() + "/media/cd/app"},
+      {"_SourceDrive", "E:"},
+      {"_SourceFilename", "Setup.EXE"},
+      {"_KT_ProductID", "LVX9"},
+      {"tostring(_NoExitScriptOnPageJump)", "false"},
+      {"#_CommandLineArgs .. '|' .. _CommandLineArgs[1] .. '|' .. _CommandLineArgs[2]",
+       "2|/SFXSOURCE:C:\\Downloads\\Setup.EXE|two words"},
+      {"_tblNotificationMessages.MissingAXTitle .. '|' .. _tblNotificationMessages.MissingAXMessage",
+       "Missing|Some parts are missing."},
+      {"_tblNotificationMessages.MissingAXAbort .. '|' .. _tblNotificationMessages.MissingAXCancel",
+       "Quit|Go on"},
+      {"_tblNotificationMessages.MissingAXHelp .. '|' .. _tblNotificationMessages.MissingAXHelpURL",
+       "Help|https://example.org/help"},
+      {"tostring(_ShowIntroVideo) .. tostring(_AutoTabOrder)", "truetrue"},
+      {"tostring(_SoundInitialized)", "false"},
+  };
+  lua_State* L = doc.GetLuaState();
+  for (const Case& c : cases) {
+    ASSERT_EQ(luaL_dostring(L, (std::string("return ") + c.expression).c_str()), LUA_OK) << c.expression;
+    EXPECT_EQ(std::string(lua_tostring(L, -1)), c.expected) << c.expression;
+    lua_settop(L, 0);
+  }
+  EXPECT_TRUE(std::filesystem::exists(m_dir.Path() + "/media/cd/app/here.txt"));
+  EXPECT_GT(doc.GetStartTime(), 1700000000);
+  EXPECT_EQ(doc.GetPluginFolder(), m_dir.Path() + "/media/cd/app/Data/Plugins");
+}
+
+TEST_F(BuiltInVariables, FallbacksAndOtherPlaces) {
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::string drive;
+  };
+  lvx::base::SetDriveRoot('D', "/srv/dvd");
+  const std::vector<Case> cases = {
+      {"a folder on no mapped drive", m_dir.Path(), "C:"},
+      {"the mapped drive holding it", "/srv/dvd/setup", "D:"},
+      {"a name that only starts like the drive's root", "/srv/dvdx", "C:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRuntimeDoc doc;
+    doc.SetExecutableFolder(c.folder);
+    doc.SetBuiltInVariables();
+    EXPECT_EQ(Global(doc, "_SourceDrive"), c.drive);
+  }
+  // Without a registry entry the program folder is the platform's stand-in; without an
+  // application object the sound switch is the document's own.
+  CRuntimeDoc doc;
+  doc.SetSoundInitialized(true);
+  doc.OpenProject(MakeProject(1));
+  EXPECT_EQ(Global(doc, "_ProgramFilesFolder"), m_dir.Path() + "/data/lumivex/Program Files");
+  EXPECT_EQ(Global(doc, "_SourceFilename"), std::string(lvx::base::NamePart(lvx::base::GetExecutablePath())));
+  lua_State* L = doc.GetLuaState();
+  lua_getglobal(L, "_SoundInitialized");
+  EXPECT_TRUE(lua_toboolean(L, -1));
+  lua_pop(L, 1);
 }
 
 }  // namespace

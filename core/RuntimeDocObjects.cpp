@@ -1,0 +1,177 @@
+// Object services the object libraries share: position, size, visibility, enabled state and
+// text of an object found by name and kind where the calling script looks, and the tab order
+// of the current page.
+
+#include <algorithm>
+
+#include "core/RuntimeDoc.h"
+#include "core/ScriptConventions.h"
+#include "platform/ui/window.h"
+
+using lvx::base::Point;
+using lvx::base::Rect;
+
+namespace {
+
+Rect Union(const Rect& a, const Rect& b) {
+  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+// The object's control window when the kind has one and it exists now.
+ui::Window* LiveControl(CLumivexBaseObject& object) {
+  ui::Window* control = object.GetControlWnd(true);
+  return control && control->IsWindow() ? control : nullptr;
+}
+
+// Kinds whose flags reach a window through their own SetVisible / SetEnabled (the windowed
+// kinds and the plug-in object); the others keep the flag only.
+bool AppliesFlagsToWindow(int kind) { return IsReleasedInMode1(kind) && kind != kKindSlideShow; }
+
+// Visual states follow the enabled state: up states to normal or disabled, down states to
+// down or down-disabled.
+int VisualStateFor(int state, bool enabled) {
+  if (state >= kVisualNormal && state <= kVisualDisabled) return enabled ? kVisualNormal : kVisualDisabled;
+  if (state >= kVisualDown && state <= kVisualDownDisabled)
+    return enabled ? kVisualDown : kVisualDownDisabled;
+  return state;
+}
+
+}  // namespace
+
+void CRuntimeDoc::RedrawCurrentContainer(const Rect& rect) {
+  // Open dialogs redraw their own objects once their windows exist.
+  if (GetInnermostOpenDialog() || !m_windows) return;
+  m_windows->InvalidateView(rect);
+}
+
+int CRuntimeDoc::SetObjectPos(const std::string& name, int kind, int x, int y, bool redraw, lua_State* L) {
+  CLumivexBaseObject* object = FindObject(name, kind, L);
+  if (!object) return kResultObjectNotFound;
+  const Rect old = object->GetRect();
+  const Point offset = m_windows ? m_windows->GetPageOffset() : Point{};
+  Rect moved{x + offset.x, y + offset.y, x + offset.x + old.Width(), y + offset.y + old.Height()};
+  object->SetRect(moved);
+  object->CaptureLayout();
+  if (IsRedrawEnabled()) {
+    if (redraw) RedrawCurrentContainer(Union(old, moved));
+    // A plug-in's own window does not follow a move (it follows a resize).
+    if (kind != kKindPlugin)
+      if (ui::Window* control = LiveControl(*object)) control->MoveWindow(moved, true);
+  }
+  return kResultSuccess;
+}
+
+int CRuntimeDoc::SetObjectSize(const std::string& name, int kind, int width, int height, bool redraw,
+                               lua_State* L) {
+  CLumivexBaseObject* object = FindObject(name, kind, L);
+  if (!object) return kResultObjectNotFound;
+  const Rect old = object->GetRect();
+  if (width == old.Width() && height == old.Height()) return kResultSuccess;
+  Rect sized{old.left, old.top, old.left + width, old.top + height};
+  object->SetRect(sized);
+  object->CaptureLayout();
+  if (IsRedrawEnabled()) {
+    // An image is made again at the new size when drawn; a label refits its font when drawn.
+    if (kind == kKindImage) object->ReleaseResources();
+    if (ui::Window* control = LiveControl(*object)) control->MoveWindow(sized, true);
+    if (redraw) RedrawCurrentContainer(Union(old, sized));
+  }
+  return kResultSuccess;
+}
+
+int CRuntimeDoc::SetObjectVisible(const std::string& name, int kind, bool visible, bool redraw,
+                                  lua_State* L) {
+  CLumivexBaseObject* object = FindObject(name, kind, L);
+  if (!object) return kResultObjectNotFound;
+  if (object->IsVisible() == visible) return kResultSuccess;
+  if (IsRedrawEnabled() && AppliesFlagsToWindow(kind)) {
+    object->SetVisible(visible);
+  } else {
+    // With redraw off only the flag changes; the window follows when it is drawn again.
+    object->CLumivexBaseObject::SetVisible(visible);
+  }
+  if (IsRedrawEnabled() && redraw) RedrawCurrentContainer(object->GetRect());
+  return kResultSuccess;
+}
+
+int CRuntimeDoc::SetObjectEnabled(const std::string& name, int kind, bool enabled, bool redraw,
+                                  lua_State* L) {
+  CLumivexBaseObject* object = FindObject(name, kind, L);
+  if (!object) return kResultObjectNotFound;
+  if (object->IsEnabled() == enabled) return kResultSuccess;
+  if (IsRedrawEnabled() && AppliesFlagsToWindow(kind)) {
+    if (!enabled)
+      if (ui::Window* control = LiveControl(*object); control && control->HasFocus() && m_windows)
+        m_windows->FocusMainWindow();  // a disabled window must not keep the keyboard
+    object->SetEnabled(enabled);
+  } else {
+    object->CLumivexBaseObject::SetEnabled(enabled);
+  }
+  object->SetVisualState(VisualStateFor(object->GetVisualState(), enabled));
+  if (IsRedrawEnabled() && redraw) RedrawCurrentContainer(object->GetRect());
+  return kResultSuccess;
+}
+
+int CRuntimeDoc::GetObjectVisible(const std::string& name, int kind, bool* visible, lua_State* L) const {
+  *visible = false;
+  const CLumivexBaseObject* object = FindObject(name, kind, L);
+  if (!object) return kResultObjectNotFound;
+  *visible = object->IsVisible();
+  return kResultSuccess;
+}
+
+int CRuntimeDoc::GetObjectEnabled(const std::string& name, int kind, bool* enabled, lua_State* L) const {
+  *enabled = false;
+  const CLumivexBaseObject* object = FindObject(name, kind, L);
+  if (!object) return kResultObjectNotFound;
+  *enabled = object->IsEnabled();
+  return kResultSuccess;
+}
+
+int CRuntimeDoc::GetObjectText(const std::string& name, int kind, std::string* text, lua_State* L) const {
+  text->clear();
+  CLumivexBaseObject* object = FindObject(name, kind, L);
+  if (!object) return kResultObjectNotFound;
+  switch (kind) {
+    case kKindComboBox:
+    case kKindRichText:
+      // The text of the control when it exists.
+      if (ui::Window* control = LiveControl(*object)) *text = control->GetWindowText();
+      break;
+    default:
+      // The kinds with a stored text answer through their own libraries until they exist here.
+      break;
+  }
+  return kResultSuccess;
+}
+
+int CRuntimeDoc::GetVideoSize(const std::string& /*file*/, int* width, int* height, bool controlBar) const {
+  *width = 100;
+  *height = 50;
+  if (controlBar) *height += 25;
+  return 1;
+}
+
+CLumivexBaseObject* CRuntimeDoc::GetObjectByTabIndex(int index) const {
+  if (!m_currentPage) return nullptr;
+  for (const auto& object : m_currentPage->m_objects)
+    if (object->GetTabIndex() == index) return object.get();
+  return nullptr;
+}
+
+int CRuntimeDoc::GetMaxTabIndex() const {
+  int max = -1;
+  if (m_currentPage)
+    for (const auto& object : m_currentPage->m_objects) max = std::max(max, object->GetTabIndex());
+  return max;
+}
+
+int CRuntimeDoc::GetMinTabIndex() const {
+  int min = -1;
+  if (m_currentPage)
+    for (const auto& object : m_currentPage->m_objects)
+      if (object->GetTabIndex() != -1 && (min == -1 || object->GetTabIndex() < min))
+        min = object->GetTabIndex();
+  return min;
+}

@@ -1,0 +1,85 @@
+#include "platform/sound/audio_output.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace lvx::sound {
+
+namespace {
+
+std::mutex g_mutex;
+SDL_AudioDeviceID g_device = 0;
+bool g_audioStarted = false;
+int g_softwareChannels = 0;
+
+void Silence(void*, Uint8* stream, int len) { std::memset(stream, 0, static_cast<std::size_t>(len)); }
+
+void CloseLocked() {
+  if (g_device != 0) SDL_CloseAudioDevice(g_device);
+  g_device = 0;
+  if (g_audioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_audioStarted = false;
+  g_softwareChannels = 0;
+}
+
+const char* DriverFor(int output) {
+  switch (output) {
+    case kOutputPulseAudio:
+      return "pulseaudio";
+    case kOutputAlsa:
+      return "alsa";
+    default:
+      return nullptr;  // SDL's own order, or SDL_AUDIODRIVER
+  }
+}
+
+}  // namespace
+
+bool OpenOutput(int output, int rate, int softwareChannels, unsigned /*flags*/) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  CloseLocked();
+  const char* driver = DriverFor(output);
+  if (driver) {
+    // Only the named driver is tried: the hint names it before the subsystem starts.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+  } else {
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  g_audioStarted = true;
+  SDL_AudioSpec want{};
+  want.freq = rate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 2048;
+  want.callback = Silence;
+  SDL_AudioSpec have{};
+  g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (g_device == 0) {
+    CloseLocked();
+    return false;
+  }
+  g_softwareChannels = softwareChannels;
+  return true;
+}
+
+void CloseOutput() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  CloseLocked();
+}
+
+bool IsOutputOpen() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_device != 0;
+}
+
+const char* GetOutputDriverName() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_device == 0) return "";
+  const char* name = SDL_GetCurrentAudioDriver();
+  return name ? name : "";
+}
+
+}  // namespace lvx::sound
