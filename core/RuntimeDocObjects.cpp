@@ -154,24 +154,9 @@ int CRuntimeDoc::GetVideoSize(const std::string& /*file*/, int* width, int* heig
 }
 
 CLumivexBaseObject* CRuntimeDoc::GetObjectByTabIndex(int index) const {
-  if (!m_currentPage) return nullptr;
-  for (const auto& object : m_currentPage->m_objects)
-    if (object->GetTabIndex() == index) return object.get();
-  return nullptr;
+  return m_currentPage ? m_currentPage->FindObjectByTabIndex(index) : nullptr;
 }
 
-int CRuntimeDoc::GetMaxTabIndex() const {
-  int max = -1;
-  if (m_currentPage)
-    for (const auto& object : m_currentPage->m_objects) max = std::max(max, object->GetTabIndex());
-  return max;
-}
+int CRuntimeDoc::GetMaxTabIndex() const { return m_currentPage ? m_currentPage->GetMaxTabIndex() : -1; }
 
-int CRuntimeDoc::GetMinTabIndex() const {
-  int min = -1;
-  if (m_currentPage)
-    for (const auto& object : m_currentPage->m_objects)
-      if (object->GetTabIndex() != -1 && (min == -1 || object->GetTabIndex() < min))
-        min = object->GetTabIndex();
-  return min;
-}
+int CRuntimeDoc::GetMinTabIndex() const { return m_currentPage ? m_currentPage->GetMinTabIndex() : -1; }
