@@ -1,6 +1,7 @@
 #include "platform/sound/audio_output.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <cstring>
 #include <mutex>
@@ -13,6 +14,23 @@ std::mutex g_mutex;
 SDL_AudioDeviceID g_device = 0;
 bool g_audioStarted = false;
 int g_softwareChannels = 0;
+
+// ALSA writes its own complaints to standard error when it finds no sound card; a run without
+// sound is not an error to the user, so ALSA is asked to keep quiet (through the library SDL
+// loads, reached by name: nothing of ALSA is needed to build).
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsaOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;  // kept open: the handler must outlive SDL's own use of the library
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+      set(IgnoreAlsaError);
+  });
+}
 
 void Silence(void*, Uint8* stream, int len) { std::memset(stream, 0, static_cast<std::size_t>(len)); }
 
@@ -40,6 +58,7 @@ const char* DriverFor(int output) {
 bool OpenOutput(int output, int rate, int softwareChannels, unsigned /*flags*/) {
   std::lock_guard<std::mutex> lock(g_mutex);
   CloseLocked();
+  QuietAlsaOnce();
   const char* driver = DriverFor(output);
   if (driver) {
     // Only the named driver is tried: the hint names it before the subsystem starts.
