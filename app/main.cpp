@@ -10,6 +10,7 @@
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeView.h"
+#include "core/RuntimeWindows.h"
 #include "platform/base/path.h"
 #include "platform/ui/application.h"
 #include "platform/sound/audio_output.h"
@@ -86,6 +87,12 @@ int main(int argc, char** argv) {
     app.ExitInstance();
     return 1;
   }
+
+  // The frame and the view reach the document's services through their hooks.
+  CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  hooks.isStatusDlgShowing = [&doc] { return doc.IsStatusDlgShowing(); };
+  hooks.isSleeping = [&doc] { return doc.IsSleeping(); };
+  hooks.unregisterProjectFonts = [&doc] { doc.UnregisterProjectFonts(); };
 
   CMainFrame frame(doc);
   if (!frame.Create()) {

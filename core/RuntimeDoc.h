@@ -204,6 +204,9 @@ class CRuntimeDoc {
   bool IsReleasingObjects() const { return m_releasingObjects; }
   void SetRedrawEnabled(bool on) { m_redrawEnabled = on; }
   bool IsRedrawEnabledFlag() const { return m_redrawEnabled; }
+  // "Application.Sleep" waits while this is set.
+  void SetSleeping(bool on) { m_sleeping = on; }
+  bool IsSleeping() const { return m_sleeping; }
   // "Application.Exit": no "On Show" runs afterwards.
   void SetExitRequested(bool on) { m_exitRequested = on; }
   bool IsExitRequested() const { return m_exitRequested; }
@@ -241,6 +244,7 @@ class CRuntimeDoc {
   bool m_releasingObjects = false;
   bool m_redrawEnabled = true;
   bool m_exitRequested = false;
+  bool m_sleeping = false;
   bool m_soundInitialized = false;
   bool m_inStartup = false;
   int m_preloadDepth = 0;
