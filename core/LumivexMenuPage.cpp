@@ -189,6 +189,7 @@ bool CLumivexMenuPage::MoveObjectBackward(const std::string& name) {
 bool CLumivexMenuPage::PlaceObjectInFrontOf(const std::string& name, const std::string& other) {
   const int i = FindNoCase(name, false), j = FindNoCase(other, false);
   if (i < 0 || j < 0) return false;
+  if (i == j) return true;  // in front of itself: where it is
   // After taking the object out, the other one sits one place earlier when it came after it.
   const int target = i < j ? j : j + 1;
   return MoveTo(static_cast<std::size_t>(i), static_cast<std::size_t>(target));
@@ -197,6 +198,7 @@ bool CLumivexMenuPage::PlaceObjectInFrontOf(const std::string& name, const std::
 bool CLumivexMenuPage::PlaceObjectBehind(const std::string& name, const std::string& other) {
   const int i = FindNoCase(name, false), j = FindNoCase(other, false);
   if (i < 0 || j < 0) return false;
+  if (i == j) return true;
   const int target = i < j ? j - 1 : j;
   return MoveTo(static_cast<std::size_t>(i), static_cast<std::size_t>(target));
 }

@@ -228,7 +228,8 @@ TEST_F(PageRecord, ZOrderMovesByNameWithoutCase) {
       {0, "a", "", true, "BCDA"},  {1, "d", "", true, "DBCA"},  {2, "A", "", true, "DBCA"},
       {3, "D", "", true, "DBCA"},  {2, "b", "", true, "DCBA"},  {3, "a", "", true, "DCAB"},
       {4, "D", "a", true, "CADB"}, {5, "B", "C", true, "BCAD"}, {5, "x", "C", false, "BCAD"},
-      {0, "", "", false, "BCAD"},  {4, "A", "", false, "BCAD"},
+      {0, "", "", false, "BCAD"},  {4, "A", "", false, "BCAD"},  {4, "C", "c", true, "BCAD"},
+      {5, "b", "B", true, "BCAD"},  // an object placed by itself stays
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::to_string(s.op) + s.a + s.b);
