@@ -223,6 +223,10 @@ class CArchive {
   template <class T>
   std::unique_ptr<T> ReadObjectOf() {
     std::unique_ptr<CObject> ob = ReadObject(T::GetThisClass());
+    // A T without its own class record inherits its base's; the stored class must still be a T.
+    if (ob && !dynamic_cast<T*>(ob.get()))
+      Fail(CArchiveException::badClass, std::string("class ") + ob->GetRuntimeClass()->m_lpszClassName +
+                                            " found where another was expected");
     return std::unique_ptr<T>(static_cast<T*>(ob.release()));
   }
   // Writes pOb class-tagged (the null tag for null); an object written before is written as a

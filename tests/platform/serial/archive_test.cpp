@@ -37,6 +37,9 @@ class CTestNode : public CObject {
 };
 IMPLEMENT_SERIAL(CTestNode, CObject, VERSIONABLE_SCHEMA | 1)
 
+// A base for other classes without a class record of its own: it inherits CObject's.
+class CTestPlainBase : public CObject {};
+
 class ArchiveTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -305,6 +308,9 @@ TEST_F(ArchiveTest, DamagedStreamsEndWithAClearError) {
       {"class of the wrong kind",
        ByteBuilder().U16(0xFFFF).U16(1).U16(10).Raw(std::string("CTestOther")).Bytes(),
        "class CTestOther found where CTestItem is required"},
+      {"class of the wrong kind for a plain base",
+       ByteBuilder().U16(0xFFFF).U16(1).U16(10).Raw(std::string("CTestOther")).Bytes(),
+       "class CTestOther found where another was expected"},
       {"count beyond the stream", ByteBuilder().U16(0xFFFF).U32(0xFFFFFFF0u).U16(0).Bytes(),
        "element count 4294967280"},
       {"string beyond the stream", ByteBuilder().U16(1).U8(0xFF).U16(0xFF00).Raw(std::string("abc")).Bytes(),
@@ -325,6 +331,8 @@ TEST_F(ArchiveTest, DamagedStreamsEndWithAClearError) {
       } else if (std::string(c.name).find("count") != std::string::npos) {
         std::vector<std::unique_ptr<CTestItem>> list;
         lvx::serial::SerializeObList(ar, list);
+      } else if (std::string(c.name).find("plain") != std::string::npos) {
+        ar.ReadObjectOf<CTestPlainBase>();
       } else {
         ar.ReadObjectOf<CTestItem>();
         ar.ReadObjectOf<CTestItem>();
