@@ -13,6 +13,7 @@
 #include "core/SerialClasses.h"
 #include "platform/base/path.h"
 #include "platform/sys/registry_store.h"
+#include "platform/ui/prompt.h"
 #include "tests/support/ProjectWriter.h"
 
 namespace {
@@ -284,6 +285,46 @@ TEST_F(DocumentWithObjects, LookupByExactNameAndKindWhereTheCallingCodeLives) {
   EXPECT_EQ(run("Page2 -> On Show", "Find('Btn', 0)"), "Btn@5");
   EXPECT_EQ(doc.FindObject("Only", kKindLabel), nullptr);  // the page left is not searched
   EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(DocumentWithObjects, OpenRunsDetectionStartupPluginsGlobalsInOrder) {
+  lvx::test::ProjectWriter writer;
+  for (const char* name : {"T1", "T2"}) {
+    auto technology = std::make_unique<CMissingTechnologyItemRT>();
+    technology->m_name = name;
+    technology->m_detectionScript = std::string("log = (log or '') .. 'Detect ") + name + ";'";
+    writer.m_detect.m_technologies.push_back(std::move(technology));
+  }
+  writer.m_header.m_dataFolderName = "Data";
+  writer.m_header.m_startupScript = "log = log .. 'Startup;'";
+  writer.m_info.m_globals.m_script = "log = log .. 'Globals;'";
+  writer.m_info.m_actionPlugins = {"a.so", "b.so"};
+  CRuntimeDoc doc;
+  auto append = [&doc](const std::string& text) {
+    lua_State* L = doc.GetLuaState();
+    lua_getglobal(L, "log");
+    lua_pushstring(L, text.c_str());
+    lua_concat(L, 2);
+    lua_setglobal(L, "log");
+  };
+  std::string scanned;
+  doc.SetTransitionScan([&](const std::string& folder) { scanned = folder; });
+  doc.SetActionPluginLoader([&](lua_State*, const std::string& path) {
+    append("Plugin " + std::string(lvx::base::NamePart(path)) + ";");
+    return path.ends_with("b.so") ? 3 : 0;
+  });
+  std::vector<ui::PromptRequest> prompts;
+  ui::ScopedPromptAnswer answer([&](const ui::PromptRequest& r) {
+    prompts.push_back(r);
+    return IDOK;
+  });
+  Open(writer, doc);
+  EXPECT_EQ(Global(doc, "log"), "Detect T1;Detect T2;Startup;Plugin a.so;Plugin b.so;Globals;");
+  EXPECT_EQ(scanned, doc.GetPluginFolder());
+  ASSERT_EQ(prompts.size(), 1u);  // a failed plug-in is reported and the next one still loads
+  EXPECT_EQ(prompts[0].text, "Failed to load plugin: " + doc.GetPluginFolder() + "/b.so (#3)");
+  EXPECT_EQ(prompts[0].caption, "Load Error");
+  EXPECT_EQ(prompts[0].type & MB_ICONWARNING, MB_ICONWARNING);
 }
 
 TEST_F(DocumentWithObjects, PropertyServices) {
