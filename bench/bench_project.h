@@ -1,5 +1,5 @@
 #pragma once
-// The project the start-up and page-change benchmarks open: pages of 1024x768 with a picture
+// The project the start-up and page-change benchmarks open: pages of 800x600 with a picture
 // background each (PNG and JPEG in turn, real encoder output) and a short script per page.
 
 #include <QColor>
@@ -21,7 +21,8 @@
 
 namespace lvx::bench {
 
-constexpr int kPageWidth = 1024, kPageHeight = 768;
+// The size of the offscreen platform's screen, so that no window is cut to it.
+constexpr int kPageWidth = 800, kPageHeight = 600;
 
 // Picture i: a diagonal gradient under soft discs, so that both formats compress it as they
 // would a designed background (neither flat nor noise).

@@ -81,6 +81,10 @@ struct Runtime {
     });
     frame->GetView()->OnInitialUpdate();
     if (!PumpUntil([&] { return Shown() == 1; })) return *error = "first page not shown", false;
+    // A window cut to a smaller screen would stretch every picture to its size on each load.
+    const lvx::base::Rect client = frame->GetView()->GetClientRect();
+    if (client.Width() != lvx::bench::kPageWidth || client.Height() != lvx::bench::kPageHeight)
+      return *error = "the page window does not have the page size", false;
     return true;
   }
   // Pages whose "On Show" ran so far.
