@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   hooks.isStatusDlgShowing = [&doc] { return doc.IsStatusDlgShowing(); };
   hooks.isSleeping = [&doc] { return doc.IsSleeping(); };
   hooks.unregisterProjectFonts = [&doc] { doc.UnregisterProjectFonts(); };
+  hooks.applyWindowMask = [&doc](ui::Window& view) { doc.ApplyWindowMask(view.GetTopLevel()); };
 
   CMainFrame frame(doc);
   if (!frame.Create()) {

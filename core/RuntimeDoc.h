@@ -108,6 +108,10 @@ class CRuntimeDoc {
   void UnregisterProjectFonts();
   CKTTTFManager& GetFontManager() { return *m_fonts; }
 
+  // Window style 4: the main window takes the shape of the project's mask picture (black cut
+  // away), fitted to the page size when the project asks. False when no shape was applied.
+  bool ApplyWindowMask(ui::Window* mainWindow);
+
   // One round of message pumping for long actions; the second drops waiting key presses,
   // mouse moves and left-button presses and releases. Nothing without the window layer.
   void PumpMessages();

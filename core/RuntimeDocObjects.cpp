@@ -4,8 +4,12 @@
 
 #include <algorithm>
 
+#include "classlib/foundation/ISImageEx.h"
+#include "classlib/foundation/ShapedWindowRgn.h"
 #include "core/RuntimeDoc.h"
 #include "core/ScriptConventions.h"
+#include "platform/base/path.h"
+#include "platform/ui/region.h"
 #include "platform/ui/window.h"
 
 using lvx::base::Point;
@@ -160,3 +164,19 @@ CLumivexBaseObject* CRuntimeDoc::GetObjectByTabIndex(int index) const {
 int CRuntimeDoc::GetMaxTabIndex() const { return m_currentPage ? m_currentPage->GetMaxTabIndex() : -1; }
 
 int CRuntimeDoc::GetMinTabIndex() const { return m_currentPage ? m_currentPage->GetMinTabIndex() : -1; }
+
+bool CRuntimeDoc::ApplyWindowMask(ui::Window* mainWindow) {
+  const CLumivexProjectInfo& info = GetProjectInfo();
+  if (!mainWindow || info.m_windowStyle != CLumivexProjectInfo::kStyleMasked || info.m_maskFile.empty()) return false;
+  CISImageEx image;
+  const std::string path = lvx::base::NativePath(lvx::base::JoinPath(GetExecutableFolder(), info.m_maskFile));
+  if (image.LoadFromFile(path, true, 24, 0) != ISIMAGE_OK) return false;  // stays rectangular
+  CShapedWindowRgn shape;
+  const lvx::base::Size pageSize{info.GetPageWidth(), info.GetPageHeight()};
+  if (!shape.CreateFromImage(&image, info.m_fitMask ? &pageSize : nullptr, RGB(0, 0, 0)) || !shape.GetRegion())
+    return false;
+  // The window owns the shape from here on.
+  const ui::Region region = shape.DetachRegion().ToRegion();
+  mainWindow->SetWindowRgn(&region);
+  return true;
+}

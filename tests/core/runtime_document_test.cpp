@@ -13,7 +13,9 @@
 #include "core/SerialClasses.h"
 #include "platform/base/path.h"
 #include "platform/sys/registry_store.h"
+#include "platform/ui/application.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/window.h"
 #include "tests/support/ProjectWriter.h"
 
 namespace {
@@ -552,6 +554,64 @@ TEST_F(BuiltInVariables, FallbacksAndOtherPlaces) {
   lua_getglobal(L, "_SoundInitialized");
   EXPECT_TRUE(lua_toboolean(L, -1));
   lua_pop(L, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A 24-bit BMP of 8 x 4 pixels, bottom-up: the left half black, the right half white.
+std::vector<std::uint8_t> HalfBlackBmp() {
+  std::vector<std::uint8_t> b;
+  auto u16 = [&](int v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  auto u32 = [&](int v) {
+    u16(v & 0xFFFF);
+    u16((v >> 16) & 0xFFFF);
+  };
+  b.push_back('B'), b.push_back('M');
+  u32(14 + 40 + 8 * 3 * 4), u32(0), u32(14 + 40);
+  u32(40), u32(8), u32(4), u16(1), u16(24), u32(0), u32(8 * 3 * 4), u32(3780), u32(3780), u32(0), u32(0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x)
+      for (int c = 0; c < 3; ++c) b.push_back(x < 4 ? 0 : 255);
+  return b;
+}
+
+TEST(WindowMask, ShapesTheMainWindowOnlyForTheMaskedStyle) {
+  ui::Application::Ensure();
+  lvx::test::TempDir dir;
+  const auto bmp = HalfBlackBmp();
+  std::ofstream(dir.Make("Images/Mask.bmp"), std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()),
+                                                                    static_cast<std::streamsize>(bmp.size()));
+  struct Case {
+    const char* name;
+    int style;
+    const char* mask;
+    bool shaped;
+  } cases[] = {
+      {"masked style", 4, "Images\\Mask.bmp", true},
+      {"name in another case", 4, "images\\MASK.BMP", true},
+      {"missing mask", 4, "Images\\None.bmp", false},
+      {"another style", 0, "Images\\Mask.bmp", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CRuntimeDoc doc;
+    doc.SetExecutableFolder(dir.Path());
+    auto project = MakeProject(1);
+    project->m_info.m_windowStyle = c.style;
+    project->m_info.m_maskFile = c.mask;
+    project->m_info.m_fitMask = 0;
+    doc.OpenProject(std::move(project));
+    ui::Window frame;
+    ASSERT_TRUE(frame.CreateFrame("Mask", ui::WS_Popup, {0, 0, 8, 4}));
+    EXPECT_EQ(doc.ApplyWindowMask(&frame), c.shaped);
+    EXPECT_EQ(frame.HasWindowRgn(), c.shaped);
+    frame.DestroyWindow();
+  }
 }
 
 }  // namespace
