@@ -60,8 +60,8 @@ struct CRuntimeMenuItemInfo {
 // notifications) plug in here. An empty hook means the subsystem is not there: the frame and the
 // view then go on as if it had nothing to do or say.
 struct CRuntimeWindowHooks {
-  // Status window: true while it shows (a window no script showed is hidden first and still
-  // counts as showing). The close and the view's mouse input wait for it.
+  // Status window: true while it shows (a window no script showed is hidden and does not
+  // count). The close and the view's mouse input wait for it.
   std::function<bool()> isStatusDlgShowing;
   // "Application.Sleep" waits: a press on a child window is not handed to the page.
   std::function<bool()> isSleeping;
