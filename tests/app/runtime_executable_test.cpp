@@ -69,10 +69,12 @@ void TwoPageProject(ProjectWriter& writer) {
       page->FindEvent(e)->SetScript(append(std::string(name) + " " + e));
     writer.m_pages.push_back(std::move(page));
   }
+  // The first page moves on by its timer; the second ends the run.
   auto* intro = static_cast<CLumivexMenuPage*>(writer.m_pages[0].get());
-  intro->FindEvent("On Timer")->SetScript(append("tick") + "; Application.Exit(7)");
-  // Without "Page.StartTimer" in this build, the first page ends the run from its "On Show".
-  intro->FindEvent("On Show")->SetScript(append("Intro On Show") + "; Application.Exit(7)");
+  intro->FindEvent("On Show")->SetScript(append("Intro On Show") + "; Page.StartTimer(50, 3)");
+  intro->FindEvent("On Timer")->SetScript(append("tick ' .. e_ID .. '") + "; Page.Jump('Main')");
+  auto* main = static_cast<CLumivexMenuPage*>(writer.m_pages[1].get());
+  main->FindEvent("On Show")->SetScript(append("Main On Show") + "; Application.Exit(7)");
 }
 
 TEST(RuntimeExecutable, RunsTheProjectAndExitsWithTheScriptsCode) {
@@ -84,7 +86,8 @@ TEST(RuntimeExecutable, RunsTheProjectAndExitsWithTheScriptsCode) {
   const RunResult run = RunProject(dir, "Demo");
   EXPECT_EQ(run.exitCode, 7) << run.errors;
   EXPECT_EQ(ReadFile(dir.Path() + "/trace.txt"),
-            "Startup;Globals;On Startup;Intro On Preload;Intro On Show;Intro On Close;On Shutdown;");
+            "Startup;Globals;On Startup;Intro On Preload;Intro On Show;tick 3;Intro On Close;Main On Preload;"
+            "Main On Show;Main On Close;On Shutdown;");
 }
 
 TEST(RuntimeExecutable, StartUpCarriesOutScheduledWorkAndStartsSound) {
