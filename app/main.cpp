@@ -62,6 +62,12 @@ int main(int argc, char** argv) {
                  "to run without one)\n");
     return 1;
   }
+  // Trying the sound outputs takes a while without a sound card; it goes on while the window
+  // system starts and the project is read.
+  CRuntimeApp app;
+  app.SetSoundLibrary(PlatformSound());
+  app.BeginSoundStart();
+
   ui::Application application(argc, argv);
   SetErrorReporter([](std::string_view caption, std::string_view text) {
     ui::MessageBox(nullptr, std::string(text), std::string(caption), MB_OK | MB_ICONEXCLAMATION);
@@ -72,9 +78,7 @@ int main(int argc, char** argv) {
   // file this way), before anything is looked up.
   RunPendingRebootOperations();
 
-  CRuntimeApp app;
   app.SetCommandLine(std::vector<std::string>(argv, argv + argc));
-  app.SetSoundLibrary(PlatformSound());
   if (!app.InitInstance()) {
     app.ExitInstance();
     return 1;

@@ -32,6 +32,7 @@ CRuntimeApp::CRuntimeApp() {
 }
 
 CRuntimeApp::~CRuntimeApp() {
+  WaitForSoundStart();
   if (m_soundStarted && m_sound.close) m_sound.close();
   if (g_pRuntimeApp == this) g_pRuntimeApp = nullptr;
 }
@@ -59,8 +60,23 @@ bool CRuntimeApp::InitInstance() {
     return false;
   }
   if (!ReadProjectInfo()) return false;
-  StartSound();
+  if (!m_soundStartBegun) StartSound();
   return true;
+}
+
+void CRuntimeApp::BeginSoundStart() {
+  if (m_soundStartBegun) return;
+  m_soundStartBegun = true;
+  m_soundStart = std::async(std::launch::async, [this] { return StartSound(); });
+}
+
+void CRuntimeApp::WaitForSoundStart() {
+  if (m_soundStart.valid()) m_soundStart.get();
+}
+
+bool CRuntimeApp::IsSoundAvailable() {
+  WaitForSoundStart();
+  return m_soundAvailable;
 }
 
 bool CRuntimeApp::StartSound() {
@@ -79,6 +95,7 @@ bool CRuntimeApp::StartSound() {
 }
 
 int CRuntimeApp::ExitInstance() {
+  WaitForSoundStart();
   if (m_soundStarted && m_sound.close) m_sound.close();
   m_soundStarted = false;
   return GetProcessExitCode();

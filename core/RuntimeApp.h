@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,11 @@ class CRuntimeApp {
   // Starts the sound library, trying the three outputs in turn; when all fail the run goes on
   // silently with m_soundAvailable false. Nothing is shown either way.
   bool StartSound();
+  // Runs StartSound on a worker thread, so that trying the outputs (a tenth of a second and
+  // more without a sound card) overlaps the window system's start-up; InitInstance then does
+  // not start sound again. IsSoundAvailable and ExitInstance wait for it.
+  void BeginSoundStart();
+  bool IsSoundAvailable();
 
   // Looks for "<folder>/Lumivex/<title>.cdd", then "<folder>/<title>.cdd", named after the
   // executable. Sets the data file path; false when neither exists.
@@ -101,8 +107,12 @@ class CRuntimeApp {
 
   std::vector<std::string> m_args;
   std::string m_executablePath;
+  void WaitForSoundStart();
+
   SoundLibrary m_sound;
   bool m_soundStarted = false;
+  bool m_soundStartBegun = false;
+  std::future<bool> m_soundStart;
 };
 
 // The application object, null when there is none.

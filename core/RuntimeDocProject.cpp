@@ -359,8 +359,8 @@ void CRuntimeDoc::SetStartupGlobals() {
 
   engine.SetGlobalBoolean("_ShowIntroVideo", true);
   engine.SetGlobalBoolean("_AutoTabOrder", true);
-  const CRuntimeApp* app = GetRuntimeApp();
-  engine.SetGlobalBoolean("_SoundInitialized", app ? app->m_soundAvailable : m_soundInitialized);
+  CRuntimeApp* app = GetRuntimeApp();
+  engine.SetGlobalBoolean("_SoundInitialized", app ? app->IsSoundAvailable() : m_soundInitialized);
 }
 
 void CRuntimeDoc::SetLastErrorGlobals() {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -271,6 +274,34 @@ TEST_F(RuntimeAppTest, SoundStartTriesThreeOutputsThenRunsSilently) {
   CRuntimeApp withoutLibrary;
   ASSERT_TRUE(Start(withoutLibrary, Exe()));
   EXPECT_FALSE(withoutLibrary.m_soundAvailable);
+}
+
+TEST_F(RuntimeAppTest, SoundStartedAheadRunsBesideStartUpAndIsAwaited) {
+  ProjectWriter writer;
+  WriteProject(writer, "Run.cdd");
+  for (const bool works : {true, false}) {
+    SCOPED_TRACE(works);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> inits{0}, closes{0};
+    SoundLibrary sound;
+    sound.init = [&, released](int, int, int, unsigned) {
+      ++inits;
+      released.wait();  // an output that takes its time
+      return works;
+    };
+    sound.close = [&] { ++closes; };
+    CRuntimeApp app;
+    app.SetSoundLibrary(sound);
+    app.BeginSoundStart();
+    // Start-up goes on while the first output is still being tried, and does not start sound again.
+    ASSERT_TRUE(Start(app, Exe()));
+    release.set_value();
+    EXPECT_EQ(app.IsSoundAvailable(), works);
+    EXPECT_EQ(inits.load(), works ? 1 : CRuntimeApp::kSoundOutputs);
+    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(closes.load(), works ? 1 : CRuntimeApp::kSoundOutputs);  // a started library is closed at exit
+  }
 }
 
 // The document's open of a data file that start-up found: every failure shows its text and
