@@ -112,7 +112,9 @@ bool TiffHeader(const std::uint8_t* d, std::size_t n, HeaderInfo& info) {
   TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
   info.width = static_cast<int>(w);
   info.height = static_cast<int>(h);
-  info.bitsPerPixel = bps * spp;
+  // Both fields come from the file: their product may exceed an int.
+  const std::uint32_t bits = std::uint32_t{bps} * spp;
+  info.bitsPerPixel = bits > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(bits);
   return true;
 }
 
