@@ -26,3 +26,7 @@ void EnsureEvent(CKTEventList& events, std::string_view name, std::string_view a
   }
   events.push_back(std::make_unique<CKTEvent>(std::string(name), std::string(), std::string(argSignature)));
 }
+
+void EnsureEvents(CKTEventList& events, std::span<const DefaultEvent> defaults) {
+  for (const DefaultEvent& e : defaults) EnsureEvent(events, e.name, e.signature, e.rewrite);
+}

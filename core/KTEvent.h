@@ -2,6 +2,7 @@
 // One event script of the project, a page, a dialog or an object.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,3 +42,12 @@ CKTEvent* FindEventInList(const CKTEventList& events, std::string_view name);
 // argument signature. The default-event rules of projects, pages and dialogs use it.
 void EnsureEvent(CKTEventList& events, std::string_view name, std::string_view argSignature,
                  bool rewriteSignature);
+
+// One row of a container's default-event table.
+struct DefaultEvent {
+  const char* name;
+  const char* signature;
+  bool rewrite;
+};
+// EnsureEvent for every row, in order.
+void EnsureEvents(CKTEventList& events, std::span<const DefaultEvent> defaults);

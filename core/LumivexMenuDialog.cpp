@@ -9,12 +9,6 @@
 IMPLEMENT_SERIAL(CLumivexMenuDialog, CLumivexMenuPage, VERSIONABLE_SCHEMA | 1)
 
 namespace {
-struct DefaultEvent {
-  const char* name;
-  const char* signature;
-  bool rewrite;
-};
-
 constexpr DefaultEvent kDialogEvents[] = {
     {"On Preload", "", false},
     {"On Show", "", false},
@@ -50,7 +44,7 @@ void CLumivexMenuDialog::SetDefaults() {
 }
 
 void CLumivexMenuDialog::AddDefaultEvents() {
-  for (const auto& e : kDialogEvents) EnsureEvent(m_events, e.name, e.signature, e.rewrite);
+  EnsureEvents(m_events, kDialogEvents);
 }
 
 void CLumivexMenuDialog::SetSize(lvx::base::Size size) {

@@ -19,12 +19,6 @@ IMPLEMENT_SERIAL(CLumivexMenuPage, CObject, VERSIONABLE_SCHEMA | 1)
 namespace {
 Size g_viewPageSize{790, 545};
 
-struct DefaultEvent {
-  const char* name;
-  const char* signature;
-  bool rewrite;
-};
-
 constexpr DefaultEvent kPageEvents[] = {
     {"On Preload", "", false},
     {"On Show", "", false},
@@ -67,7 +61,7 @@ void CLumivexMenuPage::SetDefaults() {
 }
 
 void CLumivexMenuPage::AddDefaultEvents() {
-  for (const auto& e : kPageEvents) EnsureEvent(m_events, e.name, e.signature, e.rewrite);
+  EnsureEvents(m_events, kPageEvents);
 }
 
 Size CLumivexMenuPage::GetSize() const { return GetViewPageSize(); }
