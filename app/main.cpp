@@ -5,7 +5,7 @@
 
 #include "classlib/services/KTFolder.h"
 #include "classlib/services/KTInstallFile.h"
-#include "core/ErrorReport.h"
+#include "engine/ErrorReport.h"
 #include "core/MainFrame.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "platform/lua/lua.h"
 
 IMPLEMENT_SERIAL(CLumivexMenuDialog, CLumivexMenuPage, VERSIONABLE_SCHEMA | 1)

@@ -4,7 +4,7 @@
 
 #include "classlib/foundation/ISImageEx.h"
 #include "classlib/foundation/KTDelimitedString.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "objects/ObjectRoles.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "classlib/foundation/KTStringList.h"
-#include "core/KTEvent.h"
+#include "engine/KTEvent.h"
 #include "objects/LumivexBaseObject.h"
 #include "platform/base/types.h"
 #include "platform/image/bitmap.h"

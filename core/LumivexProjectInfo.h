@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/AudioBGMusic.h"
-#include "core/KTEvent.h"
+#include "engine/KTEvent.h"
 #include "core/KTMenuManager.h"
 #include "core/ProjectGlobals.h"
 #include "platform/base/types.h"

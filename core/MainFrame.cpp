@@ -7,7 +7,7 @@
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
 #include "core/RuntimeView.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/prompt.h"

@@ -6,7 +6,7 @@
 #include "classlib/foundation/KTUnzipToMemory.h"
 #include "classlib/foundation/KTZipDir.h"
 #include "core/ArchivePassword.h"
-#include "core/ErrorReport.h"
+#include "engine/ErrorReport.h"
 #include "core/LumivexProjectInfo.h"
 #include "core/ProjectStream.h"
 #include "core/SerialClasses.h"

@@ -2,7 +2,7 @@
 
 #include "classlib/foundation/KTTTFInfo.h"
 #include "core/KTLUAStatusDlg.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/ui/application.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/LUAEngine.h"
+#include "engine/LUAEngine.h"
 #include "core/MissingTechnologyItemRT.h"
 #include "core/ProjectData.h"
 #include "core/RuntimeWindows.h"

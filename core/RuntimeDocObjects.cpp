@@ -7,7 +7,7 @@
 #include "classlib/foundation/ISImageEx.h"
 #include "classlib/foundation/ShapedWindowRgn.h"
 #include "core/RuntimeDoc.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/ui/region.h"
 #include "platform/ui/window.h"

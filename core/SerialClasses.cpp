@@ -5,7 +5,7 @@
 #include "classlib/foundation/FontManager.h"
 #include "classlib/foundation/KTFont.h"
 #include "classlib/foundation/KTTTFInfo.h"
-#include "core/KTEvent.h"
+#include "engine/KTEvent.h"
 #include "core/KTMenuManager.h"
 #include "core/LumivexMenuDialog.h"
 #include "core/LumivexMenuPage.h"

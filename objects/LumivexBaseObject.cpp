@@ -1,6 +1,6 @@
 #include "objects/LumivexBaseObject.h"
 
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "platform/base/text.h"
 #include "platform/ui/window.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/KTEvent.h"
+#include "engine/KTEvent.h"
 #include "objects/ObjectHost.h"
 #include "objects/ObjectKinds.h"
 #include "platform/base/types.h"

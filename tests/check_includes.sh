@@ -4,10 +4,10 @@
 set -u
 root=${1:-.}
 cd "$root" || exit 2
-bad=$(grep -rnE '^\s*#\s*include\s*<' classlib core objects media script 2>/dev/null \
+bad=$(grep -rnE '^\s*#\s*include\s*<' classlib engine core objects media script 2>/dev/null \
       --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc' \
       | grep -vE '#\s*include\s*<[a-z_]+>' ; \
-      grep -rnE '^\s*#\s*include\s*<Q' classlib core objects media script 2>/dev/null \
+      grep -rnE '^\s*#\s*include\s*<Q' classlib engine core objects media script 2>/dev/null \
       --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.cc')
 if [ -n "$bad" ]; then
   echo "third-party or system headers outside platform/:"

@@ -1,7 +1,7 @@
-#include "core/LUAEngine.h"
+#include "engine/LUAEngine.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "script/ScriptLibraries.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/LumivexMenuPage.h"
 #include "core/RuntimeDoc.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "objects/ObjectRoles.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"

@@ -1,5 +1,5 @@
-#include "core/LUAEngine.h"
-#include "core/ScriptConventions.h"
+#include "engine/LUAEngine.h"
+#include "engine/ScriptConventions.h"
 #include "script/ScriptLibraries.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
 #include "core/RuntimeView.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/window.h"
 #include "script/ScriptLibraries.h"

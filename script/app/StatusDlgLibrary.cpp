@@ -4,7 +4,7 @@
 
 #include "core/KTLUAStatusDlg.h"
 #include "core/RuntimeDoc.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "script/ScriptLibraries.h"
 
 namespace {

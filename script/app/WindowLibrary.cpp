@@ -1,4 +1,4 @@
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "script/ScriptLibraries.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "classlib/foundation/Base64.h"
 #include "classlib/foundation/Blowfish.h"
 #include "classlib/foundation/MD5.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/path.h"
 #include "script/ScriptLibraries.h"

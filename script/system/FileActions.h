@@ -9,7 +9,7 @@
 #include "classlib/services/KTInstallFile.h"
 #include "classlib/services/KTLUACopyFiles.h"
 #include "classlib/services/KTLUADeleteFiles.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "script/system/ZipProgress.h"
 
 // ---- optional arguments: present when they exist at all ----

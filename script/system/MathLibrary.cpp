@@ -6,7 +6,7 @@
 #include <ctime>
 #include <vector>
 
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "classlib/foundation/StringUtilities.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/StringLibrary.h"

@@ -11,7 +11,7 @@
 
 #include "classlib/foundation/StringUtilities.h"
 #include "core/RuntimeDoc.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "platform/base/text.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/ZipAbbreviate.h"

@@ -1,6 +1,6 @@
 // The "Table" library: "Count" walks the table itself; the other actions forward to the
 // engine's own "table" functions with the script's values passed on unchanged.
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/StringLibrary.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "classlib/foundation/KTXMLDocument.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"
 #include "script/ScriptLibraries.h"

@@ -7,7 +7,7 @@
 #include "classlib/foundation/KTLUAZipFiles.h"
 #include "classlib/foundation/KTUnzipFiles.h"
 #include "classlib/foundation/StringUtilities.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/sys/pump.h"
 #include "platform/zip/zip_codes.h"

@@ -1,6 +1,6 @@
 #include "script/system/ZipProgress.h"
 
-#include "core/LUAEngine.h"
+#include "engine/LUAEngine.h"
 
 namespace {
 StatusDlgShowingQuery g_statusDlgShowing = nullptr;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/AudioBGMusic.h"
-#include "core/KTEvent.h"
+#include "engine/KTEvent.h"
 #include "core/KTMenuManager.h"
 #include "core/LumivexLanguageSetting.h"
 #include "core/LumivexProjectInfo.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/ArchivePassword.h"
-#include "core/ErrorReport.h"
+#include "engine/ErrorReport.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "tests/support/ProjectWriter.h"

@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "classlib/services/KTRegistry.h"
-#include "core/ErrorReport.h"
+#include "engine/ErrorReport.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "core/SerialClasses.h"
 #include "platform/base/path.h"
 #include "platform/sys/registry_store.h"

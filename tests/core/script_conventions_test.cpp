@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {

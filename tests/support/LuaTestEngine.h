@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LUAEngine.h"
+#include "engine/LUAEngine.h"
 #include "core/RuntimeDoc.h"
 
 namespace lvx::test {

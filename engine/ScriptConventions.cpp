@@ -1,8 +1,8 @@
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 
 #include <cstdio>
 
-#include "core/LUAEngine.h"
+#include "engine/LUAEngine.h"
 #include "core/RuntimeDoc.h"
 #include "platform/base/path.h"
 

@@ -1,4 +1,4 @@
-#include "core/ErrorReport.h"
+#include "engine/ErrorReport.h"
 
 #include <cstdio>
 #include <string>

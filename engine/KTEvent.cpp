@@ -1,4 +1,4 @@
-#include "core/KTEvent.h"
+#include "engine/KTEvent.h"
 
 #include "platform/base/text.h"
 

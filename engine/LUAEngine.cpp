@@ -1,11 +1,11 @@
-#include "core/LUAEngine.h"
+#include "engine/LUAEngine.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
-#include "core/ErrorReport.h"
-#include "core/ScriptConventions.h"
+#include "engine/ErrorReport.h"
+#include "engine/ScriptConventions.h"
 #include "platform/lua/lua_env.h"
 #include "script/ScriptLibraries.h"
 
