@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/RuntimeDoc.h"
-#include "core/ScriptConventions.h"
+#include "engine/ScriptConventions.h"
 
 namespace {
 
