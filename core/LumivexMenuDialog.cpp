@@ -87,7 +87,7 @@ void CLumivexMenuDialog::Serialize(CArchive& ar) {
   m_fitMaskToWindow = fit != 0;
   m_maskFile = ResolvePath(m_maskFile);
   m_iconFile = ResolvePath(m_iconFile);
-  for (auto& object : m_objects) object->SetReferencePageSize({m_width, m_height});
+  for (auto& object : ObjectListRef()) object->SetReferencePageSize({m_width, m_height});
 }
 
 namespace {

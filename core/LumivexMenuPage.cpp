@@ -5,6 +5,7 @@
 #include "classlib/foundation/ISImageEx.h"
 #include "classlib/foundation/KTDelimitedString.h"
 #include "engine/ScriptConventions.h"
+#include "objects/ObjectKind.h"
 #include "objects/ObjectRoles.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
@@ -85,7 +86,7 @@ void CLumivexMenuPage::Serialize(CArchive& ar) {
   ar.Io(m_description);
   ar.Io(m_keywords);
   lvx::serial::SerializeObList(ar, m_events);
-  lvx::serial::SerializeObList(ar, m_objects);
+  lvx::serial::SerializeObList(ar, ObjectListRef());
   if (ar.IsLoading()) {
     m_backgroundType = type;
     m_imageStretchMode = stretch;
@@ -97,10 +98,6 @@ void CLumivexMenuPage::Serialize(CArchive& ar) {
   }
 }
 
-void CLumivexMenuPage::AdoptObjects() {
-  for (auto& object : m_objects) object->SetContainer(this);
-}
-
 std::string CLumivexMenuPage::GetEventScript(const std::string& name) const {
   const CKTEvent* event = FindEvent(name);
   return event ? event->GetScript() : std::string();
@@ -108,36 +105,36 @@ std::string CLumivexMenuPage::GetEventScript(const std::string& name) const {
 
 int CLumivexMenuPage::FindObjectPosition(const std::string& name) const {
   if (name.empty()) return -1;
-  for (std::size_t i = 0; i < m_objects.size(); ++i)
-    if (m_objects[i]->GetName() == name) return static_cast<int>(i);
+  for (std::size_t i = 0; i < ObjectListRef().size(); ++i)
+    if (ObjectListRef()[i]->GetName() == name) return static_cast<int>(i);
   return -1;
 }
 
 CLumivexBaseObject* CLumivexMenuPage::FindObject(const std::string& name, int kind) const {
-  for (const auto& object : m_objects)
+  for (const auto& object : ObjectListRef())
     if (object->GetKind() == kind && object->GetName() == name) return object.get();
   return nullptr;
 }
 
 CLumivexBaseObject* CLumivexMenuPage::FindObjectAnyKind(const std::string& name) const {
   const int i = FindObjectPosition(name);
-  return i < 0 ? nullptr : m_objects[static_cast<std::size_t>(i)].get();
+  return i < 0 ? nullptr : ObjectListRef()[static_cast<std::size_t>(i)].get();
 }
 
 int CLumivexMenuPage::FindNoCase(const std::string& name, bool fromLast) const {
   if (name.empty()) return -1;
-  const int n = static_cast<int>(m_objects.size());
+  const int n = static_cast<int>(ObjectListRef().size());
   for (int k = 0; k < n; ++k) {
     const int i = fromLast ? n - 1 - k : k;
-    if (lvx::base::EqualsNoCase(m_objects[static_cast<std::size_t>(i)]->GetName(), name)) return i;
+    if (lvx::base::EqualsNoCase(ObjectListRef()[static_cast<std::size_t>(i)]->GetName(), name)) return i;
   }
   return -1;
 }
 
 bool CLumivexMenuPage::MoveTo(std::size_t from, std::size_t to) {
-  auto object = std::move(m_objects[from]);
-  m_objects.erase(m_objects.begin() + static_cast<std::ptrdiff_t>(from));
-  m_objects.insert(m_objects.begin() + static_cast<std::ptrdiff_t>(to), std::move(object));
+  auto object = std::move(ObjectListRef()[from]);
+  ObjectListRef().erase(ObjectListRef().begin() + static_cast<std::ptrdiff_t>(from));
+  ObjectListRef().insert(ObjectListRef().begin() + static_cast<std::ptrdiff_t>(to), std::move(object));
   AfterOrderChange();
   return true;
 }
@@ -145,8 +142,8 @@ bool CLumivexMenuPage::MoveTo(std::size_t from, std::size_t to) {
 void CLumivexMenuPage::AfterOrderChange() {
   // Media controls draw over the page on their own; they keep the list's order among
   // themselves, the last of them on top. A hidden one stays hidden.
-  for (auto& object : m_objects) {
-    if (object->GetKind() != kKindFlash && object->GetKind() != kKindVideo) continue;
+  for (auto& object : ObjectListRef()) {
+    if (!HasKindRole(*object, kRoleMediaWindow)) continue;
     if (ui::Window* control = object->GetControlWnd(true)) control->BringWindowToTop();
   }
   if (IObjectHost* host = GetObjectHost()) host->OnObjectOrderChanged();
@@ -154,7 +151,7 @@ void CLumivexMenuPage::AfterOrderChange() {
 
 bool CLumivexMenuPage::BringObjectToFront(const std::string& name) {
   const int i = FindNoCase(name, false);
-  return i >= 0 && MoveTo(static_cast<std::size_t>(i), m_objects.size() - 1);
+  return i >= 0 && MoveTo(static_cast<std::size_t>(i), ObjectListRef().size() - 1);
 }
 
 bool CLumivexMenuPage::SendObjectToBack(const std::string& name) {
@@ -165,8 +162,8 @@ bool CLumivexMenuPage::SendObjectToBack(const std::string& name) {
 bool CLumivexMenuPage::MoveObjectForward(const std::string& name) {
   const int i = FindNoCase(name, false);
   if (i < 0) return false;
-  if (static_cast<std::size_t>(i) + 1 >= m_objects.size()) return true;
-  std::swap(m_objects[static_cast<std::size_t>(i)], m_objects[static_cast<std::size_t>(i) + 1]);
+  if (static_cast<std::size_t>(i) + 1 >= ObjectListRef().size()) return true;
+  std::swap(ObjectListRef()[static_cast<std::size_t>(i)], ObjectListRef()[static_cast<std::size_t>(i) + 1]);
   AfterOrderChange();
   return true;
 }
@@ -175,7 +172,7 @@ bool CLumivexMenuPage::MoveObjectBackward(const std::string& name) {
   const int i = FindNoCase(name, true);
   if (i < 0) return false;
   if (i == 0) return true;
-  std::swap(m_objects[static_cast<std::size_t>(i)], m_objects[static_cast<std::size_t>(i) - 1]);
+  std::swap(ObjectListRef()[static_cast<std::size_t>(i)], ObjectListRef()[static_cast<std::size_t>(i) - 1]);
   AfterOrderChange();
   return true;
 }
@@ -195,66 +192,6 @@ bool CLumivexMenuPage::PlaceObjectBehind(const std::string& name, const std::str
   if (i == j) return true;
   const int target = i < j ? j - 1 : j;
   return MoveTo(static_cast<std::size_t>(i), static_cast<std::size_t>(target));
-}
-
-CLumivexBaseObject* CLumivexMenuPage::FindObjectByTabIndex(int index) const {
-  for (const auto& object : m_objects)
-    if (object->GetTabIndex() == index) return object.get();
-  return nullptr;
-}
-
-int CLumivexMenuPage::GetMaxTabIndex() const {
-  int max = -1;
-  for (const auto& object : m_objects) max = std::max(max, object->GetTabIndex());
-  return max;
-}
-
-int CLumivexMenuPage::GetMinTabIndex() const {
-  int min = -1;
-  for (const auto& object : m_objects) {
-    const int t = object->GetTabIndex();
-    if (t != -1 && (min == -1 || t < min)) min = t;
-  }
-  return min;
-}
-
-void CLumivexMenuPage::MoveFocusByTabOrder(bool forward) {
-  const int max = GetMaxTabIndex(), min = GetMinTabIndex();
-  if (max < 0 || min < 0) return;
-  auto next = [&](int index) {
-    if (forward) return index >= max ? min : index + 1;
-    return index <= min ? max : index - 1;
-  };
-
-  int start = min;
-  const ui::Application* app = ui::Application::Get();
-  ui::Window* focus = ui::Window::GetFocus();
-  if (app != nullptr && app->GetMainWindow() != nullptr && focus != nullptr) {
-    int focused = -1;
-    for (const auto& object : m_objects) {
-      if (object->GetTabIndex() == -1 || !object->IsEnabled() || !object->IsVisible()) continue;
-      ui::Window* control = object->GetControlWnd(true);
-      if (control == nullptr) continue;
-      // A combo box holds the focus in its edit field.
-      if (control == focus || (object->GetKind() == kKindComboBox && control->IsChild(focus)))
-        focused = object->GetTabIndex();
-    }
-    if (focused != -1) start = next(focused);
-  }
-
-  int index = start;
-  do {
-    if (index != -1) {
-      CLumivexBaseObject* object = FindObjectByTabIndex(index);
-      if (object != nullptr && object->IsEnabled() && object->IsVisible()) {
-        if (ui::Window* control = object->GetControlWnd(true)) {
-          control->SetFocus();
-          return;
-        }
-      }
-    }
-    index = next(index);
-  } while (index != start);
 }
 
 std::vector<std::string> CLumivexMenuPage::SplitKeywords() const {
@@ -288,12 +225,12 @@ void CLumivexMenuPage::AddToSortedKeywordIndex(std::map<std::string, CSortedStri
 
 namespace {
 IRadioButtonRole* AsRadioButton(const std::unique_ptr<CLumivexBaseObject>& object) {
-  return object->GetKind() == kKindRadioButton ? dynamic_cast<IRadioButtonRole*>(object.get()) : nullptr;
+  return HasKindRole(*object, kRoleRadioButton) ? dynamic_cast<IRadioButtonRole*>(object.get()) : nullptr;
 }
 }  // namespace
 
 void CLumivexMenuPage::SetRadioGroupValue(const std::string& group, const std::string& key, int matchBy) {
-  for (const auto& object : m_objects) {
+  for (const auto& object : ObjectListRef()) {
     IRadioButtonRole* radio = AsRadioButton(object);
     if (radio == nullptr || radio->GetGroup() != group) continue;
     const std::string& field = matchBy == 0   ? radio->GetValue()
@@ -304,7 +241,7 @@ void CLumivexMenuPage::SetRadioGroupValue(const std::string& group, const std::s
 }
 
 CLumivexBaseObject* CLumivexMenuPage::GetCheckedRadioButton(const std::string& group) const {
-  for (const auto& object : m_objects) {
+  for (const auto& object : ObjectListRef()) {
     const IRadioButtonRole* radio = AsRadioButton(object);
     if (radio != nullptr && radio->GetGroup() == group && radio->IsChecked()) return object.get();
   }
@@ -315,11 +252,11 @@ void CLumivexMenuPage::MoveRadioGroupSelection(int virtualKey, const std::string
                                                const std::string& name) {
   const int from = FindObjectPosition(name);
   if (from < 0) return;
-  const int n = static_cast<int>(m_objects.size());
+  const int n = static_cast<int>(ObjectListRef().size());
   const int step = (virtualKey == VK_LEFT || virtualKey == VK_UP) ? -1 : 1;
   // Round the list once from the neighbour; the button itself comes last (a group of one).
   for (int k = 1; k <= n; ++k) {
-    const auto& object = m_objects[static_cast<std::size_t>(((from + step * k) % n + n) % n)];
+    const auto& object = ObjectListRef()[static_cast<std::size_t>(((from + step * k) % n + n) % n)];
     const IRadioButtonRole* radio = AsRadioButton(object);
     if (radio == nullptr || radio->GetGroup() != group) continue;
     CLumivexBaseObject* target = object.get();
@@ -330,14 +267,14 @@ void CLumivexMenuPage::MoveRadioGroupSelection(int virtualKey, const std::string
 }
 
 void CLumivexMenuPage::StopSlideShows() {
-  for (const auto& object : m_objects)
-    if (object->GetKind() == kKindSlideShow)
+  for (const auto& object : ObjectListRef())
+    if (HasKindRole(*object, kRoleSlideShow))
       if (auto* show = dynamic_cast<ISlideShowRole*>(object.get())) show->StopSlideShow();
 }
 
 void CLumivexMenuPage::ApplyPageOffset(lvx::base::Point offset) {
   if (offset.x == 0 && offset.y == 0) return;
-  for (auto& object : m_objects) {
+  for (auto& object : ObjectListRef()) {
     lvx::base::Rect r = object->GetReferenceRect();
     r.OffsetRect(offset.x, offset.y);
     object->SetRect(r);

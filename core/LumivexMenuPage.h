@@ -10,6 +10,7 @@
 #include "classlib/foundation/KTStringList.h"
 #include "engine/KTEvent.h"
 #include "objects/LumivexBaseObject.h"
+#include "objects/ObjectContainer.h"
 #include "platform/base/types.h"
 #include "platform/image/bitmap.h"
 #include "platform/serial/archive.h"
@@ -19,9 +20,7 @@ class DC;
 struct BlitOptions;
 }
 
-using ObjectList = std::vector<std::unique_ptr<CLumivexBaseObject>>;
-
-class CLumivexMenuPage : public CObject, public IObjectContainer {
+class CLumivexMenuPage : public CObject, public CObjectContainer {
   DECLARE_SERIAL(CLumivexMenuPage)
  public:
   enum BackgroundType { kSolid = 0, kGradient = 1, kImage = 2 };
@@ -68,14 +67,6 @@ class CLumivexMenuPage : public CObject, public IObjectContainer {
   // once; that one is checked and takes the focus.
   void MoveRadioGroupSelection(int virtualKey, const std::string& group, const std::string& name);
 
-  // Tab order of the objects (-1: not in the order).
-  CLumivexBaseObject* FindObjectByTabIndex(int index) const;
-  int GetMaxTabIndex() const;
-  int GetMinTabIndex() const;
-  // Moves the focus from the focused object to the next (or previous) enabled, visible object
-  // with a control window in tab-index order, wrapping; nothing when none can take it.
-  void MoveFocusByTabOrder(bool forward);
-
   // Keywords: the keywords field split at commas, parts trimmed, empty parts dropped.
   int GetKeywords(std::vector<std::string>& out, bool clearFirst) const;
   bool HasKeyword(const std::string& text, bool partial, bool caseSensitive) const;
@@ -106,9 +97,6 @@ class CLumivexMenuPage : public CObject, public IObjectContainer {
   void SetRedrawEnabled(bool on) { m_redrawEnabled = on; }
   bool IsRedrawEnabled() const { return m_redrawEnabled; }
 
-  // Objects read or added take the page as their container.
-  void AdoptObjects();
-
   // Record fields.
   std::string m_name;
   int m_backgroundType = kSolid;
@@ -122,7 +110,6 @@ class CLumivexMenuPage : public CObject, public IObjectContainer {
   std::string m_description;
   std::string m_keywords;
   CKTEventList m_events;
-  ObjectList m_objects;
 
  protected:
   // Background preparation state; cleared whenever the picture must be loaded again.

@@ -248,7 +248,10 @@ void CMainFrame::OnSize(ui::UINT type, int cx, int cy) {
   const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page && info.m_windowStyle != CLumivexProjectInfo::kStyleFullScreen)
-    for (auto& object : page->m_objects) object->OnParentResize(cx, cy);
+    page->ForEachObject([&](CLumivexBaseObject& object) {
+      object.OnParentResize(cx, cy);
+      return true;
+    });
   if (LookOf(info).resizable) {
     const Rect outer = GetWindowRect();
     const std::string sizes = "local e_WindowWidth = " + std::to_string(outer.Width()) +
@@ -449,6 +452,9 @@ void CMainFrame::OnTimer(ui::UINT id) {
 void CMainFrame::OnDestroy() {
   KillPageTimers();
   if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
-    for (auto& object : page->m_objects) object->ReleaseResources();
+    page->ForEachObject([](CLumivexBaseObject& object) {
+      object.ReleaseResources();
+      return true;
+    });
   if (m_doc.GetWindows() == this) m_doc.SetWindows(nullptr);
 }

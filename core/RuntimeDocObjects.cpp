@@ -8,6 +8,7 @@
 #include "classlib/foundation/ShapedWindowRgn.h"
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "objects/ObjectKind.h"
 #include "platform/base/path.h"
 #include "platform/ui/region.h"
 #include "platform/ui/window.h"
@@ -30,7 +31,7 @@ ui::Window* LiveControl(CLumivexBaseObject& object) {
 
 // Kinds whose flags reach a window through their own SetVisible / SetEnabled (the windowed
 // kinds and the plug-in object); the others keep the flag only.
-bool AppliesFlagsToWindow(int kind) { return IsReleasedInMode1(kind) && kind != kKindSlideShow; }
+bool AppliesFlagsToWindow(int kind) { return KindHasRole(kind, kRoleFlagsReachWindow); }
 
 // Visual states follow the enabled state: up states to normal or disabled, down states to
 // down or down-disabled.
@@ -60,7 +61,7 @@ int CRuntimeDoc::SetObjectPos(const std::string& name, int kind, int x, int y, b
   if (IsRedrawEnabled()) {
     if (redraw) RedrawCurrentContainer(Union(old, moved));
     // A plug-in's own window does not follow a move (it follows a resize).
-    if (kind != kKindPlugin)
+    if (!KindHasRole(kind, kRoleWindowIgnoresMove))
       if (ui::Window* control = LiveControl(*object)) control->MoveWindow(moved, true);
   }
   return kResultSuccess;
@@ -77,7 +78,7 @@ int CRuntimeDoc::SetObjectSize(const std::string& name, int kind, int width, int
   object->CaptureLayout();
   if (IsRedrawEnabled()) {
     // An image is made again at the new size when drawn; a label refits its font when drawn.
-    if (kind == kKindImage) object->ReleaseResources();
+    if (KindHasRole(kind, kRoleRebuildOnResize)) object->ReleaseResources();
     if (ui::Window* control = LiveControl(*object)) control->MoveWindow(sized, true);
     if (redraw) RedrawCurrentContainer(Union(old, sized));
   }
@@ -137,16 +138,10 @@ int CRuntimeDoc::GetObjectText(const std::string& name, int kind, std::string* t
   text->clear();
   CLumivexBaseObject* object = FindObject(name, kind, L);
   if (!object) return kResultObjectNotFound;
-  switch (kind) {
-    case kKindComboBox:
-    case kKindRichText:
-      // The text of the control when it exists.
-      if (ui::Window* control = LiveControl(*object)) *text = control->GetWindowText();
-      break;
-    default:
-      // The kinds with a stored text answer through their own libraries until they exist here.
-      break;
-  }
+  // The text of the control when it exists; the kinds with a stored text answer through their
+  // own libraries.
+  if (KindHasRole(kind, kRoleTextFromControl))
+    if (ui::Window* control = LiveControl(*object)) *text = control->GetWindowText();
   return kResultSuccess;
 }
 

@@ -11,6 +11,7 @@
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "objects/ObjectKind.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"
 #include "platform/sys/special_folders.h"
@@ -396,8 +397,13 @@ void CRuntimeDoc::SetPageGlobals(int pageIndex) {
 void CRuntimeDoc::ReleasePageObjects(CLumivexMenuPage& page) {
   m_releasingObjects = true;
   const bool windowedOnly = GetObjectReleaseMode() == 1;
-  for (auto& object : page.m_objects)
-    if (!windowedOnly || IsReleasedInMode1(object->GetKind())) object->ReleaseResources();
+  page.ForEachObject([windowedOnly](CLumivexBaseObject& object) {
+    const ObjectKind* kind = KindOf(object);
+    const bool released =
+        !windowedOnly || (kind != nullptr && kind->releaseRule == ObjectReleaseRule::kAlsoInWindowedMode);
+    if (released) object.ReleaseResources();
+    return true;
+  });
   if (m_windows) m_windows->InvalidateMain();
   m_releasingObjects = false;
 }
@@ -419,7 +425,10 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
     const bool fullScreen = m_project->m_info.m_windowStyle == CLumivexProjectInfo::kStyleFullScreen;
     if (!fullScreen && m_windows)
       if (auto client = m_windows->GetViewClientSize())
-        for (auto& object : page->m_objects) object->OnParentResize(client->cx, client->cy);
+        page->ForEachObject([&](CLumivexBaseObject& object) {
+          object.OnParentResize(client->cx, client->cy);
+          return true;
+        });
     while (!IsSourceMediaPresent() && GetRuntimeApp() != nullptr) {
       if (!m_windows || !m_windows->PromptInsertMedia()) {
         if (m_windows) m_windows->PostClose();
@@ -434,12 +443,13 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
     --m_preloadDepth;
     // A jump from "On Preload" has shown another page meanwhile: this change is over.
     if (m_currentPage != page) return;
-    for (auto& object : page->m_objects) {
-      if (object->GetKind() == kKindLabel || object->GetKind() == kKindParagraph)
-        object->ResetVisualState();
+    page->ForEachObject([](CLumivexBaseObject& object) {
+      if (HasKindRole(object, kRoleLookFollowsEnabled))
+        object.ResetVisualState();
       else
-        object->SetVisualState(kVisualNormal);
-    }
+        object.SetVisualState(kVisualNormal);
+      return true;
+    });
     if (m_windows) {
       if (!m_windows->HasViewPainted()) page->ApplyPageOffset(m_windows->GetPageOffset());
       m_windows->RedrawView();

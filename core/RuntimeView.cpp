@@ -5,6 +5,7 @@
 #include "core/MainFrame.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
+#include "objects/ObjectKind.h"
 #include "objects/ObjectRoles.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
@@ -21,9 +22,19 @@ CRuntimeView* g_pRuntimeView = nullptr;
 std::string Int(int v) { return std::to_string(v); }
 const char* Bool(bool b) { return b ? "true" : "false"; }
 
-bool InKinds(int kind, const int* first, const int* last) { return std::find(first, last, kind) != last; }
-bool IsWindowlessKind(int kind) {
-  return InKinds(kind, std::begin(kWindowlessPaintKinds), std::end(kWindowlessPaintKinds));
+bool IsWindowlessKind(const CLumivexBaseObject& object) {
+  const ObjectKind* kind = KindOf(object);
+  return kind != nullptr && kind->paintPass == ObjectPaintPass::kWindowless;
+}
+
+CObjectInputRouter::Options PageViewInput() {
+  CObjectInputRouter::Options options;
+  options.kindHitRules = true;
+  options.releaseOverBothBars = false;
+  options.arrowWithoutFocus = false;
+  options.repeatTimerId = IDT_SCROLLREPEAT;
+  options.repeatPeriodMs = kScrollRepeatPeriodMs;
+  return options;
 }
 
 // Dragging the window by the page: the styles without a caption, when the project allows it.
@@ -39,7 +50,10 @@ constexpr std::size_t kMaxTipCharacters = 259;
 
 CRuntimeView* GetRuntimeView() { return g_pRuntimeView; }
 
-CRuntimeView::CRuntimeView(CRuntimeDoc& doc) : m_doc(doc) { g_pRuntimeView = this; }
+CRuntimeView::CRuntimeView(CRuntimeDoc& doc)
+    : m_doc(doc), m_router(*this, [&doc]() -> CObjectContainer* { return doc.GetCurrentPage(); }, &doc, PageViewInput()) {
+  g_pRuntimeView = this;
+}
 
 CRuntimeView::~CRuntimeView() {
   EndScrollCapture();
@@ -152,20 +166,8 @@ Rect CRuntimeView::GetVisiblePageRect() const {
 }
 
 void CRuntimeView::RebuildTooltips() {
-  CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  if (page == nullptr || !m_toolTip) return;
-  m_toolTip->DelAllTools();
-  int next = 1;
-  for (auto& object : page->m_objects) {
-    object->SetToolId(-1);
-    const int id = next++;
-    if (ui::Window* control = object->GetControlWnd(true))
-      m_toolTip->AddTool(id, control);
-    else
-      m_toolTip->AddTool(id, object->GetRect());
-    object->SetToolId(id);
-  }
-  m_toolTip->Activate(true);
+  if (m_doc.GetCurrentPage() == nullptr || !m_toolTip) return;
+  m_router.RebuildTooltips(*m_toolTip, 1);
 }
 
 void CRuntimeView::OnPaint(ui::DC& dc) {
@@ -191,14 +193,18 @@ void CRuntimeView::OnPaint(ui::DC& dc) {
   page->DrawBackground(dc, pageRect, m_offset);
 
   if (!m_doc.IsReleasingObjects() && m_doc.IsRedrawEnabledFlag()) {
-    static const std::vector<int> pass1(std::begin(kWindowlessPaintKinds), std::end(kWindowlessPaintKinds));
-    static const std::vector<int> pass2(std::begin(kWindowedPaintKinds), std::end(kWindowedPaintKinds));
-    auto& objects = page->m_objects;
-    for (std::size_t i = 0; i < objects.size(); ++i)
-      if (objects[i]->NeedsRedraw(&clip, pass1) && dc.RectVisible(objects[i]->GetRect()))
-        objects[i]->Draw(this, &dc, m_toolTip.get(), 0);
-    for (std::size_t i = objects.size(); i-- > 0;)
-      if (objects[i]->NeedsRedraw(&clip, pass2)) objects[i]->Draw(this, &dc, m_toolTip.get(), 0);
+    const std::vector<int> pass1 = GetPaintPassKinds(ObjectPaintPass::kWindowless);
+    const std::vector<int> pass2 = GetPaintPassKinds(ObjectPaintPass::kWindowed);
+    page->ForEachObject([&](CLumivexBaseObject& object) {
+      if (object.NeedsRedraw(&clip, pass1) && dc.RectVisible(object.GetRect())) object.Draw(this, &dc, m_toolTip.get(), 0);
+      return true;
+    });
+    page->ForEachObject(
+        [&](CLumivexBaseObject& object) {
+          if (object.NeedsRedraw(&clip, pass2)) object.Draw(this, &dc, m_toolTip.get(), 0);
+          return true;
+        },
+        true);
   }
 
   if (m_firstPaint) {
@@ -217,38 +223,20 @@ void CRuntimeView::PrintClient(ui::DC& dc) {
   const Rect pageRect = fullScreen ? lvx::base::MakeRectWH(m_offset.x, m_offset.y, m_pageSize.cx, m_pageSize.cy)
                                    : GetClientRect();
   page->DrawBackground(dc, pageRect, m_offset);
-  for (auto& object : page->m_objects)
-    if (IsWindowlessKind(object->GetKind()) && dc.RectVisible(object->GetRect()))
-      object->Draw(this, &dc, m_toolTip.get(), 0);
+  page->ForEachObject([&](CLumivexBaseObject& object) {
+    if (IsWindowlessKind(object) && dc.RectVisible(object.GetRect())) object.Draw(this, &dc, m_toolTip.get(), 0);
+    return true;
+  });
 }
 
 // ---- hit tests and cursors ----
 
 bool CRuntimeView::HitTestObject(CLumivexBaseObject& object, int x, int y) const {
-  const Point p{x, y};
-  const int kind = object.GetKind();
-  // Slide shows and PDF documents answer for themselves, hidden or not.
-  if (kind == kKindSlideShow || kind == kKindPDF) return object.HitTest(p);
-  if (!object.IsVisible() || !object.IsEnabled()) return false;
-  if (kind == kKindComboBox) {
-    // The drop-down list reaches below the object's rectangle: the control window counts.
-    ui::Window* control = object.GetControlWnd(true);
-    return control && ScreenToClientRect(control->GetWindowRect()).PtInRect(p);
-  }
-  if (auto* bars = dynamic_cast<IObjectScrollBars*>(&object)) {
-    // The text area only: the bars take their own presses.
-    if (bars->GetVScrollBarRect().PtInRect(p) || bars->GetHScrollBarRect().PtInRect(p)) return false;
-  }
-  // The kinds with pictures (alpha) or masks refine this in their own HitTest.
-  return object.HitTest(p);
+  return m_router.HitTestObject(object, Point{x, y});
 }
 
 CLumivexBaseObject* CRuntimeView::FindObjectAt(int x, int y) const {
-  CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  if (page == nullptr) return nullptr;
-  for (std::size_t i = page->m_objects.size(); i-- > 0;)
-    if (HitTestObject(*page->m_objects[i], x, y)) return page->m_objects[i].get();
-  return nullptr;
+  return m_doc.GetCurrentPage() ? m_router.FindObjectAt(Point{x, y}) : nullptr;
 }
 
 std::string CRuntimeView::GetTooltipTextAt(int x, int y) const {
@@ -256,26 +244,15 @@ std::string CRuntimeView::GetTooltipTextAt(int x, int y) const {
   return object ? object->GetTooltipText() : std::string();
 }
 
-void CRuntimeView::SetObjectCursor(int type) {
-  static const ui::Cursor kCursors[] = {
-      ui::Cursor::Arrow,      ui::Cursor::Program150, ui::Cursor::Program163, ui::Cursor::Cross,
-      ui::Cursor::Program151, ui::Cursor::Help,       ui::Cursor::Program162, ui::Cursor::Program148,
-      ui::Cursor::Program159, ui::Cursor::Program156, ui::Cursor::Program164, ui::Cursor::Program166,
-      ui::Cursor::Program165, ui::Cursor::UpArrow};
-  if (type >= 0 && type < static_cast<int>(std::size(kCursors))) SetCursor(kCursors[type]);
-}
+void CRuntimeView::SetObjectCursor(int type) { CObjectInputRouter::SetObjectCursor(*this, type); }
 
 // ---- mouse ----
 
 void CRuntimeView::RunPageMouseEvent(const char* event, const std::string& prefix) {
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page == nullptr) return;
+  CObjectDispatchScope dispatch(page);
   m_doc.RunScript(page->GetEventScript(event), page->m_name + " -> " + event, prefix);
-}
-
-void CRuntimeView::ForgetPressedOnPageChange() {
-  if (m_pressedPage != m_doc.GetCurrentPage()) m_pressed.clear();
-  m_pressedPage = m_doc.GetCurrentPage();
 }
 
 bool CRuntimeView::IsStatusShowing() const {
@@ -284,33 +261,19 @@ bool CRuntimeView::IsStatusShowing() const {
 }
 
 CLumivexBaseObject* CRuntimeView::FindLiveObject(ui::WPARAM address) const {
-  CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  if (page == nullptr || address == 0) return nullptr;
-  for (auto& object : page->m_objects)
-    if (reinterpret_cast<ui::WPARAM>(object.get()) == address) return object.get();
-  return nullptr;
+  return m_router.FindObjectByAddress(static_cast<std::uintptr_t>(address));
 }
 
 void CRuntimeView::OnMouseMove(ui::UINT, Point p) {
-  if (m_capturedObject) {
-    if (IObjectScrollBars* bars = GetCapturedScrollBars()) bars->OnScrollBarMove(this, p);
-    return;
-  }
+  if (m_router.RouteCapturedMove(p)) return;
   // The window layer moves the window while the drag lasts.
   if (m_dragging || IsStatusShowing()) return;
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page == nullptr) return;
-  if (ui::Window::GetFocus() != nullptr) {
-    CLumivexBaseObject* hit = FindObjectAt(p.x, p.y);
-    // A script run by a slot may change the page; walk a copy.
-    std::vector<CLumivexBaseObject*> objects;
-    for (auto& o : page->m_objects) objects.push_back(o.get());
-    for (std::size_t i = objects.size(); i-- > 0;)
-      if (objects[i] != hit) objects[i]->OnMouseOut(this, &m_doc, p.x, p.y);
-    if (hit)
-      hit->OnMouseOver(this, &m_doc, p.x, p.y);
-    else
-      SetCursor(ui::Cursor::Arrow);
+  {
+    // The page's objects and its own event are one dispatch of the page.
+    CObjectDispatchScope dispatch(page);
+    m_router.UpdateHover(p);
   }
   page = m_doc.GetCurrentPage();
   if (page == nullptr) return;
@@ -321,28 +284,16 @@ void CRuntimeView::OnMouseMove(ui::UINT, Point p) {
 void CRuntimeView::OnLButtonDown(ui::UINT, Point p) {
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page == nullptr || IsStatusShowing()) return;
-  ForgetPressedOnPageChange();
   bool taken = false;
-  std::vector<CLumivexBaseObject*> objects;
-  for (auto& o : page->m_objects) objects.push_back(o.get());
-  for (std::size_t i = objects.size(); i-- > 0 && !taken;) {
-    CLumivexBaseObject* object = objects[i];
-    if (HitTestObject(*object, p.x, p.y)) {
-      m_pressed.push_back(object);
-      object->OnLButtonDown(this, &m_doc, p.x, p.y);
-      taken = true;
-    } else if (auto* bars = dynamic_cast<IObjectScrollBars*>(object);
-               bars && object->IsVisible() && object->IsEnabled() &&
-               (bars->GetVScrollBarRect().PtInRect(p) || bars->GetHScrollBarRect().PtInRect(p))) {
-      bars->OnScrollBarPress(this, p);
-      taken = true;
-    }
+  {
+    CObjectDispatchScope dispatch(page);
+    taken = m_router.PressLeft(p);
+    page = m_doc.GetCurrentPage();
+    RunPageMouseEvent("On Mouse Button", "local e_Type = 0; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y) +
+                                             ";" + MakeThisPrefix(page ? page->m_name : ""));
   }
-  page = m_doc.GetCurrentPage();
-  RunPageMouseEvent("On Mouse Button", "local e_Type = 0; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y) +
-                                           ";" + MakeThisPrefix(page ? page->m_name : ""));
   if (taken) return;
-  m_pressed.clear();
+  m_router.ForgetPressed();
   if (!CanDragByPage(m_doc.GetProjectInfo())) return;
   m_cursorBeforeDrag = GetCursor();
   SetCursor(ui::Cursor::SizeAll);
@@ -354,48 +305,27 @@ void CRuntimeView::OnLButtonDown(ui::UINT, Point p) {
 
 void CRuntimeView::OnLButtonUp(ui::UINT, Point p) {
   if (m_doc.GetCurrentPage() == nullptr || IsStatusShowing()) return;
-  if (m_capturedObject) {
-    if (IObjectScrollBars* bars = GetCapturedScrollBars()) bars->OnScrollBarRelease(this, p);
-    return;
-  }
+  if (m_router.RouteCapturedRelease(p)) return;
   if (m_dragging) {
     if (GetCapture() == this) ReleaseCapture();
     SetCursor(m_cursorBeforeDrag);
     m_dragging = false;
     return;
   }
-  ForgetPressedOnPageChange();
-  const std::vector<CLumivexBaseObject*> pressed = m_pressed;
-  std::vector<CLumivexBaseObject*> objects;
-  for (auto& o : m_doc.GetCurrentPage()->m_objects) objects.push_back(o.get());
-  for (std::size_t i = objects.size(); i-- > 0;) {
-    CLumivexBaseObject* object = objects[i];
-    if (HitTestObject(*object, p.x, p.y)) {
-      // The click goes only to an object that also took the press.
-      if (std::find(pressed.begin(), pressed.end(), object) != pressed.end())
-        object->OnLButtonUp(this, &m_doc, p.x, p.y);
-    } else if (auto* bars = dynamic_cast<IObjectScrollBars*>(object);
-               bars && object->IsVisible() && object->IsEnabled() && bars->GetVScrollBarRect().PtInRect(p)) {
-      bars->OnScrollBarRelease(this, p);
-    }
-    if (m_doc.GetCurrentPage() == nullptr || m_pressedPage != m_doc.GetCurrentPage()) break;
+  {
+    CObjectDispatchScope dispatch(m_doc.GetCurrentPage());
+    m_router.ReleaseLeft(p);
+    CLumivexMenuPage* page = m_doc.GetCurrentPage();
+    RunPageMouseEvent("On Mouse Button", "local e_Type = 1; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y) +
+                                             "; " + MakeThisPrefix(page ? page->m_name : ""));
   }
-  CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  RunPageMouseEvent("On Mouse Button", "local e_Type = 1; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y) +
-                                           "; " + MakeThisPrefix(page ? page->m_name : ""));
-  m_pressed.clear();
+  m_router.ForgetPressed();
 }
 
 void CRuntimeView::RightButton(bool press, Point p) {
   if (m_doc.GetCurrentPage() == nullptr || IsStatusShowing()) return;
-  ForgetPressedOnPageChange();
-  if (CLumivexBaseObject* hit = FindObjectAt(p.x, p.y)) {
-    m_pressed.push_back(hit);
-    if (press)
-      hit->OnRButtonDown(this, &m_doc, p.x, p.y);
-    else
-      hit->OnRButtonUp(this, &m_doc, p.x, p.y);
-  }
+  CObjectDispatchScope dispatch(m_doc.GetCurrentPage());
+  m_router.ClickRight(p, press);
   const std::string head = "local e_Type = " + Int(press ? 2 : 3) + "; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y);
   if (!press) {
     RunPageMouseEvent("On Mouse Button", head);  // this event's prefix declares no `this`
@@ -415,15 +345,7 @@ void CRuntimeView::OnMouseWheel(ui::UINT flags, int delta, Point screenPoint) {
   if (page == nullptr) return;
   const Point p = ScreenToClient(screenPoint);
   // One line per message, whatever the turn: the first Paragraph under the mouse scrolls.
-  for (std::size_t i = page->m_objects.size(); i-- > 0;) {
-    CLumivexBaseObject& object = *page->m_objects[i];
-    auto* bars = dynamic_cast<IObjectScrollBars*>(&object);
-    if (bars && object.IsVisible() && object.IsEnabled() && object.GetRect().PtInRect(p)) {
-      bars->ScrollByLines(delta < 0 ? 1 : -1);
-      InvalidateRect(object.GetRect());
-      break;
-    }
-  }
+  m_router.Wheel(p, delta);
   RunPageMouseEvent("On Mouse Wheel", std::string("local e_Flags = {};e_Flags.ctrl=") + Bool(flags & MK_CONTROL) +
                                           ";e_Flags.shift=" + Bool(flags & MK_SHIFT) +
                                           ";e_Flags.LButton=" + Bool(flags & MK_LBUTTON) +
@@ -455,7 +377,8 @@ bool CRuntimeView::PreTranslateMessage(const ui::Message& msg) {
       break;
     }
     case WM_LBUTTONUP:
-      if (CLumivexBaseObject* hit = FindObjectAt(p.x, p.y); hit && hit->GetKind() != kKindVideo) OnLButtonUp(flags, p);
+      if (CLumivexBaseObject* hit = FindObjectAt(p.x, p.y); hit && !HasKindRole(*hit, kRoleKeepsChildRelease))
+        OnLButtonUp(flags, p);
       break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
@@ -471,49 +394,19 @@ bool CRuntimeView::PreTranslateMessage(const ui::Message& msg) {
 
 void CRuntimeView::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
   if (vk != VK_TAB) return;
-  if (CLumivexMenuPage* page = m_doc.GetCurrentPage()) page->MoveFocusByTabOrder(!ui::IsKeyDown(VK_SHIFT));
+  if (m_doc.GetCurrentPage()) m_router.MoveFocusByTab(!ui::IsKeyDown(VK_SHIFT));
 }
 
 // ---- scroll-bar capture ----
 
-IObjectScrollBars* CRuntimeView::GetCapturedScrollBars() {
-  // The object may have gone with a page change or a deletion: the capture ends then.
-  if (m_capturedObject && FindLiveObject(reinterpret_cast<ui::WPARAM>(m_capturedObject)) == m_capturedObject)
-    if (auto* bars = dynamic_cast<IObjectScrollBars*>(m_capturedObject)) return bars;
-  EndScrollCapture();
-  return nullptr;
-}
-
 bool CRuntimeView::BeginScrollCapture(CLumivexBaseObject* object, int part) {
-  auto* bars = dynamic_cast<IObjectScrollBars*>(object);
-  if (bars == nullptr) return false;
-  EndScrollCapture();
-  m_capturedObject = object;
-  m_capturedPart = part;
-  bars->ClearScrollBarPressed();
-  // The thumbs (0 and 5) follow the mouse; arrows and tracks repeat.
-  if (part != 0 && part != 5) SetTimer(IDT_SCROLLREPEAT, kScrollRepeatPeriodMs);
-  SetCapture();
-  return true;
+  return m_router.BeginScrollCapture(object, part);
 }
 
-void CRuntimeView::EndScrollCapture() {
-  CLumivexBaseObject* object = m_capturedObject;
-  const bool wasCapturing = object != nullptr;
-  m_capturedObject = nullptr;
-  m_capturedPart = -1;
-  if (!wasCapturing) return;
-  if (IsWindow()) {
-    KillTimer(IDT_SCROLLREPEAT);
-    if (GetCapture() == this) ReleaseCapture();
-  }
-  if (FindLiveObject(reinterpret_cast<ui::WPARAM>(object)) == object)
-    if (auto* bars = dynamic_cast<IObjectScrollBars*>(object)) bars->ClearScrollBarPressed();
-}
+void CRuntimeView::EndScrollCapture() { m_router.EndScrollCapture(); }
 
 void CRuntimeView::OnTimer(ui::UINT id) {
-  if (id != IDT_SCROLLREPEAT) return;
-  if (IObjectScrollBars* bars = GetCapturedScrollBars()) bars->OnScrollBarRepeat(this);
+  if (id == IDT_SCROLLREPEAT) m_router.OnRepeatTimer();
 }
 
 // ---- internal messages ----

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "objects/ObjectInputRouter.h"
 #include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
 
 class CRuntimeDoc;
 class CLumivexBaseObject;
 class CLumivexMenuPage;
-class IObjectScrollBars;
 
 class CRuntimeView : public ui::Window {
 public:
@@ -59,7 +59,9 @@ public:
   // names the object; it must be an object of the current page with scroll bars.
   bool BeginScrollCapture(CLumivexBaseObject* object, int part);
   void EndScrollCapture();
-  int GetScrollCapturePart() const { return m_capturedObject ? m_capturedPart : -1; }
+  int GetScrollCapturePart() const { return m_router.GetScrollCapturePart(); }
+  // The object input of the page (shared with the dialog windows).
+  CObjectInputRouter& GetInputRouter() { return m_router; }
   bool IsDraggingWindow() const { return m_dragging; }
 
 protected:
@@ -80,18 +82,15 @@ protected:
 
 private:
   void RunPageMouseEvent(const char* event, const std::string& prefix);
-  void ForgetPressedOnPageChange();
   void RightButton(bool press, lvx::base::Point p);
   bool IsStatusShowing() const;
   // The object of the current page whose address a message carries; null when none is.
   CLumivexBaseObject* FindLiveObject(ui::WPARAM address) const;
-  IObjectScrollBars* GetCapturedScrollBars();
   void ApplyToolTipStyle();
 
   CRuntimeDoc& m_doc;
   std::unique_ptr<ui::ToolTip> m_toolTip;
-  std::vector<CLumivexBaseObject*> m_pressed;  // objects pressed since the last left release
-  const CLumivexMenuPage* m_pressedPage = nullptr;
+  CObjectInputRouter m_router;
   lvx::base::Size m_pageSize;
   lvx::base::Point m_offset;
   bool m_firstPaint = true;
@@ -99,9 +98,6 @@ private:
   // Window drag by the bare page.
   bool m_dragging = false;
   ui::Cursor m_cursorBeforeDrag = ui::Cursor::Arrow;
-  // Scroll-bar capture.
-  CLumivexBaseObject* m_capturedObject = nullptr;
-  int m_capturedPart = -1;
   std::function<void()> m_onPainted;
 };
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "objects/ObjectRoles.h"  // IObjectScrollBars
 #include "platform/base/types.h"
 
 class CLumivexBaseObject;
@@ -92,26 +93,6 @@ struct CRuntimeWindowHooks {
   // Object messages of later object kinds, with the live object they name.
   std::function<void(CLumivexBaseObject& slideShow, int code)> slideShowEvent;
   std::function<void(int controlId, int code)> quickTimeMovieEnd;
-};
-
-// The scroll bars a Paragraph draws itself. The host window (page view, dialog window) hit-tests
-// them, hands them presses, moves and releases, captures the mouse while one is held and
-// scrolls by the wheel; an object kind that has such bars implements this beside its base.
-class IObjectScrollBars {
-public:
-  virtual ~IObjectScrollBars() = default;
-  // The bars in host client coordinates; an empty rectangle for a bar that is not shown.
-  virtual lvx::base::Rect GetVScrollBarRect() const = 0;
-  virtual lvx::base::Rect GetHScrollBarRect() const = 0;
-  virtual void OnScrollBarPress(ui::Window* host, lvx::base::Point p) = 0;
-  virtual void OnScrollBarRelease(ui::Window* host, lvx::base::Point p) = 0;
-  virtual void OnScrollBarMove(ui::Window* host, lvx::base::Point p) = 0;
-  // A tick of the host's repeat timer while an arrow or the track is held.
-  virtual void OnScrollBarRepeat(ui::Window* host) = 0;
-  // Clears the four pressed states (both arrows of both bars).
-  virtual void ClearScrollBarPressed() = 0;
-  // Moves the text by whole lines (positive: down); the object keeps the position in range.
-  virtual void ScrollByLines(int lines) = 0;
 };
 
 // The one set of hooks of the run.

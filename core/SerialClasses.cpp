@@ -13,6 +13,7 @@
 #include "core/LumivexProjectInfo.h"
 #include "core/MissingTechnologyItemRT.h"
 #include "core/ProjectGlobals.h"
+#include "objects/ObjectKind.h"
 
 void RegisterSerialClasses() {
   static std::once_flag once;
@@ -33,5 +34,7 @@ void RegisterSerialClasses() {
              RUNTIME_CLASS(CFontManager),
          })
       CRuntimeClass::Register(pClass);
+    // The object classes come from the kind list.
+    RegisterObjectKinds();
   });
 }

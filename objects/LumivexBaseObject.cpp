@@ -1,5 +1,7 @@
 #include "objects/LumivexBaseObject.h"
 
+#include <atomic>
+
 #include "engine/ScriptConventions.h"
 #include "platform/base/text.h"
 #include "platform/ui/window.h"
@@ -24,9 +26,14 @@ Size InitialPageSize() {
   }
   return size;
 }
+
+std::uint64_t NextObjectId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
 
-CLumivexBaseObject::CLumivexBaseObject() : m_capturedPageSize(InitialPageSize()) {}
+CLumivexBaseObject::CLumivexBaseObject() : m_capturedPageSize(InitialPageSize()), m_objectId(NextObjectId()) {}
 
 CLumivexBaseObject::~CLumivexBaseObject() = default;
 
@@ -145,6 +152,9 @@ void CLumivexBaseObject::FireEvent(const std::string& eventName, const std::stri
   if (host == nullptr) return;
   const std::string script = GetEventScript(eventName);
   if (script.empty()) return;
+  // The script may delete this object: it stays alive until the outermost event of its
+  // container has returned, and nothing of it is read after the run.
+  CObjectDispatchScope dispatch(m_pContainer);
   host->RunScript(script, GetContainerName() + " -> " + m_name + " -> " + eventName, prefix);
 }
 

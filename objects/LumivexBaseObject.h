@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/KTEvent.h"
+#include "objects/ObjectContainer.h"
 #include "objects/ObjectHost.h"
-#include "objects/ObjectKinds.h"
 #include "platform/base/types.h"
 #include "platform/serial/archive.h"
 #include "platform/ui/messages.h"
@@ -132,9 +132,12 @@ class CLumivexBaseObject : public CObject {
   const EventList& GetEvents() const { return m_events; }
   const int* GetReservedFields() const { return m_reserved; }
 
-  // The page or dialog that holds the object; its events are named after it.
-  void SetContainer(const IObjectContainer* pContainer) { m_pContainer = pContainer; }
-  const IObjectContainer* GetContainer() const { return m_pContainer; }
+  // The page or dialog that holds the object; its events are named after it and run as a
+  // dispatch of it (see the deletion rule in objects/ObjectContainer.h).
+  void SetContainer(IObjectContainer* pContainer) { m_pContainer = pContainer; }
+  IObjectContainer* GetContainer() const { return m_pContainer; }
+  // Unique for the run: host windows keep this, not the address, across script runs.
+  std::uint64_t GetObjectId() const { return m_objectId; }
   std::string GetContainerName() const;
 
   // Sound modes of the kinds that play sounds on entering (highlight) and on a left press
@@ -163,5 +166,6 @@ class CLumivexBaseObject : public CObject {
   int m_toolId = -1;
   int m_visualState = kVisualNormal;
   bool m_dirty = false;
-  const IObjectContainer* m_pContainer = nullptr;
+  IObjectContainer* m_pContainer = nullptr;
+  std::uint64_t m_objectId;
 };

@@ -47,11 +47,3 @@ class IObjectHost {
 // The host of the run: null before the document exists and after it is gone.
 IObjectHost* GetObjectHost();
 void SetObjectHost(IObjectHost* host);
-
-// Something that holds objects (a page or a dialog definition): events of its objects are
-// named after it.
-class IObjectContainer {
- public:
-  virtual ~IObjectContainer() = default;
-  virtual const std::string& GetContainerName() const = 0;
-};

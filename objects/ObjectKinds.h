@@ -1,7 +1,6 @@
 #pragma once
-// Object kind codes as the project records store them.
-
-#include <initializer_list>
+// Object kind codes as the project records store them. Only the kind list and each kind's own
+// files use these names; the rest of the runtime asks the kind's description (ObjectKind.h).
 
 enum : int {
   kKindButton = 0,
@@ -27,14 +26,3 @@ enum : int {
   kKindXButton = 20,
   kKindPlugin = 40,
 };
-
-// The kinds the host windows paint in their first pass (head to tail: painted into the DC) and
-// in their second pass (tail to head: the kinds with control windows).
-inline constexpr int kWindowlessPaintKinds[] = {3, 1, 2, 0, 40, 8, 16};
-inline constexpr int kWindowedPaintKinds[] = {5, 4, 6, 7, 9, 10, 11, 12, 13, 14, 15, 17, 19, 20, 18};
-
-// Release mode 1 releases only these kinds on a page change: the kinds with control windows,
-// the slide show and plug-in objects.
-constexpr bool IsReleasedInMode1(int kind) {
-  return (kind >= 4 && kind <= 7) || (kind >= 9 && kind <= 20) || kind == 40;
-}

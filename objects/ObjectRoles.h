@@ -1,11 +1,18 @@
 #pragma once
 // What a page or dialog asks of particular kinds of its objects. A kind takes a role by
-// deriving from it next to CLumivexBaseObject; the container finds it by kind and a cast, so
-// the container's services work before and without every kind being built.
+// deriving from it next to CLumivexBaseObject and naming the role in its description
+// (ObjectKind.h); containers and host windows find it by that role and a cast, so their services
+// work before and without every kind being built.
 
 #include <string>
 
-// A radio button (kind 13): one of a group, by group name, checked or not.
+#include "platform/base/types.h"
+
+namespace ui {
+class Window;
+}
+
+// A radio button: one of a group, by group name, checked or not.
 class IRadioButtonRole {
  public:
   virtual ~IRadioButtonRole() = default;
@@ -17,9 +24,29 @@ class IRadioButtonRole {
   virtual void SetChecked(bool checked) = 0;
 };
 
-// A slide show (kind 16): stopped when its page is left or its dialog closes.
+// A slide show: stopped when its page is left or its dialog closes.
 class ISlideShowRole {
  public:
   virtual ~ISlideShowRole() = default;
   virtual void StopSlideShow() = 0;
+};
+
+// The scroll bars a Paragraph draws itself. The host window (page view, dialog window) hit-tests
+// them, hands them presses, moves and releases, captures the mouse while one is held and
+// scrolls by the wheel; an object kind that has such bars implements this beside its base.
+class IObjectScrollBars {
+public:
+  virtual ~IObjectScrollBars() = default;
+  // The bars in host client coordinates; an empty rectangle for a bar that is not shown.
+  virtual lvx::base::Rect GetVScrollBarRect() const = 0;
+  virtual lvx::base::Rect GetHScrollBarRect() const = 0;
+  virtual void OnScrollBarPress(ui::Window* host, lvx::base::Point p) = 0;
+  virtual void OnScrollBarRelease(ui::Window* host, lvx::base::Point p) = 0;
+  virtual void OnScrollBarMove(ui::Window* host, lvx::base::Point p) = 0;
+  // A tick of the host's repeat timer while an arrow or the track is held.
+  virtual void OnScrollBarRepeat(ui::Window* host) = 0;
+  // Clears the four pressed states (both arrows of both bars).
+  virtual void ClearScrollBarPressed() = 0;
+  // Moves the text by whole lines (positive: down); the object keeps the position in range.
+  virtual void ScrollByLines(int lines) = 0;
 };

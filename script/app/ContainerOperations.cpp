@@ -3,6 +3,7 @@
 #include "core/LumivexMenuPage.h"
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "objects/ObjectKind.h"
 #include "objects/ObjectRoles.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
@@ -18,11 +19,11 @@ ui::Window* MainWindow() {
 }  // namespace
 
 bool EnumerateContainerObjects(const CLumivexMenuPage& container, lua_State* L) {
-  if (container.m_objects.empty()) return false;
-  lua_createtable(L, static_cast<int>(container.m_objects.size()), 0);
+  const std::vector<CLumivexBaseObject*> objects = container.GetObjectSnapshot();
+  if (objects.empty()) return false;
+  lua_createtable(L, static_cast<int>(objects.size()), 0);
   lua_Integer i = 0;
-  for (const auto& object : container.m_objects) {
-    if (!object) continue;
+  for (const CLumivexBaseObject* object : objects) {
     lua_pushlstring(L, object->GetName().data(), object->GetName().size());
     lua_rawseti(L, -2, ++i);
   }
@@ -35,12 +36,24 @@ int GetContainerObjectType(const CLumivexMenuPage& container, const std::string&
   return object ? kResultSuccess : kResultObjectNotFound;
 }
 
-int ClickContainerObject(CRuntimeDoc& doc, const CLumivexMenuPage& container, const std::string& name) {
+int ClickContainerObject(CRuntimeDoc& doc, CLumivexMenuPage& container, const std::string& name) {
   const CLumivexBaseObject* object = container.FindObjectAnyKind(name);
   if (object == nullptr) return kResultObjectNotFound;
-  // Copies: the script may change or remove the object while it runs.
+  // Copies: the script may change or delete the object while it runs.
   const std::string script = object->GetEventScript("On Click");
+  CObjectDispatchScope dispatch(&container);
   doc.RunScript(script, container.m_name + " -> " + name + " -> On Click", MakeThisPrefix(name));
+  return kResultSuccess;
+}
+
+int DeleteContainerObject(CLumivexMenuPage& container, const std::string& name, ui::Window* window) {
+  CLumivexBaseObject* object = container.FindObjectAnyKind(name);
+  if (object == nullptr) return kResultObjectNotFound;
+  const lvx::base::Rect rect = object->GetRect();
+  // Out of the list now; destroyed now, or once the events of the container that run have
+  // returned (the object whose event asked for this may still be on the stack).
+  container.RemoveObject(object);
+  if (window != nullptr && window->IsWindow()) window->RedrawNow(&rect);
   return kResultSuccess;
 }
 
@@ -94,31 +107,13 @@ int SetContainerObjectZOrder(CLumivexMenuPage& container, const std::string& nam
 }
 
 ui::Window* GetObjectFocusWnd(CLumivexBaseObject& object, bool onlyIfValid) {
-  switch (object.GetKind()) {
-    case kKindFlash:
-    case kKindWeb:
-    case kKindInput:
-    case kKindListBox:
-    case kKindComboBox:
-    case kKindTree:
-    case kKindRadioButton:
-    case kKindRichText:
-    case kKindCheckBox:
-    case kKindGrid:
-    case kKindPDF:
-    case kKindQuickTime:
-    case kKindXButton:
-    case kKindPlugin:
-      return object.GetControlWnd(onlyIfValid);
-    default:
-      return nullptr;
-  }
+  return HasKindRole(object, kRoleTakesFocus) ? object.GetControlWnd(onlyIfValid) : nullptr;
 }
 
 void SetContainerObjectFocus(const CLumivexMenuPage& container, const std::string& name) {
   ui::Window* target = nullptr;
-  for (const auto& object : container.m_objects) {
-    if (!object || !object->IsVisible() || object->GetName() != name) continue;
+  for (CLumivexBaseObject* object : container.GetObjectSnapshot()) {
+    if (!object->IsVisible() || object->GetName() != name) continue;
     target = GetObjectFocusWnd(*object, true);
     break;
   }
@@ -133,8 +128,8 @@ std::string GetContainerFocusObject(const CLumivexMenuPage& container) {
                                                            : MainWindow() != nullptr;
   ui::Window* focus = canAnswer ? ui::Window::GetFocus() : nullptr;
   if (focus == nullptr) return {};
-  for (const auto& object : container.m_objects)
-    if (object && object->IsVisible() && GetObjectFocusWnd(*object, true) == focus) return object->GetName();
+  for (CLumivexBaseObject* object : container.GetObjectSnapshot())
+    if (object->IsVisible() && GetObjectFocusWnd(*object, true) == focus) return object->GetName();
   return {};
 }
 

@@ -24,7 +24,12 @@ bool EnumerateContainerObjects(const CLumivexMenuPage& container, lua_State* L);
 int GetContainerObjectType(const CLumivexMenuPage& container, const std::string& name, int& kind);
 // Runs the object's "On Click" (hidden or disabled objects too) as
 // "<container> -> <object> -> On Click"; 1100 when there is no such object.
-int ClickContainerObject(CRuntimeDoc& doc, const CLumivexMenuPage& container, const std::string& name);
+int ClickContainerObject(CRuntimeDoc& doc, CLumivexMenuPage& container, const std::string& name);
+// Deletes the first object of that name (any kind) by the container's deletion rule: it leaves
+// the list at once and is destroyed now, or when the outermost running event of the container
+// returns. Its rectangle is then redrawn on the window when there is one. 1100 when there is no
+// such object.
+int DeleteContainerObject(CLumivexMenuPage& container, const std::string& name, ui::Window* window);
 int GetContainerObjectScript(const CLumivexMenuPage& container, const std::string& object,
                              const std::string& event, std::string& script);
 // Replaces the script of an event the object has; no event is created.

@@ -302,8 +302,25 @@ int Page_ClickObject(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
-  if (const CLumivexMenuPage* page = CurrentPageOrCode(L))
+  if (CLumivexMenuPage* page = CurrentPageOrCode(L))
     SetScriptLastError(L, ClickContainerObject(*GetRuntimeDoc(), *page, name));
+  return 0;
+}
+
+// "Page.DeleteObject"(name): the first object of that name leaves the page; its rectangle is
+// redrawn on the page view. Without a page view nothing is deleted (1301).
+int Page_DeleteObject(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  CLumivexMenuPage* page = CurrentPageOrCode(L);
+  if (page == nullptr) return 0;
+  CRuntimeView* view = GetRuntimeView();
+  if (view == nullptr) {
+    SetScriptLastError(L, kNoCurrentPage);
+    return 0;
+  }
+  SetScriptLastError(L, DeleteContainerObject(*page, name, view));
   return 0;
 }
 
@@ -419,6 +436,7 @@ int Page_DoAutoTab(lua_State* L) {
 
 const luaL_Reg kPageActions[] = {
     {"ClickObject", Page_ClickObject},
+    {"DeleteObject", Page_DeleteObject},
     {"EnumerateObjects", Page_EnumerateObjects},
     {"GetFocus", Page_GetFocus},
     {"GetObjectType", Page_GetObjectType},

@@ -17,6 +17,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/window.h"
 #include "tests/support/ProjectWriter.h"
+#include "objects/ObjectKinds.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ class DocumentWithObjects : public ::testing::Test {
                                                 std::initializer_list<CTestKindObject*> objects) {
     auto page = std::make_unique<CLumivexMenuPage>();
     page->m_name = name;
-    for (CTestKindObject* object : objects) page->m_objects.emplace_back(object);
+    for (CTestKindObject* object : objects) page->AddObject(std::unique_ptr<CLumivexBaseObject>(object));
     return page;
   }
 
@@ -246,7 +247,7 @@ TEST_F(DocumentWithObjects, LookupByExactNameAndKindWhereTheCallingCodeLives) {
   writer.m_pages.push_back(Page("Page2", {CTestKindObject::Make(kKindButton, "Btn", 5)}));
   auto dialog = std::make_unique<CLumivexMenuDialog>();
   dialog->m_name = "Dlg";
-  dialog->m_objects.emplace_back(CTestKindObject::Make(kKindButton, "Btn", 9));
+  dialog->AddObject(std::unique_ptr<CLumivexBaseObject>(CTestKindObject::Make(kKindButton, "Btn", 9)));
   writer.m_dialogs.push_back(std::move(dialog));
   CRuntimeDoc doc;
   Open(writer, doc);

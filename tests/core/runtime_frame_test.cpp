@@ -11,6 +11,7 @@
 #include "core/RuntimeMessages.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/image_fixtures.h"
+#include "objects/ObjectKinds.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;
@@ -36,9 +37,8 @@ std::unique_ptr<CProjectData> MakeProject() {
     project->m_pages.push_back(std::move(page));
   }
   project->m_pages[0]->m_backgroundColor = RGB(255, 0, 0);
-  project->m_pages[0]->m_objects.push_back(std::make_unique<PaintedBox>("Low", Rect{10, 10, 60, 60}, RGB(0, 0, 255)));
-  project->m_pages[0]->m_objects.push_back(std::make_unique<PaintedBox>("High", Rect{40, 40, 90, 90}, RGB(0, 255, 0)));
-  project->m_pages[0]->AdoptObjects();
+  project->m_pages[0]->AddObject(std::make_unique<PaintedBox>("Low", Rect{10, 10, 60, 60}, RGB(0, 0, 255)));
+  project->m_pages[0]->AddObject(std::make_unique<PaintedBox>("High", Rect{40, 40, 90, 90}, RGB(0, 255, 0)));
   project->m_pages[1]->m_backgroundType = CLumivexMenuPage::kGradient;  // white to blue
   return project;
 }
@@ -176,25 +176,24 @@ TEST_F(RuntimeFrame, CloseWaitsForRunningScriptsAndRunsOnce) {
 TEST_F(RuntimeFrame, OnKeyRunsWithTheKeyAndSwallowsTab) {
   CLumivexMenuPage& page = *doc->GetPage(0);
   for (int i = 0; i < 2; ++i) {
-    page.m_objects.push_back(std::make_unique<ControlBox>(i ? "Second" : "First", lvx::base::MakeRectWH(100, i * 30, 50, 20), kKindInput));
-    page.m_objects.back()->SetTabIndex(i);
+    page.AddObject(std::make_unique<ControlBox>(i ? "Second" : "First", lvx::base::MakeRectWH(100, i * 30, 50, 20), kKindInput))
+        ->SetTabIndex(i);
   }
-  page.AdoptObjects();
   Start();
   CRuntimeView* view = frame->GetView();
-  ui::Window* first = page.m_objects[2]->GetControlWnd(true);
-  ui::Window* second = page.m_objects[3]->GetControlWnd(true);
+  ui::Window* first = page.GetObjectAt(2)->GetControlWnd(true);
+  ui::Window* second = page.GetObjectAt(3)->GetControlWnd(true);
   ASSERT_TRUE(first && second);
   // Without an "On Key" script Tab on the page moves the focus into the tab order (from there
   // the controls pass it on themselves).
   ASSERT_EQ(ui::Window::GetFocus(), view);
   ui::input::Key(view, WM_KEYDOWN, VK_TAB);
   EXPECT_EQ(ui::Window::GetFocus(), first);
-  page.m_objects[2]->SetEnabled(false);
+  page.GetObjectAt(2)->SetEnabled(false);
   view->SetFocus();
   ui::input::Key(view, WM_KEYDOWN, VK_TAB, MK_SHIFT);
   EXPECT_EQ(ui::Window::GetFocus(), second);
-  page.m_objects[2]->SetEnabled(true);
+  page.GetObjectAt(2)->SetEnabled(true);
 
   view->SetFocus();
   page.FindEvent("On Key")->SetScript(
@@ -490,8 +489,7 @@ TEST_F(FrameSettings, OnSizeRunsForResizableWindowsWithTheSizes) {
     anchored->SetReferencePageSize({400, 300});
     anchored->CaptureLayout();
     CLumivexMenuPage& page = *doc->GetPage(0);
-    page.m_objects.push_back(std::move(anchored));
-    page.AdoptObjects();
+    page.AddObject(std::move(anchored));
     Start();
     Run("log = ''");
     const Point corner = frame->ClientToScreen({0, 0});
@@ -505,7 +503,7 @@ TEST_F(FrameSettings, OnSizeRunsForResizableWindowsWithTheSizes) {
     // The objects follow the new size either way; the view covers the client area.
     EXPECT_EQ(frame->GetView()->GetClientRect().GetSize(), frame->GetClientRect().GetSize());
     EXPECT_EQ(frame->GetClientRect().GetSize(), (lvx::base::Size{500, 320}));
-    EXPECT_EQ(page.m_objects[0]->GetRect(), (Rect{400, 220, 450, 270}));
+    EXPECT_EQ(page.GetObjectAt(0)->GetRect(), (Rect{400, 220, 450, 270}));
     TearDown();
   }
 }

@@ -16,6 +16,7 @@
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/PlainTestObject.h"
 #include "tests/support/ProjectWriter.h"
+#include "objects/ObjectKinds.h"
 
 using lvx::test::ByteBuilder;
 
@@ -100,10 +101,10 @@ TEST_F(PageRecord, LoadsEveryFieldAndReplacesTheDefaultEvents) {
   EXPECT_EQ(page.m_description, "About us");
   ASSERT_EQ(page.m_events.size(), 1u);  // exactly the stored events, stored signature kept
   EXPECT_EQ(page.m_events[0]->GetArgSignature(), "old sig");
-  ASSERT_EQ(page.m_objects.size(), 2u);
-  EXPECT_EQ(page.m_objects[1]->GetName(), "Spot2");
-  EXPECT_EQ(page.m_objects[0]->GetRect(), (lvx::base::Rect{1, 2, 3, 4}));
-  EXPECT_EQ(page.m_objects[0]->GetContainerName(), "Page1");
+  ASSERT_EQ(page.GetObjectCount(), 2u);
+  EXPECT_EQ(page.GetObjectAt(1)->GetName(), "Spot2");
+  EXPECT_EQ(page.GetObjectAt(0)->GetRect(), (lvx::base::Rect{1, 2, 3, 4}));
+  EXPECT_EQ(page.GetObjectAt(0)->GetContainerName(), "Page1");
 
   std::vector<std::string> words;
   EXPECT_EQ(page.GetKeywords(words, true), 3);
@@ -210,12 +211,11 @@ TEST_F(PageRecord, TruncatedPageRaises) {
 TEST_F(PageRecord, ZOrderMovesByNameWithoutCase) {
   CLumivexMenuPage page;
   for (const char* n : {"A", "B", "C", "D"}) {
-    page.m_objects.push_back(std::make_unique<TestHotspot>());
-    page.m_objects.back()->SetName(n);
+    page.AddObject(std::make_unique<TestHotspot>())->SetName(n);
   }
   auto order = [&] {
     std::string s;
-    for (auto& o : page.m_objects) s += o->GetName();
+    for (auto* o : page.GetObjectSnapshot()) s += o->GetName();
     return s;
   };
   struct Step {
@@ -281,7 +281,7 @@ TEST_F(PageRecord, DialogRecordFollowsThePageRecord) {
   EXPECT_EQ(dialog.m_minHeight, 50);
   EXPECT_FALSE(dialog.m_fitMaskToWindow);
   EXPECT_TRUE(dialog.m_events.empty());
-  EXPECT_EQ(dialog.m_objects[0]->GetCapturedPageSize(), (lvx::base::Size{320, 200}));
+  EXPECT_EQ(dialog.GetObjectAt(0)->GetCapturedPageSize(), (lvx::base::Size{320, 200}));
   EXPECT_EQ(dialog.GetContainerType(), 2);
 }
 
@@ -356,7 +356,7 @@ class ControlHost : public ::testing::Test {
   }
   void TearDown() override {
     SetObjectHost(nullptr);
-    m_page.m_objects.clear();  // the controls go before their parent
+    m_page.ClearObjects();  // the controls go before their parent
     ui::Application::Get()->SetMainWindow(nullptr);
     m_frame.DestroyWindow();
   }
@@ -364,7 +364,7 @@ class ControlHost : public ::testing::Test {
   T* Add(Args&&... args) {
     auto object = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = object.get();
-    m_page.m_objects.push_back(std::move(object));
+    m_page.AddObject(std::move(object));
     return raw;
   }
   ui::Window m_frame;
@@ -551,15 +551,15 @@ TEST_F(PageRecord, ProjectBodyReadsPagesThenClassTaggedDialogs) {
   EXPECT_EQ(ar.GetBytesLeft(), 0u);
   ASSERT_EQ(project.m_pages.size(), 2u);
   EXPECT_EQ(project.m_pages[0]->m_name, "First");
-  EXPECT_EQ(project.m_pages[0]->m_objects.at(0)->GetName(), "Spot");
+  EXPECT_EQ(project.m_pages[0]->GetObjectAt(0)->GetName(), "Spot");
   EXPECT_EQ(project.m_pages[1]->m_name, "Second");
   ASSERT_EQ(project.m_dialogs.size(), 1u);
   const CLumivexMenuDialog& dialog = *project.m_dialogs[0];
   EXPECT_EQ(dialog.m_name, "Dlg");
   EXPECT_EQ(dialog.GetStyle(), 2);
   EXPECT_EQ(dialog.m_minHeight, 20);
-  EXPECT_EQ(dialog.m_objects.at(0)->GetContainerName(), "Dlg");
-  EXPECT_EQ(dialog.m_objects.at(0)->GetCapturedPageSize(), (lvx::base::Size{300, 200}));
+  EXPECT_EQ(dialog.GetObjectAt(0)->GetContainerName(), "Dlg");
+  EXPECT_EQ(dialog.GetObjectAt(0)->GetCapturedPageSize(), (lvx::base::Size{300, 200}));
 }
 
 TEST_F(PageRecord, ProjectBodyRefusesPageCountsOutsideTheRange) {
@@ -588,11 +588,11 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> ProjectDataSeeds(
   page->m_name = "Home";
   page->m_keywords = "a, b";
   page->FindEvent("On Show")->SetScript("x = 1");
-  page->m_objects.push_back(std::make_unique<lvx::test::CPlainTestObject>(kKindHotspot, "Spot"));
-  page->m_objects.push_back(std::make_unique<lvx::test::CPlainTestObject>(kKindLabel, "Label"));
+  page->AddObject(std::make_unique<lvx::test::CPlainTestObject>(kKindHotspot, "Spot"));
+  page->AddObject(std::make_unique<lvx::test::CPlainTestObject>(kKindLabel, "Label"));
   writer.m_pages.push_back(std::move(page));
   auto dialog = std::make_unique<CLumivexMenuDialog>();
-  dialog->m_objects.push_back(std::make_unique<lvx::test::CPlainTestObject>(kKindImage, "Pic"));
+  dialog->AddObject(std::make_unique<lvx::test::CPlainTestObject>(kKindImage, "Pic"));
   writer.m_dialogs.push_back(std::move(dialog));
   auto bytes = writer.ProjectStream();
   seeds.emplace_back("pages_and_dialog", bytes);
@@ -621,9 +621,9 @@ TEST_F(PageRecord, WholeProjectSeedsLoadOrFailNamingTheUnknownClass) {
       EXPECT_TRUE(ok) << error;
     }
     if (name == "pages_and_dialog") {
-      EXPECT_EQ(project.m_pages.at(0)->m_objects.at(1)->GetName(), "Label");
+      EXPECT_EQ(project.m_pages.at(0)->GetObjectAt(1)->GetName(), "Label");
       EXPECT_EQ(project.m_pages.at(0)->GetEventScript("on show"), "x = 1");
-      EXPECT_EQ(project.m_dialogs.at(0)->m_objects.at(0)->GetKind(), kKindImage);
+      EXPECT_EQ(project.m_dialogs.at(0)->GetObjectAt(0)->GetKind(), kKindImage);
     }
     if (write)
       std::ofstream(folder + name, std::ios::binary)

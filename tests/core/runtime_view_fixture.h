@@ -18,6 +18,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dc.h"
 #include "tests/support/ProjectWriter.h"
+#include "objects/ObjectKinds.h"
 
 namespace lvx::test {
 

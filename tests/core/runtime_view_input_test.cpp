@@ -11,6 +11,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
+#include "objects/ObjectKinds.h"
 
 namespace lvx::test {
 namespace {
@@ -79,8 +80,7 @@ public:
     page.FindEvent("On Mouse Move")->SetScript("log = log .. 'move' .. e_X .. ',' .. e_Y .. ';'");
     page.FindEvent("On Mouse Wheel")->SetScript("log = log .. 'wheel' .. e_Delta .. ';'");
     project->m_info.m_globals.m_script = "log = ''";
-    for (auto& o : objects) page.m_objects.push_back(std::move(o));
-    page.AdoptObjects();
+    for (auto& o : objects) page.AddObject(std::move(o));
     if (tweak) tweak(*project);
     Open(std::move(project));
     Start();
@@ -89,7 +89,7 @@ public:
   CRuntimeView& View() { return *frame->GetView(); }
   template <class T>
   T& Object(int index) {
-    return static_cast<T&>(*doc->GetPage(0)->m_objects[static_cast<std::size_t>(index)]);
+    return static_cast<T&>(*doc->GetPage(0)->GetObjectAt(static_cast<std::size_t>(index)));
   }
 };
 

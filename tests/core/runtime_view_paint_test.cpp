@@ -9,6 +9,7 @@
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/image_fixtures.h"
+#include "objects/ObjectKinds.h"
 
 namespace lvx::test {
 namespace {
@@ -157,11 +158,10 @@ TEST_F(ViewPaint, ObjectsPaintOverTheBackgroundUnlessRedrawIsOff) {
     project->m_pages.push_back(MakePage("Page1"));
     CLumivexMenuPage& page = *project->m_pages[0];
     page.m_backgroundColor = RGB(255, 0, 0);
-    page.m_objects.push_back(std::make_unique<PaintedBox>("Low", Rect{10, 10, 60, 60}, RGB(0, 0, 255)));
-    page.m_objects.push_back(std::make_unique<PaintedBox>("High", Rect{40, 40, 90, 90}, RGB(0, 255, 0)));
+    page.AddObject(std::make_unique<PaintedBox>("Low", Rect{10, 10, 60, 60}, RGB(0, 0, 255)));
+    page.AddObject(std::make_unique<PaintedBox>("High", Rect{40, 40, 90, 90}, RGB(0, 255, 0)));
     // A windowed kind: painted in the second pass.
-    page.m_objects.push_back(std::make_unique<PaintedBox>("Input", Rect{150, 10, 160, 20}, RGB(1, 2, 3), kKindInput));
-    page.AdoptObjects();
+    page.AddObject(std::make_unique<PaintedBox>("Input", Rect{150, 10, 160, 20}, RGB(1, 2, 3), kKindInput));
     Open(std::move(project));
     doc->SetRedrawEnabled(redraw);
     Start();

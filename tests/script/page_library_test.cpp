@@ -15,6 +15,7 @@
 #include "tests/script/script_cases.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/PlainTestObject.h"
+#include "objects/ObjectKinds.h"
 
 using lvx::base::Rect;
 using lvx::test::LuaResult;
@@ -88,8 +89,7 @@ std::unique_ptr<CProjectData> MakeProject() {
     project->m_pages.push_back(std::move(page));
   }
   project->m_pages[0]->FindEvent("On Timer")->SetScript("ticks[e_ID] = (ticks[e_ID] or 0) + 1");
-  project->m_pages[0]->m_objects.push_back(std::make_unique<CountedBox>("Box"));
-  project->m_pages[0]->AdoptObjects();
+  project->m_pages[0]->AddObject(std::make_unique<CountedBox>("Box"));
   return project;
 }
 
@@ -370,10 +370,9 @@ TEST(PageLibrary, SizeAndRedraws) {
 TEST(PageLibrary, ObjectActionsWorkOnTheCurrentPage) {
   ShownProject run([](CProjectData& project) {
     auto& red = *project.m_pages[0];
-    red.m_objects.push_back(KindObject("Twin", kKindLabel, true));
-    red.m_objects.push_back(KindObject("Twin", kKindButton, true));
-    red.m_objects.push_back(KindObject("Hidden", kKindHotspot, false, "clicked = this"));
-    red.AdoptObjects();
+    red.AddObject(KindObject("Twin", kKindLabel, true));
+    red.AddObject(KindObject("Twin", kKindButton, true));
+    red.AddObject(KindObject("Hidden", kKindHotspot, false, "clicked = this"));
   });
   const lvx::test::ScriptCase cases[] = {
       {"table.concat(Page.EnumerateObjects(), ',')", "Box,Twin,Twin,Hidden", 0},
@@ -438,7 +437,7 @@ TEST(PageLibrary, FocusTabOrderAndRadioGroups) {
     auto& red = *project.m_pages[0];
     auto add = [&](std::unique_ptr<ControlObject> object) {
       controls.push_back(object.get());
-      red.m_objects.push_back(std::move(object));
+      red.AddObject(std::move(object));
     };
     add(std::make_unique<ControlObject>("Name", kKindInput, 0));
     add(std::make_unique<ControlObject>("List", kKindListBox, 1));
@@ -446,7 +445,6 @@ TEST(PageLibrary, FocusTabOrderAndRadioGroups) {
     add(std::make_unique<ControlObject>("Ghost", kKindInput, -1));
     add(std::make_unique<ControlObject>("R1", kKindRadioButton, -1, "g", "a", "Apple"));
     add(std::make_unique<ControlObject>("R2", kKindRadioButton, -1, "g", "b", "Banana"));
-    red.AdoptObjects();
   });
   for (ControlObject* c : controls) c->MakeControl(run.frame->GetView());
   controls[3]->SetVisible(false);

@@ -1,0 +1,72 @@
+// The kind list: every object kind of the runtime, entered once. A kind that has its own class
+// describes itself in its own files (a `Describe...Kind()` next to its class) and is listed here
+// by that function; the kinds whose classes are still to come are listed with what the host
+// windows and containers already need of them (pass, release rule, roles, library), so pages
+// holding them load, paint and route as they will.
+
+#include <mutex>
+
+#include "objects/ObjectKind.h"
+#include "objects/ObjectKinds.h"
+
+namespace {
+
+using enum ObjectPaintPass;
+using enum ObjectReleaseRule;
+
+// A kind without a class of its own yet: records naming it cannot be read, scripts cannot
+// create it.
+ObjectKind Pending(int code, ObjectPaintPass pass, ObjectReleaseRule release, std::uint32_t roles,
+                   const char* library) {
+  ObjectKind kind;
+  kind.code = code;
+  kind.paintPass = pass;
+  kind.releaseRule = release;
+  kind.roles = roles;
+  kind.library = library;
+  return kind;
+}
+
+// What every kind with a control window shares.
+constexpr std::uint32_t kControl = kRoleFlagsReachWindow;
+constexpr std::uint32_t kFocusControl = kRoleFlagsReachWindow | kRoleTakesFocus;
+
+}  // namespace
+
+void RegisterObjectKinds() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const ObjectKind kinds[] = {
+        Pending(kKindButton, kWindowless, kOnlyWhenAllReleased, kRoleNone, "Button"),
+        Pending(kKindLabel, kWindowless, kOnlyWhenAllReleased, kRoleLookFollowsEnabled, "Label"),
+        Pending(kKindParagraph, kWindowless, kOnlyWhenAllReleased, kRoleLookFollowsEnabled | kRoleScrollBars,
+                "Paragraph"),
+        Pending(kKindImage, kWindowless, kOnlyWhenAllReleased, kRoleRebuildOnResize, "Image"),
+        // Flash has no script library of its own.
+        Pending(kKindFlash, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleMediaWindow, ""),
+        Pending(kKindVideo, kWindowed, kAlsoInWindowedMode, kControl | kRoleMediaWindow | kRoleKeepsChildRelease,
+                "Video"),
+        Pending(kKindWeb, kWindowed, kAlsoInWindowedMode, kFocusControl, "Web"),
+        Pending(kKindInput, kWindowed, kAlsoInWindowedMode, kFocusControl, "Input"),
+        Pending(kKindHotspot, kWindowless, kOnlyWhenAllReleased, kRoleNone, "Hotspot"),
+        Pending(kKindListBox, kWindowed, kAlsoInWindowedMode, kFocusControl, "ListBox"),
+        Pending(kKindComboBox, kWindowed, kAlsoInWindowedMode,
+                kFocusControl | kRoleFocusInChild | kRoleHitByControlWindow | kRoleTextFromControl, "ComboBox"),
+        Pending(kKindProgress, kWindowed, kAlsoInWindowedMode, kControl, "Progress"),
+        Pending(kKindTree, kWindowed, kAlsoInWindowedMode, kFocusControl, "Tree"),
+        Pending(kKindRadioButton, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleRadioButton, "RadioButton"),
+        Pending(kKindRichText, kWindowed, kAlsoInWindowedMode,
+                kFocusControl | kRoleTextFromControl | kRoleFactoryRedrawsFirst, "RichText"),
+        Pending(kKindCheckBox, kWindowed, kAlsoInWindowedMode, kFocusControl, "CheckBox"),
+        // The slide show paints itself into the page but is released like the windowed kinds.
+        Pending(kKindSlideShow, kWindowless, kAlsoInWindowedMode, kRoleOwnHitTest | kRoleSlideShow, "SlideShow"),
+        Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid"),
+        Pending(kKindPDF, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleOwnHitTest, "PDF"),
+        Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime"),
+        Pending(kKindXButton, kWindowed, kAlsoInWindowedMode, kFocusControl, "xButton"),
+        // Plug-in objects paint in the first pass; their own window follows resizes, not moves.
+        Pending(kKindPlugin, kWindowless, kAlsoInWindowedMode, kFocusControl | kRoleWindowIgnoresMove, "Plugin"),
+    };
+    for (const ObjectKind& kind : kinds) RegisterObjectKind(kind);
+  });
+}
