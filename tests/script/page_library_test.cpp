@@ -400,6 +400,11 @@ TEST(PageLibrary, ObjectActionsWorkOnTheCurrentPage) {
       {"Page.SetObjectZOrder('Box', 6)", "nil", 1130},
       {"Page.SetObjectZOrder('Box', 4, '')", "nil", 1100},
       {"Page.SetObjectZOrder('Box', 4)", "nil", 1100},
+      // Only the first object of the exact name goes.
+      {"Page.DeleteObject('twin')", "nil", 1100},
+      {"Page.DeleteObject('Twin')", "nil", 0},
+      {"table.concat(Page.EnumerateObjects(), ',')", "Box,Hidden,Twin", 0},
+      {"Page.GetObjectType('Twin')", "1", 0},
   };
   lvx::test::RunScriptCases(run.lua, cases);
   EXPECT_EQ(run.lua.Eval("Page.SetObjectZOrder('Box', 0, nil)").error,
@@ -420,6 +425,7 @@ TEST(PageLibrary, ObjectActionsWithoutACurrentPageStore1301) {
       {"Page.EnumerateObjects()", "nil", 1301},
       {"Page.GetObjectType('Box')", "-1", 1301},
       {"Page.ClickObject('Box')", "nil", 1301},
+      {"Page.DeleteObject('Box')", "nil", 1301},
       {"Page.GetObjectScript('Box', 'On Click')", "", 1301},
       {"Page.SetObjectScript('Box', 'On Click', '')", "nil", 1301},
       {"Page.SetObjectZOrder('Box', 0)", "nil", 1301},
