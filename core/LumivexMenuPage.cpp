@@ -230,14 +230,17 @@ IRadioButtonRole* AsRadioButton(const std::unique_ptr<CLumivexBaseObject>& objec
 }  // namespace
 
 void CLumivexMenuPage::SetRadioGroupValue(const std::string& group, const std::string& key, int matchBy) {
-  for (const auto& object : ObjectListRef()) {
-    IRadioButtonRole* radio = AsRadioButton(object);
-    if (radio == nullptr || radio->GetGroup() != group) continue;
+  // A control that checks itself may run a script: walk a snapshot.
+  ForEachObject([&](CLumivexBaseObject& object) {
+    IRadioButtonRole* radio =
+        HasKindRole(object, kRoleRadioButton) ? dynamic_cast<IRadioButtonRole*>(&object) : nullptr;
+    if (radio == nullptr || radio->GetGroup() != group) return true;
     const std::string& field = matchBy == 0   ? radio->GetValue()
-                               : matchBy == 1 ? object->GetName()
+                               : matchBy == 1 ? object.GetName()
                                               : radio->GetText();
     radio->SetChecked(field == key);
-  }
+    return true;
+  });
 }
 
 CLumivexBaseObject* CLumivexMenuPage::GetCheckedRadioButton(const std::string& group) const {
@@ -267,9 +270,11 @@ void CLumivexMenuPage::MoveRadioGroupSelection(int virtualKey, const std::string
 }
 
 void CLumivexMenuPage::StopSlideShows() {
-  for (const auto& object : ObjectListRef())
-    if (HasKindRole(*object, kRoleSlideShow))
-      if (auto* show = dynamic_cast<ISlideShowRole*>(object.get())) show->StopSlideShow();
+  ForEachObject([](CLumivexBaseObject& object) {
+    if (HasKindRole(object, kRoleSlideShow))
+      if (auto* show = dynamic_cast<ISlideShowRole*>(&object)) show->StopSlideShow();
+    return true;
+  });
 }
 
 void CLumivexMenuPage::ApplyPageOffset(lvx::base::Point offset) {
