@@ -148,6 +148,7 @@ void CObjectInputRouter::ReleaseLeft(Point p) {
         return GetContainer() == container;
       },
       true);
+  m_pressed.clear();
 }
 
 void CObjectInputRouter::ClickRight(Point p, bool press) {
