@@ -99,6 +99,7 @@ TEST(XMLLibrary, NotWellFormedAndFiles) {
   fs::create_directories(dir);
   std::ofstream(dir / "in.xml", std::ios::binary) << "\xEF\xBB\xBF<r><v>\xC3\xA9</v></r>";
   std::ofstream(dir / "bad.xml", std::ios::binary) << "<r><v></r>";
+  std::ofstream(dir / "broken.xml", std::ios::binary) << "<r><v>a\xFF""b\xC3</v></r>";
   ASSERT_TRUE(lua.Eval("D = '" + dir.string() + "/'").ok);
   const ScriptCase cases[] = {
       {"XML.SetXML('<a><b></a>')", "nil", 37002},
@@ -114,6 +115,8 @@ TEST(XMLLibrary, NotWellFormedAndFiles) {
       {"XML.GetValue('r/v')", "ü", 0},  // a file that does not open leaves the document
       {"XML.Load(D .. 'bad.xml')", "nil", 37000},
       {"XML.GetXML()", "<r><v></r>", 0},  // read but not well formed: replaced all the same
+      {"XML.Load(D .. 'broken.xml')", "nil", 0},
+      {"XML.GetValue('r/v')", "a?b?", 0},  // broken UTF-8 bytes read as "?"
   };
   lvx::test::RunScriptCases(lua, cases);
   std::ifstream f(dir / "out.xml", std::ios::binary);
