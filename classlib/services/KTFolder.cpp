@@ -97,6 +97,7 @@ bool CKTFolder::Delete(const std::string& path) { return lvx::sys::RemoveFolder(
 bool CKTFolder::PathExists(const std::string& path) { return lvx::sys::PathExists(lvx::base::NativePath(path)); }
 bool CKTFolder::DoesExist(const std::string& path) {
   std::string p = lvx::base::NativePath(path);
+  if (p.empty()) return false;  // not the root that p + "/" would name
   return lvx::sys::IsDirectory(p) || lvx::sys::IsDirectory(p + "/");
 }
 bool CKTFolder::SetCurrent(const std::string& path) { return lvx::sys::SetCurrentFolder(lvx::base::NativePath(path)); }
