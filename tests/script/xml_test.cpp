@@ -92,6 +92,21 @@ TEST(XMLLibrary, Editing) {
   EXPECT_EQ(GetXML(lua).find("missing"), std::string::npos);  // a failed read creates nothing
 }
 
+// A well-formed start tag in which attribute reading sees a quote left open: editing that
+// attribute stays inside the tag, and the path lookups after it still work.
+TEST(XMLLibrary, AttributeWithAQuoteLeftOpen) {
+  LuaTestEngine lua;
+  SetXML(lua, "<r a=b=\"c d=\"e><c/><c/></r>");
+  const ScriptCase cases[] = {
+      {"XML.GetAttribute('r', 'd')", "e", 0},
+      {"XML.SetAttribute('r', 'd', 'v')", "nil", 0},
+      {"XML.GetXML()", "<r a=b=\"c d=\"v\"><c/><c/></r>", 0},
+      {"XML.Count('r', 'c')", "2", 0},
+      {"XML.GetElementXML('r/c:2')", "<c/>", 0},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+}
+
 TEST(XMLLibrary, NotWellFormedAndFiles) {
   LuaTestEngine lua;
   const fs::path dir = fs::temp_directory_path() / "lvx_xmllib";
