@@ -157,11 +157,13 @@ int RenamePath(const std::string& oldPath, const std::string& newPath) {
   // is the name asked for.
   to = lvx::base::JoinPath(lvx::base::NativePath(std::string(lvx::base::FolderPart(to))), lvx::base::NamePart(to));
   if (!lvx::sys::PathExists(from)) return kRenameMissing;
-  if (from == to) return kRenameDone;
+  // The same name in another letter case: a success that changes nothing, as on the
+  // case-insensitive file systems projects were written for.
+  if (lvx::base::EqualsNoCase(lvx::base::StripTrailingSeparators(from), lvx::base::StripTrailingSeparators(to)))
+    return kRenameDone;
   if (lvx::sys::PathExists(to)) {
-    // The same file under another spelling: done when it already has the asked name.
+    // The same file under another spelling (a link, another letter case of a folder): nothing to do.
     if (!lvx::base::IsSameFile(from, to)) return kRenameExists;
-    if (lvx::base::NamePart(from) != lvx::base::NamePart(to)) return lvx::sys::RenamePath(from, to) ? 0 : kRenameOther;
     return kRenameDone;
   }
   if (lvx::sys::RenamePath(from, to)) return kRenameDone;

@@ -45,15 +45,7 @@ int RenameAction(lua_State* L, RenameCodes codes) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   std::string from = ResolvedPathArg(L, 1);
-  const std::string asked = PathArg(L, 2);
   std::string to = ResolvedPathArg(L, 2);
-  // Resolving finds an existing path without regard to case, which for a new name that differs
-  // only in letter case is the old path itself: the new name keeps the letters asked for.
-  if (to != asked) {
-    const std::string name(lvx::base::NamePart(lvx::base::StripTrailingSeparators(asked)));
-    const std::string resolved = lvx::base::StripTrailingSeparators(to);
-    if (!name.empty()) to = lvx::base::JoinPath(lvx::base::FolderPart(resolved), name);
-  }
   int code;
   switch (RenamePath(from, to)) {
     case kRenameDone: code = kResultSuccess; break;

@@ -116,8 +116,8 @@ TEST_F(FolderTextIni, FolderFind) {
   EXPECT_EQ(r[2], "1027");
 }
 
-// A new name that differs only in letter case renames, also when the paths are resolved below
-// the executable's folder, where the lookup without regard to case finds the old name.
+// A new name that differs only in letter case names the same file: a success that changes nothing,
+// also when the paths are resolved below the executable's folder.
 TEST_F(FolderTextIni, RenameToAnotherLetterCase) {
   lua.Doc().SetExecutableFolder(m_tree.Root());
   m_tree.Write("r/one.txt", "1");
@@ -127,13 +127,13 @@ TEST_F(FolderTextIni, RenameToAnotherLetterCase) {
     int code;
     std::vector<std::string> listing;  // of the tree afterwards
   } cases[] = {
-      {R"(File.Rename("r/one.txt", "r/One.txt"))", 0, {"Sub", "Sub/inner", "r", "r/One.txt"}},
-      {R"(File.Rename("R\\ONE.txt", "r\\ONE.TXT"))", 0, {"Sub", "Sub/inner", "r", "r/ONE.TXT"}},
+      {R"(File.Rename("r/one.txt", "r/One.txt"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
+      {R"(File.Rename("R\\ONE.txt", "r\\ONE.TXT"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
       {R"(File.Rename(dir.."/r/one.txt", dir.."/r/one.txt"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
-      {R"(Folder.Rename("Sub", "SUB"))", 0, {"SUB", "SUB/inner", "r", "r/one.txt"}},
-      {R"(Folder.Rename("sub\\", "sub\\"))", 0, {"r", "r/one.txt", "sub", "sub/inner"}},
-      {R"(Folder.Rename(dir.."/SUB/INNER", dir.."/sub/Inner"))", 0, {"r", "r/one.txt", "sub", "sub/Inner"}},
-      {R"(Folder.Rename("r", "sub"))", 2205, {"r", "r/one.txt", "sub", "sub/Inner"}},
+      {R"(Folder.Rename("Sub", "SUB"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
+      {R"(Folder.Rename("sub\\", "sub\\"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
+      {R"(Folder.Rename(dir.."/SUB/INNER", dir.."/sub/Inner"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
+      {R"(Folder.Rename("r", "sub"))", 2205, {"Sub", "Sub/inner", "r", "r/one.txt"}},
   };
   for (const auto& c : cases) {
     Eval(c.call);
