@@ -14,6 +14,7 @@
 #include "platform/base/path.h"
 #include "platform/ui/application.h"
 #include "platform/sound/audio_output.h"
+#include "platform/sound/sound_kit.h"
 #include "platform/sys/pump.h"
 #include "platform/ui/prompt.h"
 #include "script/system/ZipProgress.h"
@@ -42,12 +43,18 @@ void InstallWindowServices(ui::Application& application) {
   });
 }
 
-SoundLibrary PlatformSound() {
+// The output plays what the kit mixes.
+SoundLibrary PlatformSound(lvx::sound::SoundKit& kit) {
   SoundLibrary sound;
-  sound.init = [](int output, int rate, int channels, unsigned flags) {
-    return lvx::sound::OpenOutput(output, rate, channels, flags);
+  sound.init = [&kit](int output, int rate, int channels, unsigned flags) {
+    if (!lvx::sound::OpenOutput(output, rate, channels, flags)) return false;
+    lvx::sound::AttachMixer(&kit);
+    return true;
   };
-  sound.close = [] { lvx::sound::CloseOutput(); };
+  sound.close = [] {
+    lvx::sound::AttachMixer(nullptr);
+    lvx::sound::CloseOutput();
+  };
   return sound;
 }
 }  // namespace
@@ -64,8 +71,10 @@ int main(int argc, char** argv) {
   }
   // Trying the sound outputs takes a while without a sound card; it goes on while the window
   // system starts and the project is read.
+  // The kit outlives the application object, which closes the output that plays it.
+  lvx::sound::SoundKit soundKit(CRuntimeApp::kSoundRate);
   CRuntimeApp app;
-  app.SetSoundLibrary(PlatformSound());
+  app.SetSoundLibrary(PlatformSound(soundKit));
   app.BeginSoundStart();
 
   ui::Application application(argc, argv);
@@ -85,6 +94,7 @@ int main(int argc, char** argv) {
   }
 
   CRuntimeDoc doc;
+  doc.SetSoundKit(&soundKit);
   doc.SetCommandLineArgs(app.GetCommandLine());
   // A project that cannot be opened ends the run after its message.
   if (!doc.OnNewDocument(app.m_openPath)) {
@@ -98,6 +108,7 @@ int main(int argc, char** argv) {
   hooks.isSleeping = [&doc] { return doc.IsSleeping(); };
   hooks.unregisterProjectFonts = [&doc] { doc.UnregisterProjectFonts(); };
   hooks.applyWindowMask = [&doc](ui::Window& view) { doc.ApplyWindowMask(view.GetTopLevel()); };
+  hooks.playNextBackgroundTrack = [&doc](bool restart) { doc.PlayNextBackgroundTrack(restart); };
 
   CMainFrame frame(doc);
   if (!frame.Create()) {

@@ -1,8 +1,12 @@
 #include "core/RuntimeDoc.h"
 
+#include <cstdlib>
+#include <ctime>
+
 #include "classlib/foundation/KTTTFInfo.h"
 #include "core/KTLUAStatusDlg.h"
 #include "engine/ScriptConventions.h"
+#include "media/FMODSoundManager.h"
 #include "platform/base/path.h"
 #include "platform/ui/application.h"
 
@@ -39,9 +43,13 @@ CRuntimeDoc::CRuntimeDoc()
       m_executableFolder(lvx::base::GetExecutableFolder()) {
   // Set after the libraries are registered: registration must not reach the document.
   g_pRuntimeDoc = this;
+  // The background music's random order differs from run to run.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
 CRuntimeDoc::~CRuntimeDoc() {
+  // The sound manager goes first: it unloads all seven channels.
+  m_sound.reset();
   m_statusDlg.reset();
   if (g_pRuntimeDoc == this) g_pRuntimeDoc = nullptr;
   if (m_objectHost && GetObjectHost() == m_objectHost.get()) SetObjectHost(nullptr);

@@ -53,6 +53,8 @@ public:
   void OnObjectOrderChanged() override {
     if (m_doc.GetWindows() && !m_doc.GetInnermostOpenDialog()) m_doc.GetWindows()->RedrawView();
   }
+  std::string GetStandardSound(bool click) const override { return m_doc.GetStandardSound(click); }
+  void PlayObjectSound(const std::string& path) override { m_doc.PlayObjectSound(path); }
 
 private:
   CRuntimeDoc& m_doc;
