@@ -3,6 +3,7 @@
 // from a file, mixed by the kit into signed 16-bit stereo at one rate. The output (SDL2, or the
 // null output of the tests) pulls mixed frames with Mix on its own thread; every other call
 // comes from the UI thread. One lock guards the channels; files are opened and closed outside it.
+// The calls that a sound card may refuse are virtual, so that a refusing kit can be tested.
 
 #include <cstdint>
 #include <functional>
@@ -23,7 +24,7 @@ inline constexpr int kDefaultMixRate = 44100;
 class SoundKit {
  public:
   explicit SoundKit(int rate = kDefaultMixRate);
-  ~SoundKit();
+  virtual ~SoundKit();
   SoundKit(const SoundKit&) = delete;
   SoundKit& operator=(const SoundKit&) = delete;
 
@@ -36,10 +37,10 @@ class SoundKit {
   void Close(int channel);
   bool HasStream(int channel) const;
   // Starts the stream from its position, not paused. False without a stream.
-  bool Start(int channel);
+  virtual bool Start(int channel);
   // Stops the stream and puts it back to its start. False without a stream.
-  bool Stop(int channel);
-  bool SetTime(int channel, std::int64_t ms);
+  virtual bool Stop(int channel);
+  virtual bool SetTime(int channel, std::int64_t ms);
   // The position in ms; false without a stream.
   bool GetTime(int channel, std::int64_t* ms) const;
   std::int64_t GetLength(int channel) const;  // ms; 0 without a stream
@@ -50,9 +51,9 @@ class SoundKit {
   void SetEndNotify(int channel, bool notify);
 
   // ---- channels (0 to 6, or kAllKitChannels where said) ----
-  bool SetVolume(int channel, int volume);  // 0 to 255; all channels allowed
+  virtual bool SetVolume(int channel, int volume);  // 0 to 255; all channels allowed
   int GetVolume(int channel) const;         // -1 for a channel that does not exist
-  bool SetPaused(int channel, bool paused); // all channels allowed
+  virtual bool SetPaused(int channel, bool paused); // all channels allowed
   bool IsPaused(int channel) const;
   // True while a stream plays on the channel, paused or not.
   bool IsPlaying(int channel) const;
