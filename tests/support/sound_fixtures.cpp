@@ -134,9 +134,16 @@ bool WriteOgg(const std::string& path, int rate, int channels, const std::vector
   return std::fclose(out) == 0;
 }
 
-bool WriteMp3(const std::string& path, int rate, int channels, const std::vector<std::int16_t>& samples) {
+bool WriteMp3(const std::string& path, int rate, int channels, const std::vector<std::int16_t>& samples,
+              const std::string& id3Title) {
   lame_global_flags* gf = lame_init();
   if (!gf) return false;
+  if (!id3Title.empty()) {
+    id3tag_init(gf);
+    id3tag_add_v2(gf);
+    id3tag_v2_only(gf);
+    id3tag_set_title(gf, id3Title.c_str());
+  }
   lame_set_in_samplerate(gf, rate);
   lame_set_out_samplerate(gf, rate);
   lame_set_num_channels(gf, channels);

@@ -48,7 +48,9 @@ bool WriteSndfile(const std::string& path, SndFormat format, int rate, int chann
 bool WriteOgg(const std::string& path, int rate, int channels, const std::vector<std::int16_t>& samples,
               const std::vector<std::pair<std::string, std::string>>& comments = {});
 
-// MP3 at 128 kbit/s (with a Xing/LAME header, as the encoder writes it).
-bool WriteMp3(const std::string& path, int rate, int channels, const std::vector<std::int16_t>& samples);
+// MP3 at 128 kbit/s (with a Xing/LAME header, as the encoder writes it); an ID3v2 title when
+// one is given.
+bool WriteMp3(const std::string& path, int rate, int channels, const std::vector<std::int16_t>& samples,
+              const std::string& id3Title = "");
 
 }  // namespace lvx::test
