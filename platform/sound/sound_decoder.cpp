@@ -308,9 +308,9 @@ std::unique_ptr<Decoder> OpenWith(const std::function<std::unique_ptr<ByteSource
   const bool ogg = n == 4 && std::memcmp(head, "OggS", 4) == 0;
   const bool mpeg = (n >= 3 && std::memcmp(head, "ID3", 3) == 0) ||
                     (n >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0);
-  if (ogg) {
-    if (auto d = VorbisDecoder::Open(make())) return d;
-  }
+  // An Ogg stream that vorbisfile refuses is not offered to libsndfile: its own Ogg reader
+  // leaks on damaged headers, and nothing else of Ogg is played here.
+  if (ogg) return VorbisDecoder::Open(make());
   if (mpeg) {
     if (auto d = Mpg123Decoder::Open(make())) return d;
   }
