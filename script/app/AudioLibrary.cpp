@@ -48,6 +48,12 @@ bool IsScriptChannel(int channel) {
 // -1 addresses every channel in the actions that accept all channels.
 int AllChannelsMapped(int channel) { return channel == kScriptAllChannels ? CFMODSoundManager::kAllChannels : channel; }
 
+// Milliseconds as seconds: whole seconds stay integers, so that 0 and 2 read as such.
+void PushSeconds(lua_State* L, std::int64_t ms) {
+  if (ms % 1000 == 0) lua_pushinteger(L, ms / 1000);
+  else lua_pushnumber(L, static_cast<double>(ms) / 1000.0);
+}
+
 int Done(lua_State* L, int code, int results) {
   SetScriptLastError(L, code);
   return results;
@@ -58,16 +64,16 @@ int GetCurrentPos(lua_State* L) {
   CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) {
-    lua_pushnumber(L, -1);
+    lua_pushinteger(L, -1);
     return Done(L, kAudioBadChannel, 1);
   }
   int ms = 0;
   const int rc = Sound().GetCurrentPos(channel, &ms);
   if (rc != CFMODSoundManager::kDone) {
-    lua_pushnumber(L, -1);
+    lua_pushinteger(L, -1);
     return Done(L, rc == 1 ? kAudioBadChannel : rc == 2 ? kAudioNothingLoaded : kAudioGetPosFailed, 1);
   }
-  lua_pushnumber(L, ms / 1000.0);
+  PushSeconds(L, ms);
   return Done(L, 0, 1);
 }
 
@@ -205,10 +211,10 @@ int GetLength(lua_State* L) {
   CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) {
-    lua_pushnumber(L, -1);
+    lua_pushinteger(L, -1);
     return Done(L, kAudioBadChannel, 1);
   }
-  lua_pushnumber(L, Sound().GetLength(channel) / 1000.0);
+  PushSeconds(L, Sound().GetLength(channel));
   return Done(L, 0, 1);
 }
 
