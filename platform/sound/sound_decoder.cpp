@@ -311,9 +311,8 @@ std::unique_ptr<Decoder> OpenWith(const std::function<std::unique_ptr<ByteSource
   // An Ogg stream that vorbisfile refuses is not offered to libsndfile: its own Ogg reader
   // leaks on damaged headers, and nothing else of Ogg is played here.
   if (ogg) return VorbisDecoder::Open(make());
-  if (mpeg) {
-    if (auto d = Mpg123Decoder::Open(make())) return d;
-  }
+  // The same for MPEG audio: libsndfile's MPEG reader would only try again, aloud on stderr.
+  if (mpeg) return Mpg123Decoder::Open(make());
   if (auto source = make()) return SndfileDecoder::Open(std::move(source));
   return nullptr;
 }
