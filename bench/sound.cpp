@@ -113,7 +113,7 @@ void MixSevenChannels(benchmark::State& state) {
     benchmark::DoNotOptimize(buffer.data());
   }
   state.counters["core_share_percent"] =
-      benchmark::Counter(100.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // "Audio.Play" through the script engine to the first buffer that carries the sound, on the

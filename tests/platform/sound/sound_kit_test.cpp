@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
 #include "platform/sound/sound_kit.h"
 #include "tests/support/sound_fixtures.h"
@@ -85,6 +86,14 @@ TEST(SoundReaders, BrokenFilesOpenNothing) {
     EXPECT_EQ(lvx::sound::OpenDecoderFromMemory(inputs[i]), nullptr);
   }
   EXPECT_EQ(lvx::sound::OpenDecoder(dir / "missing.wav"), nullptr);
+  // Found by the fuzzer: an Ogg stream with a damaged Vorbis header leaked inside libsndfile
+  // when it was offered there after vorbisfile refused it (the leak check of this run sees it).
+  std::string seed = LVX_TEST_DATA_DIR;
+  seed = seed.substr(0, seed.rfind('/')) + "/fuzz/corpus/sound_read/damaged-ogg-header";
+  std::ifstream in(seed, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(bytes.empty());
+  EXPECT_EQ(lvx::sound::OpenDecoderFromMemory(bytes), nullptr);
 }
 
 class SoundKitTest : public ::testing::Test {
