@@ -11,7 +11,9 @@
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "objects/ObjectInputRouter.h"
 #include "objects/ObjectKind.h"
+#include "objects/ObjectRoles.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"
 #include "platform/sys/special_folders.h"
@@ -55,6 +57,14 @@ public:
   }
   std::string GetStandardSound(bool click) const override { return m_doc.GetStandardSound(click); }
   void PlayObjectSound(const std::string& path) override { m_doc.PlayObjectSound(path); }
+  void SetObjectCursor(ui::Window* pageWnd, int cursorType) override {
+    if (pageWnd != nullptr) CObjectInputRouter::SetObjectCursor(*pageWnd, cursorType);
+  }
+  void RefreshHoverState() override {
+    if (m_doc.GetWindows()) m_doc.GetWindows()->RefreshHover();
+  }
+  bool IsRightToLeft() const override { return m_doc.GetProjectInfo().m_rightToLeft != 0; }
+  std::string GetPluginFolder() const override { return m_doc.GetPluginFolder(); }
 
 private:
   CRuntimeDoc& m_doc;
@@ -446,7 +456,9 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
     // A jump from "On Preload" has shown another page meanwhile: this change is over.
     if (m_currentPage != page) return;
     page->ForEachObject([](CLumivexBaseObject& object) {
-      if (HasKindRole(object, kRoleLookFollowsEnabled))
+      if (auto* look = dynamic_cast<IVisualStateRole*>(&object))
+        look->UpdateVisualState();
+      else if (HasKindRole(object, kRoleLookFollowsEnabled))
         object.ResetVisualState();
       else
         object.SetVisualState(kVisualNormal);

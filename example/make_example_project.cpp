@@ -1,11 +1,15 @@
 // Writes the example project the way a user ships one:
 //   <out>/Example                  a link to the runtime executable
 //   <out>/Lumivex/Example.cdd      the project data file
-//   <out>/Lumivex/Images/*.bmp     the background pictures
+//   <out>/Lumivex/Images/*.bmp     the background pictures and the menu's pictures
+//   <out>/Lumivex/Buttons/menu.btn the menu's button file
+//   <out>/Lumivex/Audio/*.wav      the menu's highlight and click sounds
 // Usage: make_example_project <out folder> <runtime executable>
 //
 // Four pages show the kinds of page background (a colour, a gradient, a tiled and a stretched
-// picture); page events, a page timer and jumps by name and by position move between them.
+// picture); page events, a page timer and jumps by name and by position move between them. A
+// fifth page is a menu of page objects: picture buttons with sounds that jump to the other
+// pages, labels (one turned on its side), a scrolling paragraph, pictures and hotspots.
 
 #include <cmath>
 #include <cstdint>
@@ -18,6 +22,12 @@
 #include <vector>
 
 #include "core/LumivexMenuPage.h"
+#include "objects/ButtonObject.h"
+#include "objects/HotspotObject.h"
+#include "objects/ImageObject.h"
+#include "objects/LabelObject.h"
+#include "objects/ParagraphObject.h"
+#include "platform/zip/zip_write.h"
 #include "tests/support/ProjectWriter.h"
 
 namespace fs = std::filesystem;
@@ -100,11 +110,13 @@ bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 // the keys and clicks that move between the pages.
 constexpr const char* kGlobals = R"lua(
 function Say(text) io.write(text, "\n"); io.flush() end
-PageNames = {"Welcome", "Sunset", "Tiles", "Landscape"}
+PageNames = {"Welcome", "Sunset", "Tiles", "Landscape", "Menu"}
 Visits = {}
+-- Set by a menu object's click, so that the page's own click handling leaves that click alone.
+ObjectClicked = false
 
 -- Right or Space: next page; Left: previous; Home / End: first / last; Backspace / F: back and
--- forward through the pages seen; 1-4: a page by its name; Escape ends the run.
+-- forward through the pages seen; 1-5: a page by its name; Escape ends the run.
 function OnPageKey(key)
   if key == 39 or key == 32 then
     Page.Navigate(2)
@@ -127,6 +139,10 @@ end
 
 -- A left click shows the next page (the first after the last), a right click the previous one.
 function OnPageClick(kind)
+  if ObjectClicked then
+    if kind == 1 then ObjectClicked = false end
+    return
+  end
   if kind == 1 then
     if _PageNext == "" then Page.Navigate(0) else Page.Navigate(2) end
   elseif kind == 3 then
@@ -136,7 +152,7 @@ end
 )lua";
 
 constexpr const char* kHelp =
-    "Keys: Right/Space next, Left previous, Home/End first/last, Backspace/F back/forward, 1-4 a page by "
+    "Keys: Right/Space next, Left previous, Home/End first/last, Backspace/F back/forward, 1-5 a page by "
     "name, Esc quits; a left click shows the next page, a right click the previous one.";
 
 std::unique_ptr<CLumivexMenuPage> MakePage(const std::string& name, const std::string& description) {
@@ -152,6 +168,143 @@ std::unique_ptr<CLumivexMenuPage> MakePage(const std::string& name, const std::s
   return page;
 }
 
+// A short 8-bit mono WAV tone: `hz` for `ms` milliseconds, fading out.
+std::vector<std::uint8_t> MakeTone(int hz, int ms) {
+  const int rate = 22050, samples = rate * ms / 1000;
+  std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F'};
+  PutLE(out, 36 + static_cast<std::uint32_t>(samples), 4);
+  for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<std::uint8_t>(c));
+  PutLE(out, 16, 4);
+  PutLE(out, 1, 2);  // PCM
+  PutLE(out, 1, 2);  // mono
+  PutLE(out, rate, 4);
+  PutLE(out, rate, 4);
+  PutLE(out, 1, 2);
+  PutLE(out, 8, 2);
+  for (char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
+  PutLE(out, static_cast<std::uint32_t>(samples), 4);
+  for (int i = 0; i < samples; ++i) {
+    const double fade = 1.0 - static_cast<double>(i) / samples;
+    out.push_back(static_cast<std::uint8_t>(128 + 90 * fade * std::sin(2 * M_PI * hz * i / rate)));
+  }
+  return out;
+}
+
+// A 160 x 40 button picture of one state: a rounded face with a lighter rim.
+Rgb ButtonPixel(int x, int y, Rgb face) {
+  const int dx = x < 8 ? 8 - x : x > 151 ? x - 151 : 0, dy = y < 8 ? 8 - y : y > 31 ? y - 31 : 0;
+  if (dx * dx + dy * dy > 64) return {32, 64, 128};  // the menu page's colour around the corners
+  const bool rim = x < 2 || y < 2 || x > 157 || y > 37 || dx * dx + dy * dy > 40;
+  const double shade = 1.15 - y / 80.0;
+  return rim ? Rgb{Clamp(face.r + 60), Clamp(face.g + 60), Clamp(face.b + 60)}
+             : Rgb{Clamp(face.r * shade), Clamp(face.g * shade), Clamp(face.b * shade)};
+}
+
+// The button file of the menu: six state pictures and the manifest naming them.
+bool WriteButtonFile(const fs::path& path) {
+  const Rgb faces[6] = {{40, 110, 190}, {70, 150, 230}, {120, 120, 130},
+                        {20, 70, 140},  {50, 120, 200}, {90, 90, 100}};
+  static const char* kStates[3] = {"Normal", "Highlight", "Disabled"};
+  std::string manifest = "<?xml version=\"1.0\"?>\n<KT_Button>\n  <Caption><CenterY>50</CenterY></Caption>\n";
+  std::vector<lvx::zip::NewEntry> entries;
+  for (int group = 0; group < 2; ++group) {
+    manifest += group == 0 ? "  <Up>\n" : "  <Down>\n";
+    for (int s = 0; s < 3; ++s) {
+      const int i = group * 3 + s;
+      const std::string file = "state" + std::to_string(i) + ".bmp";
+      const Rgb face = faces[i];
+      entries.push_back({file, MakeBmp(160, 40, [face](int x, int y) { return ButtonPixel(x, y, face); }), false});
+      manifest += std::string("    <") + kStates[s] + "><Image>" + file + "</Image><FontColor>FFFFFF</FontColor>" +
+                  (group == 1 ? "<DeltaY>4</DeltaY>" : "") + "</" + kStates[s] + ">\n";
+    }
+    manifest += group == 0 ? "  </Up>\n" : "  </Down>\n";
+  }
+  manifest += "</KT_Button>\n";
+  entries.insert(entries.begin(), {"_manifest.xml", std::vector<std::uint8_t>(manifest.begin(), manifest.end()), false});
+  return lvx::zip::WriteArchive(path.string(), entries, "", nullptr);
+}
+
+constexpr const char* kMenuText =
+    "This page is made of page objects. The four buttons on the left are picture buttons drawn from a "
+    "button file: they light up under the mouse with a sound, look pressed while held, click with another "
+    "sound and jump to their pages.\n\nThe title and the turned caption are labels. This text is a "
+    "paragraph: it wraps inside its box and scrolls with its own scroll bar, the mouse wheel or a drag of "
+    "the thumb.\n\nThe two pictures are image objects, the landscape half transparent. Invisible hotspots "
+    "lie over the sun and the lake: point at them to see their tooltips, click them to hear from them.\n\n"
+    "Keys still move between the pages, and a click on the bare page shows the first page again.";
+
+template <class T>
+std::unique_ptr<T> MakeObject(const char* name, int x, int y, int w, int h) {
+  auto o = std::make_unique<T>();
+  o->SetName(name);
+  o->SetRect(lvx::base::MakeRectWH(x, y, w, h));
+  return o;
+}
+
+std::unique_ptr<CLumivexMenuPage> MakeMenuPage(std::unique_ptr<CLumivexMenuPage> page) {
+  page->m_backgroundColor = RGB(32, 64, 128);
+  auto title = MakeObject<CLumivexTextObject>("Title", 200, 12, 300, 40);
+  title->m_text = "Lumivex menu";
+  title->m_font.m_height = -30;
+  title->m_font.m_weight = 700;
+  title->m_colorNormal = title->m_colorHighlight = title->m_colorDown = RGB(255, 255, 255);
+  page->AddObject(std::move(title));
+  auto side = MakeObject<CLumivexTextObject>("Side", 606, 60, 30, 300);
+  side->m_text = "Pages come alive";
+  side->m_orientation = 90;
+  side->m_font.m_height = -18;
+  side->m_colorNormal = RGB(250, 200, 90);
+  side->m_colorHighlight = RGB(255, 255, 255);
+  side->SetTooltipText("A label turned by 90 degrees");
+  page->AddObject(std::move(side));
+
+  const char* targets[4] = {"Welcome", "Sunset", "Tiles", "Landscape"};
+  for (int i = 0; i < 4; ++i) {
+    auto button = MakeObject<CLumivexButtonObject>(targets[i], 20, 70 + i * 55, 160, 40);
+    button->m_buttonFile = "Lumivex\\Buttons\\menu.btn";
+    button->m_text = targets[i];
+    button->m_font.m_height = -16;
+    button->m_font.m_weight = 700;
+    button->m_colorNormal = button->m_colorHighlight = button->m_colorDown = RGB(255, 255, 255);
+    button->m_colorDisabled = RGB(200, 200, 200);
+    button->SetTooltipText(std::string("Go to the page ") + targets[i]);
+    button->FindEvent("On Click")->SetScript(std::string("ObjectClicked = true\r\nPage.Jump(\"") + targets[i] + "\")");
+    button->FindEvent("On Enter")->SetScript("Say(\"Over \" .. this)");
+    page->AddObject(std::move(button));
+  }
+
+  auto text = MakeObject<CLumivexParagraphObject>("About", 200, 70, 250, 210);
+  text->m_text = kMenuText;
+  text->m_bgStyle = 0;
+  text->m_bgColor = RGB(240, 244, 250);
+  text->m_borderStyle = 1;
+  text->m_borderColor = RGB(20, 40, 90);
+  text->m_scrollStyle = 0;
+  text->m_font.m_height = -14;
+  page->AddObject(std::move(text));
+
+  auto landscape = MakeObject<CLumivexImageObject>("Landscape picture", 460, 70, 140, 88);
+  landscape->m_imageFile = "Lumivex\\Images\\landscape.bmp";
+  landscape->m_opacity = 60;
+  page->AddObject(std::move(landscape));
+  auto tile = MakeObject<CLumivexImageObject>("Tile picture", 500, 200, 48, 48);
+  tile->m_imageFile = "Lumivex\\Images\\tile.bmp";
+  tile->FindEvent("On Click")->SetScript("ObjectClicked = true\r\nSay(\"A tile\")");
+  page->AddObject(std::move(tile));
+
+  auto sun = MakeObject<CLumivexHotspotObject>("Sun", 460 + 95, 70 + 10, 30, 30);
+  sun->SetTooltipText("The sun");
+  sun->FindEvent("On Click")->SetScript("ObjectClicked = true\r\nSay(\"The sun is warm\")");
+  page->AddObject(std::move(sun));
+  auto lake = MakeObject<CLumivexHotspotObject>("Lake", 460, 70 + 75, 140, 13);
+  lake->SetTooltipText("The lake");
+  lake->m_clickSoundMode = CLumivexBaseObject::kSoundOwnFile;
+  lake->m_clickSoundFile = "Lumivex\\Audio\\click.wav";
+  lake->FindEvent("On Click")->SetScript("ObjectClicked = true\r\nSay(\"Splash\")");
+  page->AddObject(std::move(lake));
+  return page;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,12 +316,17 @@ int main(int argc, char** argv) {
   const fs::path runtime = fs::absolute(argv[2]);
   std::error_code error;
   fs::create_directories(out / "Lumivex" / "Images", error);
+  if (!error) fs::create_directories(out / "Lumivex" / "Buttons", error);
+  if (!error) fs::create_directories(out / "Lumivex" / "Audio", error);
   if (error) {
     std::fprintf(stderr, "make_example_project: %s: %s\n", out.c_str(), error.message().c_str());
     return 1;
   }
   if (!WriteFile(out / "Lumivex" / "Images" / "tile.bmp", MakeBmp(48, 48, TilePixel)) ||
-      !WriteFile(out / "Lumivex" / "Images" / "landscape.bmp", MakeBmp(160, 100, LandscapePixel))) {
+      !WriteFile(out / "Lumivex" / "Images" / "landscape.bmp", MakeBmp(160, 100, LandscapePixel)) ||
+      !WriteFile(out / "Lumivex" / "Audio" / "highlight.wav", MakeTone(880, 60)) ||
+      !WriteFile(out / "Lumivex" / "Audio" / "click.wav", MakeTone(440, 90)) ||
+      !WriteButtonFile(out / "Lumivex" / "Buttons" / "menu.btn")) {
     std::fprintf(stderr, "make_example_project: cannot write the pictures below %s\n", out.c_str());
     return 1;
   }
@@ -181,6 +339,9 @@ int main(int argc, char** argv) {
   writer.m_info.m_minWidth = 640;
   writer.m_info.m_minHeight = 400;
   writer.m_info.m_globals.m_script = kGlobals;
+  // The standard sounds of buttons that use the project's sounds (the menu's buttons do).
+  writer.m_info.m_highlightSoundFile = "Lumivex\\Audio\\highlight.wav";
+  writer.m_info.m_clickSoundFile = "Lumivex\\Audio\\click.wav";
   writer.m_info.FindEvent("On Startup")->SetScript("Say(\"Lumivex example: \" .. #PageNames .. \" pages\")");
   writer.m_info.FindEvent("On Shutdown")->SetScript("Say(\"Goodbye\")");
 
@@ -207,7 +368,9 @@ int main(int argc, char** argv) {
   landscape->m_imageStretchMode = CLumivexMenuPage::kStretched;
   landscape->m_imageFile = "Lumivex\\Images\\landscape.bmp";
 
-  for (auto* page : {&welcome, &sunset, &tiles, &landscape}) writer.m_pages.push_back(std::move(*page));
+  auto menu = MakeMenuPage(MakePage("Menu", "page objects"));
+
+  for (auto* page : {&welcome, &sunset, &tiles, &landscape, &menu}) writer.m_pages.push_back(std::move(*page));
 
   std::string message;
   if (!writer.Write((out / "Lumivex" / "Example.cdd").string(), &message)) {

@@ -42,6 +42,15 @@ class IObjectHost {
   virtual void PlayObjectSound(const std::string& path) {}
   // Hands a control window to the skinning of the run; nothing while none is set up.
   virtual void SkinWindow(ui::Window* window) {}
+  // Shows the cursor of an object's "Cursor" code over the window that shows it (0: the arrow).
+  virtual void SetObjectCursor(ui::Window* pageWnd, int cursorType) {}
+  // An event script changed an object's visible or enabled flag under the mouse: the hover
+  // looks and cursor follow at once, as after a mouse move.
+  virtual void RefreshHoverState() {}
+  // The project's right-to-left reading setting.
+  virtual bool IsRightToLeft() const { return false; }
+  // The project's plug-in folder (scroll-bar skins are looked up there).
+  virtual std::string GetPluginFolder() const { return {}; }
 };
 
 // The host of the run: null before the document exists and after it is gone.

@@ -6,8 +6,13 @@
 
 #include <mutex>
 
+#include "objects/ButtonObject.h"
+#include "objects/HotspotObject.h"
+#include "objects/ImageObject.h"
+#include "objects/LabelObject.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectKinds.h"
+#include "objects/ParagraphObject.h"
 
 namespace {
 
@@ -37,18 +42,17 @@ void RegisterObjectKinds() {
   static std::once_flag once;
   std::call_once(once, [] {
     const ObjectKind kinds[] = {
-        Pending(kKindButton, kWindowless, kOnlyWhenAllReleased, kRoleNone, "Button"),
-        Pending(kKindLabel, kWindowless, kOnlyWhenAllReleased, kRoleLookFollowsEnabled, "Label"),
-        Pending(kKindParagraph, kWindowless, kOnlyWhenAllReleased, kRoleLookFollowsEnabled | kRoleScrollBars,
-                "Paragraph"),
-        Pending(kKindImage, kWindowless, kOnlyWhenAllReleased, kRoleRebuildOnResize, "Image"),
+        DescribeButtonKind(),
+        DescribeLabelKind(),
+        DescribeParagraphKind(),
+        DescribeImageKind(),
         // Flash has no script library of its own.
         Pending(kKindFlash, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleMediaWindow, ""),
         Pending(kKindVideo, kWindowed, kAlsoInWindowedMode, kControl | kRoleMediaWindow | kRoleKeepsChildRelease,
                 "Video"),
         Pending(kKindWeb, kWindowed, kAlsoInWindowedMode, kFocusControl, "Web"),
         Pending(kKindInput, kWindowed, kAlsoInWindowedMode, kFocusControl, "Input"),
-        Pending(kKindHotspot, kWindowless, kOnlyWhenAllReleased, kRoleNone, "Hotspot"),
+        DescribeHotspotKind(),
         Pending(kKindListBox, kWindowed, kAlsoInWindowedMode, kFocusControl, "ListBox"),
         Pending(kKindComboBox, kWindowed, kAlsoInWindowedMode,
                 kFocusControl | kRoleFocusInChild | kRoleHitByControlWindow | kRoleTextFromControl, "ComboBox"),

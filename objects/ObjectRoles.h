@@ -50,3 +50,11 @@ public:
   // Moves the text by whole lines (positive: down); the object keeps the position in range.
   virtual void ScrollByLines(int lines) = 0;
 };
+
+// A kind whose look on showing depends on its own state (a toggle button shows down while
+// toggled): a page change asks it instead of resetting the look to normal.
+class IVisualStateRole {
+ public:
+  virtual ~IVisualStateRole() = default;
+  virtual void UpdateVisualState() = 0;
+};

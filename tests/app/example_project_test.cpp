@@ -62,7 +62,7 @@ TEST(ExampleProject, RunsOffscreenThroughItsLinkAndStaysOpen) {
   std::system(command.c_str());
   EXPECT_EQ(ReadFile(state), "running\n");
   const std::string output = ReadFile(out);
-  EXPECT_EQ(output.rfind("Lumivex example: 4 pages\nPage Welcome: a solid colour (visit 1)\nKeys:", 0), 0u)
+  EXPECT_EQ(output.rfind("Lumivex example: 5 pages\nPage Welcome: a solid colour (visit 1)\nKeys:", 0), 0u)
       << output;
   EXPECT_NE(output.find("\nLeaving Welcome\nPage Sunset: a gradient (visit 1)\n"), std::string::npos)
       << output;
@@ -122,16 +122,21 @@ TEST_F(ExampleInProcess, KeysAndClicksMoveBetweenThePagesAndEachShowsItsBackgrou
     const char* page;
   } steps[] = {
       {[&] { Key(VK_RIGHT); }, "Sunset"},
-      {[&] { Key(VK_END); }, "Landscape"},
-      {[&] { Key(VK_RIGHT); }, "Landscape"},  // no next page
+      {[&] { Key(VK_END); }, "Menu"},
+      {[&] { Key(VK_RIGHT); }, "Menu"},  // no next page
       {[&] { Key('3'); }, "Tiles"},
-      {[&] { Key(VK_BACK); }, "Landscape"},
+      {[&] { Key(VK_BACK); }, "Menu"},
       {[&] { Key('F'); }, "Tiles"},
       {[&] {
          ui::input::Mouse(frame->GetView(), WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON);
          ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, {5, 5});
        },
        "Landscape"},
+      {[&] {
+         ui::input::Mouse(frame->GetView(), WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON);
+         ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, {5, 5});
+       },
+       "Menu"},
       {[&] {
          ui::input::Mouse(frame->GetView(), WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON);
          ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, {5, 5});
@@ -165,6 +170,30 @@ TEST_F(ExampleInProcess, KeysAndClicksMoveBetweenThePagesAndEachShowsItsBackgrou
     ASSERT_TRUE(PumpUntil([&] { return Page() == b.page; }));
     EXPECT_EQ(PixelAt(b.at), b.colour);
   }
+}
+
+TEST_F(ExampleInProcess, TheMenuPageShowsItsObjectsAndItsButtonsJump) {
+  doc->RequestPageJump(doc->FindPageIndex("Menu"));
+  ASSERT_TRUE(PumpUntil([&] { return Page() == "Menu"; }));
+  frame->GetView()->SetFocus();
+  ui::Application::Get()->PumpMessages();
+  // The "Sunset" button at (20, 125): its normal face, then its highlighted face under the mouse.
+  const Point face{30, 145};
+  EXPECT_EQ(PixelAt(face), RGB(36, 98, 170));
+  ui::input::Mouse(frame->GetView(), WM_MOUSEMOVE, face);
+  EXPECT_EQ(PixelAt(face), RGB(62, 135, 206));
+  // The paragraph has its scroll bar; the half-transparent landscape lets the page through.
+  EXPECT_EQ(PixelAt({450 - 8, 70 + 2}), ui::GetSysColor(COLOR_BTNFACE));
+  const COLORREF sky = PixelAt({460 + 4, 70 + 4});
+  EXPECT_NE(sky, RGB(32, 64, 128));
+  EXPECT_NE(sky, RGB(115, 165, 235));
+  ::testing::internal::CaptureStdout();
+  ui::input::Mouse(frame->GetView(), WM_LBUTTONDOWN, face, MK_LBUTTON);
+  ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, face);
+  EXPECT_TRUE(PumpUntil([&] { return Page() == "Sunset"; })) << Page();
+  for (int i = 0; i < 10; ++i) ui::Application::Get()->PumpMessages();
+  EXPECT_EQ(Page(), "Sunset");  // the page's own click handling left the button's click alone
+  ::testing::internal::GetCapturedStdout();
 }
 
 TEST_F(ExampleInProcess, EscapeEndsTheRunAfterTheCloseEvents) {

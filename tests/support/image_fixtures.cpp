@@ -51,6 +51,31 @@ Rgb SmoothPattern(int x, int y) {
              static_cast<std::uint8_t>(230 - 6 * x - 6 * y)};
 }
 
+Bytes MakePngArgb(int width, int height, const std::vector<std::uint32_t>& argb) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) throw std::runtime_error("png write");
+  png_set_write_fn(png, &out, PngWrite, PngFlush);
+  png_set_IHDR(png, info, width, height, 8, 6, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  Bytes row(static_cast<std::size_t>(width) * 4);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = argb[static_cast<std::size_t>(y) * width + x];
+      row[4 * x] = (p >> 16) & 0xFF;
+      row[4 * x + 1] = (p >> 8) & 0xFF;
+      row[4 * x + 2] = p & 0xFF;
+      row[4 * x + 3] = p >> 24;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 Bytes MakePng(const PngSpec& s) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

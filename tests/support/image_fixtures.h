@@ -34,6 +34,9 @@ struct PngSpec {
 // hold Pattern; alpha is 255 - 40 * x.
 Bytes MakePng(const PngSpec& spec);
 
+// An RGBA PNG of the given pixels (0xAARRGGBB, rows top-down, width * height of them).
+Bytes MakePngArgb(int width, int height, const std::vector<std::uint32_t>& argb);
+
 // Pixels: SmoothPattern (its red channel for grey pictures).
 Bytes MakeJpeg(int width, int height, bool grey, int densityUnit = 0, int xDensity = 1, int yDensity = 1);
 

@@ -1,0 +1,247 @@
+// A page of 30 objects (10 buttons, 10 labels, 5 paragraphs, 5 images) painted by the page view,
+// against the same pictures and texts painted directly with QPainter in the same run (target: at
+// most 1.5 times). Also checks that a hover changing one button's look repaints only that
+// button's rectangle, and prints what it repainted.
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "core/MainFrame.h"
+#include "core/RuntimeDoc.h"
+#include "core/RuntimeView.h"
+#include "objects/ButtonObject.h"
+#include "objects/ImageObject.h"
+#include "objects/LabelObject.h"
+#include "objects/ParagraphObject.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/synthetic_input.h"
+#include "platform/zip/zip_write.h"
+#include "tests/support/ProjectWriter.h"
+
+namespace {
+
+constexpr int kPageW = 800, kPageH = 600;
+
+std::vector<std::uint8_t> Png(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+QImage StatePicture(int state) {
+  QImage image(140, 40, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(QColor::fromHsv(state * 50, 160, 230));
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(0, 0, 140, 40), 12, 12);
+  return image;
+}
+
+QImage Photo(int i) {
+  QImage image(120, 90, QImage::Format_ARGB32);
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 120; ++x) image.setPixel(x, y, qRgba((x * 2 + i * 40) & 255, (y * 3) & 255, (x ^ y) & 255, 200 + (x & 31)));
+  return image;
+}
+
+const char* kParagraph =
+    "Lumivex pages are made of objects: picture buttons, labels, paragraphs, images and hotspots. "
+    "This paragraph wraps inside its box and is painted straight onto the page.";
+
+struct Scene {
+  lvx::test::TempDir dir;
+  std::string buttonFile;
+  std::vector<std::string> photos;
+  std::unique_ptr<CRuntimeDoc> doc;
+  std::unique_ptr<CMainFrame> frame;
+  // The reference pictures at their drawn sizes.
+  QImage normal = StatePicture(0).scaled(140, 40);
+  std::vector<QImage> images;
+
+  Scene() {
+    std::vector<lvx::zip::NewEntry> entries;
+    std::string manifest = "<KT_Button><Up>";
+    static const char* kNames[6] = {"Normal", "Highlight", "Disabled", "Normal", "Highlight", "Disabled"};
+    for (int i = 0; i < 6; ++i) {
+      if (i == 3) manifest += "</Up><Down>";
+      manifest += std::string("<") + kNames[i] + "><Image>s" + std::to_string(i) + ".png</Image></" + kNames[i] + ">";
+      entries.push_back({"s" + std::to_string(i) + ".png", Png(StatePicture(i)), false});
+    }
+    manifest += "</Down></KT_Button>";
+    entries.insert(entries.begin(), {"_manifest.xml", std::vector<std::uint8_t>(manifest.begin(), manifest.end()), false});
+    buttonFile = dir.Make("menu.btn");
+    lvx::zip::WriteArchive(buttonFile, entries, "", nullptr);
+    for (int i = 0; i < 5; ++i) {
+      photos.push_back(dir.Make("photo" + std::to_string(i) + ".png"));
+      Photo(i).save(QString::fromStdString(photos.back()));
+      images.push_back(Photo(i));
+    }
+
+    auto project = std::make_unique<CProjectData>();
+    project->m_info.m_pageWidth = kPageW;
+    project->m_info.m_pageHeight = kPageH;
+    auto page = std::make_unique<CLumivexMenuPage>();
+    page->m_name = "Menu";
+    for (int i = 0; i < 10; ++i) {
+      auto b = std::make_unique<CLumivexButtonObject>();
+      b->m_buttonFile = buttonFile;
+      b->m_text = "Button " + std::to_string(i + 1);
+      b->m_colorNormal = RGB(255, 255, 255);
+      b->SetRect(lvx::base::MakeRectWH(20, 20 + i * 50, 140, 40));
+      page->AddObject(std::move(b));
+    }
+    for (int i = 0; i < 10; ++i) {
+      auto l = std::make_unique<CLumivexTextObject>();
+      l->m_text = "Label number " + std::to_string(i + 1);
+      l->SetRect(lvx::base::MakeRectWH(180, 20 + i * 50, 150, 30));
+      page->AddObject(std::move(l));
+    }
+    for (int i = 0; i < 5; ++i) {
+      auto p = std::make_unique<CLumivexParagraphObject>();
+      p->m_text = kParagraph;
+      p->m_scrollVertical = 2;
+      p->SetRect(lvx::base::MakeRectWH(360, 20 + i * 110, 220, 100));
+      page->AddObject(std::move(p));
+    }
+    for (int i = 0; i < 5; ++i) {
+      auto im = std::make_unique<CLumivexImageObject>();
+      im->m_imageFile = photos[static_cast<std::size_t>(i)];
+      im->SetRect(lvx::base::MakeRectWH(600, 20 + i * 110, 120, 90));
+      page->AddObject(std::move(im));
+    }
+    project->m_pages.push_back(std::move(page));
+    doc = std::make_unique<CRuntimeDoc>();
+    doc->OpenProject(std::move(project));
+    frame = std::make_unique<CMainFrame>(*doc);
+    frame->Create();
+    frame->ShowWindow(ui::Show::Show);
+    frame->GetView()->OnInitialUpdate();
+    for (int i = 0; i < 200 && !frame->HasViewPainted(); ++i) {
+      ui::Application::Get()->PumpMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+};
+
+Scene& TheScene() {
+  static Scene s;
+  return s;
+}
+
+void ViewPaint(Scene& s, ui::DC& dc) { s.frame->GetView()->PrintWindow(dc); }
+
+void DirectPaint(Scene& s, QImage& target) {
+  QPainter p(&target);
+  p.fillRect(target.rect(), Qt::white);
+  QFont font("Arial");
+  font.setPixelSize(16);
+  p.setFont(font);
+  for (int i = 0; i < 10; ++i) {
+    const QRect r(20, 20 + i * 50, 140, 40);
+    p.drawImage(r.topLeft(), s.normal);
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, QString("Button %1").arg(i + 1));
+  }
+  font.setPixelSize(21);
+  p.setFont(font);
+  p.setPen(QColor(0, 0x33, 0x99));
+  for (int i = 0; i < 10; ++i) p.drawText(QRect(182, 20 + i * 50, 150, 30), 0, QString("Label number %1").arg(i + 1));
+  font.setPixelSize(13);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  for (int i = 0; i < 5; ++i) p.drawText(QRect(364, 24 + i * 110, 212, 92), Qt::TextWordWrap, kParagraph);
+  for (int i = 0; i < 5; ++i) p.drawImage(QPoint(600, 20 + i * 110), s.images[static_cast<std::size_t>(i)]);
+}
+
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void PageOfThirtyObjects(benchmark::State& state) {
+  Scene& s = TheScene();
+  ui::DC dc(kPageW, kPageH);
+  QImage target(kPageW, kPageH, QImage::Format_ARGB32_Premultiplied);
+  ViewPaint(s, dc);  // pictures are loaded and scaled once, at the first paint
+  double directMs = 0, viewMs = 0;
+  long n = 0;
+  for (auto _ : state) {
+    const bool viewFirst = (n & 1) != 0;
+    for (int k = 0; k < 2; ++k) {
+      const bool isView = (k == 0) == viewFirst;
+      const double t0 = ProcessCpuMs();
+      if (isView) ViewPaint(s, dc);
+      else DirectPaint(s, target);
+      (isView ? viewMs : directMs) += ProcessCpuMs() - t0;
+    }
+    ++n;
+  }
+  if (n == 0 || directMs <= 0) return;
+  state.counters["direct_ms"] = directMs / static_cast<double>(n);
+  state.counters["view_ms"] = viewMs / static_cast<double>(n);
+  state.counters["ratio"] = viewMs / directMs;
+  std::printf("page of 30 objects: QPainter %.3f ms, view %.3f ms per page, ratio %.2f (target at most 1.5)\n",
+              directMs / static_cast<double>(n), viewMs / static_cast<double>(n), viewMs / directMs);
+}
+
+// An object on top that covers the page and records the clip box of every paint.
+class ClipProbe : public CLumivexBaseObject {
+ public:
+  ClipProbe() {
+    m_kind = kKindImage;
+    SetRect(lvx::base::Rect{0, 0, kPageW, kPageH});
+  }
+  ui::Window* GetControlWnd(bool) override { return nullptr; }
+  void Draw(ui::Window*, ui::DC* dc, ui::ToolTip*, int) override { dc->GetClipBox(last); }
+  bool HitTest(lvx::base::Point) override { return false; }
+  lvx::base::Rect last;
+};
+
+void HoverRepaintsOneButton(benchmark::State& state) {
+  Scene& s = TheScene();
+  auto* clip = static_cast<ClipProbe*>(s.doc->GetPage(0)->AddObject(std::make_unique<ClipProbe>()));
+  CRuntimeView& view = *s.frame->GetView();
+  view.RedrawNow();
+  long n = 0;
+  for (auto _ : state) {
+    ui::input::Mouse(&view, WM_MOUSEMOVE, {(n & 1) ? 5 : 30, 30});
+    ++n;
+  }
+  ui::input::Mouse(&view, WM_MOUSEMOVE, {5, 590});
+  ui::input::Mouse(&view, WM_MOUSEMOVE, {30, 80});
+  const lvx::base::Rect r = clip->last;
+  std::printf("hover over button 2 repainted (%d, %d, %d, %d); the button is (20, 70, 160, 110)\n", r.left, r.top,
+              r.right, r.bottom);
+  state.counters["repainted_px"] = static_cast<double>(r.Width()) * r.Height();
+  s.doc->GetPage(0)->RemoveObject(clip);
+}
+
+}  // namespace
+
+BENCHMARK(PageOfThirtyObjects)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(HoverRepaintsOneButton)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+
+int main(int argc, char** argv) {
+  ui::Application::Ensure();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  TheScene().frame->DestroyWindow();
+  return 0;
+}

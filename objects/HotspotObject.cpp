@@ -1,0 +1,91 @@
+#include "objects/HotspotObject.h"
+
+#include "objects/ButtonObject.h"
+#include "objects/ObjectKinds.h"
+#include "objects/WindowlessDrawing.h"
+
+IMPLEMENT_SERIAL(CLumivexHotspotObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
+
+ObjectKind DescribeHotspotKind() {
+  ObjectKind kind;
+  kind.code = kKindHotspot;
+  kind.archiveClass = RUNTIME_CLASS(CLumivexHotspotObject);
+  kind.paintPass = ObjectPaintPass::kWindowless;
+  kind.releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
+  kind.roles = kRoleNone;
+  kind.library = "Hotspot";
+  return kind;
+}
+
+CLumivexHotspotObject::CLumivexHotspotObject() {
+  m_kind = kKindHotspot;
+  m_rect = lvx::base::Rect{0, 0, 200, 100};
+  m_cursor = 1;
+  CLumivexButtonObject::AddDefaultEvents(m_events);
+}
+
+void CLumivexHotspotObject::Serialize(CArchive& ar) {
+  CLumivexBaseObject::Serialize(ar);
+  std::int32_t version = 1;
+  ar.Io(version);
+  // Each sound's file comes before its mode here.
+  std::int32_t highlight = m_highlightSoundMode, click = m_clickSoundMode;
+  ar.Io(m_highlightSoundFile);
+  ar.Io(highlight);
+  ar.Io(m_clickSoundFile);
+  ar.Io(click);
+  m_highlightSoundMode = highlight;
+  m_clickSoundMode = click;
+}
+
+void CLumivexHotspotObject::Draw(ui::Window*, ui::DC*, ui::ToolTip* tips, int) {
+  // A hidden or disabled hotspot shows no tip; the other objects' tips keep working.
+  UpdateObjectTool(tips, *this, m_visible && m_enabled);
+}
+
+void CLumivexHotspotObject::OnMouseOver(ui::Window* wnd, CRuntimeDoc*, int, int) {
+  if (!m_visible) {
+    m_visualState = kVisualNormal;
+    return;
+  }
+  if (IObjectHost* host = GetObjectHost()) host->SetObjectCursor(wnd, m_cursor);
+  if (m_visualState == kVisualDown || m_visualState == kVisualHighlight) return;
+  m_visualState = kVisualHighlight;
+  PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
+  FireAndFollowHover(*this, "On Enter");
+}
+
+void CLumivexHotspotObject::OnMouseOut(ui::Window*, CRuntimeDoc*, int, int) {
+  if (!m_visible) {
+    m_visualState = kVisualNormal;
+    return;
+  }
+  if (m_visualState == kVisualNormal) return;
+  m_visualState = kVisualNormal;
+  FireEvent("On Leave", MakeThisPrefix(m_name));
+}
+
+void CLumivexHotspotObject::OnLButtonDown(ui::Window*, CRuntimeDoc*, int, int) {
+  if (!m_visible) {
+    m_visualState = kVisualNormal;
+    return;
+  }
+  if (m_visualState == kVisualDown) return;
+  m_visualState = kVisualDown;
+  PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
+}
+
+void CLumivexHotspotObject::OnLButtonUp(ui::Window*, CRuntimeDoc*, int, int) {
+  if (!m_visible) {
+    m_visualState = kVisualNormal;
+    return;
+  }
+  m_visualState = kVisualHighlight;
+  const bool visible = m_visible, enabled = m_enabled;
+  FireEvent("On Click", MakeThisPrefix(m_name));
+  m_visualState = kVisualHighlight;
+  if (m_visible != visible || m_enabled != enabled)
+    if (IObjectHost* host = GetObjectHost()) host->RefreshHoverState();
+}
+
+void CLumivexHotspotObject::OnRButtonUp(ui::Window*, CRuntimeDoc*, int, int) { FireRightClick(); }

@@ -1,0 +1,65 @@
+#include "objects/WindowlessDrawing.h"
+
+#include "objects/LumivexBaseObject.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/tooltip.h"
+#include "platform/ui/window.h"
+
+using lvx::base::Rect;
+
+void RedrawObjectNow(ui::Window* pageWnd, const Rect& rect) {
+  if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
+  // Only that rectangle is painted, at once (a window update would paint the whole window).
+  pageWnd->RedrawNow(&rect);
+}
+
+void UpdateObjectTool(ui::ToolTip* tips, const CLumivexBaseObject& object, bool shown) {
+  if (tips == nullptr || object.GetToolId() == -1) return;
+  tips->SetToolRect(object.GetToolId(), shown ? object.GetRect() : Rect{0, 0, 0, 0});
+}
+
+bool CDrawnPicture::Prepare(const CISImageEx* picture) {
+  if (picture == nullptr || picture->IsEmpty()) {
+    Forget();
+    return false;
+  }
+  if (picture != m_source || picture->GetBits() != m_bits || picture->GetWidth() != m_width ||
+      picture->GetHeight() != m_height || picture->GetBitsPerPixel() != m_bpp) {
+    m_source = picture;
+    m_bits = picture->GetBits();
+    m_width = picture->GetWidth();
+    m_height = picture->GetHeight();
+    m_bpp = picture->GetBitsPerPixel();
+    m_bitmap = picture->ToBitmap();
+    m_alpha = m_bpp == 32;
+  }
+  return true;
+}
+
+void CDrawnPicture::Forget() {
+  m_source = nullptr;
+  m_bits = nullptr;
+  m_width = m_height = m_bpp = 0;
+  m_bitmap = lvx::image::Bitmap();
+}
+
+bool CDrawnPicture::Draw(ui::DC* dc, const Rect& rect) const {
+  if (dc == nullptr || m_bitmap.IsEmpty()) return false;
+  Rect clip, visible;
+  dc->GetClipBox(clip);
+  const Rect picture = lvx::base::MakeRectWH(rect.left, rect.top, m_bitmap.Width(), m_bitmap.Height());
+  if (!visible.IntersectRect(clip, picture)) return true;
+  ui::BlitOptions opt;
+  opt.usePixelAlpha = m_alpha;
+  // Only what is visible is put on the page.
+  const Rect source{visible.left - rect.left, visible.top - rect.top, visible.right - rect.left,
+                    visible.bottom - rect.top};
+  return dc->DrawBitmap(visible, m_bitmap, source, opt);
+}
+
+void FireAndFollowHover(CLumivexBaseObject& object, const std::string& event) {
+  const bool visible = object.IsVisible(), enabled = object.IsEnabled();
+  object.FireEvent(event, MakeThisPrefix(object.GetName()));
+  if (object.IsVisible() != visible || object.IsEnabled() != enabled)
+    if (IObjectHost* host = GetObjectHost()) host->RefreshHoverState();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Small pieces the windowless kinds share: redrawing an object's rectangle at once, keeping its
+// tooltip tool on its rectangle, putting a prepared picture into the visible part of it, and
+// the event firing that follows a hover look change.
+
+#include <string>
+
+#include "classlib/foundation/ISImageEx.h"
+#include "platform/base/types.h"
+#include "platform/image/bitmap.h"
+
+class CLumivexBaseObject;
+namespace ui {
+class DC;
+class ToolTip;
+class Window;
+}  // namespace ui
+
+// Invalidates the rectangle (erasing) on the window and paints it now.
+void RedrawObjectNow(ui::Window* pageWnd, const lvx::base::Rect& rect);
+// The tool of the object shows over its rectangle, or (hidden) nowhere.
+void UpdateObjectTool(ui::ToolTip* tips, const CLumivexBaseObject& object, bool shown);
+
+// A picture as the window layer draws it, rebuilt only when its source or size changes.
+class CDrawnPicture {
+ public:
+  // Takes the picture's pixels when it differs from the last one; false for no picture.
+  bool Prepare(const CISImageEx* picture);
+  void Forget();
+  // Draws at the rectangle's top-left, only the part inside the DC's clip box, blending alpha.
+  bool Draw(ui::DC* dc, const lvx::base::Rect& rect) const;
+  const lvx::image::Bitmap& Bitmap() const { return m_bitmap; }
+
+ private:
+  const CISImageEx* m_source = nullptr;
+  const std::uint8_t* m_bits = nullptr;
+  int m_width = 0, m_height = 0, m_bpp = 0;
+  lvx::image::Bitmap m_bitmap;
+  bool m_alpha = false;
+};
+
+// Fires an event and, when its script changed the object's visible or enabled flag, lets the
+// hover state follow at once.
+void FireAndFollowHover(CLumivexBaseObject& object, const std::string& event);
