@@ -9,6 +9,7 @@
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "objects/ObjectKind.h"
+#include "objects/ObjectRoles.h"
 #include "platform/base/path.h"
 #include "platform/ui/region.h"
 #include "platform/ui/window.h"
@@ -77,8 +78,9 @@ int CRuntimeDoc::SetObjectSize(const std::string& name, int kind, int width, int
   object->SetRect(sized);
   object->CaptureLayout();
   if (IsRedrawEnabled()) {
-    // An image is made again at the new size when drawn; a label refits its font when drawn.
+    // An image is made again at the new size when drawn; a label fits its font to the size.
     if (KindHasRole(kind, kRoleRebuildOnResize)) object->ReleaseResources();
+    if (auto* fit = dynamic_cast<IFontFitRole*>(object)) fit->FitFontToRect();
     if (ui::Window* control = LiveControl(*object)) control->MoveWindow(sized, true);
     if (redraw) RedrawCurrentContainer(Union(old, sized));
   }
@@ -138,10 +140,13 @@ int CRuntimeDoc::GetObjectText(const std::string& name, int kind, std::string* t
   text->clear();
   CLumivexBaseObject* object = FindObject(name, kind, L);
   if (!object) return kResultObjectNotFound;
-  // The text of the control when it exists; the kinds with a stored text answer through their
-  // own libraries.
-  if (KindHasRole(kind, kRoleTextFromControl))
+  // The text of the control when it exists; the kinds with a stored text (Button caption,
+  // Label and Paragraph text) through their text role.
+  if (KindHasRole(kind, kRoleTextFromControl)) {
     if (ui::Window* control = LiveControl(*object)) *text = control->GetWindowText();
+  } else if (auto* stored = dynamic_cast<const IObjectTextRole*>(object)) {
+    *text = stored->GetObjectText();
+  }
   return kResultSuccess;
 }
 

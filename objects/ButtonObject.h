@@ -12,7 +12,7 @@
 #include "objects/ObjectRoles.h"
 #include "objects/WindowlessDrawing.h"
 
-class CLumivexButtonObject : public CLumivexBaseObject, public IVisualStateRole {
+class CLumivexButtonObject : public CLumivexBaseObject, public IVisualStateRole, public IObjectTextRole {
   DECLARE_SERIAL(CLumivexButtonObject)
  public:
   CLumivexButtonObject();
@@ -36,6 +36,7 @@ class CLumivexButtonObject : public CLumivexBaseObject, public IVisualStateRole 
   // Hotspot and Image objects share them.
   static void AddDefaultEvents(EventList& events);
 
+  const std::string& GetObjectText() const override { return m_text; }
   bool IsToggle() const { return m_style != 0; }
   bool IsLoaded() const { return m_loaded; }
   CKTButton& GetButtonFile() { return m_button; }

@@ -9,8 +9,9 @@
 #include "classlib/foundation/KTFont.h"
 #include "objects/LumivexBaseObject.h"
 #include "objects/ObjectKind.h"
+#include "objects/ObjectRoles.h"
 
-class CLumivexTextObject : public CLumivexBaseObject {
+class CLumivexTextObject : public CLumivexBaseObject, public IObjectTextRole, public IFontFitRole {
   DECLARE_SERIAL(CLumivexTextObject)
  public:
   CLumivexTextObject();
@@ -32,7 +33,8 @@ class CLumivexTextObject : public CLumivexBaseObject {
   // The rectangle that fits the text in the font at the orientation; the object is not changed.
   lvx::base::Rect CalcRectFromText() const;
   // Fits the font height to the current rectangle, then sizes the rectangle to the text.
-  void FitFontToRect();
+  void FitFontToRect() override;
+  const std::string& GetObjectText() const override { return m_text; }
   // The fitting step of anchored resizing; 0 without a drawing context. A text with nothing to
   // measure keeps the font's height, and the height never grows past kMaxFitHeight.
   static int RefitFontHeight(CKTFont font, const std::string& text, const lvx::base::Rect* box, ui::DC* dc,

@@ -58,3 +58,18 @@ class IVisualStateRole {
   virtual ~IVisualStateRole() = default;
   virtual void UpdateVisualState() = 0;
 };
+
+// A kind with a stored text that the document's text service reports (the Button's caption, the
+// Label's and the Paragraph's text).
+class IObjectTextRole {
+ public:
+  virtual ~IObjectTextRole() = default;
+  virtual const std::string& GetObjectText() const = 0;
+};
+
+// A kind whose font follows a size set from outside (the Label fits its font to the rectangle).
+class IFontFitRole {
+ public:
+  virtual ~IFontFitRole() = default;
+  virtual void FitFontToRect() = 0;
+};

@@ -15,7 +15,7 @@
 #include "objects/ObjectRoles.h"
 #include "objects/WindowlessDrawing.h"
 
-class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollBars {
+class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollBars, public IObjectTextRole {
   DECLARE_SERIAL(CLumivexParagraphObject)
  public:
   static const char* const kDefaultText;
@@ -34,6 +34,7 @@ class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollB
   bool HitTest(lvx::base::Point pt) override;
   ui::Window* GetControlWnd(bool) override { return nullptr; }
   CKTEvent* GetEvent(const std::string& name) const { return FindEvent(name); }
+  const std::string& GetObjectText() const override { return m_text; }
 
   // The bars as the host window sees them.
   lvx::base::Rect GetVScrollBarRect() const override;
