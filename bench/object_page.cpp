@@ -22,6 +22,7 @@
 #include "objects/ButtonObject.h"
 #include "objects/ImageObject.h"
 #include "objects/LabelObject.h"
+#include "objects/ObjectKinds.h"
 #include "objects/ParagraphObject.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dc.h"

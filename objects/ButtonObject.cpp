@@ -145,9 +145,7 @@ void CLumivexButtonObject::DrawText(ui::DC* dc, COLORREF colour, int pictureStat
 
   const int height = m_rect.Height();
   Rect box{m_rect.left + m_leftMargin, m_rect.top, m_rect.right - m_rightMargin, m_rect.top + 2 * height};
-  Rect measured = box;
-  dc->DrawText(m_text, measured, flags | DT_CALCRECT);
-  const int textHeight = measured.Height();
+  const int textHeight = m_measures.Calc(dc, m_text, box, flags).Height();
   const int centre = m_button.m_centerY + m_button.m_states[static_cast<std::size_t>(pictureState)].m_deltaY;
   const int top = m_rect.top + m_yOffset + static_cast<int>(static_cast<long long>(height) * centre / 100) -
                   textHeight / 2;

@@ -66,6 +66,7 @@ class CLumivexButtonObject : public CLumivexBaseObject, public IVisualStateRole,
   CKTButton m_button;
   bool m_loaded = false;
   CDrawnPicture m_drawn;
+  CTextMeasureCache m_measures;
 };
 
 // The Button kind as the kind list enters it.

@@ -112,6 +112,21 @@ int LineLength(ui::DC* dc, const std::string& line, unsigned flags) {
 
 }  // namespace
 
+lvx::base::Size CLumivexTextObject::TextSizeNow(ui::DC* dc) {
+  const CKTFont& f = m_font;
+  const CKTFont& g = m_sizedFont;
+  const bool same = m_sized && m_sizedText == m_text && f.m_height == g.m_height && f.m_weight == g.m_weight &&
+                    f.m_italic == g.m_italic && f.m_underline == g.m_underline && f.m_strikeout == g.m_strikeout &&
+                    f.m_charset == g.m_charset && f.m_face == g.m_face;
+  if (!same) {
+    m_textSize = TextSize(m_font, m_text, dc);
+    m_sizedText = m_text;
+    m_sizedFont = m_font;
+    m_sized = true;
+  }
+  return m_textSize;
+}
+
 void CLumivexTextObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, int) {
   if (!m_visible) {
     UpdateObjectTool(tips, *this, false);
@@ -126,7 +141,7 @@ void CLumivexTextObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, int) {
   const COLORREF oldColour = dc->SetTextColor(colour);
   const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
   const unsigned flags = TextDrawFlags(m_alignment);
-  const lvx::base::Size size = TextSize(m_font, m_text, dc);
+  const lvx::base::Size size = TextSizeNow(dc);
   const int W = size.cx, H = size.cy;
   const auto lines = KTFontFit::SplitLines(m_text);
   const int N = static_cast<int>(lines.size());

@@ -63,7 +63,13 @@ class CLumivexTextObject : public CLumivexBaseObject, public IObjectTextRole, pu
   int m_clickSoundMode = kSoundNone;
 
  private:
+  // The text size at the last paint, kept while the text and the font stay the same.
+  lvx::base::Size TextSizeNow(ui::DC* dc);
   lvx::base::Rect m_layoutRect{0, 0, 200, 150};
+  std::string m_sizedText;
+  CKTFont m_sizedFont;
+  lvx::base::Size m_textSize;
+  bool m_sized = false;
 };
 
 // The mouse handling the Label and the Paragraph share: a button without a picture.

@@ -308,12 +308,12 @@ void CLumivexParagraphObject::LayoutAndPaint(ui::DC* dc, Rect box, const std::st
   const int h = m_lineHeight;
 
   Rect scratch{l, t, r - B, t + std::max(0, 2 * (b - B - t))};
-  const int textHeight = text.empty() ? 0 : dc->DrawText(text, scratch, flags | DT_CALCRECT);
+  int textHeight = 0;
+  if (!text.empty()) m_measures.Calc(dc, text, scratch, flags, &textHeight);
 
   switch (m_scrollHorizontal) {
     case 0: {
-      Rect calc = box;
-      if (!text.empty()) dc->DrawText(text, calc, flags | DT_CALCRECT);
+      const Rect calc = text.empty() ? box : m_measures.Calc(dc, text, box, flags);
       m_h.shown = !text.empty() && calc.Width() + 8 > r - l;
       break;
     }
@@ -346,13 +346,15 @@ void CLumivexParagraphObject::LayoutAndPaint(ui::DC* dc, Rect box, const std::st
   }
 
   Rect TR = area;
-  if (!text.empty()) dc->DrawText(text, TR, flags | DT_CALCRECT);
+  if (!text.empty()) TR = m_measures.Calc(dc, text, area, flags);
   else TR = Rect{area.left, area.top, area.left, area.top};
   if (flags & (DT_CENTER | DT_RIGHT)) TR.right = area.right;
   if (!m_h.shown) {
     if (TR.Width() > area.Width()) TR.right = area.right;
     Rect measure{TR.left, TR.top, TR.right, TR.top + std::max(TR.Height(), 1) * 4};
-    TR.bottom = TR.top + (text.empty() ? 0 : dc->DrawText(text, measure, flags | DT_CALCRECT));
+    int measured = 0;
+    if (!text.empty()) m_measures.Calc(dc, text, measure, flags, &measured);
+    TR.bottom = TR.top + measured;
   }
 
   if (m_v.shown) {

@@ -101,6 +101,7 @@ class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollB
   int CapturedPart(ui::Window* pageWnd) const;
   void Invalidate(ui::Window* pageWnd) const;
 
+  CTextMeasureCache m_measures;
   Pressed m_pressed;
   lvx::base::Point m_dragPoint;
   lvx::base::Rect m_dragThumb;

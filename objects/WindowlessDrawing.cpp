@@ -57,6 +57,26 @@ bool CDrawnPicture::Draw(ui::DC* dc, const Rect& rect) const {
   return dc->DrawBitmap(visible, m_bitmap, source, opt);
 }
 
+Rect CTextMeasureCache::Calc(ui::DC* dc, const std::string& text, const Rect& r, unsigned flags, int* height) {
+  const ui::Font& font = dc->GetCurrentFont();
+  for (const Entry& e : m_entries)
+    if (e.flags == flags && e.width == r.Width() && e.height == r.Height() && e.text == text && e.font == font) {
+      if (height) *height = e.reported;
+      Rect out = e.result;
+      out.OffsetRect(r.left, r.top);
+      return out;
+    }
+  Rect measured = r;
+  const int reported = dc->DrawText(text, measured, flags | DT_CALCRECT);
+  // A few entries are enough: an object measures its text in at most four ways.
+  if (m_entries.size() >= 8) m_entries.erase(m_entries.begin());
+  Rect relative = measured;
+  relative.OffsetRect(-r.left, -r.top);
+  m_entries.push_back(Entry{text, font, flags, r.Width(), r.Height(), relative, reported});
+  if (height) *height = reported;
+  return measured;
+}
+
 void FireAndFollowHover(CLumivexBaseObject& object, const std::string& event) {
   const bool visible = object.IsVisible(), enabled = object.IsEnabled();
   object.FireEvent(event, MakeThisPrefix(object.GetName()));

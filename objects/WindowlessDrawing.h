@@ -4,10 +4,12 @@
 // the event firing that follows a hover look change.
 
 #include <string>
+#include <vector>
 
 #include "classlib/foundation/ISImageEx.h"
 #include "platform/base/types.h"
 #include "platform/image/bitmap.h"
+#include "platform/ui/font.h"
 
 class CLumivexBaseObject;
 namespace ui {
@@ -37,6 +39,28 @@ class CDrawnPicture {
   int m_width = 0, m_height = 0, m_bpp = 0;
   lvx::image::Bitmap m_bitmap;
   bool m_alpha = false;
+};
+
+// Text measurements of an object, kept while its text, font, flags and box stay the same: a
+// repaint measures nothing again. Each entry is one DrawText in calculate mode.
+class CTextMeasureCache {
+ public:
+  // DrawText of the text in r with flags | DT_CALCRECT on the DC's current font: the measured
+  // rectangle (stored relative to r's top-left) and the height the drawing reports.
+  lvx::base::Rect Calc(ui::DC* dc, const std::string& text, const lvx::base::Rect& r, unsigned flags,
+                       int* height = nullptr);
+  void Clear() { m_entries.clear(); }
+
+ private:
+  struct Entry {
+    std::string text;
+    ui::Font font;
+    unsigned flags = 0;
+    int width = 0, height = 0;
+    lvx::base::Rect result;  // relative to the box's top-left
+    int reported = 0;
+  };
+  std::vector<Entry> m_entries;
 };
 
 // Fires an event and, when its script changed the object's visible or enabled flag, lets the
