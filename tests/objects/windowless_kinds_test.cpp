@@ -54,7 +54,7 @@ void LogEvents(CLumivexBaseObject& o) {
   for (auto& e : o.GetEvents()) e->SetScript("log " + e->GetName());
 }
 
-class ObjectKinds : public ::testing::Test {
+class WindowlessKinds : public ::testing::Test {
  protected:
   void SetUp() override { ui::Application::Ensure(); }
   // The events run so far as "<event>" names, joined by ";".
@@ -69,7 +69,7 @@ class ObjectKinds : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(ObjectKinds, PushButtonLooksEventsSoundsAndCursors) {
+TEST_F(WindowlessKinds, PushButtonLooksEventsSoundsAndCursors) {
   CLumivexButtonObject b;
   b.SetName("Go");
   b.SetRect(Rect{10, 10, 30, 20});
@@ -111,7 +111,7 @@ TEST_F(ObjectKinds, PushButtonLooksEventsSoundsAndCursors) {
   EXPECT_EQ(Events(), "");
 }
 
-TEST_F(ObjectKinds, EventsCarryTheirPrefixAndTheOwnersName) {
+TEST_F(WindowlessKinds, EventsCarryTheirPrefixAndTheOwnersName) {
   struct Owner : IObjectContainer {
     std::string name = "Dialog\"1";
     const std::string& GetContainerName() const override { return name; }
@@ -127,7 +127,7 @@ TEST_F(ObjectKinds, EventsCarryTheirPrefixAndTheOwnersName) {
   EXPECT_EQ(host.runs[0].prefix, "local this=\"Hot\\\"spot\";");
 }
 
-TEST_F(ObjectKinds, ToggleButtonFlipsOnEachRelease) {
+TEST_F(WindowlessKinds, ToggleButtonFlipsOnEachRelease) {
   CLumivexButtonObject b;
   b.m_style = 1;
   LogEvents(b);
@@ -155,7 +155,7 @@ TEST_F(ObjectKinds, ToggleButtonFlipsOnEachRelease) {
   EXPECT_EQ(b.GetVisualState(), kVisualDownDisabled);
 }
 
-TEST_F(ObjectKinds, ButtonHitTestUsesTheAlphaThreshold) {
+TEST_F(WindowlessKinds, ButtonHitTestUsesTheAlphaThreshold) {
   // A 4 x 1 picture whose alphas are 0, 200, 201, 255.
   const std::vector<std::uint32_t> pixels = {0x00FF0000, 0xC8FF0000, 0xC9FF0000, 0xFFFF0000};
   const Bytes png = lvx::image::testing::MakePngArgb(4, 1, pixels);
@@ -190,7 +190,7 @@ TEST_F(ObjectKinds, ButtonHitTestUsesTheAlphaThreshold) {
   }
 }
 
-TEST_F(ObjectKinds, ButtonDrawsTheStatePictureAndPlaceholder) {
+TEST_F(WindowlessKinds, ButtonDrawsTheStatePictureAndPlaceholder) {
   const std::array<std::uint32_t, 6> colours = {0xFFFF0000, 0xFF00FF00, 0xFF808080,
                                                 0xFF0000FF, 0xFF00FFFF, 0xFF404040};
   CLumivexButtonObject b;
@@ -233,7 +233,7 @@ TEST_F(ObjectKinds, ButtonDrawsTheStatePictureAndPlaceholder) {
   EXPECT_EQ(host.scriptsDuringPaint, 0);
 }
 
-TEST_F(ObjectKinds, ButtonTextFollowsCenterYAndDeltaY) {
+TEST_F(WindowlessKinds, ButtonTextFollowsCenterYAndDeltaY) {
   const std::array<std::uint32_t, 6> colours = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
   CLumivexButtonObject b;
   b.m_buttonFile = WriteButtonFile(dir, colours, 20, 10);
@@ -260,7 +260,7 @@ TEST_F(ObjectKinds, ButtonTextFollowsCenterYAndDeltaY) {
   EXPECT_EQ(down - up, 10);
 }
 
-TEST_F(ObjectKinds, ImageColourKeyOpacityAndHitTest) {
+TEST_F(WindowlessKinds, ImageColourKeyOpacityAndHitTest) {
   // Keyed white with tolerance 10: d = 25, so 230 and above go transparent.
   const std::vector<std::uint32_t> pixels = {0xFFE6E6E6, 0xFFE5E6E6, 0xFFFFFFFF, 0xFF000000};
   const std::string file = dir.Make("pic.png");
@@ -318,7 +318,7 @@ TEST_F(ObjectKinds, ImageColourKeyOpacityAndHitTest) {
   EXPECT_TRUE(a.HitTest({0, 0}));
 }
 
-TEST_F(ObjectKinds, ImageAndHotspotEventsAndSounds) {
+TEST_F(WindowlessKinds, ImageAndHotspotEventsAndSounds) {
   CLumivexImageObject img;
   img.SetName("Img");
   LogEvents(img);
@@ -365,7 +365,7 @@ TEST_F(ObjectKinds, ImageAndHotspotEventsAndSounds) {
   SetObjectHost(&host);
 }
 
-TEST_F(ObjectKinds, LabelSizesItselfToItsTextAtEachOrientation) {
+TEST_F(WindowlessKinds, LabelSizesItselfToItsTextAtEachOrientation) {
   CLumivexTextObject l;
   l.m_text = "Hello\nWide world";
   l.SetRect(Rect{100, 100, 300, 250});
@@ -417,7 +417,7 @@ Rect InkBox(const ui::DC& dc, int w, int h, COLORREF colour) {
   return box;
 }
 
-TEST_F(ObjectKinds, LabelPixelsAtEachOrientation) {
+TEST_F(WindowlessKinds, LabelPixelsAtEachOrientation) {
   const COLORREF ink = RGB(200, 0, 0);
   struct Case {
     int angle;
@@ -464,7 +464,7 @@ TEST_F(ObjectKinds, LabelPixelsAtEachOrientation) {
   }
 }
 
-TEST_F(ObjectKinds, FontFittingEndsForEveryText) {
+TEST_F(WindowlessKinds, FontFittingEndsForEveryText) {
   ui::DC dc;
   CKTFont font;
   font.m_height = -12;
@@ -506,7 +506,7 @@ TEST_F(ObjectKinds, FontFittingEndsForEveryText) {
   EXPECT_GT(l.GetRect().Height(), 30);
 }
 
-TEST_F(ObjectKinds, LabelAnchoredResizeRefitsTheFont) {
+TEST_F(WindowlessKinds, LabelAnchoredResizeRefitsTheFont) {
   host.view = lvx::base::Size{400, 300};
   CLumivexTextObject l;
   l.m_text = "Stretch";
@@ -521,7 +521,7 @@ TEST_F(ObjectKinds, LabelAnchoredResizeRefitsTheFont) {
   EXPECT_NE(l.m_font.m_height, before);
 }
 
-TEST_F(ObjectKinds, LabelAndParagraphMouseLikeAButtonWithoutPicture) {
+TEST_F(WindowlessKinds, LabelAndParagraphMouseLikeAButtonWithoutPicture) {
   for (bool paragraph : {false, true}) {
     SCOPED_TRACE(paragraph);
     std::unique_ptr<CLumivexBaseObject> o;
@@ -550,7 +550,7 @@ TEST_F(ObjectKinds, LabelAndParagraphMouseLikeAButtonWithoutPicture) {
   }
 }
 
-TEST_F(ObjectKinds, NoScriptRunsWhilePainting) {
+TEST_F(WindowlessKinds, NoScriptRunsWhilePainting) {
   std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
   objects.push_back(std::make_unique<CLumivexButtonObject>());
   objects.push_back(std::make_unique<CLumivexImageObject>());
