@@ -385,8 +385,8 @@ TEST_F(DocumentWithObjects, NamesHoldingTheTagOrArrowsStillFindTheirObjects) {
                                            CTestKindObject::Make(kKindButton, "B --@@Dlg -> y", 2)}));
   auto dialog = std::make_unique<CLumivexMenuDialog>();
   dialog->m_name = dialogName;
-  dialog->m_objects.emplace_back(CTestKindObject::Make(kKindButton, "Btn", 9));
-  dialog->m_objects.emplace_back(CTestKindObject::Make(kKindButton, "B --@@Main -> z", 8));
+  dialog->AddObject(std::unique_ptr<CLumivexBaseObject>(CTestKindObject::Make(kKindButton, "Btn", 9)));
+  dialog->AddObject(std::unique_ptr<CLumivexBaseObject>(CTestKindObject::Make(kKindButton, "B --@@Main -> z", 8)));
   writer.m_dialogs.push_back(std::move(dialog));
   CRuntimeDoc doc;
   Open(writer, doc);
