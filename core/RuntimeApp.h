@@ -30,8 +30,9 @@ class CRuntimeApp {
   static constexpr const char* kProjectDamaged = "Failed to read project file.";
   // The project stream's entry in the data file.
   static constexpr const char* kProjectEntry = "_proj.dat";
-  // Largest project entry extracted; a larger declared size is a damaged file.
-  static constexpr std::size_t kMaxProjectEntrySize = std::size_t{512} << 20;
+  // Largest project entry extracted; a larger declared size is a damaged file. Far beyond any real
+  // project's stream, and small enough that reading it (at most 8 times its size in lists) fits.
+  static constexpr std::size_t kMaxProjectEntrySize = std::size_t{128} << 20;
 
   CRuntimeApp();
   ~CRuntimeApp();

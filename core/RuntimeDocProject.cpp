@@ -63,7 +63,7 @@ private:
 namespace {
 
 constexpr const char* kDetectEntry = "_detect.dat";
-constexpr std::size_t kMaxEntrySize = std::size_t{512} << 20;
+constexpr std::size_t kMaxEntrySize = CRuntimeApp::kMaxProjectEntrySize;
 
 void Report(const std::string& text) {
   const CRuntimeApp* app = GetRuntimeApp();
