@@ -51,7 +51,7 @@ void CLumivexMenuDialog::SetSize(lvx::base::Size size) {
   if (size.cx == m_width && size.cy == m_height) return;
   m_width = size.cx;
   m_height = size.cy;
-  m_backgroundPrepared = false;
+  InvalidateBackground();
 }
 
 void CLumivexMenuDialog::Serialize(CArchive& ar) {
