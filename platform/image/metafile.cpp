@@ -18,7 +18,7 @@ int Allocate(void* context, int width, int height) {
 }
 std::uint8_t* Row(void* context, int y) { return static_cast<Picture*>(context)->Row(y); }
 std::size_t RowBytes(void* context) { return static_cast<Picture*>(context)->RowBytes(); }
-bool Limits(std::int64_t width, std::int64_t height) { return WithinLimits(width, height); }
+bool SizeWithinLimits(std::int64_t width, std::int64_t height) { return WithinLimits(width, height); }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ int RenderMetafile(int typeCode, const std::uint8_t* data, std::size_t size, Pic
   const auto render = reinterpret_cast<RenderMetafileFn>(base::ModuleSymbol(kMetafileModule, kMetafileEntry));
   if (!render) return kKitUnsupported;  // the module is not installed
   Picture pic;
-  const MetafileSink sink{&pic, &Limits, &Allocate, &Row, &RowBytes};
+  const MetafileSink sink{&pic, &SizeWithinLimits, &Allocate, &Row, &RowBytes};
   const int rc = render(typeCode, data, size, &sink);
   if (rc != kKitOk) return rc;
   out = std::move(pic);
