@@ -50,7 +50,10 @@ Result Visit(int pages, bool budgeted) {
   std::vector<std::string> pictures;
   for (int i = 0; i < kPictures; ++i) {
     pictures.push_back(dir.Path() + "/page" + std::to_string(i) + ".png");
-    if (!lvx::bench::MakeBackground(i).save(QString::fromStdString(pictures.back()), "PNG")) return r;
+    if (!lvx::bench::MakeBackground(i).save(QString::fromStdString(pictures.back()), "PNG")) {
+      std::fprintf(stderr, "page memory: cannot write %s\n", pictures.back().c_str());
+      return r;
+    }
   }
   SetViewPageSize({lvx::bench::kPageWidth, lvx::bench::kPageHeight});
   if (!budgeted) CBackgroundCache::Shared().SetBudget(std::numeric_limits<std::size_t>::max());
@@ -88,7 +91,9 @@ Result VisitInChild(int pages, bool budgeted) {
   close(fds[1]);
   if (read(fds[0], &r, sizeof r) != static_cast<ssize_t>(sizeof r)) r = Result();
   close(fds[0]);
-  waitpid(pid, nullptr, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "page memory: the child failed (%d)\n", status);
   return r;
 }
 
