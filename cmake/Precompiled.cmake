@@ -1,6 +1,6 @@
 # Precompiled headers: the standard headers almost every file includes, and the test framework
 # for the test programs. On a sample of ten product files they saved about 7% of the compile CPU
-# time (parsing; optimisation dominates); the test programs gain more, GoogleTest being heavy.
+# time (parsing; optimisation dominates). The test programs (GoogleTest) were not measured.
 option(LUMIVEX_PCH "Precompile the standard headers and the test framework" ON)
 
 set(LVX_PCH_STANDARD <algorithm> <cstdint> <functional> <map> <memory> <optional> <string>
