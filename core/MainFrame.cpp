@@ -64,10 +64,6 @@ constexpr const char* kUnloadDatabases =
 
 CMainFrame* GetMainFrame() { return g_pMainFrame; }
 
-CRuntimeWindowHooks& GetRuntimeWindowHooks() {
-  static CRuntimeWindowHooks hooks;
-  return hooks;
-}
 
 CMainFrame::CMainFrame(CRuntimeDoc& doc) : m_doc(doc), m_view(std::make_unique<CRuntimeView>(doc)) {
   g_pMainFrame = this;
@@ -127,7 +123,7 @@ std::string CMainFrame::FindIconFile() const {
 
 bool CMainFrame::Create() {
   const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
-  CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   // Without a notification area to go to, tray mode 1 would leave a minimised window that no
   // taskbar button brings back: the window keeps its button then.
   m_trayMode = (info.m_trayMode == 1 && !hooks.createTrayIcon) ? 0 : info.m_trayMode;
@@ -348,7 +344,7 @@ bool CMainFrame::OnCommand(unsigned id) {
   if (id < kFirstMenuCommand || id > kLastMenuCommand) return false;
   std::string itemInfo;
   CRuntimeMenuItemInfo item;
-  if (const auto& find = GetRuntimeWindowHooks().findMenuItem; find && find(id, item))
+  if (const auto& find = m_doc.GetWindowHooks().findMenuItem; find && find(id, item))
     itemInfo = "local e_ItemInfo = {}; e_ItemInfo.Text=\"" + EscapeLuaString(item.text) +
                "\";e_ItemInfo.ID=" + std::to_string(item.id) + "; e_ItemInfo.Checked=" + Bool(item.checked) +
                ";e_ItemInfo.Enabled=" + Bool(item.enabled) + "; e_ItemInfo.IconID=" + std::to_string(item.iconId);
@@ -395,7 +391,7 @@ ui::LRESULT CMainFrame::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARA
 
 void CMainFrame::OnAudioChannelEnd(int channel) {
   // The sound manager's "Finish" goes to the innermost open dialog, else to the page.
-  const CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   if (!(hooks.postDialogAudioEvent && hooks.postDialogAudioEvent(kAudioStateFinish, channel)) && m_view &&
       m_view->IsWindow())
     m_view->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(kAudioStateFinish), channel);
@@ -403,14 +399,14 @@ void CMainFrame::OnAudioChannelEnd(int channel) {
 }
 
 void CMainFrame::MinimizeToTray() {
-  const auto& hook = GetRuntimeWindowHooks().minimizeToTray;
+  const auto& hook = m_doc.GetWindowHooks().minimizeToTray;
   if (!m_shown || !hook) return;
   hook(*this);
   m_shown = false;
 }
 
 void CMainFrame::RestoreFromTray() {
-  const auto& hook = GetRuntimeWindowHooks().restoreFromTray;
+  const auto& hook = m_doc.GetWindowHooks().restoreFromTray;
   if (m_shown || !hook) return;
   hook(*this);
   m_shown = true;
@@ -422,7 +418,7 @@ void CMainFrame::OnClose() {
   // One close road at a time: a second request while the shut-down scripts run is dropped.
   if (m_closing) return;
   if (!m_doc.QueryAllowProjectClose()) return;
-  const CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   if (hooks.isStatusDlgShowing && hooks.isStatusDlgShowing()) return;
   m_closing = true;
   if (!m_missingAborted) {

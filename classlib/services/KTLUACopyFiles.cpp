@@ -28,6 +28,7 @@ int CKTLUACopyFiles::Run() {
   OnError(m_move ? "Start moving files" : "Start copying files");
   int result = kDone;
   m_stopped = false;
+  m_files.m_pump = m_pump;
   bool destIsFile = false;
   if (!ValidateSource()) {
     OnError("Invalid source");
@@ -241,7 +242,7 @@ bool CKTLUACopyFiles::CopyOneFile(const std::string& source, const std::string& 
   lvx::sys::AtomicFileWriter out;
   if (!out.Open(destination, in.Mode())) {
     OnProgress(source, destination, m_bytesCopiedAll, m_bytesAll, m_bytesCopiedThis, m_sizeThis);
-    lvx::sys::PumpPendingMessages();
+    lvx::sys::Pump(m_pump);
     return false;
   }
   auto report = [&](std::size_t n) {
@@ -263,7 +264,7 @@ bool CKTLUACopyFiles::CopyOneFile(const std::string& source, const std::string& 
       if (n <= 0) return false;  // an error, or the file shrank under us
       copied += static_cast<std::size_t>(n);
     }
-    lvx::sys::PumpPendingMessages();
+    lvx::sys::Pump(m_pump);
   }
   // A reader of whole blocks learns of the end by a short block; after a whole last block (or
   // for an empty file) it reads once more, and what it finds there is copied too.

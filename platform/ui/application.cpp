@@ -199,9 +199,18 @@ struct Application::Impl {
   WindowHandle mainHandle = 0;
 };
 
+void SettleProcessLocale() {
+  // Qt's start takes the whole locale from the environment. Numbers, collation and character
+  // classes stay "C": scripts' number texts, sorting and string comparison must not depend on
+  // the user's language.
+  std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_COLLATE, "C");
+  std::setlocale(LC_CTYPE, "C");
+}
+
 Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>()) {
   if (!QCoreApplication::instance()) m_impl->ownedQt = new QApplication(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
+  SettleProcessLocale();
   g_app = this;
   detail::g_dispatcher = &m_impl->dispatcher;
   QCoreApplication::instance()->installEventFilter(&m_impl->filter);

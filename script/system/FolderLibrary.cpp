@@ -19,7 +19,7 @@ enum FolderResult : int {
   kFolderTreeNotRemoved = 2207,
 };
 
-std::string NativeArg(lua_State* L, int index) { return lvx::base::NativePath(ResolvePath(LuaCheckString(L, index))); }
+std::string NativeArg(lua_State* L, int index) { return lvx::base::NativePath(ResolvePath(L, LuaCheckString(L, index))); }
 
 int Folder_GetCurrent(lua_State* L) {
   ResetScriptLastError(L);
@@ -33,7 +33,7 @@ int Folder_GetCurrent(lua_State* L) {
 int Folder_SetCurrent(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvePath(L, LuaCheckString(L, 1));
   CKTFolder folder;
   SetScriptLastError(L, folder.SetCurrent(path) ? kResultSuccess : kFolderCurrentNotSet);
   return 0;
@@ -42,7 +42,7 @@ int Folder_SetCurrent(lua_State* L) {
 int Folder_Create(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvePath(L, LuaCheckString(L, 1));
   CKTFolder folder;
   SetScriptLastError(L, folder.Create(path) ? kResultSuccess : kFolderNotCreated);
   return 0;

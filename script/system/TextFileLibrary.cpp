@@ -25,7 +25,7 @@ int ReadCode(int r) {
 
 // Reads the file for the two read actions; 0 and the text, or the code.
 int ReadArgFile(lua_State* L, CKTTextFile& file) {
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvePath(L, LuaCheckString(L, 1));
   if (!lvx::sys::PathExists(lvx::base::NativePath(path))) return kTextFileMissing;
   return ReadCode(file.ReadFile(path));
 }
@@ -79,7 +79,7 @@ void WriteText(lua_State* L, const std::string& path, const std::string& text, b
 int TextFile_WriteFromString(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvePath(L, LuaCheckString(L, 1));
   std::string text = LuaCheckString(L, 2);
   bool append = FileOptBoolean(L, 3, false);
   WriteText(L, path, text, append);
@@ -89,7 +89,7 @@ int TextFile_WriteFromString(lua_State* L) {
 int TextFile_WriteFromTable(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvePath(L, LuaCheckString(L, 1));
   LuaCheckTable(L, 2);
   bool append = FileOptBoolean(L, 3, false);
   std::string text;
