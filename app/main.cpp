@@ -14,6 +14,7 @@
 #include "engine/ErrorReport.h"
 #include "platform/base/path.h"
 #include "platform/sound/audio_output.h"
+#include "platform/sound/sound_kit.h"
 #include "platform/ui/application.h"
 #include "platform/ui/prompt.h"
 #include "script/ScriptLibraries.h"
@@ -47,12 +48,18 @@ CRuntimeServices BuildServices(ui::Application& application) {
   return services;
 }
 
-SoundLibrary PlatformSound() {
+// The output plays what the kit mixes.
+SoundLibrary PlatformSound(lvx::sound::SoundKit& kit) {
   SoundLibrary sound;
-  sound.init = [](int output, int rate, int channels, unsigned flags) {
-    return lvx::sound::OpenOutput(output, rate, channels, flags);
+  sound.init = [&kit](int output, int rate, int channels, unsigned flags) {
+    if (!lvx::sound::OpenOutput(output, rate, channels, flags)) return false;
+    lvx::sound::AttachMixer(&kit);
+    return true;
   };
-  sound.close = [] { lvx::sound::CloseOutput(); };
+  sound.close = [] {
+    lvx::sound::AttachMixer(nullptr);
+    lvx::sound::CloseOutput();
+  };
   return sound;
 }
 }  // namespace
@@ -74,10 +81,12 @@ int main(int argc, char** argv) {
   CRuntimeServices services = BuildServices(application);
 
   // Trying the sound outputs takes a while without a sound card; it goes on while the project
-  // is read.
+  // is read. The kit outlives the application object, which closes the output that plays it,
+  // and the document, which plays through it.
+  lvx::sound::SoundKit soundKit(CRuntimeApp::kSoundRate);
   CRuntimeApp app;
   app.SetErrorReporter(services.script.reportError);
-  app.SetSoundLibrary(PlatformSound());
+  app.SetSoundLibrary(PlatformSound(soundKit));
   app.BeginSoundStart();
 
   // Moves and deletions scheduled for the next start (a project may replace its own data
@@ -95,6 +104,7 @@ int main(int argc, char** argv) {
   app.FinishSoundStart();
 
   CRuntimeDoc doc(std::move(services));
+  doc.SetSoundKit(&soundKit);
   doc.SetCommandLineArgs(app.GetCommandLine());
   // A project that cannot be opened ends the run after its message.
   if (!doc.OnNewDocument(app.m_openPath)) {

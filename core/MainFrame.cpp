@@ -8,6 +8,7 @@
 #include "core/RuntimeMessages.h"
 #include "core/RuntimeView.h"
 #include "engine/ScriptConventions.h"
+#include "media/FMODSoundManager.h"
 #include "platform/base/path.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/prompt.h"
@@ -70,6 +71,10 @@ CMainFrame::CMainFrame(CRuntimeDoc& doc) : m_doc(doc), m_view(std::make_unique<C
 }
 
 CMainFrame::~CMainFrame() {
+  if (m_soundWired) {
+    m_doc.GetSoundManager().SetAudioEventSink(nullptr);
+    m_doc.GetSoundManager().SetMainWindow(0);
+  }
   if (m_doc.GetWindows() == this) m_doc.SetWindows(nullptr);
   m_view.reset();
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
@@ -152,6 +157,11 @@ bool CMainFrame::Create() {
 
   if (!m_view->Create(this, GetClientRect())) return false;
   m_doc.SetWindows(this);
+  // The ends of streams come here; the sound manager's notices go to the dialog or the page.
+  CFMODSoundManager& sound = m_doc.GetSoundManager();
+  sound.SetMainWindow(GetHandle());
+  sound.SetAudioEventSink([this](int state, int channel) { PostAudioEvent(state, channel); });
+  m_soundWired = true;
   UpdateSizeLimits();
   return true;
 }
@@ -390,12 +400,17 @@ ui::LRESULT CMainFrame::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARA
 }
 
 void CMainFrame::OnAudioChannelEnd(int channel) {
-  // The sound manager's "Finish" goes to the innermost open dialog, else to the page.
+  m_doc.GetSoundManager().NotifyAudioEvent(channel, "Finish");
   const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
-  if (!(hooks.postDialogAudioEvent && hooks.postDialogAudioEvent(kAudioStateFinish, channel)) && m_view &&
-      m_view->IsWindow())
-    m_view->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(kAudioStateFinish), channel);
   if (channel == kBackgroundMusicChannel && hooks.playNextBackgroundTrack) hooks.playNextBackgroundTrack(false);
+}
+
+void CMainFrame::PostAudioEvent(int state, int channel) {
+  // Nothing before the first page shows; the innermost open dialog takes it, else the page.
+  if (m_doc.GetCurrentPage() == nullptr) return;
+  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
+  if (hooks.postDialogAudioEvent && hooks.postDialogAudioEvent(state, channel)) return;
+  if (m_view && m_view->IsWindow()) m_view->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(state), channel);
 }
 
 void CMainFrame::MinimizeToTray() {

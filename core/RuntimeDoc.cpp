@@ -1,9 +1,13 @@
 #include "core/RuntimeDoc.h"
 
+#include <cstdlib>
+#include <ctime>
+
 #include "classlib/foundation/KTTTFInfo.h"
 #include "core/KTLUAStatusDlg.h"
 #include "engine/ErrorReport.h"
 #include "engine/ScriptConventions.h"
+#include "media/FMODSoundManager.h"
 #include "platform/base/path.h"
 #include "platform/ui/application.h"
 
@@ -46,13 +50,19 @@ CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
   if (!hooks.isSleeping) hooks.isSleeping = [this] { return IsSleeping(); };
   if (!hooks.unregisterProjectFonts) hooks.unregisterProjectFonts = [this] { UnregisterProjectFonts(); };
   if (!hooks.applyWindowMask) hooks.applyWindowMask = [this](ui::Window& view) { ApplyWindowMask(view.GetTopLevel()); };
+  if (!hooks.playNextBackgroundTrack)
+    hooks.playNextBackgroundTrack = [this](bool restart) { PlayNextBackgroundTrack(restart); };
   m_engine = std::make_unique<CLUAEngine>(services.libraries, std::move(script), &m_road);
   m_engine->SetProjectFolders({lvx::base::GetExecutableFolder(), {}});
   // Set after the libraries are registered: registration must not reach the document.
   g_pRuntimeDoc = this;
+  // The background music's random order differs from run to run.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
 CRuntimeDoc::~CRuntimeDoc() {
+  // The sound manager goes first: it unloads all seven channels.
+  m_sound.reset();
   m_statusDlg.reset();
   if (g_pRuntimeDoc == this) g_pRuntimeDoc = nullptr;
   m_engine.reset();

@@ -13,8 +13,12 @@
 #include "objects/ObjectHost.h"
 #include "objects/UniqueWindowIDMgr.h"
 
+class CFMODSoundManager;
 class CKTLUAStatusDlg;
 class CKTTTFManager;
+namespace lvx::sound {
+class SoundKit;
+}
 namespace ui {
 class Window;
 }
@@ -239,6 +243,18 @@ class CRuntimeDoc {
   // Whether sound started; without an application object the document's own setting counts.
   void SetSoundInitialized(bool on) { m_soundInitialized = on; }
 
+  // ---- sound (RuntimeDocSound.cpp) ----
+  // The kit the sound manager plays on, handed down from app/ (null: no sound). Set before the
+  // first use of the manager; setting it again starts a new manager.
+  void SetSoundKit(lvx::sound::SoundKit* kit);
+  // The sound manager of the run, made at first use with the application's sound switch.
+  CFMODSoundManager& GetSoundManager();
+  // The project's background music: the next track (at start-up with restart).
+  void PlayNextBackgroundTrack(bool restart);
+  // An object's click or highlight sound on channel 0, replacing what plays there.
+  void PlayObjectSound(const std::string& path);
+  std::string GetStandardSound(bool click) const;
+
  private:
   static std::unique_ptr<IObjectHost> MakeObjectHost(CRuntimeDoc& doc);
   void RunDetectionScripts();
@@ -262,6 +278,8 @@ class CRuntimeDoc {
   bool m_exitRequested = false;
   bool m_sleeping = false;
   bool m_soundInitialized = false;
+  lvx::sound::SoundKit* m_soundKit = nullptr;
+  std::unique_ptr<CFMODSoundManager> m_sound;
   bool m_inStartup = false;
   int m_preloadDepth = 0;
   std::vector<std::string> m_commandLineArgs;

@@ -56,6 +56,8 @@ public:
   std::string ResolveProjectPath(const std::string& path) const override {
     return ResolvePath(path, m_doc.GetExecutableFolder());
   }
+  std::string GetStandardSound(bool click) const override { return m_doc.GetStandardSound(click); }
+  void PlayObjectSound(const std::string& path) override { m_doc.PlayObjectSound(path); }
 
 private:
   CRuntimeDoc& m_doc;

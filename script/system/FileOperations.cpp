@@ -4,6 +4,19 @@
 #include "classlib/services/KTFolder.h"
 #include "core/RuntimeDoc.h"
 #include "script/system/FileActions.h"
+#include "platform/base/path.h"
+#include "script/system/StringLibrary.h"
+
+std::string PathArg(lua_State* L, int index) { return CutAtZero(LuaCheckString(L, index)); }
+
+std::string ResolvedPathArg(lua_State* L, int index) {
+  const std::string path = PathArg(L, index);
+  return path.empty() ? path : ResolvePath(L, path);
+}
+
+std::string OptPathArg(lua_State* L, int index, const std::string& def) {
+  return ArgExists(L, index) ? PathArg(L, index) : def;
+}
 
 std::string NotificationText(const char* key) {
   CRuntimeDoc* doc = GetRuntimeDoc();
@@ -31,8 +44,8 @@ void PushPathTable(lua_State* L, const CFileInfoArray& files) {
 int RenameAction(lua_State* L, RenameCodes codes) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string from = ResolvePath(L, LuaCheckString(L, 1));
-  std::string to = ResolvePath(L, LuaCheckString(L, 2));
+  std::string from = ResolvedPathArg(L, 1);
+  std::string to = ResolvedPathArg(L, 2);
   int code;
   switch (RenamePath(from, to)) {
     case kRenameDone: code = kResultSuccess; break;

@@ -31,9 +31,9 @@ void PushUnsigned(lua_State* L, std::uint32_t v) { lua_pushinteger(L, static_cas
 int File_Run(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string program = ResolvePath(L, LuaCheckString(L, 1));
+  std::string program = ResolvedPathArg(L, 1);
   std::string arguments = FileOptString(L, 2, "");
-  std::string folder = ArgExists(L, 3) ? ResolvePath(L, LuaCheckString(L, 3)) : std::string();
+  std::string folder = ArgExists(L, 3) ? ResolvedPathArg(L, 3) : std::string();
   int show = LuaNumberToInteger<int>(FileOptNumber(L, 4, 1));
   bool wait = FileOptBoolean(L, 5, false);
   std::uint32_t exitCode = 0;
@@ -51,7 +51,7 @@ int File_RunAs(lua_State* L) {
   CheckArgCount(L, 1);
   // Optional arguments of this action may also be nil.
   CKTRunAsRequest request;
-  request.m_application = LuaCheckString(L, 1);
+  request.m_application = PathArg(L, 1);
   request.m_arguments = LuaOptString(L, 2, "");
   request.m_currentFolder = LuaOptString(L, 3, "");
   request.m_showCommand = LuaNumberToInteger<int>(LuaOptNumber(L, 4, 1));
@@ -93,8 +93,8 @@ int File_RunAs(lua_State* L) {
 int File_Open(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(L, LuaCheckString(L, 1));
-  std::string folder = FileOptString(L, 2, "");
+  std::string path = ResolvedPathArg(L, 1);
+  std::string folder = OptPathArg(L, 2, "");
   FileOptNumber(L, 3, 1);
   int r = lvx::sys::ShellExecuteVerb("open", path, folder, GetScriptServices(L).pumpMessages);
   if (r <= 32) r = lvx::sys::ShellExecuteVerb("", path, folder, GetScriptServices(L).pumpMessages);
@@ -105,15 +105,15 @@ int File_Open(lua_State* L) {
 int File_Print(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(L, LuaCheckString(L, 1));
-  SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("print", path, "", GetScriptServices(L).pumpMessages)));
+  std::string path = ResolvedPathArg(L, 1);
+  SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("print", path, "")));
   return 0;
 }
 
 int File_OpenURL(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string address = ResolvePath(L, LuaCheckString(L, 1));
+  std::string address = ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
   SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("", address, "", GetScriptServices(L).pumpMessages)));
   return 0;
@@ -122,7 +122,7 @@ int File_OpenURL(lua_State* L) {
 int File_OpenEmail(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string address = "mailto:" + ResolvePath(L, LuaCheckString(L, 1));
+  std::string address = "mailto:" + ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
   int r = lvx::sys::ShellExecuteVerb("open", address, "", GetScriptServices(L).pumpMessages);
   if (r <= 32) r = lvx::sys::ShellExecuteVerb("", address, "", GetScriptServices(L).pumpMessages);
@@ -133,7 +133,7 @@ int File_OpenEmail(lua_State* L) {
 int File_ExploreFolder(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(L, LuaCheckString(L, 1));
+  std::string path = ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
   SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("explore", path, "", GetScriptServices(L).pumpMessages)));
   return 0;
@@ -142,7 +142,7 @@ int File_ExploreFolder(lua_State* L) {
 int File_GetDefaultViewer(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string extension = LuaCheckString(L, 1);
+  std::string extension = PathArg(L, 1);
   CKTReadFileAssociation association;
   std::string path;
   int r = association.GetDefaultViewer(extension, &path);
