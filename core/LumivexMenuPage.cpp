@@ -100,6 +100,11 @@ void CLumivexMenuPage::Serialize(CArchive& ar) {
   }
 }
 
+std::string CLumivexMenuPage::ResolveProjectPath(const std::string& path) const {
+  IObjectHost* host = GetObjectHost();
+  return host ? host->ResolveProjectPath(path) : path;
+}
+
 std::string CLumivexMenuPage::GetEventScript(const std::string& name) const {
   const CKTEvent* event = FindEvent(name);
   return event ? event->GetScript() : std::string();
@@ -306,7 +311,7 @@ void CLumivexMenuPage::LoadBackgroundImage() {
   FreeBackgroundImage();
   if (m_backgroundType != kImage) return;
   CISImageEx image;
-  if (image.LoadFromFile(ResolvePath(m_imageFile), true, 24, 0) != ISIMAGE_OK) return;
+  if (image.LoadFromFile(ResolveProjectPath(m_imageFile), true, 24, 0) != ISIMAGE_OK) return;
   // Pictures already in 24 or 32 bits, or already at the page size, are taken as they are:
   // a copy of a whole page picture is a noticeable part of a page's first paint.
   if (image.GetBitsPerPixel() != 32 && image.GetBitsPerPixel() != 24) {

@@ -43,6 +43,8 @@ class CLumivexMenuPage : public CObject, public CObjectContainer {
   virtual void AddDefaultEvents();
 
   const std::string& GetContainerName() const override { return m_name; }
+  // A project file name resolved through the host (unchanged without one).
+  std::string ResolveProjectPath(const std::string& path) const;
 
   CKTEvent* FindEvent(const std::string& name) const { return FindEventInList(m_events, name); }
   std::string GetEventScript(const std::string& name) const;

@@ -51,7 +51,7 @@ std::string CRuntimeApp::GetExecutableTitle() const {
 
 void CRuntimeApp::Fail(std::string_view text) const {
   const std::string caption = GetExecutableTitle();
-  ReportError(caption.empty() ? "Lumivex" : caption, text);
+  ReportError(m_reportError, caption.empty() ? "Lumivex" : caption, text);
 }
 
 bool CRuntimeApp::InitInstance() {

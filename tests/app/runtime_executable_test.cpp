@@ -266,4 +266,54 @@ TEST(RuntimeExecutable, AProjectStreamOfTinyListElementsFailsWithinBoundedMemory
   EXPECT_LT(peakKiB, 700L * 1024) << "peak " << peakKiB / 1024 << " MiB";
 }
 
+// Sorting and string comparison in scripts go by bytes, as in the "C" locale, whatever the
+// user's collation and character classes are.
+TEST(RuntimeExecutable, ScriptsSortAsTheCLocaleDoesUnderAnyUserLocale) {
+  TempDir dir;
+  ProjectWriter writer;
+  writer.m_header.m_startupScript =
+      "local t = {'b', 'B', 'a', '\\195\\164', 'A', '_'}; Table.Sort(t); "
+      "local u = {'b', 'B', 'a', 'A'}; table.sort(u); "
+      "local f = io.open(_SourceFolder .. '/trace.txt', 'w'); "
+      "f:write(table.concat(t, ','), ';', table.concat(u, ','), ';', tostring('a' < 'B'), ';', "
+      "string.upper('\\195\\164'), ';', tostring(1.5)); f:close()";
+  auto page = std::make_unique<CLumivexMenuPage>();
+  page->m_name = "Only";
+  page->FindEvent("On Show")->SetScript("Application.Exit(4)");
+  writer.m_pages.push_back(std::move(page));
+  std::string error;
+  ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+  const std::string expected = "A,B,_,a,b,\xC3\xA4;A,B,a,b;false;\xC3\xA4;1.5";
+  for (const char* env : {"LC_ALL=de_DE.UTF-8", "LC_ALL= LANG=de_DE.UTF-8 LC_COLLATE=de_DE.UTF-8 LC_CTYPE=de_DE.UTF-8",
+                          "LC_ALL=C.UTF-8"}) {
+    SCOPED_TRACE(env);
+    std::filesystem::remove(dir.Path() + "/trace.txt");
+    const RunResult run = RunProject(dir, "Demo", "", std::string("SDL_AUDIODRIVER=dummy ") + env);
+    EXPECT_EQ(run.exitCode, 4) << run.errors;
+    EXPECT_EQ(ReadFile(dir.Path() + "/trace.txt"), expected);
+  }
+}
+
+// A clean run of the executable ends with its own code, also when it is built with the
+// sanitizers: what the runtime allocated is freed, and what the sound library keeps is
+// suppressed by the executable's own leak settings (the test's suppressions are not used).
+TEST(RuntimeExecutable, ACleanRunExitsWithItsCodeUnderTheSanitizers) {
+  TempDir dir;
+  ProjectWriter writer;
+  auto page = std::make_unique<CLumivexMenuPage>();
+  page->m_name = "Only";
+  page->FindEvent("On Show")->SetScript("Application.Exit(0)");
+  writer.m_pages.push_back(std::move(page));
+  std::string error;
+  ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+  for (const char* sound : {"SDL_AUDIODRIVER=dummy", "SDL_AUDIODRIVER=none-such PULSE_SERVER=/nonexistent",
+                            "SDL_AUDIODRIVER="}) {
+    SCOPED_TRACE(sound);
+    const RunResult run =
+        RunProject(dir, "Demo", "", std::string("ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS= ") + sound);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("LeakSanitizer"), std::string::npos) << run.errors;
+  }
+}
+
 }  // namespace
