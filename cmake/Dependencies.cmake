@@ -7,6 +7,7 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+# libffi: for calls into foreign libraries; link it into a module (platform/modules), not the program.
 pkg_check_modules(FFI REQUIRED IMPORTED_TARGET libffi)
 find_package(ZLIB REQUIRED)
 find_package(GIF REQUIRED)

@@ -28,7 +28,7 @@ void CAudioBGMusic::SetDefaults() {
 
 void CAudioBGMusic::RefillPlayList() { m_workingArray = m_tracks; }
 
-void CAudioBGMusic::PlayNext(CFMODSoundManager& sound, bool restart) {
+void CAudioBGMusic::PlayNext(CFMODSoundManager& sound, bool restart, const std::string& executableFolder) {
   constexpr int kChannel = CFMODSoundManager::kMusicChannel;
   std::string track;
   if (m_randomOrder == 0) {
@@ -58,7 +58,7 @@ void CAudioBGMusic::PlayNext(CFMODSoundManager& sound, bool restart) {
     m_workingArray.erase(m_workingArray.begin() + r);
   }
   if (track.empty()) return;
-  const std::string path = ResolvePath(track);
+  const std::string path = ResolvePath(track, executableFolder);
   // The same track again plays what channel 5 holds only when channel 5 still holds that track:
   // a script may have loaded its own sound there, or the channel was emptied.
   if (track == m_currentFile && sound.GetFilename(kChannel) == path) {

@@ -24,7 +24,8 @@ class CAudioBGMusic : public CObject {
 
   // Plays the next track on the music channel. `restart` (the start of the run) also sets the
   // music volume. Tracks are resolved against the executable's folder when played.
-  void PlayNext(CFMODSoundManager& sound, bool restart);
+  // Tracks are project paths, found below the executable's folder when they are there.
+  void PlayNext(CFMODSoundManager& sound, bool restart, const std::string& executableFolder = {});
 
   std::int32_t m_randomOrder = 0;  // 0 sequential
   std::int32_t m_loop = 1;         // nonzero: start again after the last track

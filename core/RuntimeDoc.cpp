@@ -5,6 +5,7 @@
 
 #include "classlib/foundation/KTTTFInfo.h"
 #include "core/KTLUAStatusDlg.h"
+#include "engine/ErrorReport.h"
 #include "engine/ScriptConventions.h"
 #include "media/FMODSoundManager.h"
 #include "platform/base/path.h"
@@ -14,33 +15,26 @@ namespace {
 
 CRuntimeDoc* g_pRuntimeDoc = nullptr;
 
-// The tag after "--@@" is a comment that ends at the first line break, and everything after it
-// must stay on Lua line 1; the chunk text is also the chunk's name, which ends at a zero byte.
-// Those bytes of a name are written as escapes there.
-std::string TagText(const std::string& chunkName) {
-  std::string out;
-  out.reserve(chunkName.size());
-  for (char c : chunkName) {
-    if (c == '\r')
-      out += "\\r";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\0')
-      out += "\\0";
-    else
-      out += c;
-  }
-  return out;
-}
-
 }  // namespace
 
 CRuntimeDoc* GetRuntimeDoc() { return g_pRuntimeDoc; }
 
-CRuntimeDoc::CRuntimeDoc()
-    : m_fonts(std::make_unique<CKTTTFManager>()),
-      m_engine(std::make_unique<CLUAEngine>(&m_road)),
-      m_executableFolder(lvx::base::GetExecutableFolder()) {
+CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
+    : m_objectHost(MakeObjectHost(*this)),
+      m_fonts(std::make_unique<CKTTTFManager>()),
+      m_windowHooks(std::move(services.windows)) {
+  // The document answers what is its own when app/ left it open.
+  CScriptServices& script = services.script;
+  if (!script.isStatusDlgShowing) script.isStatusDlgShowing = [this] { return IsStatusDlgShowing(); };
+  CRuntimeWindowHooks& hooks = m_windowHooks;
+  if (!hooks.isStatusDlgShowing) hooks.isStatusDlgShowing = [this] { return IsStatusDlgShowing(); };
+  if (!hooks.isSleeping) hooks.isSleeping = [this] { return IsSleeping(); };
+  if (!hooks.unregisterProjectFonts) hooks.unregisterProjectFonts = [this] { UnregisterProjectFonts(); };
+  if (!hooks.applyWindowMask) hooks.applyWindowMask = [this](ui::Window& view) { ApplyWindowMask(view.GetTopLevel()); };
+  if (!hooks.playNextBackgroundTrack)
+    hooks.playNextBackgroundTrack = [this](bool restart) { PlayNextBackgroundTrack(restart); };
+  m_engine = std::make_unique<CLUAEngine>(services.libraries, std::move(script), &m_road);
+  m_engine->SetProjectFolders({lvx::base::GetExecutableFolder(), {}});
   // Set after the libraries are registered: registration must not reach the document.
   g_pRuntimeDoc = this;
   // The background music's random order differs from run to run.
@@ -52,34 +46,29 @@ CRuntimeDoc::~CRuntimeDoc() {
   m_sound.reset();
   m_statusDlg.reset();
   if (g_pRuntimeDoc == this) g_pRuntimeDoc = nullptr;
-  if (m_objectHost && GetObjectHost() == m_objectHost.get()) SetObjectHost(nullptr);
   m_engine.reset();
+}
+
+void CRuntimeDoc::ReportError(std::string_view caption, std::string_view text) const {
+  ::ReportError(m_engine->Services().reportError, caption, text);
 }
 
 std::string CRuntimeDoc::BuildChunkText(const std::string& script, const std::string& chunkName,
                                         const std::string& prefix) {
-  std::string text;
-  text.reserve(prefix.size() + chunkName.size() + script.size() + 8);
-  text += prefix;
-  text += "--@@";
-  text += TagText(chunkName);
-  text += "\r\n";
-  text += script;
-  return text;
+  return CLUAEngine::BuildChunkText(script, chunkName, prefix);
 }
 
-int CRuntimeDoc::RunScript(const std::string& script, const std::string& chunkName,
-                           const std::string& prefix) {
+int CRuntimeDoc::RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix) {
   if (script.empty()) return 0;
-  // A nested chunk (an event run while an action waits in a modal loop) must not leave its
-  // name behind: the outer chunk's later errors and page jumps go by the outer name.
-  struct NameGuard {
-    std::string& name;
-    std::string saved;
-    NameGuard(std::string& n, const std::string& now) : name(n), saved(n) { name = now; }
-    ~NameGuard() { name = std::move(saved); }
-  } guard(m_road.currentChunkName, chunkName);
-  return m_engine->RunScript(BuildChunkText(script, chunkName, prefix));
+  ScriptRun run;
+  run.owner = owner;
+  run.script = script;
+  run.prefix = prefix;
+  return m_engine->Run(run);
+}
+
+int CRuntimeDoc::RunScript(const std::string& script, const std::string& chunkName, const std::string& prefix) {
+  return RunScript(script, ChunkOwner::FromName(chunkName), prefix);
 }
 
 void CRuntimeDoc::RaiseScriptError(lua_State* L, const std::string& message) {
@@ -132,7 +121,7 @@ bool CRuntimeDoc::QueryAllowProjectClose() {
   bool allow = true;
   lua_getglobal(L, "QueryAllowProjectClose");
   // Errors inside the function are not reported: the project may close.
-  if (lua_isfunction(L, -1) && lua_pcallk(L, 0, 1, 0, 0, nullptr) == LUA_OK &&
+  if (lua_isfunction(L, -1) && m_engine->Call(L, 0, 1, ScriptErrorPolicy::kSilent) == LUA_OK &&
       lua_type(L, -1) == LUA_TBOOLEAN)
     allow = lua_toboolean(L, -1) != 0;
   lua_settop(L, top);
@@ -140,7 +129,15 @@ bool CRuntimeDoc::QueryAllowProjectClose() {
 }
 
 void CRuntimeDoc::SetExecutableFolder(const std::string& folder) {
-  m_executableFolder = lvx::base::StripTrailingSeparators(lvx::base::ToNativeForm(folder));
+  CProjectFolders folders = m_engine->GetProjectFolders();
+  folders.executableFolder = lvx::base::StripTrailingSeparators(lvx::base::ToNativeForm(folder));
+  m_engine->SetProjectFolders(std::move(folders));
+}
+
+void CRuntimeDoc::SetDataFolderName(const std::string& name) {
+  CProjectFolders folders = m_engine->GetProjectFolders();
+  folders.dataFolderName = name;
+  m_engine->SetProjectFolders(std::move(folders));
 }
 
 bool IsIgnoreInvalidCertificate() {

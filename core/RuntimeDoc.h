@@ -3,10 +3,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/LUAEngine.h"
 #include "core/MissingTechnologyItemRT.h"
 #include "core/ProjectData.h"
+#include "core/RuntimeServices.h"
 #include "core/RuntimeWindows.h"
 #include "objects/ObjectHost.h"
 #include "objects/UniqueWindowIDMgr.h"
@@ -27,19 +29,33 @@ class Window;
 // runtime grows; it stays constructible without any window, so tests can build it.
 class CRuntimeDoc {
  public:
-  CRuntimeDoc();
+  // services: built by app/ (tests: lvx::test::TestServices()); the engine gets the library
+  // table and the script services, the frame and the view read the window hooks from here.
+  explicit CRuntimeDoc(CRuntimeServices services);
   virtual ~CRuntimeDoc();
   CRuntimeDoc(const CRuntimeDoc&) = delete;
   CRuntimeDoc& operator=(const CRuntimeDoc&) = delete;
 
   CLUAEngine& GetScriptEngine() { return *m_engine; }
+  // The hooks the frame and the view call (see core/RuntimeWindows.h).
+  CRuntimeWindowHooks& GetWindowHooks() { return m_windowHooks; }
+  // What objects see of the document; its pages and dialogs hand it to their objects.
+  IObjectHost& GetObjectHost() { return *m_objectHost; }
+  // The runtime's error box of the services (standard error without one).
+  void ReportError(std::string_view caption, std::string_view text) const;
   lua_State* GetLuaState() const { return m_engine->GetState(); }
 
-  // Runs a project script: the chunk text is the prefix (one line of Lua declarations),
-  // "--@@", the chunk name, a line break and the script, so that script line n is Lua line
-  // n + 1. An empty script returns 0 at once. The current chunk name names this chunk while
-  // it runs and is restored afterwards.
+  // Runs a project script on the engine's road: the chunk text is the prefix (one line of Lua
+  // declarations, see EventPrefix), "--@@", the owner's chunk name, a line break and the
+  // script, so that script line n is Lua line n + 1; errors are reported. An empty script
+  // returns 0 at once. The current chunk name names this chunk while it runs and is restored
+  // afterwards; object lookup goes by the owner, which travels beside the chunk.
+  int RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix = {});
+  // For callers that only have a name (ChunkOwner::FromName).
   int RunScript(const std::string& script, const std::string& chunkName, const std::string& prefix = {});
+  int RunScript(const std::string& script, const char* chunkName, const std::string& prefix = {}) {
+    return RunScript(script, std::string(chunkName), prefix);
+  }
   static std::string BuildChunkText(const std::string& script, const std::string& chunkName,
                                     const std::string& prefix);
 
@@ -61,10 +77,11 @@ class CRuntimeDoc {
 
   // Folders: the executable's folder (native, without trailing separator) and the name of
   // the project's data folder beside it.
-  const std::string& GetExecutableFolder() const { return m_executableFolder; }
+  // The engine keeps them: script paths resolve below them.
+  const std::string& GetExecutableFolder() const { return m_engine->GetProjectFolders().executableFolder; }
   void SetExecutableFolder(const std::string& folder);
-  const std::string& GetDataFolderName() const { return m_dataFolderName; }
-  void SetDataFolderName(const std::string& name) { m_dataFolderName = name; }
+  const std::string& GetDataFolderName() const { return m_engine->GetProjectFolders().dataFolderName; }
+  void SetDataFolderName(const std::string& name);
 
   // "Math.Random" seeds the generator from the clock while this is set; "Math.RandomSeed"
   // clears it.
@@ -245,6 +262,7 @@ class CRuntimeDoc {
   std::string GetStandardSound(bool click) const;
 
  private:
+  static std::unique_ptr<IObjectHost> MakeObjectHost(CRuntimeDoc& doc);
   void RunDetectionScripts();
   void ReleasePageObjects(CLumivexMenuPage& page);
   bool EnsureStatusDlg();
@@ -284,10 +302,9 @@ class CRuntimeDoc {
   std::unique_ptr<CKTLUAStatusDlg> m_statusDlg;
   bool m_statusShownByScript = false;
 
+  CRuntimeWindowHooks m_windowHooks;
   ScriptRoadState m_road;  // before the engine: the engine points at it
   std::unique_ptr<CLUAEngine> m_engine;
-  std::string m_executableFolder;
-  std::string m_dataFolderName;
 };
 
 // The document; null before it is built and after it is destroyed.

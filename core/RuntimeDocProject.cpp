@@ -44,8 +44,8 @@ public:
     return m_doc.GetWindows() ? m_doc.GetWindows()->GetMainClientSize() : std::nullopt;
   }
   std::string GetCurrentContainerName() const override { return m_doc.GetCurrentContainerName(); }
-  int RunScript(const std::string& script, const std::string& chunk, const std::string& prefix) override {
-    return m_doc.RunScript(script, chunk, prefix);
+  int RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix) override {
+    return m_doc.RunScript(script, owner, prefix);
   }
   bool InvalidateCurrentContainer(const Rect& rect) override {
     // Dialog windows invalidate their own objects.
@@ -54,6 +54,9 @@ public:
   }
   void OnObjectOrderChanged() override {
     if (m_doc.GetWindows() && !m_doc.GetInnermostOpenDialog()) m_doc.GetWindows()->RedrawView();
+  }
+  std::string ResolveProjectPath(const std::string& path) const override {
+    return ResolvePath(path, m_doc.GetExecutableFolder());
   }
   std::string GetStandardSound(bool click) const override { return m_doc.GetStandardSound(click); }
   void PlayObjectSound(const std::string& path) override { m_doc.PlayObjectSound(path); }
@@ -70,15 +73,19 @@ private:
   CRuntimeDoc& m_doc;
 };
 
+std::unique_ptr<IObjectHost> CRuntimeDoc::MakeObjectHost(CRuntimeDoc& doc) {
+  return std::make_unique<CDocObjectHost>(doc);
+}
+
 namespace {
 
 constexpr const char* kDetectEntry = "_detect.dat";
-constexpr std::size_t kMaxEntrySize = std::size_t{512} << 20;
+constexpr std::size_t kMaxEntrySize = CRuntimeApp::kMaxProjectEntrySize;
 
-void Report(const std::string& text) {
+void Report(const CRuntimeDoc& doc, const std::string& text) {
   const CRuntimeApp* app = GetRuntimeApp();
   const std::string caption = app ? app->GetExecutableTitle() : std::string();
-  ReportError(caption.empty() ? "Lumivex" : caption, text);
+  doc.ReportError(caption.empty() ? "Lumivex" : caption, text);
 }
 
 std::string PageNameAt(const CRuntimeDoc& doc, int index) {
@@ -139,40 +146,40 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
   int code = 0;
   std::unique_ptr<lvx::zip::Archive> archive = lvx::zip::Archive::Open(dataFilePath, &code);
   if (!archive) {
-    Report(CRuntimeApp::kNoDirectory);
+    Report(*this, CRuntimeApp::kNoDirectory);
     return false;
   }
   std::uint64_t index = 0;
   if (!archive->Locate(CRuntimeApp::kProjectEntry, true, &index)) {
-    Report(CRuntimeApp::kNoProjectEntry);
+    Report(*this, CRuntimeApp::kNoProjectEntry);
     return false;
   }
   std::vector<std::uint8_t> bytes;
   if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxEntrySize) != lvx::zip::kUnzipOk) {
-    Report(CRuntimeApp::kExtractFailed);
+    Report(*this, CRuntimeApp::kExtractFailed);
     return false;
   }
   auto project = std::make_unique<CProjectData>();
   std::string error;
   if (!ReadProjectData(bytes.data(), bytes.size(), *project, &error)) {
     // A damaged stream or an object kind this runtime does not know ends the open here.
-    Report(std::string(kProjectDamagedText) + " " + error);
+    Report(*this, std::string(kProjectDamagedText) + " " + error);
     return false;
   }
   m_project = std::move(project);
   SetRunMode(m_project->m_header.GetRunMode());
 
   if (!archive->Locate(kDetectEntry, true, &index)) {
-    Report(kNoDetectEntryText);
+    Report(*this, kNoDetectEntryText);
     return false;
   }
   if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxEntrySize) != lvx::zip::kUnzipOk) {
-    Report(kDetectExtractText);
+    Report(*this, kDetectExtractText);
     return false;
   }
   if (!ReadDetectFile(bytes.data(), bytes.size(), m_detect, &error)) {
     // A damaged detect stream fails the open like one that cannot be extracted.
-    Report(std::string(kDetectExtractText) + " " + error);
+    Report(*this, std::string(kDetectExtractText) + " " + error);
     return false;
   }
   RunDetectionScripts();
@@ -181,7 +188,7 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
 
 void CRuntimeDoc::RunDetectionScripts() {
   for (const auto& technology : m_detect.m_technologies)
-    RunScript(technology->m_detectionScript, "Detection script: " + technology->m_name, "");
+    RunScript(technology->m_detectionScript, ChunkOwner::Named("Detection script: " + technology->m_name));
 }
 
 bool CRuntimeDoc::OnNewDocument(const std::string& dataFilePath) {
@@ -202,8 +209,9 @@ bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
   }
   // Pages take their size from the project (stretched backgrounds, anchors).
   SetViewPageSize({m_project->m_info.GetPageWidth(), m_project->m_info.GetPageHeight()});
-  m_objectHost = std::make_unique<CDocObjectHost>(*this);
-  SetObjectHost(m_objectHost.get());
+  // Pages and dialogs hand the document's face to their objects.
+  for (auto& page : m_project->m_pages) page->SetObjectHost(m_objectHost.get());
+  for (auto& dialog : m_project->m_dialogs) dialog->SetObjectHost(m_objectHost.get());
   SetDataFolderName(m_project->m_header.m_dataFolderName);
   const std::string& exe = GetExecutableFolder();
   const std::string& data = GetDataFolderName();
@@ -218,9 +226,9 @@ bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
   m_engine->SetLuaCPath(exe, data);
   SetStartupGlobals();
   m_engine->AppendScriptsFolderToPath(exe, data);
-  RunScript(m_project->m_header.m_startupScript, "Startup", "");
+  RunScript(m_project->m_header.m_startupScript, ChunkOwner::Named("Startup"));
   LoadActionPlugins();
-  RunScript(m_project->m_info.m_globals.m_script, "Globals", "");
+  RunScript(m_project->m_info.m_globals.m_script, ChunkOwner::Named("Globals"));
   ReadEmbeddedFonts();
   return true;
 }
@@ -228,9 +236,11 @@ bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
 void CRuntimeDoc::LoadActionPlugins() {
   for (const std::string& name : m_project->m_info.m_actionPlugins) {
     const std::string path = lvx::base::JoinPath(m_pluginFolder, name);
-    // Without a loader (action plug-ins are not built yet) nothing loads and nothing is said.
-    if (!m_actionPluginLoader) continue;
-    const int code = m_actionPluginLoader(m_engine->GetState(), path);
+    // Without a loader nothing can load yet, but a plug-in that is not there is reported as
+    // the loader would (1: no such file).
+    const int code = m_actionPluginLoader ? m_actionPluginLoader(m_engine->GetState(), path)
+                     : name.empty() || !lvx::base::GetFileId(lvx::base::NativePath(path)) ? 1
+                                                                                        : 0;
     if (code == 0) continue;
     char text[64];
     std::snprintf(text, sizeof text, " (#%d)", code);
@@ -253,7 +263,7 @@ void CRuntimeDoc::ReadEmbeddedFonts() {
   }
   if (!loaded) {
     m_fonts->ClearFontList();
-    Report(kFontDataText);
+    Report(*this, kFontDataText);
     return;
   }
   m_fonts->InstallFonts();
@@ -426,7 +436,7 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
   if (m_windows) m_windows->EnableMainWindow();
 
   if (CLumivexMenuPage* old = m_currentPage) {
-    RunScript(old->GetEventScript("On Close"), old->m_name + " -> On Close", MakeThisPrefix(old->m_name));
+    RunScript(old->GetEventScript("On Close"), ChunkOwner::ContainerEvent(old->m_name, "On Close"), ThisPrefix(old->m_name));
     if (m_windows) m_windows->FocusMainWindow();
     ReleasePageObjects(*old);
     m_pools.ResetOnPageChange();
@@ -451,7 +461,8 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
     m_currentPageIndex = index;
     SetPageGlobals(index);
     ++m_preloadDepth;
-    RunScript(page->GetEventScript("On Preload"), page->m_name + " -> On Preload", MakeThisPrefix(page->m_name));
+    RunScript(page->GetEventScript("On Preload"), ChunkOwner::ContainerEvent(page->m_name, "On Preload"),
+            ThisPrefix(page->m_name));
     --m_preloadDepth;
     // A jump from "On Preload" has shown another page meanwhile: this change is over.
     if (m_currentPage != page) return;
@@ -487,12 +498,12 @@ void CRuntimeDoc::RunPageShown(int pageIndex) {
   if (m_exitRequested) return;
   CLumivexMenuPage* page = GetPage(pageIndex);
   if (page == nullptr || page != m_currentPage) return;
-  RunScript(page->GetEventScript("On Show"), page->m_name + " -> On Show", MakeThisPrefix(page->m_name));
+  RunScript(page->GetEventScript("On Show"), ChunkOwner::ContainerEvent(page->m_name, "On Show"), ThisPrefix(page->m_name));
 }
 
 void CRuntimeDoc::RunProjectStartup() {
   m_inStartup = true;
-  RunScript(m_project->m_info.GetEventScript("On Startup"), "Project -> On Startup", "");
+  RunScript(m_project->m_info.GetEventScript("On Startup"), ChunkOwner::ProjectEvent("On Startup"));
   m_inStartup = false;
 }
 
@@ -500,7 +511,9 @@ void CRuntimeDoc::RunProjectStartup() {
 
 CLumivexBaseObject* CRuntimeDoc::FindObject(const std::string& name, int kind, lua_State* L) const {
   const CLumivexMenuPage* where = nullptr;
-  const std::string container = L ? GetIdentityContainer(GetRunningChunkIdentity(L)) : std::string();
+  // The container of the code that called the action, as its chunk was run (never read back
+  // from the chunk's text).
+  const std::string container = L ? GetRunningChunkContainer(L) : std::string();
   if (!container.empty()) {
     for (auto it = m_openDialogs.rbegin(); it != m_openDialogs.rend() && !where; ++it)
       if ((*it)->m_name == container) where = *it;

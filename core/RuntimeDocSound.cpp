@@ -22,7 +22,7 @@ CFMODSoundManager& CRuntimeDoc::GetSoundManager() {
 }
 
 void CRuntimeDoc::PlayNextBackgroundTrack(bool restart) {
-  GetProjectInfo().m_bgMusic.PlayNext(GetSoundManager(), restart);
+  GetProjectInfo().m_bgMusic.PlayNext(GetSoundManager(), restart, GetExecutableFolder());
 }
 
 void CRuntimeDoc::PlayObjectSound(const std::string& path) {

@@ -77,7 +77,7 @@ void CLumivexButtonObject::LoadButtonFile() {
     m_loaded = false;
     return;
   }
-  m_loaded = m_button.LoadFile(ResolvePath(m_buttonFile));
+  m_loaded = m_button.LoadFile((GetHost() ? GetHost()->ResolveProjectPath(m_buttonFile) : m_buttonFile));
 }
 
 void CLumivexButtonObject::UpdateVisualState() {
@@ -139,7 +139,7 @@ void CLumivexButtonObject::DrawText(ui::DC* dc, COLORREF colour, int pictureStat
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(colour);
   unsigned flags = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
-  if (IObjectHost* host = GetObjectHost(); host && host->IsRightToLeft()) flags |= DT_RTLREADING;
+  if (IObjectHost* host = GetHost(); host && host->IsRightToLeft()) flags |= DT_RTLREADING;
   if (m_alignment == 1) flags |= DT_CENTER;
   else if (m_alignment == 2) flags |= DT_RIGHT;
 
@@ -173,13 +173,13 @@ bool CLumivexButtonObject::HitTest(Point pt) {
   return alpha > m_button.m_hitThreshold;
 }
 
-void CLumivexButtonObject::OnMouseOver(ui::Window* wnd, CRuntimeDoc*, int, int) {
+void CLumivexButtonObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
   }
   if (!m_enabled) return;
-  IObjectHost* host = GetObjectHost();
+  IObjectHost* host = GetHost();
   if (host) host->SetObjectCursor(wnd, m_cursor);
   if ((!IsToggle() && m_visualState == kVisualDown) || m_visualState == kVisualHighlight ||
       m_visualState == kVisualDownHighlight)
@@ -190,7 +190,7 @@ void CLumivexButtonObject::OnMouseOver(ui::Window* wnd, CRuntimeDoc*, int, int) 
   FireAndFollowHover(*this, "On Enter");
 }
 
-void CLumivexButtonObject::OnMouseOut(ui::Window* wnd, CRuntimeDoc*, int, int) {
+void CLumivexButtonObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
@@ -199,12 +199,12 @@ void CLumivexButtonObject::OnMouseOut(ui::Window* wnd, CRuntimeDoc*, int, int) {
   const bool toggled = IsToggle() && m_toggleState != 0;
   if ((toggled && m_visualState == kVisualDown) || (!toggled && m_visualState == kVisualNormal)) return;
   m_visualState = toggled ? kVisualDown : kVisualNormal;
-  if (IObjectHost* host = GetObjectHost()) host->SetObjectCursor(wnd, 0);
+  if (IObjectHost* host = GetHost()) host->SetObjectCursor(wnd, 0);
   RedrawObjectNow(wnd, m_rect);
   FireEvent("On Leave", MakeThisPrefix(m_name));
 }
 
-void CLumivexButtonObject::OnLButtonDown(ui::Window* wnd, CRuntimeDoc*, int, int) {
+void CLumivexButtonObject::OnLButtonDown(ui::Window* wnd, IObjectHost*, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
@@ -218,7 +218,7 @@ void CLumivexButtonObject::OnLButtonDown(ui::Window* wnd, CRuntimeDoc*, int, int
   RedrawObjectNow(wnd, m_rect);
 }
 
-void CLumivexButtonObject::OnLButtonUp(ui::Window* wnd, CRuntimeDoc*, int, int) {
+void CLumivexButtonObject::OnLButtonUp(ui::Window* wnd, IObjectHost*, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
@@ -234,4 +234,4 @@ void CLumivexButtonObject::OnLButtonUp(ui::Window* wnd, CRuntimeDoc*, int, int) 
   FireAndFollowHover(*this, "On Click");
 }
 
-void CLumivexButtonObject::OnRButtonUp(ui::Window*, CRuntimeDoc*, int, int) { FireRightClick(); }
+void CLumivexButtonObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }

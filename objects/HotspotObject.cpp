@@ -43,19 +43,19 @@ void CLumivexHotspotObject::Draw(ui::Window*, ui::DC*, ui::ToolTip* tips, int) {
   UpdateObjectTool(tips, *this, m_visible && m_enabled);
 }
 
-void CLumivexHotspotObject::OnMouseOver(ui::Window* wnd, CRuntimeDoc*, int, int) {
+void CLumivexHotspotObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
   if (!m_visible) {
     m_visualState = kVisualNormal;
     return;
   }
-  if (IObjectHost* host = GetObjectHost()) host->SetObjectCursor(wnd, m_cursor);
+  if (IObjectHost* host = GetHost()) host->SetObjectCursor(wnd, m_cursor);
   if (m_visualState == kVisualDown || m_visualState == kVisualHighlight) return;
   m_visualState = kVisualHighlight;
   PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
   FireAndFollowHover(*this, "On Enter");
 }
 
-void CLumivexHotspotObject::OnMouseOut(ui::Window*, CRuntimeDoc*, int, int) {
+void CLumivexHotspotObject::OnMouseOut(ui::Window*, IObjectHost*, int, int) {
   if (!m_visible) {
     m_visualState = kVisualNormal;
     return;
@@ -65,7 +65,7 @@ void CLumivexHotspotObject::OnMouseOut(ui::Window*, CRuntimeDoc*, int, int) {
   FireEvent("On Leave", MakeThisPrefix(m_name));
 }
 
-void CLumivexHotspotObject::OnLButtonDown(ui::Window*, CRuntimeDoc*, int, int) {
+void CLumivexHotspotObject::OnLButtonDown(ui::Window*, IObjectHost*, int, int) {
   if (!m_visible) {
     m_visualState = kVisualNormal;
     return;
@@ -75,7 +75,7 @@ void CLumivexHotspotObject::OnLButtonDown(ui::Window*, CRuntimeDoc*, int, int) {
   PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
 }
 
-void CLumivexHotspotObject::OnLButtonUp(ui::Window*, CRuntimeDoc*, int, int) {
+void CLumivexHotspotObject::OnLButtonUp(ui::Window*, IObjectHost*, int, int) {
   if (!m_visible) {
     m_visualState = kVisualNormal;
     return;
@@ -85,7 +85,7 @@ void CLumivexHotspotObject::OnLButtonUp(ui::Window*, CRuntimeDoc*, int, int) {
   FireEvent("On Click", MakeThisPrefix(m_name));
   m_visualState = kVisualHighlight;
   if (m_visible != visible || m_enabled != enabled)
-    if (IObjectHost* host = GetObjectHost()) host->RefreshHoverState();
+    if (IObjectHost* host = GetHost()) host->RefreshHoverState();
 }
 
-void CLumivexHotspotObject::OnRButtonUp(ui::Window*, CRuntimeDoc*, int, int) { FireRightClick(); }
+void CLumivexHotspotObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }

@@ -93,7 +93,7 @@ void CLumivexImageObject::LoadImage() {
   std::error_code ec;
   std::string path = m_imageFile;
   if (!std::filesystem::is_regular_file(lvx::base::NativePath(path), ec))
-    path = ResolvePath(m_imageFile);  // below the runtime's own folder
+    path = (GetHost() ? GetHost()->ResolveProjectPath(m_imageFile) : m_imageFile);  // below the runtime's own folder
   if (m_image.LoadFromFile(lvx::base::NativePath(path), true, lvx::image::kTypeUnknown, 0) != ISIMAGE_OK ||
       m_image.IsEmpty())
     return FreeImages();
@@ -149,30 +149,30 @@ bool CLumivexImageObject::HitTest(Point pt) {
   return m_kept.Picture().Row(y)[4 * x + 3] > 200;
 }
 
-void CLumivexImageObject::OnMouseOver(ui::Window* wnd, CRuntimeDoc*, int, int) {
+void CLumivexImageObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
   if (!m_visible) {
     m_visualState = kVisualNormal;
     return;
   }
-  if (IObjectHost* host = GetObjectHost()) host->SetObjectCursor(wnd, m_cursor);
+  if (IObjectHost* host = GetHost()) host->SetObjectCursor(wnd, m_cursor);
   if (m_visualState == kVisualDown || m_visualState == kVisualHighlight) return;
   m_visualState = kVisualHighlight;
   PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
   FireAndFollowHover(*this, "On Enter");
 }
 
-void CLumivexImageObject::OnMouseOut(ui::Window* wnd, CRuntimeDoc*, int, int) {
+void CLumivexImageObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) {
   if (!m_visible) {
     m_visualState = kVisualNormal;
     return;
   }
   if (m_visualState == kVisualNormal) return;
   m_visualState = kVisualNormal;
-  if (IObjectHost* host = GetObjectHost()) host->SetObjectCursor(wnd, 0);
+  if (IObjectHost* host = GetHost()) host->SetObjectCursor(wnd, 0);
   FireEvent("On Leave", MakeThisPrefix(m_name));
 }
 
-void CLumivexImageObject::OnLButtonDown(ui::Window*, CRuntimeDoc*, int, int) {
+void CLumivexImageObject::OnLButtonDown(ui::Window*, IObjectHost*, int, int) {
   if (!m_visible) {
     m_visualState = kVisualNormal;
     return;
@@ -182,14 +182,14 @@ void CLumivexImageObject::OnLButtonDown(ui::Window*, CRuntimeDoc*, int, int) {
   PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
 }
 
-void CLumivexImageObject::OnLButtonUp(ui::Window*, CRuntimeDoc*, int, int) {
+void CLumivexImageObject::OnLButtonUp(ui::Window*, IObjectHost*, int, int) {
   m_visualState = kVisualNormal;
   if (!m_visible) return;
   const bool visible = m_visible, enabled = m_enabled;
   FireEvent("On Click", MakeThisPrefix(m_name));
   m_visualState = kVisualHighlight;
   if (m_visible != visible || m_enabled != enabled)
-    if (IObjectHost* host = GetObjectHost()) host->RefreshHoverState();
+    if (IObjectHost* host = GetHost()) host->RefreshHoverState();
 }
 
-void CLumivexImageObject::OnRButtonUp(ui::Window*, CRuntimeDoc*, int, int) { FireRightClick(); }
+void CLumivexImageObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }

@@ -24,11 +24,11 @@ ObjectKind DescribeLabelKind() {
   return kind;
 }
 
-unsigned TextDrawFlags(int alignment) {
+unsigned TextDrawFlags(int alignment, const IObjectHost* host) {
   unsigned flags = DT_NOPREFIX | DT_EXPANDTABS;
   if (alignment == 1) flags |= DT_CENTER;
   else if (alignment == 2) flags |= DT_RIGHT;
-  if (IObjectHost* host = GetObjectHost(); host && host->IsRightToLeft()) flags |= DT_RTLREADING;
+  if (host && host->IsRightToLeft()) flags |= DT_RTLREADING;
   return flags;
 }
 
@@ -140,7 +140,7 @@ void CLumivexTextObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, int) {
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(colour);
   const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-  const unsigned flags = TextDrawFlags(m_alignment);
+  const unsigned flags = TextDrawFlags(m_alignment, GetHost());
   const lvx::base::Size size = TextSizeNow(dc);
   const int W = size.cx, H = size.cy;
   const auto lines = KTFontFit::SplitLines(m_text);
@@ -372,11 +372,11 @@ int CLumivexTextObject::RefitFontHeight(CKTFont font, const std::string& text, c
 
 void CLumivexTextObject::CaptureLayout() {
   CLumivexBaseObject::CaptureLayout();
-  if (IObjectHost* host = GetObjectHost(); host && host->GetViewClientSize()) m_layoutRect = m_rect;
+  if (IObjectHost* host = GetHost(); host && host->GetViewClientSize()) m_layoutRect = m_rect;
 }
 
 void CLumivexTextObject::OnParentResize(int newWidth, int newHeight) {
-  IObjectHost* host = GetObjectHost();
+  IObjectHost* host = GetHost();
   if (m_anchors == 0 || host == nullptr || !host->GetViewClientSize()) return;
   const Rect before = m_layoutRect;
   const Rect& ref = m_referenceRect;
@@ -396,15 +396,15 @@ void CLumivexTextObject::OnParentResize(int newWidth, int newHeight) {
   host->InvalidateCurrentContainer(m_rect);
 }
 
-void CLumivexTextObject::OnMouseOver(ui::Window* wnd, CRuntimeDoc*, int, int) {
+void CLumivexTextObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
   TextMouse::Over(*this, wnd, m_highlightSoundMode, m_highlightSoundFile);
 }
-void CLumivexTextObject::OnMouseOut(ui::Window* wnd, CRuntimeDoc*, int, int) { TextMouse::Out(*this, wnd); }
-void CLumivexTextObject::OnLButtonDown(ui::Window* wnd, CRuntimeDoc*, int, int) {
+void CLumivexTextObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) { TextMouse::Out(*this, wnd); }
+void CLumivexTextObject::OnLButtonDown(ui::Window* wnd, IObjectHost*, int, int) {
   TextMouse::Down(*this, wnd, m_clickSoundMode, m_clickSoundFile);
 }
-void CLumivexTextObject::OnLButtonUp(ui::Window* wnd, CRuntimeDoc*, int, int) { TextMouse::Up(*this, wnd); }
-void CLumivexTextObject::OnRButtonUp(ui::Window*, CRuntimeDoc*, int, int) { FireRightClick(); }
+void CLumivexTextObject::OnLButtonUp(ui::Window* wnd, IObjectHost*, int, int) { TextMouse::Up(*this, wnd); }
+void CLumivexTextObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }
 
 namespace TextMouse {
 
@@ -414,7 +414,7 @@ void Over(CLumivexBaseObject& o, ui::Window* wnd, int soundMode, const std::stri
     return;
   }
   if (!o.IsEnabled()) return;
-  if (IObjectHost* host = GetObjectHost()) host->SetObjectCursor(wnd, o.GetCursor());
+  if (IObjectHost* host = o.GetHost()) host->SetObjectCursor(wnd, o.GetCursor());
   if (o.GetVisualState() == kVisualHighlight || o.GetVisualState() == kVisualDown) return;
   o.SetVisualState(kVisualHighlight);
   o.PlayObjectSound(soundMode, soundFile, false);
@@ -429,7 +429,7 @@ void Out(CLumivexBaseObject& o, ui::Window* wnd) {
   }
   if (!o.IsEnabled() || o.GetVisualState() == kVisualNormal) return;
   o.SetVisualState(kVisualNormal);
-  if (IObjectHost* host = GetObjectHost()) host->SetObjectCursor(wnd, 0);
+  if (IObjectHost* host = o.GetHost()) host->SetObjectCursor(wnd, 0);
   RedrawObjectNow(wnd, o.GetRect());
   o.FireEvent("On Leave", MakeThisPrefix(o.GetName()));
 }
@@ -457,7 +457,7 @@ void Up(CLumivexBaseObject& o, ui::Window* wnd) {
   o.FireEvent("On Click", MakeThisPrefix(o.GetName()));
   if (o.IsEnabled()) o.SetVisualState(kVisualHighlight);
   if (o.IsVisible() != visible || o.IsEnabled() != enabled)
-    if (IObjectHost* host = GetObjectHost()) host->RefreshHoverState();
+    if (IObjectHost* host = o.GetHost()) host->RefreshHoverState();
 }
 
 }  // namespace TextMouse

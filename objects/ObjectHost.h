@@ -1,11 +1,13 @@
 #pragma once
 // What page objects need of the running document and its windows, as one narrow interface.
-// The document implements it; tests plug in their own. Objects never reach the document's
-// members directly, so an object works (and can be tested) without any window.
+// The document implements it and hands it to every page and dialog it holds; an object reaches
+// it through its container (CLumivexBaseObject::GetHost), never through a global. Tests plug in
+// their own, so an object works (and can be tested) without a document or any window.
 
 #include <optional>
 #include <string>
 
+#include "engine/ScriptChunk.h"
 #include "platform/base/types.h"
 
 namespace ui {
@@ -27,9 +29,9 @@ class IObjectHost {
   virtual std::optional<lvx::base::Size> GetScriptOwnerClientSize() const = 0;
   // The innermost open dialog's name, else the current page's name.
   virtual std::string GetCurrentContainerName() const = 0;
-  // The script road: prefix, "--@@", chunk name, a line break and the script as one chunk.
-  virtual int RunScript(const std::string& script, const std::string& chunkName,
-                        const std::string& prefix) = 0;
+  // The script road: prefix, "--@@", the owner's chunk name, a line break and the script as
+  // one chunk; the owner travels beside it.
+  virtual int RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix) = 0;
   // Invalidates a rectangle (with erase) on the window that shows the current objects; false
   // when there is none.
   virtual bool InvalidateCurrentContainer(const lvx::base::Rect& rect) = 0;
@@ -51,8 +53,8 @@ class IObjectHost {
   virtual bool IsRightToLeft() const { return false; }
   // The project's plug-in folder (scroll-bar skins are looked up there).
   virtual std::string GetPluginFolder() const { return {}; }
+  // A project file name made usable: the copy below the executable's folder when it exists,
+  // else the name unchanged.
+  virtual std::string ResolveProjectPath(const std::string& path) const { return path; }
 };
 
-// The host of the run: null before the document exists and after it is gone.
-IObjectHost* GetObjectHost();
-void SetObjectHost(IObjectHost* host);

@@ -122,7 +122,7 @@ void CLumivexParagraphObject::LoadScrollBarSkin() {
   std::error_code ec;
   std::string path = m_skinFile;
   if (!std::filesystem::is_regular_file(lvx::base::NativePath(path), ec)) {
-    IObjectHost* host = GetObjectHost();
+    IObjectHost* host = GetHost();
     path = lvx::base::JoinPath(host ? host->GetPluginFolder() : std::string(), "sb_" + m_skinFile + ".png");
     if (!std::filesystem::is_regular_file(lvx::base::NativePath(path), ec)) return;
   }
@@ -173,7 +173,7 @@ void CLumivexParagraphObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, i
   const ui::Font old = dc->SelectFont(font);
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(colour);
-  unsigned flags = TextDrawFlags(m_alignment);
+  unsigned flags = TextDrawFlags(m_alignment, GetHost());
   if (m_scrollHorizontal == 2) flags |= DT_WORDBREAK;
   LayoutAndPaint(dc, m_rect, m_text, flags);
   dc->SetTextColor(oldColour);
@@ -594,12 +594,12 @@ void CLumivexParagraphObject::OnScrollRepeat(ui::Window* pageWnd) {
   Invalidate(pageWnd);
 }
 
-void CLumivexParagraphObject::OnMouseOver(ui::Window* wnd, CRuntimeDoc*, int, int) {
+void CLumivexParagraphObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
   TextMouse::Over(*this, wnd, m_highlightSoundMode, m_highlightSoundFile);
 }
-void CLumivexParagraphObject::OnMouseOut(ui::Window* wnd, CRuntimeDoc*, int, int) { TextMouse::Out(*this, wnd); }
-void CLumivexParagraphObject::OnLButtonDown(ui::Window* wnd, CRuntimeDoc*, int, int) {
+void CLumivexParagraphObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) { TextMouse::Out(*this, wnd); }
+void CLumivexParagraphObject::OnLButtonDown(ui::Window* wnd, IObjectHost*, int, int) {
   TextMouse::Down(*this, wnd, m_clickSoundMode, m_clickSoundFile);
 }
-void CLumivexParagraphObject::OnLButtonUp(ui::Window* wnd, CRuntimeDoc*, int, int) { TextMouse::Up(*this, wnd); }
-void CLumivexParagraphObject::OnRButtonUp(ui::Window*, CRuntimeDoc*, int, int) { FireRightClick(); }
+void CLumivexParagraphObject::OnLButtonUp(ui::Window* wnd, IObjectHost*, int, int) { TextMouse::Up(*this, wnd); }
+void CLumivexParagraphObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }

@@ -100,7 +100,7 @@ int CFileInfoArray::InsertSorted(const CFileInfo& info, int key) {
 }
 
 void CFileInfoArray::PumpMessages() {
-  if (!m_noPump) lvx::sys::PumpPendingMessages();
+  if (!m_noPump) lvx::sys::Pump(m_pump);
 }
 
 int CFileInfoArray::AddFolderContents(const std::string& folder, const std::string& mask, bool recurse, int sortKey,

@@ -126,7 +126,7 @@ std::string FormatMegabytes(std::uint64_t bytes) {
 
 std::uint32_t RunProcessAndWait(int* processId, const std::string& program, const std::string& arguments,
                                 const std::string& workingFolder, bool wait, int windowMode,
-                                std::uint32_t* exitCode) {
+                                std::uint32_t* exitCode, const lvx::sys::MessagePump& pump) {
   if (processId) *processId = 0;
   lvx::sys::ProcessStart start;
   start.program = lvx::base::NativePath(program);
@@ -137,7 +137,7 @@ std::uint32_t RunProcessAndWait(int* processId, const std::string& program, cons
   if (std::uint32_t err = lvx::sys::StartProcess(start, &pid)) return err;
   if (processId) *processId = pid;
   if (wait) {
-    auto code = lvx::sys::WaitForProcess(pid, true);
+    auto code = lvx::sys::WaitForProcess(pid, pump);
     if (exitCode && code) *exitCode = *code;
   } else {
     lvx::sys::ReleaseProcess(pid);

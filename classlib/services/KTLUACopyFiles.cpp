@@ -26,6 +26,7 @@ int CKTLUACopyFiles::Run() {
   OnError(m_move ? "Start moving files" : "Start copying files");
   int result = kDone;
   m_stopped = false;
+  m_files.m_pump = m_pump;
   bool destIsFile = false;
   if (!ValidateSource()) {
     OnError("Invalid source");
@@ -241,7 +242,7 @@ bool CKTLUACopyFiles::CopyOneFile(const std::string& source, const std::string& 
   lvx::sys::AtomicFileWriter out;
   if (!out.Open(destination, in.Mode())) {
     OnProgress(source, destination, m_bytesCopiedAll, m_bytesAll, m_bytesCopiedThis, m_sizeThis);
-    lvx::sys::PumpPendingMessages();
+    lvx::sys::Pump(m_pump);
     return false;
   }
   auto report = [&](std::size_t n) {
@@ -258,7 +259,7 @@ bool CKTLUACopyFiles::CopyOneFile(const std::string& source, const std::string& 
   while (m_bytesCopiedThis < m_sizeThis) {
     const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(m_sizeThis - m_bytesCopiedThis, kBlock));
     if (!report(block)) return false;
-    lvx::sys::PumpPendingMessages();
+    lvx::sys::Pump(m_pump);
     std::size_t copied = 0;
     while (copied < block) {
       long long n = in.CopyTo(out, block - copied);
@@ -274,7 +275,7 @@ bool CKTLUACopyFiles::CopyOneFile(const std::string& source, const std::string& 
       long long n = in.Read(buf, sizeof buf);
       if (n < 0) return false;
       if (!report(static_cast<std::size_t>(n))) return false;
-      lvx::sys::PumpPendingMessages();
+      lvx::sys::Pump(m_pump);
       if (n > 0 && !out.Write(buf, static_cast<std::size_t>(n))) return false;
       if (n < static_cast<long long>(kBlock)) break;
     }

@@ -8,6 +8,7 @@
 int CKTLUADeleteFiles::Run(bool pump) {
   m_pump = pump;
   m_files.m_noPump = !pump;
+  m_files.m_pump = m_messagePump;
   m_stopped = false;
   OnError("Start deleting files");
   int result = kDone;
@@ -64,7 +65,7 @@ void CKTLUADeleteFiles::CollectFiles() {
 }
 
 void CKTLUADeleteFiles::PumpMessages() {
-  if (m_pump) lvx::sys::PumpPendingMessages();
+  if (m_pump) lvx::sys::Pump(m_messagePump);
 }
 
 bool CKTLUADeleteFiles::DeleteAll() {

@@ -86,7 +86,7 @@ int Load(lua_State* L) {
   const bool loop = LuaOptBoolean(L, 4, false);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
   CFMODSoundManager& sound = Sound();
-  switch (sound.Load(channel, ResolvePath(file), loop)) {
+  switch (sound.Load(channel, ResolvePath(L, file), loop)) {
     case 0:
       break;
     case 1:

@@ -38,7 +38,8 @@ int File_Run(lua_State* L) {
   bool wait = FileOptBoolean(L, 5, false);
   std::uint32_t exitCode = 0;
   int pid = 0;
-  std::uint32_t err = RunProcessAndWait(&pid, program, arguments, folder, wait, ProcessShowMode(show), &exitCode);
+  std::uint32_t err = RunProcessAndWait(&pid, program, arguments, folder, wait, ProcessShowMode(show), &exitCode,
+                                        GetScriptServices(L).pumpMessages);
   int code = err == 0 ? kResultSuccess : err == lvx::base::kErrorElevationRequired ? 1045 : kFileStartFailed;
   SetScriptLastError(L, code);
   PushUnsigned(L, err == 0 && wait ? exitCode : 0);
@@ -74,7 +75,7 @@ int File_RunAs(lua_State* L) {
   }
   CKTRunAs runAs;
   std::uint32_t exitCode = 0;
-  bool started = runAs.Run(&request, wait, &exitCode);
+  bool started = runAs.Run(&request, wait, &exitCode, GetScriptServices(L).pumpMessages);
   SetScriptLastError(L, started ? kResultSuccess : kFileStartFailed);
   if (ArgExists(L, 11) && lua_type(L, 11) == LUA_TTABLE) {
     std::string text;
@@ -95,8 +96,8 @@ int File_Open(lua_State* L) {
   std::string path = ResolvedPathArg(L, 1);
   std::string folder = OptPathArg(L, 2, "");
   FileOptNumber(L, 3, 1);
-  int r = lvx::sys::ShellExecuteVerb("open", path, folder);
-  if (r <= 32) r = lvx::sys::ShellExecuteVerb("", path, folder);
+  int r = lvx::sys::ShellExecuteVerb("open", path, folder, GetScriptServices(L).pumpMessages);
+  if (r <= 32) r = lvx::sys::ShellExecuteVerb("", path, folder, GetScriptServices(L).pumpMessages);
   SetScriptLastError(L, ShellCode(r));
   return 0;
 }
@@ -114,7 +115,7 @@ int File_OpenURL(lua_State* L) {
   CheckArgCount(L, 1);
   std::string address = ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
-  SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("", address, "")));
+  SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("", address, "", GetScriptServices(L).pumpMessages)));
   return 0;
 }
 
@@ -123,8 +124,8 @@ int File_OpenEmail(lua_State* L) {
   CheckArgCount(L, 1);
   std::string address = "mailto:" + ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
-  int r = lvx::sys::ShellExecuteVerb("open", address, "");
-  if (r <= 32) r = lvx::sys::ShellExecuteVerb("", address, "");
+  int r = lvx::sys::ShellExecuteVerb("open", address, "", GetScriptServices(L).pumpMessages);
+  if (r <= 32) r = lvx::sys::ShellExecuteVerb("", address, "", GetScriptServices(L).pumpMessages);
   SetScriptLastError(L, ShellCode(r));
   return 0;
 }
@@ -134,7 +135,7 @@ int File_ExploreFolder(lua_State* L) {
   CheckArgCount(L, 1);
   std::string path = ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
-  SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("explore", path, "")));
+  SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("explore", path, "", GetScriptServices(L).pumpMessages)));
   return 0;
 }
 

@@ -135,11 +135,10 @@ class RuntimeSound : public RuntimeWindowsTest {
     auto page = MakePage("Menu");
     page->FindEvent("On Audio")->SetScript("log = log .. e_Channel .. e_State .. ';'");
     project->m_pages.push_back(std::move(page));
-    doc = std::make_unique<CRuntimeDoc>();
+    doc = std::make_unique<CRuntimeDoc>(lvx::test::TestServices());
     doc->SetSoundKit(&kit);
     doc->SetSoundInitialized(true);
     ASSERT_TRUE(doc->OpenProject(std::move(project)));
-    GetRuntimeWindowHooks().playNextBackgroundTrack = [this](bool restart) { doc->PlayNextBackgroundTrack(restart); };
     MakeWindows();
   }
   std::string Track() {
@@ -176,8 +175,7 @@ TEST_F(RuntimeSound, ObjectSoundsPlayOnChannelZeroAndStaySilentTowardsThePage) {
   OpenWithSound();
   Start();
   Run("log = ''");
-  IObjectHost* host = GetObjectHost();
-  ASSERT_NE(host, nullptr);
+  IObjectHost* host = &doc->GetObjectHost();
   EXPECT_EQ(host->GetStandardSound(true), sounds / "click.wav");
   EXPECT_EQ(host->GetStandardSound(false), "");
   host->PlayObjectSound(host->GetStandardSound(true));

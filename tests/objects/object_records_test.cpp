@@ -30,7 +30,7 @@ class ObjectRecords : public ::testing::Test {
     EXPECT_EQ(o.GetEventScript("On Click"), "x = 1");
   }
   ObjectHostDouble host;
-  ObjectHostScope scope{&host};
+  HostPage page{&host};
 };
 
 std::vector<std::string> EventNames(const CLumivexBaseObject& o) {
@@ -48,6 +48,7 @@ TEST_F(ObjectRecords, Button) {
   FontRecord(b, -15, 700, "Verdana");
   b.I32(3).I32(-4).I32(5).I32(6).I32(2).Str("hl.wav").I32(0).Str("click.ogg");
   CLumivexButtonObject o;
+  o.SetContainer(&page);
   LoadRecord(o, b.Bytes());
   ExpectHead(o, 0, "Btn");
   EXPECT_EQ(o.m_buttonFile, "Buttons\\blue.btn");
@@ -74,6 +75,7 @@ TEST_F(ObjectRecords, Button) {
   EXPECT_EQ(o.m_clickSoundFile, "click.ogg");
 
   CLumivexButtonObject fresh;
+  fresh.SetContainer(&page);
   EXPECT_EQ(fresh.GetKind(), 0);
   EXPECT_EQ(fresh.GetRect(), (Rect{0, 0, 175, 50}));
   EXPECT_EQ(fresh.GetCursor(), 1);
@@ -87,6 +89,7 @@ TEST_F(ObjectRecords, Image) {
   auto b = RecordHead(3, "Img", Rect{10, 20, 110, 70});
   b.I32(1).Str("Images\\logo.png").I32(1).I32(0x00FF00).I32(25).I32(50).I32(1).I32(1).Str("a.wav").I32(2).Str("b.wav");
   CLumivexImageObject o;
+  o.SetContainer(&page);
   LoadRecord(o, b.Bytes());
   ExpectHead(o, 3, "Img");
   EXPECT_EQ(o.m_imageFile, "Images\\logo.png");
@@ -101,6 +104,7 @@ TEST_F(ObjectRecords, Image) {
   EXPECT_EQ(o.m_clickSoundFile, "b.wav");
 
   CLumivexImageObject fresh;
+  fresh.SetContainer(&page);
   EXPECT_EQ(fresh.GetKind(), 3);
   EXPECT_EQ(fresh.GetRect(), (Rect{0, 0, 200, 150}));
   EXPECT_EQ(fresh.GetCursor(), 0);
@@ -114,6 +118,7 @@ TEST_F(ObjectRecords, HotspotStoresEachFileBeforeItsMode) {
   auto b = RecordHead(8, "Hot", Rect{10, 20, 110, 70});
   b.I32(1).Str("enter.wav").I32(2).Str("").I32(1);
   CLumivexHotspotObject o;
+  o.SetContainer(&page);
   LoadRecord(o, b.Bytes());
   ExpectHead(o, 8, "Hot");
   EXPECT_EQ(o.m_highlightSoundFile, "enter.wav");
@@ -122,6 +127,7 @@ TEST_F(ObjectRecords, HotspotStoresEachFileBeforeItsMode) {
   EXPECT_EQ(o.m_clickSoundMode, 1);
 
   CLumivexHotspotObject fresh;
+  fresh.SetContainer(&page);
   EXPECT_EQ(fresh.GetKind(), 8);
   EXPECT_EQ(fresh.GetRect(), (Rect{0, 0, 200, 100}));
   EXPECT_EQ(fresh.GetCursor(), 1);
@@ -134,6 +140,7 @@ TEST_F(ObjectRecords, Label) {
   FontRecord(b, -30, 400, "Arial");
   b.I32(1).I32(90).I32(0).Str("h.wav").I32(2).Str("c.wav").I32(1);
   CLumivexTextObject o;
+  o.SetContainer(&page);
   LoadRecord(o, b.Bytes());
   ExpectHead(o, 1, "Lbl");
   EXPECT_EQ(o.m_text, "Hello\r\nWorld");
@@ -152,6 +159,7 @@ TEST_F(ObjectRecords, Label) {
   EXPECT_EQ(o.GetLayoutRect(), o.GetRect());
 
   CLumivexTextObject fresh;
+  fresh.SetContainer(&page);
   EXPECT_EQ(fresh.GetKind(), 1);
   EXPECT_EQ(fresh.GetReservedFields()[3], 1);
   EXPECT_EQ(fresh.m_font.m_height, -21);
@@ -167,6 +175,7 @@ TEST_F(ObjectRecords, Paragraph) {
   FontRecord(b, -11, 400, "Courier New");
   b.I32(2).I32(0).I32(1).I32(0).I32(0).Str("Blue").I32(1).Str("h.wav").I32(1).Str("c.wav").I32(2);
   CLumivexParagraphObject o;
+  o.SetContainer(&page);
   LoadRecord(o, b.Bytes());
   ExpectHead(o, 2, "Par");
   EXPECT_EQ(o.m_text, "Text");
@@ -190,6 +199,7 @@ TEST_F(ObjectRecords, Paragraph) {
   EXPECT_EQ(o.m_clickSoundMode, 2);
 
   CLumivexParagraphObject fresh;
+  fresh.SetContainer(&page);
   EXPECT_EQ(fresh.GetKind(), 2);
   EXPECT_EQ(fresh.GetRect(), (Rect{0, 0, 350, 175}));
   EXPECT_EQ(fresh.m_text.size(), 708u);
@@ -218,6 +228,7 @@ TEST_F(ObjectRecords, EveryKindEndsATruncatedRecordWithTheArchiveException) {
     SCOPED_TRACE(c.name);
     auto bytes = RecordHead(0, "X", Rect{10, 20, 110, 70}).Raw(c.tail.Bytes()).Bytes();
     auto object = c.make();
+    object->SetContainer(&page);
     EXPECT_THROW(LoadRecord(*object, bytes), CArchiveException);
   }
 }

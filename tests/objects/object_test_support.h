@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "objects/LumivexBaseObject.h"
+#include "objects/ObjectContainer.h"
 #include "platform/serial/archive.h"
 #include "tests/support/ByteBuilder.h"
 
@@ -21,6 +22,7 @@ struct ObjectHostDouble : IObjectHost {
   bool rtl = false;
   struct Run {
     std::string script, chunk, prefix;
+    ChunkOwner owner;
   };
   std::vector<Run> runs;
   std::string highlightSound, clickSound;
@@ -36,9 +38,9 @@ struct ObjectHostDouble : IObjectHost {
   std::optional<lvx::base::Size> GetOpenDialogSize() const override { return std::nullopt; }
   std::optional<lvx::base::Size> GetScriptOwnerClientSize() const override { return view; }
   std::string GetCurrentContainerName() const override { return container; }
-  int RunScript(const std::string& s, const std::string& c, const std::string& p) override {
+  int RunScript(const std::string& s, const ChunkOwner& o, const std::string& p) override {
     if (painting) ++scriptsDuringPaint;
-    runs.push_back({s, c, p});
+    runs.push_back({s, o.ChunkName(), p, o});
     return 0;
   }
   bool InvalidateCurrentContainer(const lvx::base::Rect&) override { return true; }
@@ -56,9 +58,13 @@ struct ObjectHostDouble : IObjectHost {
   }
 };
 
-struct ObjectHostScope {
-  explicit ObjectHostScope(IObjectHost* h) { SetObjectHost(h); }
-  ~ObjectHostScope() { SetObjectHost(nullptr); }
+// A page of a host: the objects that join it reach the host through it, and only so.
+struct HostPage : IObjectContainer {
+  explicit HostPage(IObjectHost* h, std::string n = "Page1") : host(h), name(std::move(n)) {}
+  IObjectHost* host;
+  std::string name;
+  const std::string& GetContainerName() const override { return name; }
+  IObjectHost* GetObjectHost() const override { return host; }
 };
 
 // The common head of an object record: version 1, kind, name, rectangle, tooltip "tip", cursor

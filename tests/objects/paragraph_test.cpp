@@ -59,7 +59,7 @@ class Paragraph : public ::testing::Test {
   }
   COLORREF At(int x, int y) { return dc->GetPixel({x, y}) & 0xFFFFFF; }
   ObjectHostDouble host;
-  ObjectHostScope scope{&host};
+  HostPage page{&host};
   CaptureWindow window;
   std::unique_ptr<ui::DC> dc;
   TempDir dir;
@@ -67,6 +67,7 @@ class Paragraph : public ::testing::Test {
 
 TEST_F(Paragraph, BarsShowByTheirModes) {
   CLumivexParagraphObject p;
+  p.SetContainer(&page);
   p.m_scrollStyle = 0;
   p.SetRect(Rect{10, 10, 210, 110});
   struct Case {
@@ -104,6 +105,7 @@ TEST_F(Paragraph, BarsShowByTheirModes) {
 
 TEST_F(Paragraph, ClassicLookPaintsArrowsTrackAndThumb) {
   CLumivexParagraphObject p;
+  p.SetContainer(&page);
   p.m_scrollStyle = 0;
   p.m_bgStyle = 0;
   p.m_bgColor = RGB(255, 255, 0);
@@ -143,6 +145,7 @@ TEST_F(Paragraph, SkinnedLookComesFromTheTiles) {
   const auto png = lvx::image::testing::MakePngArgb(19 * T, T, pixels);
   std::ofstream(dir.Make("sb_Grey.png"), std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
   CLumivexParagraphObject p;
+  p.SetContainer(&page);
   p.m_skinFile = "Grey";
   p.m_text = Lines(40);
   p.SetRect(Rect{10, 10, 210, 160});
@@ -162,6 +165,7 @@ TEST_F(Paragraph, SkinnedLookComesFromTheTiles) {
     const auto bad = lvx::image::testing::MakePngArgb(w, h, std::vector<std::uint32_t>(static_cast<std::size_t>(w) * h, 0xFF000000));
     std::ofstream(dir.Make("sb_Bad.png"), std::ios::binary).write(reinterpret_cast<const char*>(bad.data()), bad.size());
     CLumivexParagraphObject q;
+    q.SetContainer(&page);
     q.m_skinFile = "Bad";
     q.m_text = Lines(40);
     q.SetRect(Rect{10, 10, 210, 160});
@@ -174,6 +178,7 @@ TEST_F(Paragraph, SkinnedLookComesFromTheTiles) {
 
 TEST_F(Paragraph, PagingArrowsDragAndRepeat) {
   CLumivexParagraphObject p;
+  p.SetContainer(&page);
   p.m_scrollStyle = 0;
   p.m_text = Lines(60);
   p.SetRect(Rect{0, 0, 200, 150});
@@ -222,6 +227,7 @@ TEST_F(Paragraph, DivisionsAreGuardedAndPagingGoesTheRightWay) {
   for (Rect r : {Rect{0, 0, 20, 20}, Rect{0, 0, 40, 33}, Rect{0, 0, 5, 5}, Rect{0, 0, 200, 36}}) {
     SCOPED_TRACE(r.Height());
     CLumivexParagraphObject p;
+    p.SetContainer(&page);
     p.m_scrollStyle = 0;
     p.m_scrollVertical = 1;
     p.m_scrollHorizontal = 1;
@@ -242,6 +248,7 @@ TEST_F(Paragraph, DivisionsAreGuardedAndPagingGoesTheRightWay) {
   }
   // A page of one line (P = 1) still pages one line forward: a page less one line would not move.
   CLumivexParagraphObject p;
+  p.SetContainer(&page);
   p.m_scrollStyle = 0;
   p.m_font.m_height = -60;
   p.m_text = Lines(30);
@@ -258,6 +265,7 @@ TEST_F(Paragraph, DivisionsAreGuardedAndPagingGoesTheRightWay) {
 TEST_F(Paragraph, WrapsWithinTheTextAreaAndScrollsTheText) {
   const COLORREF ink = RGB(0, 0, 200);
   CLumivexParagraphObject p;
+  p.SetContainer(&page);
   p.m_scrollStyle = 0;
   p.m_colorNormal = ink;
   p.m_text = CLumivexParagraphObject::kDefaultText;

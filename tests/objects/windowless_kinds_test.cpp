@@ -65,12 +65,13 @@ class WindowlessKinds : public ::testing::Test {
     return s;
   }
   ObjectHostDouble host;
-  ObjectHostScope scope{&host};
+  HostPage page{&host};
   TempDir dir;
 };
 
 TEST_F(WindowlessKinds, PushButtonLooksEventsSoundsAndCursors) {
   CLumivexButtonObject b;
+  b.SetContainer(&page);
   b.SetName("Go");
   b.SetRect(Rect{10, 10, 30, 20});
   LogEvents(b);
@@ -113,10 +114,14 @@ TEST_F(WindowlessKinds, PushButtonLooksEventsSoundsAndCursors) {
 
 TEST_F(WindowlessKinds, EventsCarryTheirPrefixAndTheOwnersName) {
   struct Owner : IObjectContainer {
+    IObjectHost* host = nullptr;
     std::string name = "Dialog\"1";
     const std::string& GetContainerName() const override { return name; }
+    IObjectHost* GetObjectHost() const override { return host; }
   } owner;
+  owner.host = &host;
   CLumivexHotspotObject h;
+  h.SetContainer(&page);
   h.SetName("Hot\"spot");
   LogEvents(h);
   h.SetContainer(&owner);
@@ -129,6 +134,7 @@ TEST_F(WindowlessKinds, EventsCarryTheirPrefixAndTheOwnersName) {
 
 TEST_F(WindowlessKinds, ToggleButtonFlipsOnEachRelease) {
   CLumivexButtonObject b;
+  b.SetContainer(&page);
   b.m_style = 1;
   LogEvents(b);
   b.OnMouseOver(nullptr, nullptr, 1, 1);
@@ -181,6 +187,7 @@ TEST_F(WindowlessKinds, ButtonHitTestUsesTheAlphaThreshold) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.threshold);
     CLumivexButtonObject b;
+    b.SetContainer(&page);
     b.m_buttonFile = write(c.threshold);
     b.SetRect(Rect{100, 50, 104, 51});
     b.LoadButtonFile();
@@ -194,6 +201,7 @@ TEST_F(WindowlessKinds, ButtonDrawsTheStatePictureAndPlaceholder) {
   const std::array<std::uint32_t, 6> colours = {0xFFFF0000, 0xFF00FF00, 0xFF808080,
                                                 0xFF0000FF, 0xFF00FFFF, 0xFF404040};
   CLumivexButtonObject b;
+  b.SetContainer(&page);
   b.m_buttonFile = WriteButtonFile(dir, colours);
   b.SetRect(Rect{5, 5, 45, 25});  // scaled up from 20 x 10
   const std::pair<int, COLORREF> looks[] = {{kVisualNormal, RGB(255, 0, 0)},      {kVisualHighlight, RGB(0, 255, 0)},
@@ -224,6 +232,7 @@ TEST_F(WindowlessKinds, ButtonDrawsTheStatePictureAndPlaceholder) {
   b.Draw(nullptr, &hidden, nullptr, 0);
   EXPECT_EQ(hidden.GetPixel({20, 15}) & 0xFFFFFF, RGB(255, 255, 255));
   CLumivexButtonObject none;
+  none.SetContainer(&page);
   none.SetRect(Rect{0, 0, 60, 40});
   ui::DC placeholder(60, 40);
   placeholder.FillSolidRect(Rect{0, 0, 60, 40}, RGB(1, 2, 3));
@@ -236,6 +245,7 @@ TEST_F(WindowlessKinds, ButtonDrawsTheStatePictureAndPlaceholder) {
 TEST_F(WindowlessKinds, ButtonTextFollowsCenterYAndDeltaY) {
   const std::array<std::uint32_t, 6> colours = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
   CLumivexButtonObject b;
+  b.SetContainer(&page);
   b.m_buttonFile = WriteButtonFile(dir, colours, 20, 10);
   b.SetRect(Rect{0, 0, 200, 100});
   b.m_text = "Mm";
@@ -269,6 +279,7 @@ TEST_F(WindowlessKinds, ImageColourKeyOpacityAndHitTest) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
   }
   CLumivexImageObject o;
+  o.SetContainer(&page);
   o.m_imageFile = file;
   o.m_useTransColor = 1;
   o.m_opacity = 50;
@@ -308,6 +319,7 @@ TEST_F(WindowlessKinds, ImageColourKeyOpacityAndHitTest) {
     std::ofstream(alphaFile, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
   }
   CLumivexImageObject a;
+  a.SetContainer(&page);
   a.m_imageFile = alphaFile;
   a.m_alphaHitTest = 1;
   a.SetRect(Rect{0, 0, 2, 1});
@@ -320,6 +332,7 @@ TEST_F(WindowlessKinds, ImageColourKeyOpacityAndHitTest) {
 
 TEST_F(WindowlessKinds, ImageAndHotspotEventsAndSounds) {
   CLumivexImageObject img;
+  img.SetContainer(&page);
   img.SetName("Img");
   LogEvents(img);
   img.m_highlightSoundMode = CLumivexBaseObject::kSoundStandard;
@@ -336,6 +349,7 @@ TEST_F(WindowlessKinds, ImageAndHotspotEventsAndSounds) {
   EXPECT_EQ(host.played, std::vector<std::string>{"hl.wav"});
 
   CLumivexHotspotObject hot;
+  hot.SetContainer(&page);
   LogEvents(hot);
   hot.m_highlightSoundMode = CLumivexBaseObject::kSoundOwnFile;  // with an empty file: nothing
   host.played.clear();
@@ -350,23 +364,24 @@ TEST_F(WindowlessKinds, ImageAndHotspotEventsAndSounds) {
   hot.FindEvent("On Click")->SetScript("hide");
   struct HidingHost : ObjectHostDouble {
     CLumivexBaseObject* target = nullptr;
-    int RunScript(const std::string& s, const std::string& c, const std::string& p) override {
+    int RunScript(const std::string& s, const ChunkOwner& c, const std::string& p) override {
       if (s == "hide" && target) target->SetVisible(false);
       return ObjectHostDouble::RunScript(s, c, p);
     }
   } hiding;
   hiding.target = &hot;
-  SetObjectHost(&hiding);
+  page.host = &hiding;
   hot.OnLButtonUp(nullptr, nullptr, 1, 1);
   EXPECT_EQ(hiding.refreshes, 1);
   EXPECT_FALSE(hot.HitTest({1, 1}));
   hot.OnMouseOver(nullptr, nullptr, 1, 1);
   EXPECT_EQ(hiding.runs.size(), 1u);  // hidden: nothing more fires
-  SetObjectHost(&host);
+  page.host = &host;
 }
 
 TEST_F(WindowlessKinds, LabelSizesItselfToItsTextAtEachOrientation) {
   CLumivexTextObject l;
+  l.SetContainer(&page);
   l.m_text = "Hello\nWide world";
   l.SetRect(Rect{100, 100, 300, 250});
   ui::DC dc(400, 400);
@@ -426,6 +441,7 @@ TEST_F(WindowlessKinds, LabelPixelsAtEachOrientation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);
     CLumivexTextObject l;
+    l.SetContainer(&page);
     l.m_text = "Lumivex runs";
     l.m_colorNormal = ink;
     l.m_font.m_antialias = 0;
@@ -445,6 +461,7 @@ TEST_F(WindowlessKinds, LabelPixelsAtEachOrientation) {
   }
   // 90 degrees: three lines are three columns from left to right, reading upwards.
   CLumivexTextObject three;
+  three.SetContainer(&page);
   three.m_text = "A\nB\nC";
   three.m_colorNormal = ink;
   three.m_orientation = 90;
@@ -492,12 +509,14 @@ TEST_F(WindowlessKinds, FontFittingEndsForEveryText) {
   for (const char* text : {"", "\n\n", "One line", "Two\nlines", "\t"}) {
     SCOPED_TRACE(text);
     CLumivexTextObject l;
+    l.SetContainer(&page);
     l.m_text = text;
     l.SetRect(Rect{10, 10, 210, 60});
     l.FitFontToRect();
     EXPECT_GE(l.GetRect().Width(), 5);
   }
   CLumivexTextObject l;
+  l.SetContainer(&page);
   l.m_text = "Fit me";
   l.SetRect(Rect{0, 0, 200, 50});
   l.FitFontToRect();
@@ -509,6 +528,7 @@ TEST_F(WindowlessKinds, FontFittingEndsForEveryText) {
 TEST_F(WindowlessKinds, LabelAnchoredResizeRefitsTheFont) {
   host.view = lvx::base::Size{400, 300};
   CLumivexTextObject l;
+  l.SetContainer(&page);
   l.m_text = "Stretch";
   l.SetRect(Rect{10, 10, 110, 40});
   l.CaptureLayout();
@@ -527,6 +547,7 @@ TEST_F(WindowlessKinds, LabelAndParagraphMouseLikeAButtonWithoutPicture) {
     std::unique_ptr<CLumivexBaseObject> o;
     if (paragraph) o = std::make_unique<CLumivexParagraphObject>();
     else o = std::make_unique<CLumivexTextObject>();
+    o->SetContainer(&page);
     LogEvents(*o);
     o->OnMouseOver(nullptr, nullptr, 1, 1);
     EXPECT_EQ(o->GetVisualState(), kVisualHighlight);
@@ -560,6 +581,7 @@ TEST_F(WindowlessKinds, NoScriptRunsWhilePainting) {
   ui::DC dc(400, 300);
   host.painting = true;
   for (auto& o : objects) {
+    o->SetContainer(&page);
     for (auto& e : o->GetEvents()) e->SetScript("error('ran')");
     for (int state : {0, 1, 3}) {
       o->SetVisualState(state);

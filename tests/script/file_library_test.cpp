@@ -23,10 +23,9 @@ class FileLibrary : public ::testing::Test {
     lvx::sys::SetDefaultRegistryPath(m_tree / ".registry.sqlite");
     lua.Engine().SetGlobalString("dir", m_tree.Root());
     g_statusShowing = false;
-    SetStatusDlgShowingQuery([] { return g_statusShowing; });
+    lua.Engine().Services().isStatusDlgShowing = [] { return g_statusShowing; };
   }
   void TearDown() override {
-    SetStatusDlgShowingQuery(nullptr);
     lvx::sys::SetDefaultRegistryPath("");
   }
   lvx::test::LuaResult Eval(const std::string& code) {

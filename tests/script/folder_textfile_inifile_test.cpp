@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 class FolderTextIni : public ::testing::Test {
  protected:
   void SetUp() override { lua.Engine().SetGlobalString("dir", m_tree.Root()); }
-  void TearDown() override { SetStatusDlgShowingQuery(nullptr); }
   lvx::test::LuaResult Eval(const std::string& code) {
     auto r = lua.Eval(code + "\n");
     EXPECT_TRUE(r.ok) << r.error;
@@ -91,7 +90,7 @@ TEST_F(FolderTextIni, DeleteTreeWithCallbacksAndLinks) {
   // The status window road: Cancel stops at the first entry.
   static bool showing;
   showing = true;
-  SetStatusDlgShowingQuery([] { return showing; });
+  lua.Engine().Services().isStatusDlgShowing = [] { return showing; };
   Eval(R"(StatusDlg = StatusDlg or {}; StatusDlg.IsCancelled = function() return true end)");
   Eval(R"(Folder.DeleteTree(dir.."/u"))");
   EXPECT_EQ(LastError(), 1027);

@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/LUAEngine.h"
 #include "core/RuntimeDoc.h"
+#include "core/RuntimeServices.h"
+#include "engine/LUAEngine.h"
 
 namespace lvx::test {
+
+// The services a test document is built with, as app/ hands them down: the 48 libraries for
+// the engine, everything else empty (no error box: standard error; no pump; Yes answers; the
+// document answers its own hooks). Tests replace single members on the document or its engine.
+CRuntimeServices TestServices();
 
 // What a chunk run by LuaTestEngine::Eval returned.
 struct LuaResult {
@@ -22,7 +28,10 @@ struct LuaResult {
 
 class LuaTestEngine : public IScriptOutput {
  public:
-  LuaTestEngine();  // one at a time: the document is the process's one document
+  // One at a time: the document is the process's one document. services: TestServices() unless
+  // a test needs others.
+  LuaTestEngine();
+  explicit LuaTestEngine(CRuntimeServices services);
   ~LuaTestEngine() override;
 
   CRuntimeDoc& Doc() { return *m_doc; }
@@ -32,9 +41,10 @@ class LuaTestEngine : public IScriptOutput {
   // Runs a script the way events run: through the document's script road, errors reported
   // into errors() / debugText(). Returns the engine's status.
   int Run(const std::string& script, const std::string& chunkName = "Test", const std::string& prefix = {});
+  int Run(const std::string& script, const ChunkOwner& owner, const std::string& prefix = {});
 
-  // Runs Lua text as a chunk of the given name (script line n is reported as line n) and
-  // collects what it returns, or its error value. Nothing is reported.
+  // Runs Lua text on the road as a chunk of the given name (script line n is reported as line
+  // n) and collects what it returns, or its error value. Nothing is reported.
   LuaResult Eval(const std::string& code, const std::string& chunkName = "Test");
 
   // The texts shown in the "Error" box and printed to the Debug window so far.

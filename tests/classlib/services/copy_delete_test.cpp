@@ -107,7 +107,6 @@ TEST_F(CopyTest, MessagesArePumpedAfterEveryBlock) {
     m_tree.Write("big/f.bin", std::string(c.size, 'b'));
     fs::create_directories(m_tree / "out");
     int pumps = 0;
-    lvx::sys::SetMessagePump([&pumps] { ++pumps; });
     struct PumpCountingCopy : RecordingCopy {
       explicit PumpCountingCopy(const int& p) : pumps(p) {}
       bool OnProgress(const std::string& source, const std::string& destination, std::uint64_t copiedAll,
@@ -118,11 +117,11 @@ TEST_F(CopyTest, MessagesArePumpedAfterEveryBlock) {
       const int& pumps;
       std::vector<int> pumpsSeen;
     } copy(pumps);
+    copy.m_pump = [&pumps] { ++pumps; };
     copy.m_source = m_tree / "big/f.bin";
     copy.m_destination = m_tree / "out/";
     copy.m_overwrite = true;
     const int result = copy.Run();
-    lvx::sys::SetMessagePump(nullptr);
     ASSERT_EQ(result, 0);
     ASSERT_EQ(copy.pumpsSeen.size(), c.blocks) << c.size;
     for (std::size_t i = 1; i < copy.pumpsSeen.size(); ++i)
