@@ -36,6 +36,9 @@ std::string GetShellTool(ShellTool tool);
 // (kShellAccessDenied), so that an address never runs code.
 int ShellExecuteVerb(std::string_view verb, const std::string& target, const std::string& workingFolder);
 
+// True for a regular file that runs as a program (executable, not a desktop entry).
+bool IsRunnableProgram(const std::string& nativePath);
+
 // True when the text starts with a URL scheme ("http:", "mailto:", ...).
 bool HasUrlScheme(std::string_view text);
 
