@@ -18,3 +18,5 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
 # Sound output: SDL2's audio drivers (their order gives the fallback outputs).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# Restart and services: systemd's D-Bus library.
+pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)

@@ -20,6 +20,10 @@ packages=(
   libzip-dev zlib1g-dev
   # registry store, dynamic calls, file permissions, shell verbs
   libsqlite3-dev libffi-dev libacl1-dev xdg-utils
+  # restart and services over D-Bus (logind, systemd); the services tests' private bus
+  libsystemd-dev dbus
+  # HTTP and FTP; the FTP tests' loopback server
+  libcurl4-openssl-dev python3-pyftpdlib
   # a decimal-comma locale for the number-formatting tests; the XML reference parser for benchmarks
   locales libxml2-utils
 )
