@@ -20,3 +20,5 @@ pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 # Restart and services: systemd's D-Bus library.
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+# HTTP, HTTPS and FTP (only platform/net uses it).
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
