@@ -465,8 +465,10 @@ bool CrackUrl(std::string_view url, UrlParts* parts) {
     port = authority.substr(colon + 1);
   }
   if (host.empty()) return false;
-  for (char ch : host)
-    if (static_cast<unsigned char>(ch) <= ' ' || ch == '\\') return false;
+  const bool bracketed = host[0] == '[';
+  for (char ch : bracketed ? host.substr(1, host.size() - 2) : host)
+    if (static_cast<unsigned char>(ch) <= ' ' || ch == '\\' || ch == '[' || ch == ']' || (!bracketed && ch == ':'))
+      return false;
   p.host = std::string(host);
   if (!port.empty()) {
     if (port.size() > 5) return false;
