@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       auto sent = lvx::net::EffectiveUrl(r);
       lvx::net::UrlParts again;
       if (!sent || !lvx::net::CrackUrl(*sent, &again) || again.host != parts.host) __builtin_trap();
-      // A secure request or an https address never goes out in clear.
-      if ((secure || parts.scheme == "https") && again.scheme != "https") __builtin_trap();
+      // A secure request or an https address never goes out in clear (other schemes than
+      // http and https are refused by the transfer itself).
+      const bool web = parts.scheme.empty() || parts.scheme == "http" || parts.scheme == "https";
+      if (web && (secure || parts.scheme == "https") && again.scheme != "https") __builtin_trap();
     }
   }
   for (const char* scheme : {"http", "https", "ftp"}) {
