@@ -24,6 +24,8 @@ packages=(
   libsystemd-dev dbus
   # HTTP and FTP; the FTP tests' loopback server
   libcurl4-openssl-dev python3-pyftpdlib
+  # other programs' windows on X11; the service tests' systemd stand-in
+  libx11-dev python3-dbus python3-gi
   # a decimal-comma locale for the number-formatting tests; the XML reference parser for benchmarks
   locales libxml2-utils
 )

@@ -78,6 +78,9 @@ std::uint32_t KillProcess(int pid) {
   return errno == EPERM ? 5 : 87;
 }
 
+int CurrentProcessId() { return static_cast<int>(::getpid()); }
+void EndCurrentProcess(int exitCode) { ::_exit(exitCode); }
+
 MemoryFacts ParseMemoryFacts(const std::string& meminfo, std::uint64_t addressSpaceLimit) {
   std::uint64_t total = 0, available = 0, free = 0, swapTotal = 0, swapFree = 0;
   bool haveAvailable = false;

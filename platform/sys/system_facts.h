@@ -20,6 +20,10 @@ bool ListProcesses(std::vector<ProcessEntry>* out);
 // Ends the process (SIGKILL). 0, or the Windows error number (5 not permitted, 87 no process).
 std::uint32_t KillProcess(int pid);
 
+int CurrentProcessId();
+// Ends this process at once with the exit code, as ending it from outside would.
+[[noreturn]] void EndCurrentProcess(int exitCode);
+
 // ---- memory (/proc/meminfo) ----
 struct MemoryFacts {
   std::uint64_t totalRam = 0, availableRam = 0;
