@@ -1,22 +1,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "classlib/services/KTFolder.h"
-#include "classlib/services/KTInstallFile.h"
-#include "engine/ErrorReport.h"
 #include "core/MainFrame.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
+#include "core/RuntimeServices.h"
 #include "core/RuntimeView.h"
-#include "core/RuntimeWindows.h"
+#include "engine/ErrorReport.h"
 #include "platform/base/path.h"
-#include "platform/ui/application.h"
 #include "platform/sound/audio_output.h"
-#include "platform/sys/pump.h"
+#include "platform/sound/sound_kit.h"
+#include "platform/ui/application.h"
 #include "platform/ui/prompt.h"
-#include "script/system/ZipProgress.h"
+#include "script/ScriptLibraries.h"
 
 namespace {
 // Without a display and without a platform chosen for running without one, the window system
@@ -29,25 +30,36 @@ bool HasDisplayOrPlatform() {
   return false;
 }
 
-// The services beneath the script libraries that need the window layer: message pumping in
-// long operations, the Yes/No question and the status window's busy test.
-void InstallWindowServices(ui::Application& application) {
-  lvx::sys::SetMessagePump([&application] { application.PumpMessages(); });
-  SetYesNoPrompt([](const std::string& caption, const std::string& text) {
+// The services of the run over the window layer, handed down with the document: the 48
+// libraries for its engine; the error box, message pumping in long operations and the Yes/No
+// question for the engine and its libraries. The document answers the status window's busy
+// test, the sleep switch, the font release and the window mask itself; the frame's other hooks
+// stay empty until their subsystems exist.
+CRuntimeServices BuildServices(ui::Application& application) {
+  CRuntimeServices services;
+  services.libraries = kScriptLibraries;
+  services.script.reportError = [](std::string_view caption, std::string_view text) {
+    ui::MessageBox(nullptr, std::string(text), std::string(caption), MB_OK | MB_ICONEXCLAMATION);
+  };
+  services.script.pumpMessages = [&application] { application.PumpMessages(); };
+  services.script.askYesNo = [](const std::string& caption, const std::string& text) {
     return ui::MessageBox(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
-  });
-  SetStatusDlgShowingQuery([] {
-    CRuntimeDoc* doc = GetRuntimeDoc();
-    return doc != nullptr && doc->IsStatusDlgShowing();
-  });
+  };
+  return services;
 }
 
-SoundLibrary PlatformSound() {
+// The output plays what the kit mixes.
+SoundLibrary PlatformSound(lvx::sound::SoundKit& kit) {
   SoundLibrary sound;
-  sound.init = [](int output, int rate, int channels, unsigned flags) {
-    return lvx::sound::OpenOutput(output, rate, channels, flags);
+  sound.init = [&kit](int output, int rate, int channels, unsigned flags) {
+    if (!lvx::sound::OpenOutput(output, rate, channels, flags)) return false;
+    lvx::sound::AttachMixer(&kit);
+    return true;
   };
-  sound.close = [] { lvx::sound::CloseOutput(); };
+  sound.close = [] {
+    lvx::sound::AttachMixer(nullptr);
+    lvx::sound::CloseOutput();
+  };
   return sound;
 }
 }  // namespace
@@ -62,18 +74,21 @@ int main(int argc, char** argv) {
                  "to run without one)\n");
     return 1;
   }
-  // Trying the sound outputs takes a while without a sound card; it goes on while the window
-  // system starts and the project is read.
+  // The window system first: its start sets the process's locale (the layer then puts
+  // collation, character classes and numbers back to "C"), which no other thread may see
+  // change.
+  ui::Application application(argc, argv);
+  CRuntimeServices services = BuildServices(application);
+
+  // Trying the sound outputs takes a while without a sound card; it goes on while the project
+  // is read. The kit outlives the application object, which closes the output that plays it,
+  // and the document, which plays through it.
+  lvx::sound::SoundKit soundKit(CRuntimeApp::kSoundRate);
   CRuntimeApp app;
-  app.SetSoundLibrary(PlatformSound());
+  app.SetErrorReporter(services.script.reportError);
+  app.SetSoundLibrary(PlatformSound(soundKit));
   app.BeginSoundStart();
 
-  ui::Application application(argc, argv);
-  SetErrorReporter([](std::string_view caption, std::string_view text) {
-    ui::MessageBox(nullptr, std::string(text), std::string(caption), MB_OK | MB_ICONEXCLAMATION);
-  });
-
-  InstallWindowServices(application);
   // Moves and deletions scheduled for the next start (a project may replace its own data
   // file this way), before anything is looked up.
   RunPendingRebootOperations();
@@ -83,8 +98,13 @@ int main(int argc, char** argv) {
     app.ExitInstance();
     return 1;
   }
+  // The document's open sets the module search paths in the environment and runs scripts that
+  // may change it, the working folder or the locale: the sound start, which reads them, ends
+  // first.
+  app.FinishSoundStart();
 
-  CRuntimeDoc doc;
+  CRuntimeDoc doc(std::move(services));
+  doc.SetSoundKit(&soundKit);
   doc.SetCommandLineArgs(app.GetCommandLine());
   // A project that cannot be opened ends the run after its message.
   if (!doc.OnNewDocument(app.m_openPath)) {
@@ -92,16 +112,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The frame and the view reach the document's services through their hooks.
-  CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
-  hooks.isStatusDlgShowing = [&doc] { return doc.IsStatusDlgShowing(); };
-  hooks.isSleeping = [&doc] { return doc.IsSleeping(); };
-  hooks.unregisterProjectFonts = [&doc] { doc.UnregisterProjectFonts(); };
-  hooks.applyWindowMask = [&doc](ui::Window& view) { doc.ApplyWindowMask(view.GetTopLevel()); };
-
   CMainFrame frame(doc);
   if (!frame.Create()) {
-    ReportError("Lumivex", "Failed to create the main window.");
+    doc.ReportError("Lumivex", "Failed to create the main window.");
     app.ExitInstance();
     return 1;
   }

@@ -7,6 +7,7 @@
 
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "tests/support/LuaTestEngine.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int PlainTextLength(lua_State* L) {
 }
 
 void BM_EngineRunScript(benchmark::State& state) {
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{lvx::test::TestServices()};
   lua_register(doc.GetLuaState(), "TextLength", TextLength);
   for (auto _ : state) {
     int status = doc.RunScript(kScript, "Page1 -> Button1 -> On Click", "local this=\"Button1\";");

@@ -22,6 +22,7 @@
 #include "platform/base/path.h"
 #include "platform/lua/lua.h"
 #include "platform/ui/application.h"
+#include "tests/support/LuaTestEngine.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ struct Runtime {
     if (!lvx::bench::WriteBenchProject(dir.Path(), "Bench", 2, error)) return false;
     // Picture paths resolve below the executable's folder.
     lvx::base::SetExecutablePath(dir.Path() + "/Bench");
-    doc = std::make_unique<CRuntimeDoc>();
+    doc = std::make_unique<CRuntimeDoc>(lvx::test::TestServices());
     doc->SetSoundInitialized(false);
     if (!doc->OnNewDocument(dir.Path() + "/Lumivex/Bench.cdd")) return *error = "open failed", false;
     frame = std::make_unique<CMainFrame>(*doc);

@@ -76,7 +76,9 @@ void StartupToFirstPaint(benchmark::State& state) {
   }
   // The runtime finds its data file by its own name: run it through a link named after it.
   const std::string runtime = dir.Path() + "/Bench";
-  std::filesystem::create_symlink(LVX_RUNTIME_EXE, runtime);
+  // LUMIVEX_BENCH_RUNTIME times another build of the runtime (an older one, say) in the same run.
+  const char* other = std::getenv("LUMIVEX_BENCH_RUNTIME");
+  std::filesystem::create_symlink(other && *other ? other : LVX_RUNTIME_EXE, runtime);
   const std::vector<std::string> runtimeArgs = {runtime};
   const std::vector<std::string> plainArgs = {LVX_MINIMAL_WINDOW_EXE, dir.Path() + "/" + lvx::bench::BackgroundName(0)};
 

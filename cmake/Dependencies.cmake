@@ -7,6 +7,7 @@ pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(TIFF REQUIRED IMPORTED_TARGET libtiff-4)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+# libffi: for calls into foreign libraries; link it into a module (platform/modules), not the program.
 pkg_check_modules(FFI REQUIRED IMPORTED_TARGET libffi)
 find_package(ZLIB REQUIRED)
 find_package(GIF REQUIRED)
@@ -18,6 +19,10 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
 # Sound output: SDL2's audio drivers (their order gives the fallback outputs).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+# Sound files: Ogg Vorbis, MP3 and WAV/AIFF/FLAC readers under the sound kit.
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 # Restart and services: systemd's D-Bus library.
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 # HTTP, HTTPS and FTP (only platform/net uses it).

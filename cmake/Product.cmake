@@ -6,4 +6,5 @@ add_library(lvx_product STATIC ${LVX_PRODUCT_SOURCES} ${PROJECT_SOURCE_DIR}/cmak
             ${PROJECT_BINARY_DIR}/generated/ArchivePasswordData.cpp)
 target_include_directories(lvx_product PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(lvx_product PUBLIC lvx_platform)
+lvx_precompile(lvx_product)
 lvx_embed_lua(lvx_product core script)

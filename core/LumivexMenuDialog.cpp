@@ -51,7 +51,7 @@ void CLumivexMenuDialog::SetSize(lvx::base::Size size) {
   if (size.cx == m_width && size.cy == m_height) return;
   m_width = size.cx;
   m_height = size.cy;
-  m_backgroundPrepared = false;
+  InvalidateBackground();
 }
 
 void CLumivexMenuDialog::Serialize(CArchive& ar) {
@@ -85,8 +85,8 @@ void CLumivexMenuDialog::Serialize(CArchive& ar) {
   m_minWidth = minWidth;
   m_minHeight = minHeight;
   m_fitMaskToWindow = fit != 0;
-  m_maskFile = ResolvePath(m_maskFile);
-  m_iconFile = ResolvePath(m_iconFile);
+  m_maskFile = ResolveProjectPath(m_maskFile);
+  m_iconFile = ResolveProjectPath(m_iconFile);
   for (auto& object : ObjectListRef()) object->SetReferencePageSize({m_width, m_height});
 }
 
@@ -153,10 +153,10 @@ void CLumivexMenuDialog::PushProperties(lua_State* L) const {
   SetString(L, "DialogTitle", m_title);
   SetInteger(L, "DialogStyle", m_style);
   SetBoolean(L, "FitCustomMaskToWindow", m_fitMaskToWindow);
-  SetString(L, "CustomMask", ResolvePath(m_maskFile));
+  SetString(L, "CustomMask", ResolveProjectPath(m_maskFile));
   SetBoolean(L, "Movable", m_movable);
   SetBoolean(L, "UseCustomIcon", m_useCustomIcon);
-  SetString(L, "CustomIcon", ResolvePath(m_iconFile));
+  SetString(L, "CustomIcon", ResolveProjectPath(m_iconFile));
   SetBoolean(L, "AlwaysOnTop", m_alwaysOnTop);
   SetBoolean(L, "Resizable", m_resizable);
   SetInteger(L, "MinWidth", m_minWidth);
@@ -165,7 +165,7 @@ void CLumivexMenuDialog::PushProperties(lua_State* L) const {
   SetInteger(L, "BackgroundType", m_backgroundType);
   SetInteger(L, "BackgroundColor", static_cast<std::uint32_t>(m_backgroundColor));
   SetInteger(L, "GradientColorTop", static_cast<std::uint32_t>(m_gradientColor));
-  SetString(L, "ImageFilename", ResolvePath(m_imageFile));
+  SetString(L, "ImageFilename", ResolveProjectPath(m_imageFile));
   SetInteger(L, "ImageStretchMode", m_imageStretchMode);
 }
 
@@ -219,7 +219,7 @@ int CLumivexMenuDialog::ApplyProperties(lua_State* L, int index, IRunningDialog*
   if (m_title != oldTitle) running->SetWindowText(m_title);
   if (m_useCustomIcon != oldUseIcon || m_iconFile != oldIcon) {
     redraw = true;
-    running->SetCustomIcon(m_useCustomIcon ? ResolvePath(m_iconFile) : std::string());
+    running->SetCustomIcon(m_useCustomIcon ? ResolveProjectPath(m_iconFile) : std::string());
   }
   if (m_width != oldWidth || m_height != oldHeight) {
     redraw = true;
@@ -227,7 +227,7 @@ int CLumivexMenuDialog::ApplyProperties(lua_State* L, int index, IRunningDialog*
   }
   if (m_style != oldStyle || m_resizable != oldResizable || m_fitMaskToWindow != oldFit ||
       m_maskFile != oldMask) {
-    running->SetDialogStyle(m_style, ResolvePath(m_maskFile), m_fitMaskToWindow);
+    running->SetDialogStyle(m_style, ResolveProjectPath(m_maskFile), m_fitMaskToWindow);
     running->RedrawFrame();
   } else if (redraw) {
     running->RedrawFrame();

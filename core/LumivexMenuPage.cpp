@@ -1,5 +1,7 @@
 #include "core/LumivexMenuPage.h"
 
+#include <utility>
+
 #include <algorithm>
 
 #include "classlib/foundation/ISImageEx.h"
@@ -56,7 +58,7 @@ void CLumivexMenuPage::SetDefaults() {
   m_transitionSettings.clear();
   m_description.clear();
   m_keywords.clear();
-  m_backgroundPrepared = false;
+  m_background.Clear();
   AddDefaultEvents();
   m_redrawEnabled = true;
 }
@@ -93,9 +95,14 @@ void CLumivexMenuPage::Serialize(CArchive& ar) {
     m_gradientColor = gradient;
     m_backgroundColor = background;
     m_useCustomSettings = custom != 0;
-    m_backgroundPrepared = false;
+    m_background.Clear();
     AdoptObjects();
   }
+}
+
+std::string CLumivexMenuPage::ResolveProjectPath(const std::string& path) const {
+  IObjectHost* host = GetObjectHost();
+  return host ? host->ResolveProjectPath(path) : path;
 }
 
 std::string CLumivexMenuPage::GetEventScript(const std::string& name) const {
@@ -298,16 +305,13 @@ int MulDiv(int a, int b, int c) {
 }
 }  // namespace
 
-void CLumivexMenuPage::FreeBackgroundImage() {
-  m_background = lvx::image::Bitmap();
-  m_backgroundPrepared = false;
-}
+void CLumivexMenuPage::FreeBackgroundImage() { m_background.Clear(); }
 
 void CLumivexMenuPage::LoadBackgroundImage() {
   FreeBackgroundImage();
   if (m_backgroundType != kImage) return;
   CISImageEx image;
-  if (image.LoadFromFile(ResolvePath(m_imageFile), true, 24, 0) != ISIMAGE_OK) return;
+  if (image.LoadFromFile(ResolveProjectPath(m_imageFile), true, 24, 0) != ISIMAGE_OK) return;
   // Pictures already in 24 or 32 bits, or already at the page size, are taken as they are:
   // a copy of a whole page picture is a noticeable part of a page's first paint.
   if (image.GetBitsPerPixel() != 32 && image.GetBitsPerPixel() != 24) {
@@ -320,21 +324,22 @@ void CLumivexMenuPage::LoadBackgroundImage() {
     if ((image.GetWidth() != size.cx || image.GetHeight() != size.cy) && image.Resize(&size, 0, false) != ISIMAGE_OK)
       return;
   }
-  m_background = image.ToBitmap();
-  m_backgroundOpaque = image.GetBitsPerPixel() != 32 || !m_background.HasAlpha();
-  m_backgroundPrepared = true;
+  lvx::image::Bitmap picture = image.ToBitmap();
+  const bool opaque = image.GetBitsPerPixel() != 32 || !picture.HasAlpha();
+  m_background.Set(std::move(picture), opaque);
 }
 
 ui::BlitOptions CLumivexMenuPage::BackgroundBlit() const {
   // An opaque picture is copied, not blended: the same pixels, at a fraction of the cost.
   ui::BlitOptions options;
-  options.usePixelAlpha = !m_backgroundOpaque;
+  options.usePixelAlpha = !m_background.IsOpaque();
   return options;
 }
 
 void CLumivexMenuPage::TileBackgroundImage(ui::DC& dc, const lvx::base::Rect& rect) {
-  if (!m_backgroundPrepared) return;
-  const int w = m_background.Width(), h = m_background.Height();
+  if (!m_background.IsPrepared()) return;
+  const lvx::image::Bitmap& picture = m_background.Use();
+  const int w = picture.Width(), h = picture.Height();
   if (w <= 0 || h <= 0) return;
   const int columns = rect.Width() > w ? rect.Width() / w + 1 : 1;
   const int rows = rect.Height() > h ? rect.Height() / h + 1 : 1;
@@ -345,13 +350,13 @@ void CLumivexMenuPage::TileBackgroundImage(ui::DC& dc, const lvx::base::Rect& re
       const auto tile = lvx::base::MakeRectWH(rect.left + column * w, rect.top + row * h, w, h);
       lvx::base::Rect inRect;
       if (inRect.IntersectRect(tile, rect) && visible.IntersectRect(inRect, clip))
-        dc.DrawBitmap(lvx::base::Point{tile.left, tile.top}, m_background, BackgroundBlit());
+        dc.DrawBitmap(lvx::base::Point{tile.left, tile.top}, picture, BackgroundBlit());
     }
 }
 
 void CLumivexMenuPage::DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, lvx::base::Point pageOrigin) {
   const COLORREF colour = m_useCustomSettings ? m_backgroundColor : ui::GetSysColor(COLOR_BTNFACE);
-  if (!m_backgroundPrepared) LoadBackgroundImage();
+  if (!m_background.IsPrepared()) LoadBackgroundImage();
   dc.SetBkColor(colour);
   if (m_useCustomSettings && m_backgroundType == kGradient) {
     const int height = rect.Height();
@@ -368,7 +373,7 @@ void CLumivexMenuPage::DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, l
   } else {
     dc.FillSolidRect(rect, colour);
   }
-  if (!m_useCustomSettings || m_backgroundType != kImage || !m_backgroundPrepared) return;
+  if (!m_useCustomSettings || m_backgroundType != kImage || !m_background.IsPrepared()) return;
 
   lvx::base::Rect clip, visible;
   dc.GetClipBox(clip);
@@ -378,11 +383,11 @@ void CLumivexMenuPage::DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, l
   if (m_imageStretchMode == kTiled) {
     TileBackgroundImage(dc, rect);
   } else {
-    const auto picture =
-        lvx::base::MakeRectWH(pageOrigin.x, pageOrigin.y, m_background.Width(), m_background.Height());
+    const lvx::image::Bitmap& picture = m_background.Use();
+    const auto area = lvx::base::MakeRectWH(pageOrigin.x, pageOrigin.y, picture.Width(), picture.Height());
     lvx::base::Rect meet;
-    if (meet.IntersectRect(visible, picture))
-      dc.DrawBitmap(lvx::base::Point{rect.left, rect.top}, m_background, BackgroundBlit());
+    if (meet.IntersectRect(visible, area))
+      dc.DrawBitmap(lvx::base::Point{rect.left, rect.top}, picture, BackgroundBlit());
   }
   dc.RestoreDC(saved);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classlib/foundation/KTStringList.h"
+#include "core/BackgroundCache.h"
 #include "engine/KTEvent.h"
 #include "objects/LumivexBaseObject.h"
 #include "objects/ObjectContainer.h"
@@ -42,6 +43,8 @@ class CLumivexMenuPage : public CObject, public CObjectContainer {
   virtual void AddDefaultEvents();
 
   const std::string& GetContainerName() const override { return m_name; }
+  // A project file name resolved through the host (unchanged without one).
+  std::string ResolveProjectPath(const std::string& path) const;
 
   CKTEvent* FindEvent(const std::string& name) const { return FindEventInList(m_events, name); }
   std::string GetEventScript(const std::string& name) const;
@@ -80,14 +83,14 @@ class CLumivexMenuPage : public CObject, public CObjectContainer {
   // top to the gradient colour at the bottom, or a picture over the colour (without custom
   // settings the system button-face colour).
   void DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, lvx::base::Point pageOrigin);
-  void InvalidateBackground() { m_backgroundPrepared = false; }
+  void InvalidateBackground() { m_background.Clear(); }
   // Loads the background picture (image type only): resolved path, alpha kept, converted to
   // 24 bits unless it has 32, stretched to the container size in stretch mode 0.
   void LoadBackgroundImage();
   void FreeBackgroundImage();
   // Tiles the picture from the rectangle's top-left corner over what the clip box shows.
   void TileBackgroundImage(ui::DC& dc, const lvx::base::Rect& rect);
-  bool IsBackgroundPrepared() const { return m_backgroundPrepared; }
+  bool IsBackgroundPrepared() const { return m_background.IsPrepared(); }
 
   // Every object back at its reference rectangle shifted by the offset (nothing for 0, 0).
   void ApplyPageOffset(lvx::base::Point offset);
@@ -112,10 +115,9 @@ class CLumivexMenuPage : public CObject, public CObjectContainer {
   CKTEventList m_events;
 
  protected:
-  // Background preparation state; cleared whenever the picture must be loaded again.
-  bool m_backgroundPrepared = false;
-  lvx::image::Bitmap m_background;
-  bool m_backgroundOpaque = false;  // no pixel of the picture is see-through
+  // The prepared picture, cleared whenever it must be loaded again; the shared cache may drop it
+  // to keep prepared pictures under their memory budget.
+  CPreparedBackground m_background;
   bool m_redrawEnabled = true;
 
  private:

@@ -50,12 +50,7 @@ void CLumivexProjectInfo::SetDefaults() {
   m_maskFile.clear();
   m_fitMask = 1;
   m_intro = CIntroVideoSettings();
-  m_bgMusic.m_randomOrder = 0;
-  m_bgMusic.m_loop = 1;
-  m_bgMusic.m_musicVolume = 255;
-  m_bgMusic.m_objectSoundVolume = 255;
-  m_bgMusic.m_tracks.clear();
-  m_bgMusic.RebuildPlayList();
+  m_bgMusic.SetDefaults();
   m_globals.m_script = CProjectGlobals::kDefaultScript;
   m_firstPageName = "_PageFirst";
   m_highlightSoundFile.clear();

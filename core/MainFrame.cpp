@@ -8,6 +8,7 @@
 #include "core/RuntimeMessages.h"
 #include "core/RuntimeView.h"
 #include "engine/ScriptConventions.h"
+#include "media/FMODSoundManager.h"
 #include "platform/base/path.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/prompt.h"
@@ -64,16 +65,16 @@ constexpr const char* kUnloadDatabases =
 
 CMainFrame* GetMainFrame() { return g_pMainFrame; }
 
-CRuntimeWindowHooks& GetRuntimeWindowHooks() {
-  static CRuntimeWindowHooks hooks;
-  return hooks;
-}
 
 CMainFrame::CMainFrame(CRuntimeDoc& doc) : m_doc(doc), m_view(std::make_unique<CRuntimeView>(doc)) {
   g_pMainFrame = this;
 }
 
 CMainFrame::~CMainFrame() {
+  if (m_soundWired) {
+    m_doc.GetSoundManager().SetAudioEventSink(nullptr);
+    m_doc.GetSoundManager().SetMainWindow(0);
+  }
   if (m_doc.GetWindows() == this) m_doc.SetWindows(nullptr);
   m_view.reset();
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
@@ -127,7 +128,7 @@ std::string CMainFrame::FindIconFile() const {
 
 bool CMainFrame::Create() {
   const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
-  CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   // Without a notification area to go to, tray mode 1 would leave a minimised window that no
   // taskbar button brings back: the window keeps its button then.
   m_trayMode = (info.m_trayMode == 1 && !hooks.createTrayIcon) ? 0 : info.m_trayMode;
@@ -156,6 +157,11 @@ bool CMainFrame::Create() {
 
   if (!m_view->Create(this, GetClientRect())) return false;
   m_doc.SetWindows(this);
+  // The ends of streams come here; the sound manager's notices go to the dialog or the page.
+  CFMODSoundManager& sound = m_doc.GetSoundManager();
+  sound.SetMainWindow(GetHandle());
+  sound.SetAudioEventSink([this](int state, int channel) { PostAudioEvent(state, channel); });
+  m_soundWired = true;
   UpdateSizeLimits();
   return true;
 }
@@ -348,7 +354,7 @@ bool CMainFrame::OnCommand(unsigned id) {
   if (id < kFirstMenuCommand || id > kLastMenuCommand) return false;
   std::string itemInfo;
   CRuntimeMenuItemInfo item;
-  if (const auto& find = GetRuntimeWindowHooks().findMenuItem; find && find(id, item))
+  if (const auto& find = m_doc.GetWindowHooks().findMenuItem; find && find(id, item))
     itemInfo = "local e_ItemInfo = {}; e_ItemInfo.Text=\"" + EscapeLuaString(item.text) +
                "\";e_ItemInfo.ID=" + std::to_string(item.id) + "; e_ItemInfo.Checked=" + Bool(item.checked) +
                ";e_ItemInfo.Enabled=" + Bool(item.enabled) + "; e_ItemInfo.IconID=" + std::to_string(item.iconId);
@@ -394,23 +400,28 @@ ui::LRESULT CMainFrame::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARA
 }
 
 void CMainFrame::OnAudioChannelEnd(int channel) {
-  // The sound manager's "Finish" goes to the innermost open dialog, else to the page.
-  const CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
-  if (!(hooks.postDialogAudioEvent && hooks.postDialogAudioEvent(kAudioStateFinish, channel)) && m_view &&
-      m_view->IsWindow())
-    m_view->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(kAudioStateFinish), channel);
+  m_doc.GetSoundManager().NotifyAudioEvent(channel, "Finish");
+  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   if (channel == kBackgroundMusicChannel && hooks.playNextBackgroundTrack) hooks.playNextBackgroundTrack(false);
 }
 
+void CMainFrame::PostAudioEvent(int state, int channel) {
+  // Nothing before the first page shows; the innermost open dialog takes it, else the page.
+  if (m_doc.GetCurrentPage() == nullptr) return;
+  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
+  if (hooks.postDialogAudioEvent && hooks.postDialogAudioEvent(state, channel)) return;
+  if (m_view && m_view->IsWindow()) m_view->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(state), channel);
+}
+
 void CMainFrame::MinimizeToTray() {
-  const auto& hook = GetRuntimeWindowHooks().minimizeToTray;
+  const auto& hook = m_doc.GetWindowHooks().minimizeToTray;
   if (!m_shown || !hook) return;
   hook(*this);
   m_shown = false;
 }
 
 void CMainFrame::RestoreFromTray() {
-  const auto& hook = GetRuntimeWindowHooks().restoreFromTray;
+  const auto& hook = m_doc.GetWindowHooks().restoreFromTray;
   if (m_shown || !hook) return;
   hook(*this);
   m_shown = true;
@@ -422,7 +433,7 @@ void CMainFrame::OnClose() {
   // One close road at a time: a second request while the shut-down scripts run is dropped.
   if (m_closing) return;
   if (!m_doc.QueryAllowProjectClose()) return;
-  const CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   if (hooks.isStatusDlgShowing && hooks.isStatusDlgShowing()) return;
   m_closing = true;
   if (!m_missingAborted) {

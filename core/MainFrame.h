@@ -100,8 +100,11 @@ private:
   bool CallScriptFunction(const char* name, const std::function<int(lua_State*)>& push,
                           const std::function<void(lua_State*)>& read);
   void OnAudioChannelEnd(int channel);
+  // The sound manager's audio notice (state code, channel) for the page or the open dialog.
+  void PostAudioEvent(int state, int channel);
 
   CRuntimeDoc& m_doc;
+  bool m_soundWired = false;
   std::unique_ptr<CRuntimeView> m_view;
   std::vector<unsigned> m_pageTimers;
   std::string m_customIconPath;

@@ -10,6 +10,10 @@ void CProjectData::SerializeBody(CArchive& ar) {
     if (count < 0 || count > kMaxPages)
       ar.Fail(CArchiveException::badCount, "page count " + std::to_string(count) + " outside 0.." +
                                                std::to_string(kMaxPages));
+    // Every page record takes well over one byte: a count beyond the bytes left is a lie.
+    if (static_cast<std::size_t>(count) > ar.GetBytesLeft())
+      ar.Fail(CArchiveException::badCount,
+              "page count " + std::to_string(count) + " is larger than the archive can hold");
     m_pages.clear();
     for (std::int32_t i = 0; i < count; ++i) {
       m_pages.push_back(std::make_unique<CLumivexMenuPage>());

@@ -1,5 +1,7 @@
 #include "core/ProjectStream.h"
 
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "core/SerialClasses.h"
@@ -37,12 +39,19 @@ void SerializeProjectHead(CArchive& ar, CProjectStreamHeader& header, CLumivexPr
 bool ReadArchiveBytes(const std::uint8_t* data, std::size_t size, const std::function<void(CArchive&)>& read,
                       std::string* error) {
   RegisterSerialClasses();
-  CMemFile file(std::vector<std::uint8_t>(data, data + size));
-  CArchive ar(&file, CArchive::load);
   try {
+    CMemFile file(std::vector<std::uint8_t>(data, data + size));
+    CArchive ar(&file, CArchive::load);
     read(ar);
   } catch (const CArchiveException& e) {
     if (error) *error = e.what();
+    return false;
+  } catch (const std::bad_alloc&) {
+    // Out of memory is a failed read like any other, never an abort.
+    if (error) *error = "Not enough memory.";
+    return false;
+  } catch (const std::length_error&) {
+    if (error) *error = "Not enough memory.";
     return false;
   }
   return true;

@@ -51,6 +51,7 @@ bool ReadProjectHead(const std::uint8_t* data, std::size_t size, CProjectStreamH
 bool ReadDetectFile(const std::uint8_t* data, std::size_t size, CDetectFile& detect, std::string* error);
 
 // Runs read over a loading archive of the bytes (the classes registered first). False with
-// *error set to the archive's message when the stream is damaged.
+// *error set to the archive's message when the stream is damaged, or "Not enough memory." when
+// memory runs out.
 bool ReadArchiveBytes(const std::uint8_t* data, std::size_t size, const std::function<void(CArchive&)>& read,
                       std::string* error);

@@ -1,5 +1,6 @@
 #include "core/RuntimeApp.h"
 
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -50,7 +51,7 @@ std::string CRuntimeApp::GetExecutableTitle() const {
 
 void CRuntimeApp::Fail(std::string_view text) const {
   const std::string caption = GetExecutableTitle();
-  ReportError(caption.empty() ? "Lumivex" : caption, text);
+  ReportError(m_reportError, caption.empty() ? "Lumivex" : caption, text);
 }
 
 bool CRuntimeApp::InitInstance() {
@@ -59,7 +60,12 @@ bool CRuntimeApp::InitInstance() {
     Fail(kNoDataFile);
     return false;
   }
-  if (!ReadProjectInfo()) return false;
+  try {
+    if (!ReadProjectInfo()) return false;
+  } catch (const std::bad_alloc&) {
+    Fail(kProjectDamaged);  // out of memory while reading fails like a damaged stream
+    return false;
+  }
   if (!m_soundStartBegun) StartSound();
   return true;
 }

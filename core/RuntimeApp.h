@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ErrorReport.h"
 #include "platform/base/types.h"
 
 // The sound library as start-up and exit use it. app/ installs the platform's output; without
@@ -30,8 +31,9 @@ class CRuntimeApp {
   static constexpr const char* kProjectDamaged = "Failed to read project file.";
   // The project stream's entry in the data file.
   static constexpr const char* kProjectEntry = "_proj.dat";
-  // Largest project entry extracted; a larger declared size is a damaged file.
-  static constexpr std::size_t kMaxProjectEntrySize = std::size_t{512} << 20;
+  // Largest project entry extracted; a larger declared size is a damaged file. Far beyond any real
+  // project's stream, and small enough that reading it (at most 8 times its size in lists) fits.
+  static constexpr std::size_t kMaxProjectEntrySize = std::size_t{128} << 20;
 
   CRuntimeApp();
   ~CRuntimeApp();
@@ -41,6 +43,8 @@ class CRuntimeApp {
   // The program's arguments, argument 0 (its own path) first.
   void SetCommandLine(std::vector<std::string> args) { m_args = std::move(args); }
   const std::vector<std::string>& GetCommandLine() const { return m_args; }
+  // The runtime's error box (app/ hands the services' one); empty: standard error.
+  void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
   // The executable's path as started; empty uses the one the platform layer recorded.
   void SetExecutablePath(std::string path) { m_executablePath = std::move(path); }
   std::string GetExecutablePath() const;
@@ -63,8 +67,12 @@ class CRuntimeApp {
   bool StartSound();
   // Runs StartSound on a worker thread, so that trying the outputs (a tenth of a second and
   // more without a sound card) overlaps the window system's start-up; InitInstance then does
-  // not start sound again. IsSoundAvailable and ExitInstance wait for it.
+  // not start sound again. IsSoundAvailable, FinishSoundStart and ExitInstance wait for it.
+  // Start it only once the process's locale is settled, and finish it before anything may
+  // change the environment or the working folder (the document's open runs scripts): the
+  // sound library reads both while it starts.
   void BeginSoundStart();
+  void FinishSoundStart() { WaitForSoundStart(); }
   bool IsSoundAvailable();
 
   // Looks for "<folder>/Lumivex/<title>.cdd", then "<folder>/<title>.cdd", named after the
@@ -109,6 +117,7 @@ class CRuntimeApp {
   std::string m_executablePath;
   void WaitForSoundStart();
 
+  ErrorReporter m_reportError;
   SoundLibrary m_sound;
   bool m_soundStarted = false;
   bool m_soundStartBegun = false;

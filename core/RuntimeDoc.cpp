@@ -1,8 +1,13 @@
 #include "core/RuntimeDoc.h"
 
+#include <cstdlib>
+#include <ctime>
+
 #include "classlib/foundation/KTTTFInfo.h"
 #include "core/KTLUAStatusDlg.h"
+#include "engine/ErrorReport.h"
 #include "engine/ScriptConventions.h"
+#include "media/FMODSoundManager.h"
 #include "platform/base/path.h"
 #include "platform/ui/application.h"
 
@@ -33,19 +38,38 @@ std::string TagText(const std::string& chunkName) {
 
 CRuntimeDoc* GetRuntimeDoc() { return g_pRuntimeDoc; }
 
-CRuntimeDoc::CRuntimeDoc()
-    : m_fonts(std::make_unique<CKTTTFManager>()),
-      m_engine(std::make_unique<CLUAEngine>(&m_road)),
-      m_executableFolder(lvx::base::GetExecutableFolder()) {
+CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
+    : m_objectHost(MakeObjectHost(*this)),
+      m_fonts(std::make_unique<CKTTTFManager>()),
+      m_windowHooks(std::move(services.windows)) {
+  // The document answers what is its own when app/ left it open.
+  CScriptServices& script = services.script;
+  if (!script.isStatusDlgShowing) script.isStatusDlgShowing = [this] { return IsStatusDlgShowing(); };
+  CRuntimeWindowHooks& hooks = m_windowHooks;
+  if (!hooks.isStatusDlgShowing) hooks.isStatusDlgShowing = [this] { return IsStatusDlgShowing(); };
+  if (!hooks.isSleeping) hooks.isSleeping = [this] { return IsSleeping(); };
+  if (!hooks.unregisterProjectFonts) hooks.unregisterProjectFonts = [this] { UnregisterProjectFonts(); };
+  if (!hooks.applyWindowMask) hooks.applyWindowMask = [this](ui::Window& view) { ApplyWindowMask(view.GetTopLevel()); };
+  if (!hooks.playNextBackgroundTrack)
+    hooks.playNextBackgroundTrack = [this](bool restart) { PlayNextBackgroundTrack(restart); };
+  m_engine = std::make_unique<CLUAEngine>(services.libraries, std::move(script), &m_road);
+  m_engine->SetProjectFolders({lvx::base::GetExecutableFolder(), {}});
   // Set after the libraries are registered: registration must not reach the document.
   g_pRuntimeDoc = this;
+  // The background music's random order differs from run to run.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
 CRuntimeDoc::~CRuntimeDoc() {
+  // The sound manager goes first: it unloads all seven channels.
+  m_sound.reset();
   m_statusDlg.reset();
   if (g_pRuntimeDoc == this) g_pRuntimeDoc = nullptr;
-  if (m_objectHost && GetObjectHost() == m_objectHost.get()) SetObjectHost(nullptr);
   m_engine.reset();
+}
+
+void CRuntimeDoc::ReportError(std::string_view caption, std::string_view text) const {
+  ::ReportError(m_engine->Services().reportError, caption, text);
 }
 
 std::string CRuntimeDoc::BuildChunkText(const std::string& script, const std::string& chunkName,
@@ -132,7 +156,15 @@ bool CRuntimeDoc::QueryAllowProjectClose() {
 }
 
 void CRuntimeDoc::SetExecutableFolder(const std::string& folder) {
-  m_executableFolder = lvx::base::StripTrailingSeparators(lvx::base::ToNativeForm(folder));
+  CProjectFolders folders = m_engine->GetProjectFolders();
+  folders.executableFolder = lvx::base::StripTrailingSeparators(lvx::base::ToNativeForm(folder));
+  m_engine->SetProjectFolders(std::move(folders));
+}
+
+void CRuntimeDoc::SetDataFolderName(const std::string& name) {
+  CProjectFolders folders = m_engine->GetProjectFolders();
+  folders.dataFolderName = name;
+  m_engine->SetProjectFolders(std::move(folders));
 }
 
 bool IsIgnoreInvalidCertificate() {

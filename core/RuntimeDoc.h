@@ -3,16 +3,22 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/LUAEngine.h"
 #include "core/MissingTechnologyItemRT.h"
 #include "core/ProjectData.h"
+#include "core/RuntimeServices.h"
 #include "core/RuntimeWindows.h"
 #include "objects/ObjectHost.h"
 #include "objects/UniqueWindowIDMgr.h"
 
+class CFMODSoundManager;
 class CKTLUAStatusDlg;
 class CKTTTFManager;
+namespace lvx::sound {
+class SoundKit;
+}
 namespace ui {
 class Window;
 }
@@ -23,12 +29,20 @@ class Window;
 // runtime grows; it stays constructible without any window, so tests can build it.
 class CRuntimeDoc {
  public:
-  CRuntimeDoc();
+  // services: built by app/ (tests: lvx::test::TestServices()); the engine gets the library
+  // table and the script services, the frame and the view read the window hooks from here.
+  explicit CRuntimeDoc(CRuntimeServices services);
   virtual ~CRuntimeDoc();
   CRuntimeDoc(const CRuntimeDoc&) = delete;
   CRuntimeDoc& operator=(const CRuntimeDoc&) = delete;
 
   CLUAEngine& GetScriptEngine() { return *m_engine; }
+  // The hooks the frame and the view call (see core/RuntimeWindows.h).
+  CRuntimeWindowHooks& GetWindowHooks() { return m_windowHooks; }
+  // What objects see of the document; its pages and dialogs hand it to their objects.
+  IObjectHost& GetObjectHost() { return *m_objectHost; }
+  // The runtime's error box of the services (standard error without one).
+  void ReportError(std::string_view caption, std::string_view text) const;
   lua_State* GetLuaState() const { return m_engine->GetState(); }
 
   // Runs a project script: the chunk text is the prefix (one line of Lua declarations),
@@ -57,10 +71,11 @@ class CRuntimeDoc {
 
   // Folders: the executable's folder (native, without trailing separator) and the name of
   // the project's data folder beside it.
-  const std::string& GetExecutableFolder() const { return m_executableFolder; }
+  // The engine keeps them: script paths resolve below them.
+  const std::string& GetExecutableFolder() const { return m_engine->GetProjectFolders().executableFolder; }
   void SetExecutableFolder(const std::string& folder);
-  const std::string& GetDataFolderName() const { return m_dataFolderName; }
-  void SetDataFolderName(const std::string& name) { m_dataFolderName = name; }
+  const std::string& GetDataFolderName() const { return m_engine->GetProjectFolders().dataFolderName; }
+  void SetDataFolderName(const std::string& name);
 
   // "Math.Random" seeds the generator from the clock while this is set; "Math.RandomSeed"
   // clears it.
@@ -228,7 +243,20 @@ class CRuntimeDoc {
   // Whether sound started; without an application object the document's own setting counts.
   void SetSoundInitialized(bool on) { m_soundInitialized = on; }
 
+  // ---- sound (RuntimeDocSound.cpp) ----
+  // The kit the sound manager plays on, handed down from app/ (null: no sound). Set before the
+  // first use of the manager; setting it again starts a new manager.
+  void SetSoundKit(lvx::sound::SoundKit* kit);
+  // The sound manager of the run, made at first use with the application's sound switch.
+  CFMODSoundManager& GetSoundManager();
+  // The project's background music: the next track (at start-up with restart).
+  void PlayNextBackgroundTrack(bool restart);
+  // An object's click or highlight sound on channel 0, replacing what plays there.
+  void PlayObjectSound(const std::string& path);
+  std::string GetStandardSound(bool click) const;
+
  private:
+  static std::unique_ptr<IObjectHost> MakeObjectHost(CRuntimeDoc& doc);
   void RunDetectionScripts();
   void ReleasePageObjects(CLumivexMenuPage& page);
   bool EnsureStatusDlg();
@@ -250,6 +278,8 @@ class CRuntimeDoc {
   bool m_exitRequested = false;
   bool m_sleeping = false;
   bool m_soundInitialized = false;
+  lvx::sound::SoundKit* m_soundKit = nullptr;
+  std::unique_ptr<CFMODSoundManager> m_sound;
   bool m_inStartup = false;
   int m_preloadDepth = 0;
   std::vector<std::string> m_commandLineArgs;
@@ -266,10 +296,9 @@ class CRuntimeDoc {
   std::unique_ptr<CKTLUAStatusDlg> m_statusDlg;
   bool m_statusShownByScript = false;
 
+  CRuntimeWindowHooks m_windowHooks;
   ScriptRoadState m_road;  // before the engine: the engine points at it
   std::unique_ptr<CLUAEngine> m_engine;
-  std::string m_executableFolder;
-  std::string m_dataFolderName;
 };
 
 // The document; null before it is built and after it is destroyed.

@@ -53,20 +53,29 @@ public:
   void OnObjectOrderChanged() override {
     if (m_doc.GetWindows() && !m_doc.GetInnermostOpenDialog()) m_doc.GetWindows()->RedrawView();
   }
+  std::string ResolveProjectPath(const std::string& path) const override {
+    return ResolvePath(path, m_doc.GetExecutableFolder());
+  }
+  std::string GetStandardSound(bool click) const override { return m_doc.GetStandardSound(click); }
+  void PlayObjectSound(const std::string& path) override { m_doc.PlayObjectSound(path); }
 
 private:
   CRuntimeDoc& m_doc;
 };
 
+std::unique_ptr<IObjectHost> CRuntimeDoc::MakeObjectHost(CRuntimeDoc& doc) {
+  return std::make_unique<CDocObjectHost>(doc);
+}
+
 namespace {
 
 constexpr const char* kDetectEntry = "_detect.dat";
-constexpr std::size_t kMaxEntrySize = std::size_t{512} << 20;
+constexpr std::size_t kMaxEntrySize = CRuntimeApp::kMaxProjectEntrySize;
 
-void Report(const std::string& text) {
+void Report(const CRuntimeDoc& doc, const std::string& text) {
   const CRuntimeApp* app = GetRuntimeApp();
   const std::string caption = app ? app->GetExecutableTitle() : std::string();
-  ReportError(caption.empty() ? "Lumivex" : caption, text);
+  doc.ReportError(caption.empty() ? "Lumivex" : caption, text);
 }
 
 std::string PageNameAt(const CRuntimeDoc& doc, int index) {
@@ -127,40 +136,40 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
   int code = 0;
   std::unique_ptr<lvx::zip::Archive> archive = lvx::zip::Archive::Open(dataFilePath, &code);
   if (!archive) {
-    Report(CRuntimeApp::kNoDirectory);
+    Report(*this, CRuntimeApp::kNoDirectory);
     return false;
   }
   std::uint64_t index = 0;
   if (!archive->Locate(CRuntimeApp::kProjectEntry, true, &index)) {
-    Report(CRuntimeApp::kNoProjectEntry);
+    Report(*this, CRuntimeApp::kNoProjectEntry);
     return false;
   }
   std::vector<std::uint8_t> bytes;
   if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxEntrySize) != lvx::zip::kUnzipOk) {
-    Report(CRuntimeApp::kExtractFailed);
+    Report(*this, CRuntimeApp::kExtractFailed);
     return false;
   }
   auto project = std::make_unique<CProjectData>();
   std::string error;
   if (!ReadProjectData(bytes.data(), bytes.size(), *project, &error)) {
     // A damaged stream or an object kind this runtime does not know ends the open here.
-    Report(std::string(kProjectDamagedText) + " " + error);
+    Report(*this, std::string(kProjectDamagedText) + " " + error);
     return false;
   }
   m_project = std::move(project);
   SetRunMode(m_project->m_header.GetRunMode());
 
   if (!archive->Locate(kDetectEntry, true, &index)) {
-    Report(kNoDetectEntryText);
+    Report(*this, kNoDetectEntryText);
     return false;
   }
   if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxEntrySize) != lvx::zip::kUnzipOk) {
-    Report(kDetectExtractText);
+    Report(*this, kDetectExtractText);
     return false;
   }
   if (!ReadDetectFile(bytes.data(), bytes.size(), m_detect, &error)) {
     // A damaged detect stream fails the open like one that cannot be extracted.
-    Report(std::string(kDetectExtractText) + " " + error);
+    Report(*this, std::string(kDetectExtractText) + " " + error);
     return false;
   }
   RunDetectionScripts();
@@ -190,8 +199,9 @@ bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
   }
   // Pages take their size from the project (stretched backgrounds, anchors).
   SetViewPageSize({m_project->m_info.GetPageWidth(), m_project->m_info.GetPageHeight()});
-  m_objectHost = std::make_unique<CDocObjectHost>(*this);
-  SetObjectHost(m_objectHost.get());
+  // Pages and dialogs hand the document's face to their objects.
+  for (auto& page : m_project->m_pages) page->SetObjectHost(m_objectHost.get());
+  for (auto& dialog : m_project->m_dialogs) dialog->SetObjectHost(m_objectHost.get());
   SetDataFolderName(m_project->m_header.m_dataFolderName);
   const std::string& exe = GetExecutableFolder();
   const std::string& data = GetDataFolderName();
@@ -241,7 +251,7 @@ void CRuntimeDoc::ReadEmbeddedFonts() {
   }
   if (!loaded) {
     m_fonts->ClearFontList();
-    Report(kFontDataText);
+    Report(*this, kFontDataText);
     return;
   }
   m_fonts->InstallFonts();

@@ -51,7 +51,7 @@ constexpr std::size_t kMaxTipCharacters = 259;
 CRuntimeView* GetRuntimeView() { return g_pRuntimeView; }
 
 CRuntimeView::CRuntimeView(CRuntimeDoc& doc)
-    : m_doc(doc), m_router(*this, [&doc]() -> CObjectContainer* { return doc.GetCurrentPage(); }, &doc, PageViewInput()) {
+    : m_doc(doc), m_router(*this, [&doc]() -> CObjectContainer* { return doc.GetCurrentPage(); }, &doc.GetObjectHost(), PageViewInput()) {
   g_pRuntimeView = this;
 }
 
@@ -100,7 +100,7 @@ ui::ToolTipText CRuntimeView::GetToolTipTextFor(Point p) const {
 }
 
 void CRuntimeView::OnInitialUpdate() {
-  CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   ui::Window* mainWindow = GetTopLevel();
   if (!m_doc.IsPreviewMode() && hooks.runMissingComponentsCheck && hooks.runMissingComponentsCheck()) {
     // Aborted: no start-up, and the close runs no project events.
@@ -256,7 +256,7 @@ void CRuntimeView::RunPageMouseEvent(const char* event, const std::string& prefi
 }
 
 bool CRuntimeView::IsStatusShowing() const {
-  const auto& hook = GetRuntimeWindowHooks().isStatusDlgShowing;
+  const auto& hook = m_doc.GetWindowHooks().isStatusDlgShowing;
   return hook && hook();
 }
 
@@ -372,7 +372,7 @@ bool CRuntimeView::PreTranslateMessage(const ui::Message& msg) {
       break;
     case WM_LBUTTONDOWN: {
       // What the parent is told of a press on a child, unless "Application.Sleep" waits.
-      const auto& sleeping = GetRuntimeWindowHooks().isSleeping;
+      const auto& sleeping = m_doc.GetWindowHooks().isSleeping;
       if (!(sleeping && sleeping())) OnLButtonDown(MK_LBUTTON, p);
       break;
     }
@@ -412,7 +412,7 @@ void CRuntimeView::OnTimer(ui::UINT id) {
 // ---- internal messages ----
 
 ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+  CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   switch (message) {
     case WM_KT_PAGESHOWN:
       if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();

@@ -59,7 +59,10 @@ struct CRuntimeMenuItemInfo {
 // Subsystems that come later (status window, menus, tray, fonts, missing-components dialog,
 // window mask, intro video, background music, running dialogs, slide-show and QuickTime
 // notifications) plug in here. An empty hook means the subsystem is not there: the frame and the
-// view then go on as if it had nothing to do or say.
+// view then go on as if it had nothing to do or say. app/ builds them with the services of the
+// run (core/RuntimeServices.h); the document keeps them and the frame and the view read them
+// through it (CRuntimeDoc::GetWindowHooks). The document answers the hooks that are its own
+// (status window, sleep, fonts, window mask) when app/ leaves them empty.
 struct CRuntimeWindowHooks {
   // Status window: true while it shows (a window no script showed is hidden and does not
   // count). The close and the view's mouse input wait for it.
@@ -95,5 +98,3 @@ struct CRuntimeWindowHooks {
   std::function<void(int controlId, int code)> quickTimeMovieEnd;
 };
 
-// The one set of hooks of the run.
-CRuntimeWindowHooks& GetRuntimeWindowHooks();

@@ -2,28 +2,17 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 
-namespace {
-
-ErrorReporter& Reporter() {
-  static ErrorReporter reporter;
-  return reporter;
-}
-
-}  // namespace
-
-ErrorReporter SetErrorReporter(ErrorReporter reporter) {
-  return std::exchange(Reporter(), std::move(reporter));
-}
-
-void ReportError(std::string_view caption, std::string_view text) {
-  if (const ErrorReporter& reporter = Reporter()) {
-    reporter(caption, text);
-    return;
-  }
+void WriteErrorToStderr(std::string_view caption, std::string_view text) {
   std::string line;
   line.append(caption).append(": ").append(text).append("\n");
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
+}
+
+void ReportError(const ErrorReporter& reporter, std::string_view caption, std::string_view text) {
+  if (reporter)
+    reporter(caption, text);
+  else
+    WriteErrorToStderr(caption, text);
 }

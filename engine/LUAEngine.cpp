@@ -3,31 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "engine/ErrorReport.h"
 #include "engine/ScriptConventions.h"
 #include "platform/lua/lua_env.h"
-#include "script/ScriptLibraries.h"
 
 namespace {
 
 constexpr const char* kNoReport = "__NOREPORT__";
 
-// Script errors go to the runtime's message box service ("Error" box; standard error until the
-// window layer installs its box); Debug text to standard error until a Debug window is plugged in.
-class DefaultScriptOutput final : public IScriptOutput {
- public:
-  void ShowScriptError(const std::string& text) override { ::ReportError("Error", text); }
-  void PrintDebugText(const std::string& text) override {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-  }
-};
-
-IScriptOutput& DefaultOutput() {
-  static DefaultScriptOutput output;
-  return output;
-}
 
 // The text of a string or number value; empty for any other type.
 std::string ValueText(lua_State* L, int index) {
@@ -132,7 +117,19 @@ constexpr const char* kDefaultLuaCPath =
 
 }  // namespace
 
-CLUAEngine::CLUAEngine(ScriptRoadState* road) : m_road(road ? road : &m_ownRoad), m_output(&DefaultOutput()) {
+// Script errors go to the runtime's error box of the engine's services ("Error" box; standard
+// error without one); Debug text to standard error until a Debug window is plugged in.
+void CLUAEngine::DefaultOutput::ShowScriptError(const std::string& text) {
+  ::ReportError(services->reportError, "Error", text);
+}
+void CLUAEngine::DefaultOutput::PrintDebugText(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+CLUAEngine::CLUAEngine(ScriptLibraryTable libraries, CScriptServices services, ScriptRoadState* road)
+    : m_road(road ? road : &m_ownRoad), m_services(std::move(services)), m_output(&m_defaultOutput) {
+  m_defaultOutput.services = &m_services;
   m_state = luaL_newstate();
   if (m_state == nullptr) throw std::bad_alloc();
   *static_cast<CLUAEngine**>(lua_getextraspace(m_state)) = this;
@@ -145,7 +142,7 @@ CLUAEngine::CLUAEngine(ScriptRoadState* road) : m_road(road ? road : &m_ownRoad)
     lua_pushstring(m_state, NameText(static_cast<ScriptName>(name)));
     m_nameRefs[name] = luaL_ref(m_state, LUA_REGISTRYINDEX);
   }
-  for (const ScriptLibraryRegistration& library : kScriptLibraries) {
+  for (const ScriptLibraryRegistration& library : libraries) {
     library.registerLibrary(m_state);
     lua_settop(m_state, 0);
   }
@@ -189,7 +186,7 @@ CLUAEngine* CLUAEngine::FromState(lua_State* L) {
   return L ? *static_cast<CLUAEngine**>(lua_getextraspace(L)) : nullptr;
 }
 
-void CLUAEngine::SetOutput(IScriptOutput* output) { m_output = output ? output : &DefaultOutput(); }
+void CLUAEngine::SetOutput(IScriptOutput* output) { m_output = output ? output : &m_defaultOutput; }
 
 int CLUAEngine::RunScript(const std::string& text) {
   lua_State* L = m_state;

@@ -1,10 +1,12 @@
 #pragma once
 #include <string>
+#include <utility>
 
+#include "engine/ScriptServices.h"
 #include "platform/lua/lua.h"
 
 // Where script errors and Debug text end up. The application plugs in the Debug window; by
-// default errors go to the runtime's message box service (core/ErrorReport.h) and Debug text to
+// default errors go to the error box of the engine's services (engine/ErrorReport.h) and Debug text to
 // standard error, so that nothing is lost in a run without windows.
 class IScriptOutput {
  public:
@@ -23,7 +25,8 @@ struct ScriptRoadState {
   std::string lastTracedLocation;  // location last printed by the trace
 };
 
-// The one Lua 5.3 state of the run: standard libraries, the 48 script libraries, the line hook
+// The one Lua 5.3 state of the run: standard libraries, the script libraries it is handed (app/
+// hands the 48 of script/ScriptLibraries.h), the line hook
 // that keeps the current script line and writes the trace, protected runs with a traceback and
 // the error report.
 class CLUAEngine {
@@ -42,8 +45,10 @@ class CLUAEngine {
   void PushName(lua_State* L, ScriptName name) const { lua_rawgeti(L, LUA_REGISTRYINDEX, m_nameRefs[name]); }
   static const char* NameText(ScriptName name);
 
-  // road: the document's script-road state, or null for a standalone engine.
-  explicit CLUAEngine(ScriptRoadState* road = nullptr);
+  // libraries: registered in order after the standard libraries. services: what the libraries
+  // need from above (see engine/ScriptServices.h). road: the document's script-road state, or
+  // null for a standalone engine.
+  explicit CLUAEngine(ScriptLibraryTable libraries, CScriptServices services = {}, ScriptRoadState* road = nullptr);
   virtual ~CLUAEngine();
   CLUAEngine(const CLUAEngine&) = delete;
   CLUAEngine& operator=(const CLUAEngine&) = delete;
@@ -108,7 +113,14 @@ class CLUAEngine {
   ScriptRoadState& GetRoad() { return *m_road; }
   const ScriptRoadState& GetRoad() const { return *m_road; }
 
-  // Null restores the default (standard error).
+  // The services handed down to this engine; tests may replace single members.
+  CScriptServices& Services() { return m_services; }
+  const CScriptServices& Services() const { return m_services; }
+  // Where project paths resolve (ResolvePath, FindScriptFile); the document sets them.
+  void SetProjectFolders(CProjectFolders folders) { m_folders = std::move(folders); }
+  const CProjectFolders& GetProjectFolders() const { return m_folders; }
+
+  // Null restores the default (the services' error box, standard error).
   void SetOutput(IScriptOutput* output);
   IScriptOutput& GetOutput() const { return *m_output; }
 
@@ -141,7 +153,15 @@ class CLUAEngine {
   int m_lastErrorCode = 0;
   int m_nameRefs[kNameCount] = {};
   bool m_lineMode = false;  // line events on (the trace is on or a script answers for it)
+  struct DefaultOutput final : IScriptOutput {
+    const CScriptServices* services = nullptr;
+    void ShowScriptError(const std::string& text) override;
+    void PrintDebugText(const std::string& text) override;
+  };
   ScriptRoadState m_ownRoad;
   ScriptRoadState* m_road;
+  CScriptServices m_services;
+  CProjectFolders m_folders;
+  DefaultOutput m_defaultOutput;
   IScriptOutput* m_output;
 };

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "engine/LUAEngine.h"
-#include "core/RuntimeDoc.h"
 #include "platform/base/path.h"
 
 namespace {
@@ -170,21 +169,31 @@ std::string ResolvePath(const std::string& path, const std::string& executableFo
   return path;
 }
 
-std::string ResolvePath(const std::string& path) {
-  CRuntimeDoc* doc = GetRuntimeDoc();
-  return doc ? ResolvePath(path, doc->GetExecutableFolder()) : path;
+std::string ResolvePath(lua_State* L, const std::string& path) {
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  return engine ? ResolvePath(path, engine->GetProjectFolders().executableFolder) : path;
 }
 
-std::string FindScriptFile(const std::string& name) {
+std::string FindScriptFile(const std::string& name, const CProjectFolders& folders) {
   std::string found;
   if (!name.empty() && FindExisting(name, found)) return name;
-  std::string resolved = ResolvePath(name);
+  std::string resolved = ResolvePath(name, folders.executableFolder);
   if (resolved != name && FindExisting(resolved, found)) return resolved;
-  CRuntimeDoc* doc = GetRuntimeDoc();
-  if (doc == nullptr || name.empty()) return {};
-  std::string scripts = JoinBelow(doc->GetExecutableFolder(), doc->GetDataFolderName() + "/Scripts");
+  if (folders.executableFolder.empty() || name.empty()) return {};
+  std::string scripts = JoinBelow(folders.executableFolder, folders.dataFolderName + "/Scripts");
   if (FindExisting(JoinBelow(scripts, name), found)) return found;
   return {};
+}
+
+std::string FindScriptFile(lua_State* L, const std::string& name) {
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  return FindScriptFile(name, engine ? engine->GetProjectFolders() : CProjectFolders{});
+}
+
+const CScriptServices& GetScriptServices(lua_State* L) {
+  static const CScriptServices kNone;
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  return engine ? engine->Services() : kNone;
 }
 
 // ---- chunk identity ----

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "classlib/foundation/NumericConversion.h"
+#include "engine/ScriptServices.h"
 #include "platform/lua/lua.h"
 
 // Result codes shared by every library (each library names its own ranges once as well).
@@ -60,11 +61,17 @@ void RegisterScriptLibrary(lua_State* L, const char* name, const luaL_Reg* actio
 // ---- paths ----
 // A project path made usable: the copy below the executable's folder when that exists
 // (for a wildcard path, when its folder exists there), else the path unchanged.
-std::string ResolvePath(const std::string& path);
+// With a state: below the folders its engine was given (the path unchanged for a foreign state).
+std::string ResolvePath(lua_State* L, const std::string& path);
 std::string ResolvePath(const std::string& path, const std::string& executableFolder);
 // A script or plug-in file: the name itself, its ResolvePath form, or the data folder's
 // "Scripts" copy, the first that exists; empty when none does.
-std::string FindScriptFile(const std::string& name);
+std::string FindScriptFile(const std::string& name, const CProjectFolders& folders);
+std::string FindScriptFile(lua_State* L, const std::string& name);
+
+// ---- services handed down from app/ ----
+// The services of the engine that owns L (all empty for a foreign state).
+const CScriptServices& GetScriptServices(lua_State* L);
 
 // ---- chunk identity: where the calling Lua code comes from ----
 std::string GetChunkIdentity(const std::string& source);        // text after "--@@" on line 1

@@ -17,13 +17,10 @@ const CRuntimeClass CLumivexBaseObject::classCLumivexBaseObject = {"CLumivexBase
                                                                    &CObject::classCObject};
 
 namespace {
-Size InitialPageSize() {
-  Size size;
-  if (IObjectHost* host = GetObjectHost()) {
-    size = host->GetProjectPageSize();
-    if (auto view = host->GetViewClientSize()) size = *view;
-    if (auto dialog = host->GetOpenDialogSize(); dialog && dialog->cx != 0 && dialog->cy != 0) size = *dialog;
-  }
+Size InitialPageSize(const IObjectHost& host) {
+  Size size = host.GetProjectPageSize();
+  if (auto view = host.GetViewClientSize()) size = *view;
+  if (auto dialog = host.GetOpenDialogSize(); dialog && dialog->cx != 0 && dialog->cy != 0) size = *dialog;
   return size;
 }
 
@@ -33,7 +30,15 @@ std::uint64_t NextObjectId() {
 }
 }  // namespace
 
-CLumivexBaseObject::CLumivexBaseObject() : m_capturedPageSize(InitialPageSize()), m_objectId(NextObjectId()) {}
+CLumivexBaseObject::CLumivexBaseObject() : m_objectId(NextObjectId()) {}
+
+void CLumivexBaseObject::SetContainer(IObjectContainer* pContainer) {
+  m_pContainer = pContainer;
+  IObjectHost* host = GetHost();
+  if (host && m_capturedPageSize.cx == 0 && m_capturedPageSize.cy == 0) m_capturedPageSize = InitialPageSize(*host);
+}
+
+IObjectHost* CLumivexBaseObject::GetHost() const { return m_pContainer ? m_pContainer->GetObjectHost() : nullptr; }
 
 CLumivexBaseObject::~CLumivexBaseObject() = default;
 
@@ -55,8 +60,9 @@ void CLumivexBaseObject::Serialize(CArchive& ar) {
   if (ar.IsLoading()) {
     m_rect = Rect{r[0], r[1], r[2], r[3]};
     m_referenceRect = m_rect;
+    // From the host when the object is in a container already, else when it joins one.
     m_capturedPageSize = Size{};
-    if (IObjectHost* host = GetObjectHost()) {
+    if (IObjectHost* host = GetHost()) {
       m_capturedPageSize = host->GetProjectPageSize();
       if (auto view = host->GetViewClientSize()) m_capturedPageSize = *view;
     }
@@ -81,21 +87,21 @@ void CLumivexBaseObject::Serialize(CArchive& ar) {
 }
 
 void CLumivexBaseObject::Draw(ui::Window*, ui::DC*, ui::ToolTip*, int) {}
-void CLumivexBaseObject::OnMouseOver(ui::Window*, CRuntimeDoc*, int, int) {}
-void CLumivexBaseObject::OnMouseOut(ui::Window*, CRuntimeDoc*, int, int) {}
-void CLumivexBaseObject::OnLButtonDown(ui::Window*, CRuntimeDoc*, int, int) {}
-void CLumivexBaseObject::OnLButtonUp(ui::Window*, CRuntimeDoc*, int, int) {}
-void CLumivexBaseObject::OnLButtonDblClk(ui::Window*, CRuntimeDoc*, int, int) {}
-void CLumivexBaseObject::OnRButtonDown(ui::Window*, CRuntimeDoc*, int, int) {}
-void CLumivexBaseObject::OnRButtonUp(ui::Window*, CRuntimeDoc*, int, int) {}
-void CLumivexBaseObject::OnRButtonDblClk(ui::Window*, CRuntimeDoc*, int, int) {}
+void CLumivexBaseObject::OnMouseOver(ui::Window*, IObjectHost*, int, int) {}
+void CLumivexBaseObject::OnMouseOut(ui::Window*, IObjectHost*, int, int) {}
+void CLumivexBaseObject::OnLButtonDown(ui::Window*, IObjectHost*, int, int) {}
+void CLumivexBaseObject::OnLButtonUp(ui::Window*, IObjectHost*, int, int) {}
+void CLumivexBaseObject::OnLButtonDblClk(ui::Window*, IObjectHost*, int, int) {}
+void CLumivexBaseObject::OnRButtonDown(ui::Window*, IObjectHost*, int, int) {}
+void CLumivexBaseObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) {}
+void CLumivexBaseObject::OnRButtonDblClk(ui::Window*, IObjectHost*, int, int) {}
 
 bool CLumivexBaseObject::HitTest(lvx::base::Point pt) {
   return m_visible && m_enabled && m_rect.PtInRect(pt);
 }
 
 void CLumivexBaseObject::CaptureLayout() {
-  IObjectHost* host = GetObjectHost();
+  IObjectHost* host = GetHost();
   if (host == nullptr) return;
   auto size = host->GetScriptOwnerClientSize();
   if (!size) return;
@@ -113,7 +119,7 @@ void CLumivexBaseObject::SetAnchor(int bit, bool on) {
 }
 
 void CLumivexBaseObject::OnParentResize(int newWidth, int newHeight) {
-  IObjectHost* host = GetObjectHost();
+  IObjectHost* host = GetHost();
   if (m_anchors == 0 || host == nullptr) return;
   const int dx = newWidth - m_capturedPageSize.cx;
   const int dy = newHeight - m_capturedPageSize.cy;
@@ -143,12 +149,11 @@ bool CLumivexBaseObject::NeedsRedraw(const Rect* pUpdate, const std::vector<int>
 
 std::string CLumivexBaseObject::GetContainerName() const {
   if (m_pContainer) return m_pContainer->GetContainerName();
-  IObjectHost* host = GetObjectHost();
-  return host ? host->GetCurrentContainerName() : std::string();
+  return std::string();
 }
 
 void CLumivexBaseObject::FireEvent(const std::string& eventName, const std::string& prefix) {
-  IObjectHost* host = GetObjectHost();
+  IObjectHost* host = GetHost();
   if (host == nullptr) return;
   const std::string script = GetEventScript(eventName);
   if (script.empty()) return;
@@ -162,7 +167,7 @@ void CLumivexBaseObject::FireRightClick() { FireEvent("On Right-Click", MakeThis
 
 void CLumivexBaseObject::ApplySkin() {
   ui::Window* control = GetControlWnd(true);
-  IObjectHost* host = GetObjectHost();
+  IObjectHost* host = GetHost();
   if (control != nullptr && host != nullptr) host->SkinWindow(control);
 }
 
@@ -183,11 +188,11 @@ void CLumivexBaseObject::SetEnabled(bool enabled) {
 }
 
 void CLumivexBaseObject::PlayObjectSound(int mode, const std::string& ownFile, bool click) const {
-  IObjectHost* host = GetObjectHost();
+  IObjectHost* host = GetHost();
   if (host == nullptr || (mode != kSoundStandard && mode != kSoundOwnFile)) return;
   const std::string name = mode == kSoundStandard ? host->GetStandardSound(click) : ownFile;
   if (name.empty()) return;
-  const std::string path = ResolvePath(name);
+  const std::string path = host->ResolveProjectPath(name);
   if (!path.empty()) host->PlayObjectSound(path);
 }
 

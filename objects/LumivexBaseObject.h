@@ -16,7 +16,6 @@
 #include "platform/serial/archive.h"
 #include "platform/ui/messages.h"
 
-class CRuntimeDoc;
 namespace ui {
 class Window;
 class DC;
@@ -70,14 +69,14 @@ class CLumivexBaseObject : public CObject {
   virtual void ReservedHook(ui::Window*, ui::DC*, ui::ToolTip*, int) {}
   virtual void ReleaseResources() {}
   virtual void CaptureLayout();
-  virtual void OnMouseOver(ui::Window* pPageWnd, CRuntimeDoc* pDoc, int x, int y);
-  virtual void OnMouseOut(ui::Window* pPageWnd, CRuntimeDoc* pDoc, int x, int y);
-  virtual void OnLButtonDown(ui::Window* pPageWnd, CRuntimeDoc* pDoc, int x, int y);
-  virtual void OnLButtonUp(ui::Window* pPageWnd, CRuntimeDoc* pDoc, int x, int y);
-  virtual void OnLButtonDblClk(ui::Window* pPageWnd, CRuntimeDoc* pDoc, int x, int y);
-  virtual void OnRButtonDown(ui::Window* pPageWnd, CRuntimeDoc* pDoc, int x, int y);
-  virtual void OnRButtonUp(ui::Window* pPageWnd, CRuntimeDoc* pDoc, int x, int y);
-  virtual void OnRButtonDblClk(ui::Window* pPageWnd, CRuntimeDoc* pDoc, int x, int y);
+  virtual void OnMouseOver(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
+  virtual void OnMouseOut(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
+  virtual void OnLButtonDown(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
+  virtual void OnLButtonUp(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
+  virtual void OnLButtonDblClk(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
+  virtual void OnRButtonDown(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
+  virtual void OnRButtonUp(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
+  virtual void OnRButtonDblClk(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
   virtual bool HitTest(lvx::base::Point pt);
   // Has the control window skinned (nothing without a control).
   virtual void ApplySkin();
@@ -133,9 +132,13 @@ class CLumivexBaseObject : public CObject {
   const int* GetReservedFields() const { return m_reserved; }
 
   // The page or dialog that holds the object; its events are named after it and run as a
-  // dispatch of it (see the deletion rule in objects/ObjectContainer.h).
-  void SetContainer(IObjectContainer* pContainer) { m_pContainer = pContainer; }
+  // dispatch of it (see the deletion rule in objects/ObjectContainer.h), and the object reaches
+  // the host through it. An object without a layout reference yet takes its page size from the
+  // container's host.
+  void SetContainer(IObjectContainer* pContainer);
   IObjectContainer* GetContainer() const { return m_pContainer; }
+  // The host of the container; null without one.
+  IObjectHost* GetHost() const;
   // Unique for the run: host windows keep this, not the address, across script runs.
   std::uint64_t GetObjectId() const { return m_objectId; }
   std::string GetContainerName() const;

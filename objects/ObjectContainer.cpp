@@ -146,3 +146,8 @@ void CObjectContainer::MoveFocusByTabOrder(bool forward) {
   } while (index != start);
 }
 
+
+void CObjectContainer::SetObjectHost(IObjectHost* host) {
+  m_pHost = host;
+  AdoptObjects();
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CLumivexBaseObject;
+class IObjectHost;
 
 using ObjectList = std::vector<std::unique_ptr<CLumivexBaseObject>>;
 
@@ -22,6 +23,8 @@ class IObjectContainer {
   virtual ~IObjectContainer() = default;
   // Events of its objects are named after it.
   virtual const std::string& GetContainerName() const = 0;
+  // The host its objects reach the document through; null while it belongs to no document.
+  virtual IObjectHost* GetObjectHost() const = 0;
   // An event of the container or of one of its objects starts and ends (see the deletion rule).
   virtual void BeginObjectDispatch() {}
   virtual void EndObjectDispatch() {}
@@ -93,6 +96,10 @@ class CObjectContainer : public IObjectContainer {
     }
   }
 
+  // The document hands its host to every page and dialog it holds; the objects then reach it.
+  IObjectHost* GetObjectHost() const override { return m_pHost; }
+  void SetObjectHost(IObjectHost* host);
+
   void BeginObjectDispatch() override { ++m_dispatchDepth; }
   void EndObjectDispatch() override;
   bool IsDispatching() const { return m_dispatchDepth > 0; }
@@ -108,6 +115,7 @@ class CObjectContainer : public IObjectContainer {
   void AdoptObjects();
 
  private:
+  IObjectHost* m_pHost = nullptr;
   ObjectList m_objects;
   ObjectList m_pendingDeletion;
   int m_dispatchDepth = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // What page objects need of the running document and its windows, as one narrow interface.
-// The document implements it; tests plug in their own. Objects never reach the document's
-// members directly, so an object works (and can be tested) without any window.
+// The document implements it and hands it to every page and dialog it holds; an object reaches
+// it through its container (CLumivexBaseObject::GetHost), never through a global. Tests plug in
+// their own, so an object works (and can be tested) without a document or any window.
 
 #include <optional>
 #include <string>
@@ -42,8 +43,8 @@ class IObjectHost {
   virtual void PlayObjectSound(const std::string& path) {}
   // Hands a control window to the skinning of the run; nothing while none is set up.
   virtual void SkinWindow(ui::Window* window) {}
+  // A project file name made usable: the copy below the executable's folder when it exists,
+  // else the name unchanged.
+  virtual std::string ResolveProjectPath(const std::string& path) const { return path; }
 };
 
-// The host of the run: null before the document exists and after it is gone.
-IObjectHost* GetObjectHost();
-void SetObjectHost(IObjectHost* host);

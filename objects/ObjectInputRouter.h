@@ -19,7 +19,7 @@
 
 class CLumivexBaseObject;
 class CObjectContainer;
-class CRuntimeDoc;
+class IObjectHost;
 class IObjectScrollBars;
 namespace ui {
 class Window;
@@ -45,8 +45,8 @@ class CObjectInputRouter {
   };
 
   // `container` answers the container the window shows now (null: none); it is asked at every
-  // event, so a page change needs no call. `document` is handed to the object handlers.
-  CObjectInputRouter(ui::Window& host, std::function<CObjectContainer*()> container, CRuntimeDoc* document,
+  // event, so a page change needs no call. `objectHost` is handed to the object handlers.
+  CObjectInputRouter(ui::Window& host, std::function<CObjectContainer*()> container, IObjectHost* objectHost,
                      Options options);
   ~CObjectInputRouter();
   CObjectInputRouter(const CObjectInputRouter&) = delete;
@@ -111,7 +111,7 @@ class CObjectInputRouter {
 
   ui::Window& m_host;
   std::function<CObjectContainer*()> m_container;
-  CRuntimeDoc* m_document;
+  IObjectHost* m_objectHost;
   Options m_options;
   // Pressed since the last left release, by identity, in the container they were pressed in.
   std::vector<std::uint64_t> m_pressed;

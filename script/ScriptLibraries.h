@@ -1,7 +1,9 @@
 #pragma once
-// The 48 script libraries, registered by the script engine in this order. Each library lives
-// in one file (or folder) under script/app, script/objects or script/system and ends in one
-// action table and its registration function.
+// The 48 script libraries, in the order the script engine registers them. app/ hands this
+// table to the engine (through the document's services); the engine itself knows no library.
+// Each library lives in one file (or folder) under script/app, script/objects or script/system
+// and ends in one action table and its registration function.
+#include "engine/ScriptServices.h"
 #include "platform/lua/lua.h"
 
 void RegisterApplicationLibrary(lua_State* L);
@@ -52,11 +54,6 @@ void RegisterXMLLibrary(lua_State* L);
 void RegisterxButtonLibrary(lua_State* L);
 void RegisterZipLibrary(lua_State* L);
 void RegisterMSILibrary(lua_State* L);
-
-struct ScriptLibraryRegistration {
-  const char* name;
-  void (*registerLibrary)(lua_State* L);
-};
 
 inline constexpr ScriptLibraryRegistration kScriptLibraries[] = {
     {"Application", RegisterApplicationLibrary},

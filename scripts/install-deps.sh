@@ -14,8 +14,9 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core
   # pictures
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libwmf-dev libemf2svg-dev qt6-svg-dev fonts-urw-base35
-  # sound output
-  libsdl2-dev
+  # sound output, sound files (Ogg Vorbis, MP3, WAV/AIFF/FLAC); the tests encode Ogg and MP3
+  # fixtures; the benchmark compares with the reference command-line decoders
+  libsdl2-dev libvorbis-dev libmpg123-dev libsndfile1-dev libmp3lame-dev vorbis-tools mpg123
   # zip archives
   libzip-dev zlib1g-dev
   # registry store, dynamic calls, file permissions, shell verbs

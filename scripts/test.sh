@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test, then runs
-# each fuzz target for a short, bounded time when clang is there.
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test (the
+# benchmarks are built too and only started), then builds the tests that use threads with
+# ThreadSanitizer and runs them, then runs each fuzz target for a short, bounded time
+# (scripts/fuzz.sh) when clang is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
-bash scripts/build.sh build-asan -DLUMIVEX_SANITIZE=ON -DLUMIVEX_BENCH=OFF
+bash scripts/build.sh build-asan -DLUMIVEX_SANITIZE=ON -DLUMIVEX_BENCH=ON
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 300
 
+# ThreadSanitizer: one small test program (tests labelled "threads").
+bash scripts/build.sh build-tsan -DLUMIVEX_TSAN=ON
+TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp} \
+  ctest --test-dir build-tsan -L threads --output-on-failure -j"$(nproc)" --timeout 300
+
 if command -v clang++ >/dev/null 2>&1 && [ "${LUMIVEX_SKIP_FUZZ:-0}" != 1 ]; then
-  CC=clang CXX=clang++ bash scripts/build.sh build-fuzz -DLUMIVEX_FUZZ=ON -DLUMIVEX_TESTS=OFF
-  for f in build-fuzz/tests/fuzz_*; do
-    [ -x "$f" ] || continue
-    name=$(basename "$f"); name=${name#fuzz_}
-    corpus=$(mktemp -d)
-    [ -d "tests/fuzz/corpus/$name" ] && cp -r "tests/fuzz/corpus/$name/." "$corpus/"
-    echo "fuzzing $name for ${LUMIVEX_FUZZ_SECONDS:-20} s"
-    "$f" -max_total_time="${LUMIVEX_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -print_final_stats=0 "$corpus" 2>"$corpus.log" \
-      || { tail -50 "$corpus.log"; echo "fuzz target $name failed"; exit 1; }
-    rm -rf "$corpus" "$corpus.log"
-  done
+  # Corpus entries, crash inputs and logs go to a temporary folder, never into the checkout; it
+  # is kept (and named) when a target fails.
+  fuzz_out=$(mktemp -d "${TMPDIR:-/tmp}/lumivex-fuzz.XXXXXX")
+  if bash scripts/fuzz.sh -t "${LUMIVEX_FUZZ_SECONDS:-20}" -j "$(nproc)" -o "$fuzz_out"; then
+    rm -rf "$fuzz_out"
+  else
+    for log in "$fuzz_out"/*/log; do [ -f "$log" ] && tail -50 "$log"; done
+    echo "fuzz run failed; inputs and logs are in $fuzz_out"
+    exit 1
+  fi
 fi

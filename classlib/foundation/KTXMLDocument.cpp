@@ -160,10 +160,11 @@ void CKTXMLDocument::SetResultOnce(const std::string& message) {
 }
 
 std::string CKTXMLDocument::ElementName(int pos) const {
-  if (pos <= 0) return {};
+  if (pos <= 0 || pos >= static_cast<int>(m_elems.size())) return {};
   const int start = m_elems[pos].nStart + 1;
   int end = start;
   const int size = static_cast<int>(m_doc.size());
+  if (start < 1 || start > size) return {};
   while (end < size && !EndsName(m_doc[end])) ++end;
   return m_doc.substr(start, end - start);
 }

@@ -154,9 +154,11 @@ class CKTXMLDocument {
     int nameStart = 0, nameEnd = 0, valueStart = 0, valueEnd = 0;
     bool quoted = false;
   };
-  std::vector<AttrSpan> Attributes(int start, int& tagEnd) const;
-  bool FindAttribute(int start, const char* name, AttrSpan& found, int& tagEnd) const;
-  int CurrentAttributeTagStart() const;
+  // One past the last byte of the attributes of the tag at start that is length bytes long.
+  int TagLimit(int start, int length) const;
+  std::vector<AttrSpan> Attributes(int start, int limit, int& tagEnd) const;
+  bool FindAttribute(int start, int limit, const char* name, AttrSpan& found, int& tagEnd) const;
+  int CurrentAttributeTagStart(int& limit) const;
 
   std::string m_doc;
   std::string m_result;

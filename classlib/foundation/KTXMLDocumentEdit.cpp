@@ -1,5 +1,6 @@
 // Navigation, values, attributes, insertion and removal, saved positions and files of the
 // XML document.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -82,6 +83,20 @@ Charset DeclaredCharset(const std::string& text) {
   return Charset::kUnknown;
 }
 
+// Every byte that does not belong to a well-formed UTF-8 sequence becomes "?".
+std::string QuestionMarksForBrokenUtf8(const std::string& bytes) {
+  if (lvx::base::IsValidUtf8(bytes)) return bytes;
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t pos = 0; pos < bytes.size();) {
+    const size_t start = pos;
+    char32_t cp;
+    if (lvx::base::DecodeUtf8(bytes, pos, cp)) out.append(bytes, start, pos - start);
+    else out += '?';
+  }
+  return out;
+}
+
 }  // namespace
 
 // ---- navigation ------------------------------------------------------------------------------
@@ -134,7 +149,9 @@ int CKTXMLDocument::FindByPath(int iPosParent, int iPos, const char* path) const
       case Step::kAttributeValue: {
         AttrSpan a;
         int tagEnd;
-        if (!FindAttribute(m_elems[pos].nStart, step.attribute.c_str(), a, tagEnd)) return false;
+        const ElemPos& e = m_elems[pos];
+        if (!FindAttribute(e.nStart, TagLimit(e.nStart, e.nStartTagLen), step.attribute.c_str(), a, tagEnd))
+          return false;
         if (step.condition == Step::kHasAttribute) return true;
         return UnescapeText(m_doc.c_str() + a.valueStart, a.valueEnd - a.valueStart) ==
                UnescapeText(step.value.c_str());
@@ -338,12 +355,20 @@ std::string CKTXMLDocument::GetData(int pos) const {
   return out;
 }
 
-std::vector<CKTXMLDocument::AttrSpan> CKTXMLDocument::Attributes(int start, int& tagEnd) const {
+int CKTXMLDocument::TagLimit(int start, int length) const {
+  int end = std::min(start + length, static_cast<int>(m_doc.size()));
+  if (end > start && m_doc[end - 1] == '>') --end;
+  if (end > start + 1 && (m_doc[end - 1] == '/' || m_doc[end - 1] == '?')) --end;
+  return end;
+}
+
+std::vector<CKTXMLDocument::AttrSpan> CKTXMLDocument::Attributes(int start, int limit, int& tagEnd) const {
   // Names and values after the tag name; a value is quoted (up to the same quote) or unquoted
   // (up to white space or ">"); the tag ends at "/", ">" or "?". tagEnd ends up after the last
-  // name or value.
+  // name or value. Nothing is read at or past limit, the end of the tag as the parser found it:
+  // a quote left open never runs into the following markup.
   std::vector<AttrSpan> spans;
-  const int size = static_cast<int>(m_doc.size());
+  const int size = std::min(limit, static_cast<int>(m_doc.size()));
   int k = start + 1;
   if (k < size && m_doc[k] == '?') ++k;
   while (k < size && !IsSpace(m_doc[k]) && m_doc[k] != '/' && m_doc[k] != '>' && m_doc[k] != '?') ++k;
@@ -384,9 +409,9 @@ std::vector<CKTXMLDocument::AttrSpan> CKTXMLDocument::Attributes(int start, int&
   return spans;
 }
 
-bool CKTXMLDocument::FindAttribute(int start, const char* name, AttrSpan& found, int& tagEnd) const {
+bool CKTXMLDocument::FindAttribute(int start, int limit, const char* name, AttrSpan& found, int& tagEnd) const {
   const size_t length = name ? std::strlen(name) : 0;
-  for (const AttrSpan& a : Attributes(start, tagEnd))
+  for (const AttrSpan& a : Attributes(start, limit, tagEnd))
     if (name && size_t(a.nameEnd - a.nameStart) == length && m_doc.compare(a.nameStart, length, name) == 0) {
       found = a;
       return true;
@@ -394,26 +419,34 @@ bool CKTXMLDocument::FindAttribute(int start, const char* name, AttrSpan& found,
   return false;
 }
 
-int CKTXMLDocument::CurrentAttributeTagStart() const {
-  if (m_nNodeType == MNT_PROCESSING_INSTRUCTION) return m_nNodeOffset;
-  if (m_iPos && m_nNodeType == MNT_ELEMENT) return m_elems[m_iPos].nStart;
+int CKTXMLDocument::CurrentAttributeTagStart(int& limit) const {
+  if (m_nNodeType == MNT_PROCESSING_INSTRUCTION) {
+    limit = TagLimit(m_nNodeOffset, m_nNodeLength);
+    return m_nNodeOffset;
+  }
+  if (m_iPos && m_nNodeType == MNT_ELEMENT) {
+    limit = TagLimit(m_elems[m_iPos].nStart, m_elems[m_iPos].nStartTagLen);
+    return m_elems[m_iPos].nStart;
+  }
   return -1;
 }
 
 std::string CKTXMLDocument::GetAttribute(const char* name) const {
-  const int start = CurrentAttributeTagStart();
+  int limit = 0;
+  const int start = CurrentAttributeTagStart(limit);
   if (start < 0 || !name) return {};
   AttrSpan a;
   int tagEnd;
-  if (!FindAttribute(start, name, a, tagEnd)) return {};
+  if (!FindAttribute(start, limit, name, a, tagEnd)) return {};
   return UnescapeText(m_doc.c_str() + a.valueStart, a.valueEnd - a.valueStart);
 }
 
 std::string CKTXMLDocument::GetAttributeName(int n) const {
-  const int start = CurrentAttributeTagStart();
+  int limit = 0;
+  const int start = CurrentAttributeTagStart(limit);
   if (start < 0 || n < 0) return {};
   int tagEnd;
-  const auto spans = Attributes(start, tagEnd);
+  const auto spans = Attributes(start, limit, tagEnd);
   if (n >= static_cast<int>(spans.size())) return {};
   return m_doc.substr(spans[n].nameStart, spans[n].nameEnd - spans[n].nameStart);
 }
@@ -487,24 +520,30 @@ bool CKTXMLDocument::SetData(int pos, const char* value, int flags) {
 
 bool CKTXMLDocument::SetAttribute(int pos, const char* name, const char* value) {
   if (!name || !*name) return false;
-  int start;
+  int start, limit;
   const bool instruction = pos && pos == m_iPos && m_nNodeType == MNT_PROCESSING_INSTRUCTION;
-  if (instruction) start = m_nNodeOffset;
-  else if (pos > 0 && pos < m_iPosFree && m_nNodeType == MNT_ELEMENT) start = m_elems[pos].nStart;
-  else return false;
+  if (instruction) {
+    start = m_nNodeOffset;
+    limit = TagLimit(start, m_nNodeLength);
+  } else if (pos > 0 && pos < m_iPosFree && m_nNodeType == MNT_ELEMENT) {
+    start = m_elems[pos].nStart;
+    limit = TagLimit(start, m_elems[pos].nStartTagLen);
+  } else {
+    return false;
+  }
   const std::string quoted = "\"" + EscapeText(value ? value : "", MNF_ESCAPEQUOTES) + "\"";
   AttrSpan a;
   int tagEnd;
   int offset, oldLength;
   std::string text;
-  if (FindAttribute(start, name, a, tagEnd)) {
+  if (FindAttribute(start, limit, name, a, tagEnd)) {
     if (!a.quoted && a.valueStart == a.nameStart) {
       // Written without "=": the value goes after the name.
       offset = a.nameEnd;
       oldLength = 0;
       text = "=" + quoted;
     } else {
-      const bool closed = a.quoted && a.valueEnd < static_cast<int>(m_doc.size());
+      const bool closed = a.quoted && a.valueEnd < limit;
       offset = a.quoted ? a.valueStart - 1 : a.valueStart;
       oldLength = (closed ? a.valueEnd + 1 : a.valueEnd) - offset;
       text = quoted;
@@ -527,18 +566,24 @@ bool CKTXMLDocument::SetAttribute(int pos, const char* name, const char* value) 
 
 bool CKTXMLDocument::RemoveAttribute(int pos, const char* name) {
   if (!name) return false;
-  int start;
+  int start, limit;
   const bool instruction = pos && pos == m_iPos && m_nNodeType == MNT_PROCESSING_INSTRUCTION;
-  if (instruction) start = m_nNodeOffset;
-  else if (pos > 0 && pos < m_iPosFree && m_nNodeType == MNT_ELEMENT) start = m_elems[pos].nStart;
-  else return false;
+  if (instruction) {
+    start = m_nNodeOffset;
+    limit = TagLimit(start, m_nNodeLength);
+  } else if (pos > 0 && pos < m_iPosFree && m_nNodeType == MNT_ELEMENT) {
+    start = m_elems[pos].nStart;
+    limit = TagLimit(start, m_elems[pos].nStartTagLen);
+  } else {
+    return false;
+  }
   AttrSpan a;
   int tagEnd;
-  if (!FindAttribute(start, name, a, tagEnd)) return false;
+  if (!FindAttribute(start, limit, name, a, tagEnd)) return false;
   int from = a.nameStart;
   while (from > start && IsSpace(m_doc[from - 1])) --from;
   int to = a.valueEnd;
-  if (a.quoted && to < static_cast<int>(m_doc.size())) ++to;
+  if (a.quoted && to < limit) ++to;
   const int d = -(to - from);
   if (instruction) {
     ReplaceText(from, to - from, "", m_iPosParent);
@@ -808,8 +853,10 @@ bool CKTXMLDocument::Load(const std::string& path) {
     }
     std::snprintf(message, sizeof message, "%s%zu bytes", prefix, bytes.size());
     // The document text is UTF-8: a declared single-byte encoding is converted; an unknown one
-    // keeps its bytes, which Save writes back unchanged.
+    // keeps its bytes, which Save writes back unchanged; in a UTF-8 text every byte of a broken
+    // sequence becomes "?".
     switch (DeclaredCharset(bytes)) {
+      case Charset::kUtf8: bytes = QuestionMarksForBrokenUtf8(bytes); break;
       case Charset::kLatin1: {
         std::string utf8;
         for (char c : bytes) lvx::base::AppendUtf8(utf8, static_cast<unsigned char>(c));

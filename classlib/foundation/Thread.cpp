@@ -9,27 +9,62 @@ namespace KT {
 struct CThread::NamedLock {
   std::string name;
   std::recursive_mutex lock;
-  int useCount = 0;
+  int useCount = 0;  // registered threads; holds keep the entry alive on their own
+};
+
+struct CThread::Control {
+  explicit Control(CThread* o) : owner(o) {}
+  CThread* const owner;
+  std::thread::id id;        // the body's thread
+  bool bodyActive = true;    // until the body has returned and its bookkeeping is done
+  bool objectGone = false;   // the object was destroyed by its own body
 };
 
 namespace {
 
-// The class lock guards every instance's fields and the list of named locks.
+// The class lock guards every instance's fields and the list of named locks. Never destroyed, so
+// a thread that ends while the process exits still finds it.
 std::mutex& ClassLock() {
-  static std::mutex lock;
-  return lock;
+  static auto* lock = new std::mutex;
+  return *lock;
 }
 // Signalled whenever a thread body has returned.
 std::condition_variable& Finished() {
-  static std::condition_variable cv;
-  return cv;
+  static auto* cv = new std::condition_variable;
+  return *cv;
+}
+// Entries live as long as a registered thread or a hold owns them.
+std::list<std::weak_ptr<CThread::NamedLock>>& NamedLocks() {
+  static auto* list = new std::list<std::weak_ptr<CThread::NamedLock>>;
+  return *list;
+}
+
+std::shared_ptr<CThread::NamedLock> FindNamedLock(const std::string& name) {
+  auto& list = NamedLocks();
+  for (auto it = list.begin(); it != list.end();) {
+    if (auto entry = it->lock()) {
+      if (entry->name == name) return entry;
+      ++it;
+    } else {
+      it = list.erase(it);
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
 
-static std::list<std::shared_ptr<CThread::NamedLock>>& NamedLocks() {
-  static std::list<std::shared_ptr<CThread::NamedLock>> list;
-  return list;
+CThread::NamedLockHold::NamedLockHold(std::shared_ptr<NamedLock> entry) : m_entry(std::move(entry)) {
+  if (!m_entry) return;
+  m_entry->lock.lock();
+  m_held = true;
+}
+
+void CThread::NamedLockHold::Unlock() {
+  if (!m_held) return;
+  m_held = false;
+  m_entry->lock.unlock();
+  m_entry.reset();
 }
 
 CThread::CThread(int setting1, int setting2) : m_setting1(setting1), m_setting2(setting2) {
@@ -38,13 +73,26 @@ CThread::CThread(int setting1, int setting2) : m_setting1(setting1), m_setting2(
 }
 
 CThread::~CThread() {
+  // CThreadObject has ended the thread already; this covers a subclass constructor that started
+  // its thread and then threw.
+  EndBeforeDestruction();
+  std::lock_guard<std::mutex> guard(ClassLock());
+  ResetState();
+}
+
+void CThread::EndBeforeDestruction() {
   try {
     if (IsRunning()) Kill(0, true);
   } catch (...) {
   }
-  std::lock_guard<std::mutex> guard(ClassLock());
-  JoinFinished();
-  ResetState();
+  std::unique_lock<std::mutex> guard(ClassLock());
+  if (m_control && m_control->bodyActive && m_control->id == std::this_thread::get_id()) {
+    // The body destroys its own object: it must not touch it once it returns.
+    m_control->objectGone = true;
+    if (m_thread.joinable()) m_thread.detach();
+    return;
+  }
+  WaitAndJoin(guard);
 }
 
 void CThread::ResetState() {
@@ -56,7 +104,15 @@ void CThread::ResetState() {
   m_commands.shrink_to_fit();
 }
 
-void CThread::JoinFinished() {
+void CThread::WaitAndJoin(std::unique_lock<std::mutex>& guard) {
+  if (m_control && m_control->bodyActive) {
+    if (m_control->id == std::this_thread::get_id()) {
+      if (m_thread.joinable()) m_thread.detach();  // a body cannot wait for itself
+      return;
+    }
+    auto control = m_control;
+    Finished().wait(guard, [&] { return !control->bodyActive; });
+  }
   if (m_thread.joinable()) {
     if (m_thread.get_id() == std::this_thread::get_id()) m_thread.detach();
     else m_thread.join();
@@ -65,32 +121,26 @@ void CThread::JoinFinished() {
 
 void CThread::RegisterNamedLock() {
   if (!m_bSharedLock) return;
-  auto& list = NamedLocks();
-  for (auto& entry : list)
-    if (entry->name == m_name) {
-      ++entry->useCount;
-      m_namedLock = entry;
-      return;
-    }
-  auto entry = std::make_shared<NamedLock>();
-  entry->name = m_name;
-  entry->useCount = 1;
-  list.push_back(entry);
-  m_namedLock = entry;
+  auto entry = FindNamedLock(m_name);
+  if (!entry) {
+    entry = std::make_shared<NamedLock>();
+    entry->name = m_name;
+    NamedLocks().push_back(entry);
+  }
+  ++entry->useCount;
+  m_namedLock = std::move(entry);
 }
 
 void CThread::ReleaseNamedLock() {
   if (!m_bSharedLock || !m_namedLock) return;
-  if (m_namedLock->useCount < 2) NamedLocks().remove(m_namedLock);
-  else --m_namedLock->useCount;
+  --m_namedLock->useCount;
   m_namedLock.reset();
 }
 
 int CThread::NamedLockUseCount(const std::string& name) {
   std::lock_guard<std::mutex> guard(ClassLock());
-  for (auto& entry : NamedLocks())
-    if (entry->name == name) return entry->useCount;
-  return 0;
+  auto entry = FindNamedLock(name);
+  return entry ? entry->useCount : 0;
 }
 
 bool CThread::EnqueueCommand(unsigned command) {
@@ -112,14 +162,16 @@ void CThread::Start() {
     guard.unlock();
     throw CThreadException(this, "Thread is already started!", CThreadException::kAlreadyStarted);
   }
-  JoinFinished();
+  WaitAndJoin(guard);
   ResetState();
   m_signalled = false;
   RegisterNamedLock();
   m_exitCode = kStillActive;
   try {
-    m_thread = std::thread([this] { Run(); });
-  } catch (const std::system_error& e) {
+    m_control = std::make_shared<Control>(this);
+    m_thread = std::thread(&CThread::Run, m_control);
+  } catch (const std::exception& e) {
+    m_control.reset();
     ReleaseNamedLock();
     ResetState();
     m_exitCode = static_cast<uint32_t>(-2);
@@ -128,13 +180,13 @@ void CThread::Start() {
   }
   m_hasThread = true;
   m_threadId = m_thread.get_id();
+  m_control->id = m_threadId;
   if (!EnqueueCommand(kCmdStart)) {
     // The body has not taken anything yet: ask it to end at once.
     m_commands.assign(1, kCmdStop);
     m_signalled = true;
     m_event.notify_all();
-    Finished().wait(guard, [this] { return m_exitCode != kStillActive; });
-    JoinFinished();
+    WaitAndJoin(guard);
     ResetState();
     guard.unlock();
     throw CThreadException(this, "Not enough memory.", CThreadException::kQueueFailed);
@@ -142,12 +194,24 @@ void CThread::Start() {
   m_activityStatus = 0;
 }
 
-void CThread::Run() {
-  const uint32_t result = ThreadHandler();
+void CThread::Run(std::shared_ptr<Control> control) {
+  uint32_t result;
+  try {
+    result = control->owner->ThreadHandler();
+  } catch (...) {
+    result = 0xFFFFFFFFu;
+  }
   std::lock_guard<std::mutex> guard(ClassLock());
-  ReleaseNamedLock();
-  ResetState();
-  m_exitCode = result;
+  if (!control->objectGone) {
+    CThread* self = control->owner;
+    // A Kill from the body itself has already reset the object and set its exit code.
+    if (self->m_control == control && self->m_hasThread) {
+      self->ReleaseNamedLock();
+      self->ResetState();
+      self->m_exitCode = result;
+    }
+  }
+  control->bodyActive = false;
   Finished().notify_all();
 }
 
@@ -174,7 +238,7 @@ bool CThread::InsertCommand(unsigned command) {
 bool CThread::Stop(uint32_t& exitCode, int waitSteps) {
   std::unique_lock<std::mutex> guard(ClassLock());
   if (!(m_hasThread && m_exitCode == kStillActive)) {
-    JoinFinished();
+    WaitAndJoin(guard);
     exitCode = m_exitCode;
     ResetState();
     return true;
@@ -189,14 +253,14 @@ bool CThread::Stop(uint32_t& exitCode, int waitSteps) {
   else Finished().wait_for(guard, std::chrono::milliseconds(100) * waitSteps, ended);
   exitCode = m_exitCode;
   if (m_exitCode == kStillActive) return false;
-  JoinFinished();
+  WaitAndJoin(guard);
   return true;
 }
 
 void CThread::Kill(uint32_t exitCode, bool keepGivenCode) {
   std::unique_lock<std::mutex> guard(ClassLock());
   if (!m_hasThread) {
-    JoinFinished();
+    WaitAndJoin(guard);
     m_exitCode = exitCode;
     ResetState();
     return;
@@ -206,10 +270,8 @@ void CThread::Kill(uint32_t exitCode, bool keepGivenCode) {
     if (m_bUseCommands) m_commands.push_front(kCmdStop);
     m_signalled = true;
     m_event.notify_all();
-    if (m_thread.get_id() != std::this_thread::get_id())
-      Finished().wait(guard, [this] { return m_exitCode != kStillActive; });
   }
-  JoinFinished();
+  WaitAndJoin(guard);  // returns at once when the body kills itself
   if (keepGivenCode) m_exitCode = exitCode;
   ReleaseNamedLock();
   ResetState();
@@ -242,24 +304,14 @@ uint32_t CThread::GetExitCode() {
   return m_exitCode;
 }
 
-void CThread::Lock() {
+CThread::NamedLockHold CThread::Lock() {
   std::shared_ptr<NamedLock> entry;
   {
     std::lock_guard<std::mutex> guard(ClassLock());
-    if (!m_bSharedLock) return;
-    entry = m_namedLock;
+    if (m_bSharedLock) entry = m_namedLock;
   }
-  if (entry) entry->lock.lock();
-}
-
-void CThread::Unlock() {
-  std::shared_ptr<NamedLock> entry;
-  {
-    std::lock_guard<std::mutex> guard(ClassLock());
-    if (!m_bSharedLock) return;
-    entry = m_namedLock;
-  }
-  if (entry) entry->lock.unlock();
+  // Entered outside the class lock, which is never held while a named lock is waited for.
+  return NamedLockHold(std::move(entry));
 }
 
 bool CThread::TakeCommand(unsigned& command) {

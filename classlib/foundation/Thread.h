@@ -3,8 +3,14 @@
 // commands that the owner posts. Threads of the same name share one named lock.
 //
 // A thread is never terminated from outside: Stop and Kill ask the body to end (command 7) and
-// wait for it, so a thread can never die holding a lock. Bodies must poll WaitForCommand, and a
-// subclass stops its thread in its own destructor (the body may use the subclass).
+// wait for it, so a thread can never die holding a lock.
+//
+// Two rules hold by construction rather than by convention:
+// - A subclass is abstract until wrapped in CThreadObject<Subclass> (final), whose destructor ends
+//   the thread before any part of the subclass is destroyed. So no body runs on a destroyed object.
+// - The named lock is taken through a scoped hold (Lock) that owns a share of the lock: the lock
+//   outlives every hold, and every hold is released by the thread that took it, so it is never
+//   destroyed while locked.
 
 #include <condition_variable>
 #include <cstdint>
@@ -14,10 +20,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace KT {
 
 class CThread;
+template <class Body>
+class CThreadObject;
 
 class CThreadException : public std::exception {
  public:
@@ -38,13 +47,34 @@ class CThread {
   static constexpr uint32_t kStillActive = 259;
   // The entry of a name in the process list of named locks.
   struct NamedLock;
+  // What the running body shares with its object (kept alive by the thread itself).
+  struct Control;
+
+  // A hold on the named lock of a thread's name, released when it goes out of scope (or by
+  // Unlock). It can be neither copied nor moved, so the thread that took it releases it. Empty when
+  // the thread shares no named lock.
+  class [[nodiscard]] NamedLockHold {
+   public:
+    NamedLockHold(const NamedLockHold&) = delete;
+    NamedLockHold& operator=(const NamedLockHold&) = delete;
+    ~NamedLockHold() { Unlock(); }
+    bool Holds() const { return m_held; }
+    void Unlock();
+
+   private:
+    friend class CThread;
+    explicit NamedLockHold(std::shared_ptr<NamedLock> entry);
+    std::shared_ptr<NamedLock> m_entry;
+    bool m_held = false;
+  };
 
   CThread(int setting1 = 0, int setting2 = 0);
   virtual ~CThread();
   CThread(const CThread&) = delete;
   CThread& operator=(const CThread&) = delete;
 
-  // The thread body; returns the exit code.
+  // The thread body; returns the exit code. An exception that leaves it ends the thread with
+  // exit code 0xFFFFFFFF.
   virtual uint32_t ThreadHandler() = 0;
   // Called after Kill.
   virtual void OnKill() {}
@@ -68,9 +98,8 @@ class CThread {
   void SetActivityStatus(int status);
   uint32_t GetExitCode();
 
-  // Enter and leave the lock shared by the threads of this name (recursive).
-  void Lock();
-  void Unlock();
+  // Enters the lock shared by the threads of this name (recursive) until the hold ends.
+  NamedLockHold Lock();
 
   // For tests: registered threads of a name (0 when the name has no entry).
   static int NamedLockUseCount(const std::string& name);
@@ -85,14 +114,27 @@ class CThread {
   std::string m_name;
 
  private:
+  template <class Body>
+  friend class CThreadObject;
+  // Only CThreadObject can name this, so only it can complete a subclass.
+  class FinalKey {
+    FinalKey() = default;
+    template <class Body>
+    friend class CThreadObject;
+  };
+  virtual void EndedBeforeDestruction(FinalKey) = 0;
+  // Ends the thread and waits for its body (unless called from the body itself).
+  void EndBeforeDestruction();
+
   bool EnqueueCommand(unsigned command);  // class lock held
   void ResetState();                      // class lock held
   void RegisterNamedLock();               // class lock held
   void ReleaseNamedLock();                // class lock held
-  void JoinFinished();                    // class lock held, thread known to be finished
-  void Run();
+  void WaitAndJoin(std::unique_lock<std::mutex>& guard);  // class lock held
+  static void Run(std::shared_ptr<Control> control);
 
   std::shared_ptr<NamedLock> m_namedLock;
+  std::shared_ptr<Control> m_control;  // of the latest thread
   std::thread m_thread;
   bool m_hasThread = false;
   std::thread::id m_threadId;
@@ -103,6 +145,19 @@ class CThread {
   std::deque<unsigned> m_commands;
   bool m_signalled = false;
   std::condition_variable m_event;
+};
+
+// The only way to make an object of a CThread subclass. Its destructor runs first of all and ends
+// the thread, so the body never sees its object half destroyed. Final: nothing derives past it.
+template <class Body>
+class CThreadObject final : public Body {
+ public:
+  template <class... Args>
+  explicit CThreadObject(Args&&... args) : Body(std::forward<Args>(args)...) {}
+  ~CThreadObject() override { CThread::EndBeforeDestruction(); }
+
+ private:
+  void EndedBeforeDestruction(CThread::FinalKey) override {}
 };
 
 }  // namespace KT

@@ -9,6 +9,11 @@
 
 namespace {
 
+// A folder that names no place: empty (it would list the root or the current folder) or holding
+// a zero byte (the file system reads up to it, so every sub-folder's path would name the same
+// folder again and a walk would never end).
+bool NoFolder(const std::string& folder) { return folder.empty() || folder.find('\0') != std::string::npos; }
+
 std::string FolderPrefix(const std::string& folder) {
   std::string p = lvx::base::StripTrailingSeparators(folder);
   if (p.empty() || p.back() != '/') p.push_back('/');
@@ -95,12 +100,13 @@ int CFileInfoArray::InsertSorted(const CFileInfo& info, int key) {
 }
 
 void CFileInfoArray::PumpMessages() {
-  if (!m_noPump) lvx::sys::PumpPendingMessages();
+  if (!m_noPump) lvx::sys::Pump(m_pump);
 }
 
 int CFileInfoArray::AddFolderContents(const std::string& folder, const std::string& mask, bool recurse, int sortKey,
                                       bool includeFolders, const std::atomic<bool>* abort,
                                       std::atomic<int>* counter) {
+  if (NoFolder(folder)) return 0;
   std::string prefix = FolderPrefix(folder);
   std::vector<lvx::sys::FileEntry> entries = ListSorted(prefix);
   int count = 0;
@@ -131,6 +137,7 @@ int CFileInfoArray::AddFile(const std::string& path, int sortKey) {
 
 int CKTLUAFileInfoArray::FindFiles(const std::string& folder, const std::string& mask, bool recurse, int sortKey,
                                    bool includeFolders, const std::atomic<bool>* abort, std::atomic<int>* counter) {
+  if (NoFolder(folder)) return 0;
   std::string prefix = FolderPrefix(folder);
   std::vector<lvx::sys::FileEntry> entries = ListSorted(prefix);
   int count = 0;
@@ -160,6 +167,7 @@ int CKTLUAFileInfoArray::FindFiles(const std::string& folder, const std::string&
 
 int CKTLUAFileInfoArray::FindFolders(const std::string& folder, const std::string& mask, bool recurse, int sortKey,
                                      bool passAlong, const std::atomic<bool>* abort, std::atomic<int>* counter) {
+  if (NoFolder(folder)) return 0;
   std::string prefix = FolderPrefix(folder);
   std::vector<lvx::sys::FileEntry> entries = ListSorted(prefix);
   PumpMessages();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/sys/files.h"
+#include "platform/sys/pump.h"
 
 // One directory entry. Times are seconds since 1970 in 64 bits, 0 when unknown: dates before
 // 1970 and after 2038 keep their real value.
@@ -81,6 +82,8 @@ class CFileInfoArray {
   const std::vector<CFileInfo>& Items() const { return m_items; }
 
   bool m_noPump = false;
+  // The pump (handed down by the caller; empty: none).
+  lvx::sys::MessagePump m_pump;
 
  protected:
   std::vector<CFileInfo> m_items;

@@ -97,6 +97,7 @@ bool CKTFolder::Delete(const std::string& path) { return lvx::sys::RemoveFolder(
 bool CKTFolder::PathExists(const std::string& path) { return lvx::sys::PathExists(lvx::base::NativePath(path)); }
 bool CKTFolder::DoesExist(const std::string& path) {
   std::string p = lvx::base::NativePath(path);
+  if (p.empty()) return false;  // not the root that p + "/" would name
   return lvx::sys::IsDirectory(p) || lvx::sys::IsDirectory(p + "/");
 }
 bool CKTFolder::SetCurrent(const std::string& path) { return lvx::sys::SetCurrentFolder(lvx::base::NativePath(path)); }
@@ -125,7 +126,7 @@ std::string FormatMegabytes(std::uint64_t bytes) {
 
 std::uint32_t RunProcessAndWait(int* processId, const std::string& program, const std::string& arguments,
                                 const std::string& workingFolder, bool wait, int windowMode,
-                                std::uint32_t* exitCode) {
+                                std::uint32_t* exitCode, const lvx::sys::MessagePump& pump) {
   if (processId) *processId = 0;
   lvx::sys::ProcessStart start;
   start.program = lvx::base::NativePath(program);
@@ -136,7 +137,7 @@ std::uint32_t RunProcessAndWait(int* processId, const std::string& program, cons
   if (std::uint32_t err = lvx::sys::StartProcess(start, &pid)) return err;
   if (processId) *processId = pid;
   if (wait) {
-    auto code = lvx::sys::WaitForProcess(pid, true);
+    auto code = lvx::sys::WaitForProcess(pid, pump);
     if (exitCode && code) *exitCode = *code;
   } else {
     lvx::sys::ReleaseProcess(pid);
@@ -156,11 +157,13 @@ int RenamePath(const std::string& oldPath, const std::string& newPath) {
   // is the name asked for.
   to = lvx::base::JoinPath(lvx::base::NativePath(std::string(lvx::base::FolderPart(to))), lvx::base::NamePart(to));
   if (!lvx::sys::PathExists(from)) return kRenameMissing;
-  if (from == to) return kRenameDone;
+  // The same name in another letter case: a success that changes nothing, as on the
+  // case-insensitive file systems projects were written for.
+  if (lvx::base::EqualsNoCase(lvx::base::StripTrailingSeparators(from), lvx::base::StripTrailingSeparators(to)))
+    return kRenameDone;
   if (lvx::sys::PathExists(to)) {
-    // The same file under another spelling: done when it already has the asked name.
+    // The same file under another spelling (a link, another letter case of a folder): nothing to do.
     if (!lvx::base::IsSameFile(from, to)) return kRenameExists;
-    if (lvx::base::NamePart(from) != lvx::base::NamePart(to)) return lvx::sys::RenamePath(from, to) ? 0 : kRenameOther;
     return kRenameDone;
   }
   if (lvx::sys::RenamePath(from, to)) return kRenameDone;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "platform/sys/pump.h"
 
 // Creates every missing folder of an absolute path (drive-letter, network or rooted native
 // form); a relative path fails. The current folder is never changed.
@@ -33,7 +34,7 @@ std::string FormatMegabytes(std::uint64_t bytes);
 // pumping messages and stores the exit code. Answers 0 or the Windows error number.
 std::uint32_t RunProcessAndWait(int* processId, const std::string& program, const std::string& arguments,
                                 const std::string& workingFolder, bool wait, int windowMode,
-                                std::uint32_t* exitCode);
+                                std::uint32_t* exitCode, const lvx::sys::MessagePump& pump = {});
 
 bool FileExists(const std::string& path);  // exists and is not a folder
 

@@ -12,24 +12,6 @@
 
 const char* const kSharedDllsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
-namespace {
-YesNoPrompt& Prompt() {
-  static YesNoPrompt prompt;
-  return prompt;
-}
-}  // namespace
-
-void SetYesNoPrompt(YesNoPrompt prompt) { Prompt() = std::move(prompt); }
-
-bool AskYesNo(const std::string& caption, const std::string& text) {
-  if (Prompt()) return Prompt()(caption, text);
-  std::string line = text;
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  std::cerr << caption << ": " << line << std::endl;
-  return true;
-}
-
 void CKTInstallFile::SetParameters(const std::string& source, const std::string& destination, int overwriteMode,
                                    bool backup, bool sharedDll) {
   m_source = source;
@@ -101,7 +83,7 @@ bool CKTInstallFile::DecideOverwrite(const std::string& source, const std::strin
   }
   if (IsSystemProtected(destination)) return false;
   auto ask = [&](const std::string& first) {
-    return AskYesNo(m_caption, first + "\n\n" + m_question + "\n\n" + destination);
+    return AskYesNo(m_askYesNo, m_caption, first + "\n\n" + m_question + "\n\n" + destination);
   };
   switch (m_overwriteMode) {
     case 0: return undecided || newer;
@@ -137,6 +119,7 @@ int CKTInstallFile::Install() {
       copy.m_source = destination;
       copy.m_destination = backup;
       copy.m_overwrite = false;
+      copy.m_pump = m_pump;
       if (lvx::sys::PathExists(backup) || copy.Run() != CKTLUACopyFiles::kDone) return kBackupFailed;
     }
   }
@@ -145,6 +128,7 @@ int CKTInstallFile::Install() {
   copy.m_destination = destination;
   copy.m_overwrite = true;
   copy.m_includeHiddenSystem = true;
+  copy.m_pump = m_pump;
   int r = copy.Run();
   m_stopped = copy.m_stopped;
   if (r != CKTLUACopyFiles::kDone) return kCopyFailed;

@@ -12,12 +12,7 @@
 #include <string>
 
 #include "classlib/services/KTLUACopyFiles.h"
-
-// The Yes/No question box. The window layer installs the real one; without it the question
-// and its caption go to standard error as one line and the default button (Yes) answers.
-using YesNoPrompt = std::function<bool(const std::string& caption, const std::string& text)>;
-void SetYesNoPrompt(YesNoPrompt prompt);
-bool AskYesNo(const std::string& caption, const std::string& text);
+#include "classlib/services/YesNoPrompt.h"
 
 class CKTInstallFile {
  public:
@@ -57,6 +52,10 @@ class CKTInstallFile {
       "The application would like to install a file, however a NEWER file with the same name already exists on "
       "your system.";
   bool m_stopped = false;  // the progress slot answered FALSE
+  // The question whether to replace a file, and the pump of the copy (both handed down by the
+  // caller; empty: see YesNoPrompt.h, no pumping).
+  YesNoPrompt m_askYesNo;
+  lvx::sys::MessagePump m_pump;
 
  private:
   bool DecideOverwrite(const std::string& source, const std::string& destination);

@@ -10,10 +10,8 @@
 
 namespace {
 
+// The unit of progress: one report and one message pump per block.
 constexpr std::size_t kBlock = 8192;
-// Blocks are reported one by one, but read and written in larger runs: the counts the progress
-// slot sees are the same, and big files copy at disk speed.
-constexpr std::size_t kRun = 128 * kBlock;
 
 bool HasBadChars(const std::string& s, const char* chars) { return s.find_first_of(chars) != std::string::npos; }
 
@@ -28,6 +26,7 @@ int CKTLUACopyFiles::Run() {
   OnError(m_move ? "Start moving files" : "Start copying files");
   int result = kDone;
   m_stopped = false;
+  m_files.m_pump = m_pump;
   bool destIsFile = false;
   if (!ValidateSource()) {
     OnError("Invalid source");
@@ -64,6 +63,7 @@ bool CKTLUACopyFiles::ValidateSource() {
   if (lvx::base::IsPathSeparator(s.back())) return OnError("Source ends with a slash"), false;
   // "/" is a separator here; the other characters stay refused as on Windows.
   if (HasBadChars(s, "\"<>|")) return OnError("Source contains invalid character"), false;
+  if (s.find('\0') != std::string::npos) return OnError("Source contains invalid character"), false;
   std::string folder(lvx::base::FolderPart(s));
   m_nativeSource = lvx::base::JoinPath(lvx::base::NativePath(folder), lvx::base::NamePart(s));
   if (!lvx::base::HasWildcards(lvx::base::NamePart(s))) m_nativeSource = lvx::base::NativePath(m_nativeSource);
@@ -94,6 +94,7 @@ bool CKTLUACopyFiles::ValidateDestination(bool destinationIsFile) {
   if (d.size() < 2) return OnError("Destination was less than 2 characters"), false;
   if (!lvx::base::HasDriveSpec(d)) return OnError("Destination did not have drive specifier"), false;
   if (HasBadChars(d, "*?<>|")) return OnError("Destination contains invalid character"), false;
+  if (d.find('\0') != std::string::npos) return OnError("Destination contains invalid character"), false;
   if (lvx::base::HasWildcards(m_source) && destinationIsFile)
     return OnError("Source includes wildcards but destination has a file name at the end"), false;
   return true;
@@ -241,7 +242,7 @@ bool CKTLUACopyFiles::CopyOneFile(const std::string& source, const std::string& 
   lvx::sys::AtomicFileWriter out;
   if (!out.Open(destination, in.Mode())) {
     OnProgress(source, destination, m_bytesCopiedAll, m_bytesAll, m_bytesCopiedThis, m_sizeThis);
-    lvx::sys::PumpPendingMessages();
+    lvx::sys::Pump(m_pump);
     return false;
   }
   auto report = [&](std::size_t n) {
@@ -251,19 +252,20 @@ bool CKTLUACopyFiles::CopyOneFile(const std::string& source, const std::string& 
     m_stopped = true;
     return false;
   };
-  // The size seen at the start is copied in runs; every 8192-byte block of a run is reported
-  // before the run is written.
+  // The size seen at the start is copied block by block: each block of up to 8192 bytes is
+  // reported before it is written, then pending messages are pumped, so that the status window's
+  // Cancel and the timers stay alive during a long copy. The kernel moves the bytes (no copy
+  // through a buffer of ours).
   while (m_bytesCopiedThis < m_sizeThis) {
-    std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(m_sizeThis - m_bytesCopiedThis, kRun));
-    for (std::size_t done = 0; done < run; done += kBlock)
-      if (!report(std::min(kBlock, run - done))) return false;
+    const std::size_t block = static_cast<std::size_t>(std::min<std::uint64_t>(m_sizeThis - m_bytesCopiedThis, kBlock));
+    if (!report(block)) return false;
+    lvx::sys::Pump(m_pump);
     std::size_t copied = 0;
-    while (copied < run) {
-      long long n = in.CopyTo(out, run - copied);
+    while (copied < block) {
+      long long n = in.CopyTo(out, block - copied);
       if (n <= 0) return false;  // an error, or the file shrank under us
       copied += static_cast<std::size_t>(n);
     }
-    lvx::sys::PumpPendingMessages();
   }
   // A reader of whole blocks learns of the end by a short block; after a whole last block (or
   // for an empty file) it reads once more, and what it finds there is copied too.
@@ -273,6 +275,7 @@ bool CKTLUACopyFiles::CopyOneFile(const std::string& source, const std::string& 
       long long n = in.Read(buf, sizeof buf);
       if (n < 0) return false;
       if (!report(static_cast<std::size_t>(n))) return false;
+      lvx::sys::Pump(m_pump);
       if (n > 0 && !out.Write(buf, static_cast<std::size_t>(n))) return false;
       if (n < static_cast<long long>(kBlock)) break;
     }

@@ -40,6 +40,8 @@ class CKTLUACopyFiles {
   bool m_includeHiddenSystem = true;
   std::string m_failedFiles;
   CFileInfoArray m_files;
+  // Keeps the windows alive between runs of a copy (handed down by the caller; empty: none).
+  lvx::sys::MessagePump m_pump;
   bool m_destinationIsFile = false;
   std::uint64_t m_bytesAll = 0;
   std::uint64_t m_bytesCopiedAll = 0;

@@ -8,6 +8,7 @@
 int CKTLUADeleteFiles::Run(bool pump) {
   m_pump = pump;
   m_files.m_noPump = !pump;
+  m_files.m_pump = m_messagePump;
   m_stopped = false;
   OnError("Start deleting files");
   int result = kDone;
@@ -33,6 +34,7 @@ bool CKTLUADeleteFiles::ValidateSource() {
   if (lvx::base::IsPathSeparator(s.back())) return OnError("Source ends with a slash"), false;
   if (!lvx::base::HasDriveSpec(s)) return OnError("Source did not have drive specifier"), false;
   if (s.find_first_of("\"<>|") != std::string::npos) return OnError("Source contains invalid character"), false;
+  if (s.find('\0') != std::string::npos) return OnError("Source contains invalid character"), false;
   std::string folder(lvx::base::FolderPart(s));
   std::string name(lvx::base::NamePart(s));
   m_nativeSource = lvx::base::JoinPath(lvx::base::NativePath(folder), name);
@@ -63,7 +65,7 @@ void CKTLUADeleteFiles::CollectFiles() {
 }
 
 void CKTLUADeleteFiles::PumpMessages() {
-  if (m_pump) lvx::sys::PumpPendingMessages();
+  if (m_pump) lvx::sys::Pump(m_messagePump);
 }
 
 bool CKTLUADeleteFiles::DeleteAll() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "classlib/services/FileInfo.h"
+#include "platform/sys/pump.h"
 
 class CKTLUADeleteFiles {
  public:
@@ -31,6 +32,8 @@ class CKTLUADeleteFiles {
   int m_filesAll = 0;
   int m_filesDone = 0;
   bool m_pump = true;
+  // The pump (handed down by the caller; empty: none).
+  lvx::sys::MessagePump m_messagePump;
   bool m_stopped = false;  // OnProgress answered FALSE
 
   bool ValidateSource();

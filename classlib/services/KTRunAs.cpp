@@ -6,7 +6,7 @@
 #include "platform/sys/process.h"
 #include "platform/sys/run_as.h"
 
-bool CKTRunAs::Run(CKTRunAsRequest* request, bool wait, std::uint32_t* exitCode) {
+bool CKTRunAs::Run(CKTRunAsRequest* request, bool wait, std::uint32_t* exitCode, const lvx::sys::MessagePump& pump) {
   m_lastErrorText.clear();
   if (!request) {
     m_lastErrorCode = -1;
@@ -21,7 +21,7 @@ bool CKTRunAs::Run(CKTRunAsRequest* request, bool wait, std::uint32_t* exitCode)
   r.workingFolder = request->m_currentFolder.empty() ? std::string() : lvx::base::NativePath(request->m_currentFolder);
   // The command line as the caller would see it: the program in quotes, a blank, the arguments.
   request->m_arguments = "\"" + request->m_application + "\" " + request->m_arguments;
-  std::uint32_t err = lvx::sys::RunAsUser(r, wait, exitCode);
+  std::uint32_t err = lvx::sys::RunAsUser(r, wait, exitCode, pump);
   m_lastErrorCode = static_cast<int>(err);
   if (err) m_lastErrorText = lvx::base::WinErrorMessage(err);
   return err == 0;

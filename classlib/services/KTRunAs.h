@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include "platform/sys/pump.h"
 
 struct CKTRunAsRequest {
   std::string m_userName;
@@ -31,7 +32,7 @@ class CKTRunAs {
   // Starts the program as the request's user through the configured helper (sudo or pkexec).
   // FALSE with the error kept when it could not start; without a configured helper the error
   // is ERROR_NOT_SUPPORTED (50).
-  bool Run(CKTRunAsRequest* request, bool wait, std::uint32_t* exitCode);
+  bool Run(CKTRunAsRequest* request, bool wait, std::uint32_t* exitCode, const lvx::sys::MessagePump& pump = {});
   // The kept error and its system message ("Unknown error." when there is none).
   void GetLastErrorInfo(std::string* text, int* code);
 

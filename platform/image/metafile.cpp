@@ -1,93 +1,24 @@
-// Windows metafiles rendered at their own size: both kinds are turned into SVG (EMF by
-// libemf2svg, WMF by libwmf's SVG device) and the SVG is drawn on white by Qt.
+// Windows metafiles: the header is checked here, the rendering is done by the metafile module,
+// loaded at the first metafile (see metafile_module.h).
 
 #include "platform/image/metafile.h"
 
+#include <utility>
+
+#include "platform/base/module.h"
 #include "platform/image/decode.h"
-
-#include <QByteArray>
-#include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
-
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
-
-extern "C" {
-#include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
-}
-
+#include "platform/image/metafile_module.h"
 
 namespace lvx::image {
 
 namespace {
 
-int EmfToSvg(const std::uint8_t* data, std::size_t size, std::string& svg) {
-  std::vector<char> copy(data, data + size);  // the converter takes a mutable buffer
-  generatorOptions options{};
-  options.nameSpace = nullptr;  // plain element names; a prefix is allocated and never freed
-  options.emfplus = true;
-  options.svgDelimiter = true;
-  char* out = nullptr;
-  std::size_t outLength = 0;
-  int ok = emf2svg(copy.data(), copy.size(), &out, &outLength, &options);
-  if (out) {
-    svg.assign(out, outLength);
-    std::free(out);
-  }
-  return ok && !svg.empty() ? kKitOk : kKitBadData;
+int Allocate(void* context, int width, int height) {
+  return AllocatePicture(*static_cast<Picture*>(context), width, height, 24);
 }
-
-// libwmf keeps its state in one API object; this owns it.
-class WmfApi {
- public:
-  WmfApi() {
-    wmfAPI_Options options{};
-    options.function = wmf_svg_function;
-    unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&m_api, flags, &options) != wmf_E_None) m_api = nullptr;
-  }
-  ~WmfApi() {
-    if (m_api) wmf_api_destroy(m_api);
-  }
-  wmfAPI* get() const { return m_api; }
-
- private:
-  wmfAPI* m_api = nullptr;
-};
-
-int WmfToSvg(const std::uint8_t* data, std::size_t size, std::string& svg) {
-  WmfApi holder;
-  wmfAPI* api = holder.get();
-  if (!api) return kKitNoMemory;
-  std::vector<unsigned char> copy(data, data + size);
-  if (wmf_mem_open(api, copy.data(), static_cast<long>(copy.size())) != wmf_E_None) return kKitBadData;
-  wmfD_Rect bbox{};
-  // The picture spans what the metafile draws (libwmf's frame), shown at the metafile's size.
-  if (wmf_scan(api, 0, &bbox) != wmf_E_None) return kKitBadData;
-  unsigned int width = 0, height = 0;
-  if (wmf_display_size(api, &width, &height, 96, 96) != wmf_E_None) return kKitBadData;
-  if (!WithinLimits(width, height)) return width == 0 || height == 0 ? kKitBadData : kKitTooLarge;
-  wmf_svg_t* ddata = WMF_SVG_GetData(api);
-  ddata->out = wmf_stream_create(api, nullptr);  // to memory
-  ddata->Description = const_cast<char*>("metafile");
-  ddata->bbox = bbox;
-  ddata->width = width;
-  ddata->height = height;
-  wmf_error_t played = wmf_play(api, 0, &bbox);
-  char* out = nullptr;
-  unsigned long outLength = 0;
-  wmf_stream_destroy(api, ddata->out, &out, &outLength);
-  if (out) {
-    svg.assign(out, outLength);
-    wmf_free(api, out);
-  }
-  return played == wmf_E_None && !svg.empty() ? kKitOk : kKitBadData;
-}
+std::uint8_t* Row(void* context, int y) { return static_cast<Picture*>(context)->Row(y); }
+std::size_t RowBytes(void* context) { return static_cast<Picture*>(context)->RowBytes(); }
+bool SizeWithinLimits(std::int64_t width, std::int64_t height) { return WithinLimits(width, height); }
 
 }  // namespace
 
@@ -97,25 +28,12 @@ int RenderMetafile(int typeCode, const std::uint8_t* data, std::size_t size, Pic
   out = Picture{};
   HeaderInfo info;
   if (!data || !MetafileSupported(typeCode) || !ReadHeader(typeCode, data, size, info)) return kKitBadData;
-  std::string svg;
-  int rc = typeCode == kTypeEmf ? EmfToSvg(data, size, svg) : WmfToSvg(data, size, svg);
-  if (rc != kKitOk) return rc;
-  QSvgRenderer renderer(QByteArray(svg.data(), static_cast<qsizetype>(svg.size())));
-  if (!renderer.isValid()) return kKitBadData;
-  QSize own = renderer.defaultSize();
-  if (!WithinLimits(own.width(), own.height()))
-    return own.width() <= 0 || own.height() <= 0 ? kKitBadData : kKitTooLarge;
+  const auto render = reinterpret_cast<RenderMetafileFn>(base::ModuleSymbol(kMetafileModule, kMetafileEntry));
+  if (!render) return kKitUnsupported;  // the module is not installed
   Picture pic;
-  if ((rc = AllocatePicture(pic, own.width(), own.height(), 24)) != kKitOk) return rc;
-  QImage target(pic.width, pic.height, QImage::Format_RGB888);
-  if (target.isNull()) return kKitNoMemory;
-  target.fill(Qt::white);
-  {
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-  }
-  for (int y = 0; y < pic.height; ++y) std::memcpy(pic.Row(y), target.constScanLine(y), pic.RowBytes());
+  const MetafileSink sink{&pic, &SizeWithinLimits, &Allocate, &Row, &RowBytes};
+  const int rc = render(typeCode, data, size, &sink);
+  if (rc != kKitOk) return rc;
   out = std::move(pic);
   return kKitOk;
 }

@@ -142,6 +142,9 @@ int PsdDecode(int type, const std::uint8_t* d, std::size_t n, Picture& out) {
     default: return kKitUnsupported;
   }
   if ((p.mode == 3 && p.channels < 3) || (p.mode == 4 && p.channels < 4)) return kKitBadData;
+  // One bit per sample belongs to bitmap mode only; the other modes read a byte (or two) per
+  // sample, which a 1-bit plane does not hold.
+  if (p.mode != 0 && p.depth == 1) return kKitBadData;
   ByteCursor c(d, n);
   c.Seek(26);
   std::uint32_t modeLen = c.U32be();

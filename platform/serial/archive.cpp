@@ -1,5 +1,6 @@
 #include "platform/serial/archive.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -102,6 +103,14 @@ std::size_t CArchive::GetBytesLeft() const {
   const std::size_t length = m_pFile->GetLength();
   const std::size_t position = m_pFile->GetPosition();
   return position < length ? length - position : 0;
+}
+
+void CArchive::ChargeMemory(std::size_t bytes) {
+  if (!IsLoading()) return;
+  const std::size_t budget = kMemoryBudgetBase + kMemoryFactor * m_pFile->GetLength();
+  if (bytes > budget - std::min(m_memoryCharged, budget))
+    Fail(CArchiveException::badCount, "the lists of the stream need more memory than its size allows");
+  m_memoryCharged += bytes;
 }
 
 void CArchive::Fail(CArchiveException::Cause cause, const std::string& message) {
@@ -421,8 +430,12 @@ void SerializeStringList(CArchive& ar, std::vector<std::string>& list) {
   }
   list.clear();
   const std::uint32_t count = ar.ReadCount();
-  list.reserve(count);
-  for (std::uint32_t i = 0; i < count; ++i) list.push_back(ar.ReadString());
+  // Not reserved from the count: a string object costs 32 bytes for each byte the count may
+  // claim, so the list grows only with the strings actually read.
+  for (std::uint32_t i = 0; i < count; ++i) {
+    ar.ChargeMemory(sizeof(std::string));
+    list.push_back(ar.ReadString());
+  }
 }
 
 }  // namespace lvx::serial

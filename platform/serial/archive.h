@@ -212,9 +212,18 @@ class CArchive {
   void WriteString(std::string_view text);
 
   // Element counts of lists. ReadCount refuses a count larger than the bytes left, since every
-  // element takes at least one byte.
+  // element takes at least one byte. A count is a claim, not a size: never reserve from it (an
+  // element in memory is many times its smallest stored form); grow as elements are read.
   std::uint32_t ReadCount();
   void WriteCount(std::uint32_t count);
+
+  // Loading: what the list elements read so far cost in memory. The total is bounded by
+  // kMemoryBudgetBase plus kMemoryFactor times the stream: a list of tiny stored elements (an
+  // empty string is one byte, a string object 32) ends the read with badCount instead of growing
+  // to many times the stream.
+  static constexpr std::size_t kMemoryFactor = 2;
+  static constexpr std::size_t kMemoryBudgetBase = std::size_t{16} << 20;
+  void ChargeMemory(std::size_t bytes);
 
   // Reads a class-tagged object and hands over its ownership: null for the null tag. The object
   // must be of pClassRefRequested or derived from it (any class when null). A back-reference to
@@ -257,6 +266,7 @@ class CArchive {
   int m_codePage;
   bool m_dead = false;
   int m_depth = 0;
+  std::size_t m_memoryCharged = 0;
   std::uint32_t m_nMapCount = 1;  // index 0 is the null tag
   std::vector<LoadEntry> m_loadArray;
   std::unordered_map<const void*, std::uint32_t> m_storeMap;

@@ -3,8 +3,11 @@
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
+
+#include "platform/sound/sound_kit.h"
 
 namespace lvx::sound {
 
@@ -14,6 +17,8 @@ std::mutex g_mutex;
 SDL_AudioDeviceID g_device = 0;
 bool g_audioStarted = false;
 int g_softwareChannels = 0;
+// The kit the device pulls from; null plays silence. Read on SDL's audio thread.
+std::atomic<SoundKit*> g_mixer{nullptr};
 
 // ALSA writes its own complaints to standard error when it finds no sound card; a run without
 // sound is not an error to the user, so ALSA is asked to keep quiet (through the library SDL
@@ -32,7 +37,14 @@ void QuietAlsaOnce() {
   });
 }
 
-void Silence(void*, Uint8* stream, int len) { std::memset(stream, 0, static_cast<std::size_t>(len)); }
+void Feed(void*, Uint8* stream, int len) {
+  SoundKit* kit = g_mixer.load();
+  if (kit == nullptr) {
+    std::memset(stream, 0, static_cast<std::size_t>(len));
+    return;
+  }
+  kit->Mix(reinterpret_cast<std::int16_t*>(stream), len / static_cast<int>(2 * sizeof(std::int16_t)));
+}
 
 void CloseLocked() {
   if (g_device != 0) SDL_CloseAudioDevice(g_device);
@@ -72,8 +84,8 @@ bool OpenOutput(int output, int rate, int softwareChannels, unsigned /*flags*/) 
   want.freq = rate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  want.samples = 2048;
-  want.callback = Silence;
+  want.samples = kOutputBufferFrames;
+  want.callback = Feed;
   SDL_AudioSpec have{};
   g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (g_device == 0) {
@@ -81,7 +93,18 @@ bool OpenOutput(int output, int rate, int softwareChannels, unsigned /*flags*/) 
     return false;
   }
   g_softwareChannels = softwareChannels;
+  if (g_mixer.load() != nullptr) SDL_PauseAudioDevice(g_device, 0);
   return true;
+}
+
+void AttachMixer(SoundKit* kit) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_device != 0) SDL_LockAudioDevice(g_device);
+  g_mixer.store(kit);
+  if (g_device != 0) {
+    SDL_UnlockAudioDevice(g_device);
+    SDL_PauseAudioDevice(g_device, kit == nullptr ? 1 : 0);
+  }
 }
 
 void CloseOutput() {

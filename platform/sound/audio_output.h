@@ -6,6 +6,11 @@
 
 namespace lvx::sound {
 
+class SoundKit;
+
+// Frames of one output buffer (signed 16-bit stereo at the opened rate).
+inline constexpr int kOutputBufferFrames = 2048;
+
 inline constexpr int kOutputDefault = 0;
 inline constexpr int kOutputPulseAudio = 1;
 inline constexpr int kOutputAlsa = 2;
@@ -15,6 +20,9 @@ bool OpenOutput(int output, int rate, int softwareChannels, unsigned flags);
 // Closes whatever is open; harmless when nothing is.
 void CloseOutput();
 bool IsOutputOpen();
+// The kit the output plays (null: silence). Attached before or after the open; the device runs
+// while a kit is attached. The kit must stay alive until it is detached or the output closes.
+void AttachMixer(SoundKit* kit);
 // The driver in use ("pulseaudio", "alsa", "dummy", ...); empty when nothing is open.
 const char* GetOutputDriverName();
 

@@ -152,7 +152,7 @@ std::uint32_t StartProcess(const ProcessStart& start, int* pid) {
   return 0;
 }
 
-std::optional<std::uint32_t> WaitForProcessFor(int pid, int milliseconds, bool pumpMessages) {
+std::optional<std::uint32_t> WaitForProcessFor(int pid, int milliseconds, const MessagePump& pump) {
   using Clock = std::chrono::steady_clock;
   auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
   auto pause = std::chrono::milliseconds(1);
@@ -162,14 +162,14 @@ std::optional<std::uint32_t> WaitForProcessFor(int pid, int milliseconds, bool p
     if (r == pid) return ExitCodeOf(status);
     if (r < 0 && errno != EINTR) return std::nullopt;
     if (milliseconds >= 0 && Clock::now() >= deadline) return std::nullopt;
-    if (pumpMessages) PumpPendingMessages();
+    Pump(pump);
     std::this_thread::sleep_for(pause);
     pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }
 }
 
-std::optional<std::uint32_t> WaitForProcess(int pid, bool pumpMessages) {
-  return WaitForProcessFor(pid, -1, pumpMessages);
+std::optional<std::uint32_t> WaitForProcess(int pid, const MessagePump& pump) {
+  return WaitForProcessFor(pid, -1, pump);
 }
 
 void ReleaseProcess(int pid) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sys/pump.h"
+
 namespace lvx::sys {
 
 // Splits a command line as Windows programs do: blanks and tabs separate arguments outside
@@ -30,12 +32,12 @@ struct ProcessStart {
 // (2 program not found, 5 not executable, 11 not a program, 267 bad working folder, ...).
 std::uint32_t StartProcess(const ProcessStart& start, int* pid);
 
-// Waits for the process to end, pumping pending messages between short sleeps when asked.
+// Waits for the process to end, running `pump` (when not empty) between short sleeps.
 // Answers the exit code (128 + the signal number for a process ended by a signal), or nothing
 // when the process is not a child of this one. A process that is not waited for is reaped later.
-std::optional<std::uint32_t> WaitForProcess(int pid, bool pumpMessages);
+std::optional<std::uint32_t> WaitForProcess(int pid, const MessagePump& pump);
 // Like WaitForProcess with a time limit in milliseconds; nothing when it is still running.
-std::optional<std::uint32_t> WaitForProcessFor(int pid, int milliseconds, bool pumpMessages);
+std::optional<std::uint32_t> WaitForProcessFor(int pid, int milliseconds, const MessagePump& pump);
 // Records a started process that nobody waits for, so that it is reaped when it ends.
 void ReleaseProcess(int pid);
 

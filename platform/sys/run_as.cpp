@@ -47,7 +47,7 @@ RunAsKind GetRunAsKind(std::string* toolPath) {
   return RunAsKind::kNone;
 }
 
-std::uint32_t RunAsUser(RunAsRequest& r, bool wait, std::uint32_t* exitCode) {
+std::uint32_t RunAsUser(RunAsRequest& r, bool wait, std::uint32_t* exitCode, const MessagePump& pump) {
   std::string tool;
   RunAsKind kind = GetRunAsKind(&tool);
   struct Cleanup {
@@ -95,7 +95,7 @@ std::uint32_t RunAsUser(RunAsRequest& r, bool wait, std::uint32_t* exitCode) {
   }
   if (err) return err;
   if (wait) {
-    auto code = WaitForProcess(pid, true);
+    auto code = WaitForProcess(pid, pump);
     if (exitCode && code) *exitCode = *code;
   } else {
     ReleaseProcess(pid);

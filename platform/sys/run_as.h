@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/pump.h"
+
 namespace lvx::sys {
 
 enum class RunAsKind { kNone, kSudo, kPkexec };
@@ -26,8 +28,8 @@ struct RunAsRequest {
   std::string workingFolder;
 };
 
-// Answers 0 and the process id, or a Windows error number. With `wait`, waits (pumping
-// messages) and stores the exit code.
-std::uint32_t RunAsUser(RunAsRequest& request, bool wait, std::uint32_t* exitCode);
+// Answers 0 and the process id, or a Windows error number. With `wait`, waits (running `pump`)
+// and stores the exit code.
+std::uint32_t RunAsUser(RunAsRequest& request, bool wait, std::uint32_t* exitCode, const MessagePump& pump = {});
 
 }  // namespace lvx::sys

@@ -47,7 +47,8 @@ int FromWinError(std::uint32_t e) {
 
 // Runs a tool with one argument and reads its answer; a tool still busy after a few seconds has
 // taken the document (some handlers stay in the foreground).
-int RunTool(const std::string& tool, const std::string& argument, const std::string& workingFolder) {
+int RunTool(const std::string& tool, const std::string& argument, const std::string& workingFolder,
+            const MessagePump& pump) {
   ProcessStart start;
   start.program = tool;
   start.arguments = {argument};
@@ -56,7 +57,7 @@ int RunTool(const std::string& tool, const std::string& argument, const std::str
   std::uint32_t err = StartProcess(start, &pid);
   if (err == base::kErrorFileNotFound) return kShellNoAssoc;  // the tool itself is missing
   if (err) return FromWinError(err);
-  auto code = WaitForProcessFor(pid, 5000, true);
+  auto code = WaitForProcessFor(pid, 5000, pump);
   if (!code) {
     ReleaseProcess(pid);
     return kShellSuccess;
@@ -103,7 +104,8 @@ bool HasUrlScheme(std::string_view text) {
   return std::isalpha(static_cast<unsigned char>(text[0])) != 0;
 }
 
-int ShellExecuteVerb(std::string_view verb, const std::string& target, const std::string& workingFolder) {
+int ShellExecuteVerb(std::string_view verb, const std::string& target, const std::string& workingFolder,
+                     const MessagePump& pump) {
   if (target.empty()) return kShellFileNotFound;
   std::string lowerVerb = base::ToLower(verb);
   std::string folder = workingFolder.empty() ? std::string() : base::NativePath(workingFolder);
@@ -117,7 +119,7 @@ int ShellExecuteVerb(std::string_view verb, const std::string& target, const std
       return kShellNoAssoc;
     }
     if (lowerVerb == "print") return kShellNoAssoc;
-    return RunTool(GetShellTool(ShellTool::kOpen), target, folder);
+    return RunTool(GetShellTool(ShellTool::kOpen), target, folder, pump);
   }
   std::string path = base::NativePath(target);
   if (!PathExistsForShell(path)) {
@@ -128,11 +130,11 @@ int ShellExecuteVerb(std::string_view verb, const std::string& target, const std
   ::stat(path.c_str(), &st);
   if (lowerVerb == "print") {
     if (S_ISDIR(st.st_mode) || IsProgramFile(path)) return kShellAccessDenied;
-    return RunTool(GetShellTool(ShellTool::kPrint), path, folder);
+    return RunTool(GetShellTool(ShellTool::kPrint), path, folder, pump);
   }
   if (lowerVerb == "explore") {
     if (!S_ISDIR(st.st_mode)) return kShellNoAssoc;
-    return RunTool(GetShellTool(ShellTool::kOpen), path, folder);
+    return RunTool(GetShellTool(ShellTool::kOpen), path, folder, pump);
   }
   if (lowerVerb != "open" && !lowerVerb.empty()) return kShellNoAssoc;
   if (S_ISREG(st.st_mode) && (st.st_mode & 0111)) {
@@ -146,7 +148,7 @@ int ShellExecuteVerb(std::string_view verb, const std::string& target, const std
     ReleaseProcess(pid);
     return kShellSuccess;
   }
-  return RunTool(GetShellTool(ShellTool::kOpen), path, folder);
+  return RunTool(GetShellTool(ShellTool::kOpen), path, folder, pump);
 }
 
 }  // namespace lvx::sys

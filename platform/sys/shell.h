@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sys/pump.h"
+
 namespace lvx::sys {
 
 // The shell's error numbers (a result of 32 or less is a failure).
@@ -34,7 +36,9 @@ std::string GetShellTool(ShellTool tool);
 // with a known scheme (http, https, ftp, mailto, file) or existing local paths are handed on; a
 // local program file given to "explore" or "print", or through a "file:" address, is refused
 // (kShellAccessDenied), so that an address never runs code.
-int ShellExecuteVerb(std::string_view verb, const std::string& target, const std::string& workingFolder);
+// While the tool answers, `pump` keeps the windows alive.
+int ShellExecuteVerb(std::string_view verb, const std::string& target, const std::string& workingFolder,
+                     const MessagePump& pump = {});
 
 // True for a regular file that runs as a program (executable, not a desktop entry).
 bool IsRunnableProgram(const std::string& nativePath);

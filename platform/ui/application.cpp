@@ -12,7 +12,13 @@
 #include <QThread>
 #include <QWidget>
 
+#include <atomic>
 #include <clocale>
+#include <thread>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/qt/internal.h"
@@ -23,6 +29,8 @@ namespace ui {
 
 namespace {
 Application* g_app = nullptr;
+// The thread that runs the application (worker threads ask whether they are it).
+std::atomic<std::thread::id> g_uiThread{};
 std::vector<detail::QuitAwareLoop*> g_loops;
 std::vector<QPointer<detail::WindowWidget>> g_destroyed;
 }  // namespace
@@ -65,6 +73,10 @@ class Dispatcher : public QObject {
 };
 
 namespace {
+// The dispatcher of the running application. Worker threads post and send through it, so it is
+// read and replaced only under g_dispatcherLock: a message posted while the application goes
+// away either reaches the queue of a live dispatcher (and is dropped with it) or finds none.
+std::mutex g_dispatcherLock;
 Dispatcher* g_dispatcher = nullptr;
 const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kReap = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -77,9 +89,19 @@ struct PostedMessageEvent : QEvent {
   WPARAM wParam;
   LPARAM lParam;
 };
+
+// A call run on the UI thread for a worker; its promise is broken when the event is dropped
+// undelivered (the dispatcher went away), so the waiting worker never waits for ever.
+const QEvent::Type kCallOnUIThread = static_cast<QEvent::Type>(QEvent::registerEventType());
+struct CallEvent : QEvent {
+  explicit CallEvent(std::function<LRESULT()> f) : QEvent(kCallOnUIThread), call(std::move(f)) {}
+  std::function<LRESULT()> call;
+  std::promise<LRESULT> result;
+};
 }  // namespace
 
 void ScheduleReap() {
+  std::lock_guard<std::mutex> lock(g_dispatcherLock);
   if (!g_dispatcher || g_dispatcher->m_reapPosted) return;
   g_dispatcher->m_reapPosted = true;
   QCoreApplication::postEvent(g_dispatcher, new QEvent(kReap));
@@ -93,6 +115,11 @@ bool Dispatcher::event(QEvent* e) {
     if (Window* w = Window::FromHandle(pm->window)) DeliverMessage(w, pm->message, pm->wParam, pm->lParam);
     return true;
   }
+  if (e->type() == kCallOnUIThread) {
+    auto* call = static_cast<CallEvent*>(e);
+    call->result.set_value(call->call());
+    return true;
+  }
   if (e->type() == kReap) {
     m_reapPosted = false;
     ReapDestroyedWidgets();
@@ -102,12 +129,34 @@ bool Dispatcher::event(QEvent* e) {
 }
 
 bool PostToDispatcher(WindowHandle window, UINT message, WPARAM wParam, LPARAM lParam) {
+  std::lock_guard<std::mutex> lock(g_dispatcherLock);
   if (!g_dispatcher) return false;
   QCoreApplication::postEvent(g_dispatcher, new PostedMessageEvent(window, message, wParam, lParam));
   return true;
 }
 
-QObject* DispatcherObject() { return g_dispatcher; }
+LRESULT CallOnUIThread(std::function<LRESULT()> call) {
+  auto* event = new CallEvent(std::move(call));
+  std::future<LRESULT> result = event->result.get_future();
+  {
+    std::lock_guard<std::mutex> lock(g_dispatcherLock);
+    if (!g_dispatcher) {
+      delete event;
+      return 0;
+    }
+    QCoreApplication::postEvent(g_dispatcher, event);
+  }
+  try {
+    return result.get();
+  } catch (const std::future_error&) {
+    return 0;  // dropped with the dispatcher
+  }
+}
+
+void SetDispatcher(Dispatcher* dispatcher) {
+  std::lock_guard<std::mutex> lock(g_dispatcherLock);
+  g_dispatcher = dispatcher;
+}
 
 bool CallPreTranslate(Window* w, const Message& msg);
 
@@ -199,18 +248,29 @@ struct Application::Impl {
   WindowHandle mainHandle = 0;
 };
 
+void SettleProcessLocale() {
+  // Qt's start takes the whole locale from the environment. Numbers, collation and character
+  // classes stay "C": scripts' number texts, sorting and string comparison must not depend on
+  // the user's language.
+  std::setlocale(LC_NUMERIC, "C");
+  std::setlocale(LC_COLLATE, "C");
+  std::setlocale(LC_CTYPE, "C");
+}
+
 Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>()) {
   if (!QCoreApplication::instance()) m_impl->ownedQt = new QApplication(argc, argv);
-  std::setlocale(LC_NUMERIC, "C");
+  SettleProcessLocale();
   g_app = this;
-  detail::g_dispatcher = &m_impl->dispatcher;
+  g_uiThread = std::this_thread::get_id();
+  detail::SetDispatcher(&m_impl->dispatcher);
   QCoreApplication::instance()->installEventFilter(&m_impl->filter);
 }
 
 Application::~Application() {
   QCoreApplication::instance()->removeEventFilter(&m_impl->filter);
   detail::ReapDestroyedWidgets();
-  detail::g_dispatcher = nullptr;
+  detail::SetDispatcher(nullptr);
+  g_uiThread = std::thread::id{};
   g_app = nullptr;
   delete m_impl->ownedQt;
 }
@@ -279,8 +339,8 @@ bool Application::IsHeadless() {
 }
 
 bool Application::IsUIThread() {
-  auto* app = QCoreApplication::instance();
-  return app && QThread::currentThread() == app->thread();
+  // Our own record, not Qt's application object, which another thread may be deleting.
+  return std::this_thread::get_id() == g_uiThread.load();
 }
 
 }  // namespace ui

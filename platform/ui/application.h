@@ -11,10 +11,15 @@ namespace ui {
 
 class Window;
 
+// Puts LC_NUMERIC, LC_COLLATE and LC_CTYPE back to "C" (the rest follows the user), so that
+// number texts, sorting and string comparison do not follow the user's locale. Not thread-safe:
+// call it before other threads start.
+void SettleProcessLocale();
+
 class Application {
  public:
-  // Creates the window system's application (or adopts one that exists) and sets LC_NUMERIC
-  // back to "C" so that number formatting does not follow the user's locale.
+  // Creates the window system's application (or adopts one that exists), which takes the
+  // locale from the environment, then settles it (SettleProcessLocale).
   Application(int& argc, char** argv);
   ~Application();
   Application(const Application&) = delete;

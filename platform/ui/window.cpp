@@ -889,16 +889,11 @@ LRESULT SendMessage(WindowHandle window, UINT message, WPARAM wParam, LPARAM lPa
     Window* w = Window::FromHandle(window);
     return w ? WindowDispatch::Deliver(w, message, wParam, lParam) : 0;
   }
-  QObject* target = detail::DispatcherObject();
-  if (!target) return 0;
-  LRESULT result = 0;
-  QMetaObject::invokeMethod(
-      target,
-      [&] {
-        if (Window* w = Window::FromHandle(window)) result = WindowDispatch::Deliver(w, message, wParam, lParam);
-      },
-      Qt::BlockingQueuedConnection);
-  return result;
+  // From a worker: the window is looked up and called on the UI thread.
+  return detail::CallOnUIThread([=]() -> LRESULT {
+    Window* w = Window::FromHandle(window);
+    return w ? WindowDispatch::Deliver(w, message, wParam, lParam) : 0;
+  });
 }
 
 }  // namespace ui

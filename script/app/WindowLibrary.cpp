@@ -239,7 +239,7 @@ int Window_SetMask(lua_State* L) {
   const bool fit = lua_gettop(L) >= 3 ? LuaCheckBoolean(L, 3) : true;
   const auto transparent = static_cast<COLORREF>(
       static_cast<std::uint64_t>(LuaNumberToInteger<std::int64_t>(lua_gettop(L) >= 4 ? LuaGetNumber(L, 4) : 0)));
-  if (!file.empty()) file = ResolvePath(file);
+  if (!file.empty()) file = ResolvePath(L, file);
   int code = kResultSuccess;
   if (!t.Valid()) {
     code = kNotAWindow;

@@ -28,6 +28,15 @@ inline bool IsFunctionArg(lua_State* L, int index) {
   return ArgExists(L, index) && lua_type(L, index) == LUA_TFUNCTION;
 }
 
+// ---- path arguments ----
+// A path as the file system takes it: up to its first zero byte. A path that is empty then stays
+// empty (it never stands for the current or the executable's folder).
+std::string PathArg(lua_State* L, int index);
+// PathArg resolved against the executable's folder (ResolvePath).
+std::string ResolvedPathArg(lua_State* L, int index);
+// An optional path argument (FileOptString), cut the same way.
+std::string OptPathArg(lua_State* L, int index, const std::string& def);
+
 // ---- result codes of the "File" library (also used by "Folder") ----
 enum FileResult : int {
   kFileNotFound = 1000,

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string NativeArg(lua_State* L, int index) { return lvx::base::NativePath(ResolvePath(LuaCheckString(L, index))); }
+std::string NativeArg(lua_State* L, int index) { return lvx::base::NativePath(ResolvedPathArg(L, index)); }
 
 void SetField(lua_State* L, const char* key, const std::string& value) {
   lua_pushlstring(L, value.data(), value.size());

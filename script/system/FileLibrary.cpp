@@ -12,8 +12,8 @@ namespace {
 int CopyOrMove(lua_State* L, bool move) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string source = ResolvePath(LuaCheckString(L, 1));
-  std::string destination = LuaCheckString(L, 2);
+  std::string source = ResolvedPathArg(L, 1);
+  std::string destination = PathArg(L, 2);
   bool recurse = FileOptBoolean(L, 3, true);
   bool overwrite = FileOptBoolean(L, 4, true);
   bool stopAtFirstFailure = FileOptBoolean(L, 5, false);
@@ -42,7 +42,7 @@ int File_Move(lua_State* L) { return CopyOrMove(L, true); }
 int File_Delete(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvedPathArg(L, 1);
   bool recurse = FileOptBoolean(L, 2, false);
   bool stopAtFirstFailure = FileOptBoolean(L, 3, false);
   bool includeHidden = FileOptBoolean(L, 4, false);
@@ -63,8 +63,8 @@ int File_Delete(lua_State* L) {
 int File_Find(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string folder = LuaCheckString(L, 1);
-  std::string mask = LuaCheckString(L, 2);
+  std::string folder = PathArg(L, 1);
+  std::string mask = PathArg(L, 2);
   bool recurse = FileOptBoolean(L, 3, false);
   bool includeFolders = FileOptBoolean(L, 4, false);
   std::string native = lvx::base::NativePath(folder);
@@ -90,8 +90,8 @@ int File_Find(lua_State* L) {
 int File_Install(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string source = ResolvePath(LuaCheckString(L, 1));
-  std::string destination = ResolvePath(LuaCheckString(L, 2));
+  std::string source = ResolvedPathArg(L, 1);
+  std::string destination = ResolvedPathArg(L, 2);
   int mode = LuaNumberToInteger<int>(FileOptNumber(L, 3, 0));
   bool backup = FileOptBoolean(L, 4, false);
   bool sharedDll = FileOptBoolean(L, 5, false);
@@ -130,7 +130,7 @@ int File_Rename(lua_State* L) {
 int File_IsInUse(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = lvx::base::NativePath(ResolvePath(LuaCheckString(L, 1)));
+  std::string path = lvx::base::NativePath(ResolvedPathArg(L, 1));
   if (!lvx::sys::PathExists(path)) {
     SetScriptLastError(L, kFileNotFound);
     lua_pushboolean(L, false);
@@ -145,7 +145,7 @@ int File_IsInUse(lua_State* L) {
 int File_DeleteOnReboot(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvedPathArg(L, 1);
   CKTReboot reboot;
   SetScriptLastError(L, reboot.DeleteOnReboot(path) ? kResultSuccess : kFileDeleteOnRebootFailed);
   return 0;
@@ -154,8 +154,8 @@ int File_DeleteOnReboot(lua_State* L) {
 int File_MoveOnReboot(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string source = ResolvePath(LuaCheckString(L, 1));
-  std::string destination = LuaCheckString(L, 2);
+  std::string source = ResolvedPathArg(L, 1);
+  std::string destination = PathArg(L, 2);
   CKTReboot reboot;
   SetScriptLastError(L, reboot.MoveOnReboot(source, destination) ? kResultSuccess : kFileMoveOnRebootFailed);
   return 0;
@@ -164,7 +164,7 @@ int File_MoveOnReboot(lua_State* L) {
 int File_RunOnReboot(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string program = ResolvePath(LuaCheckString(L, 1));
+  std::string program = ResolvedPathArg(L, 1);
   std::string arguments = FileOptString(L, 2, "");
   CKTReboot reboot;
   int r = reboot.RunOnReboot(program, arguments);

@@ -4,6 +4,19 @@
 #include "classlib/services/KTFolder.h"
 #include "core/RuntimeDoc.h"
 #include "script/system/FileActions.h"
+#include "platform/base/path.h"
+#include "script/system/StringLibrary.h"
+
+std::string PathArg(lua_State* L, int index) { return CutAtZero(LuaCheckString(L, index)); }
+
+std::string ResolvedPathArg(lua_State* L, int index) {
+  const std::string path = PathArg(L, index);
+  return path.empty() ? path : ResolvePath(L, path);
+}
+
+std::string OptPathArg(lua_State* L, int index, const std::string& def) {
+  return ArgExists(L, index) ? PathArg(L, index) : def;
+}
 
 std::string NotificationText(const char* key) {
   CRuntimeDoc* doc = GetRuntimeDoc();
@@ -31,8 +44,8 @@ void PushPathTable(lua_State* L, const CFileInfoArray& files) {
 int RenameAction(lua_State* L, RenameCodes codes) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string from = ResolvePath(LuaCheckString(L, 1));
-  std::string to = ResolvePath(LuaCheckString(L, 2));
+  std::string from = ResolvedPathArg(L, 1);
+  std::string to = ResolvedPathArg(L, 2);
   int code;
   switch (RenamePath(from, to)) {
     case kRenameDone: code = kResultSuccess; break;
@@ -57,6 +70,7 @@ void PushText(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(),
 CLUACopy::CLUACopy(lua_State* L, bool callbackPresent, bool move)
     : m_progress(L, lua_gettop(L)), m_callbackPresent(callbackPresent) {
   m_move = move;
+  m_pump = GetScriptServices(L).pumpMessages;
 }
 
 CLUACopy::~CLUACopy() {
@@ -88,7 +102,7 @@ bool CLUACopy::OnProgress(const std::string& source, const std::string& destinat
     lua_pushnumber(L, static_cast<double>(sizeThis));
     return m_progress.CallCallback(6);
   }
-  if (!IsStatusDlgShowing()) return true;
+  if (!IsStatusDlgShowing(L)) return true;
   m_progress.StatusDlgText("SetTitle", NotificationText(m_move ? "MSG_MOVING" : "MSG_COPYING"));
   m_progress.StatusDlgText("SetStatusText", NotificationText("MSG_TO_CAP") + ": " + AbbreviatePath(destination, 45));
   m_progress.StatusDlgText("SetMessage", NotificationText("MSG_FROM_CAP") + ": " + AbbreviatePath(source, 45));
@@ -101,6 +115,7 @@ bool CLUACopy::OnProgress(const std::string& source, const std::string& destinat
 CLUADelete::CLUADelete(lua_State* L, bool callbackPresent, Kind kind)
     : m_progress(L, lua_gettop(L)), m_callbackPresent(callbackPresent), m_kind(kind) {
   m_displayLength = kStatusPathLength;
+  m_messagePump = GetScriptServices(L).pumpMessages;
 }
 
 bool CLUADelete::OnProgress(const std::string& text, std::int64_t done, std::int64_t all) {
@@ -112,7 +127,7 @@ bool CLUADelete::OnProgress(const std::string& text, std::int64_t done, std::int
     lua_pushinteger(L, static_cast<lua_Integer>(all));
     return m_progress.CallCallback(3);
   }
-  if (!IsStatusDlgShowing()) return true;
+  if (!IsStatusDlgShowing(L)) return true;
   m_progress.StatusDlgText("SetTitle", NotificationText("MSG_DELETING"));
   m_progress.StatusDlgText("SetMessage", m_kind == Kind::File ? AbbreviatePath(text, 55) : text);
   m_progress.StatusDlgNumber("SetMeterPos", MeterPosition(static_cast<double>(done), static_cast<double>(all)));
@@ -126,7 +141,10 @@ CLUAInstall::CLUAInstall(lua_State* L, bool progressPresent, int progressIndex, 
     : m_progress(L, progressIndex),
       m_question(L, questionIndex),
       m_progressPresent(progressPresent),
-      m_questionPresent(questionPresent) {}
+      m_questionPresent(questionPresent) {
+  m_pump = GetScriptServices(L).pumpMessages;
+  m_askYesNo = GetScriptServices(L).askYesNo;
+}
 
 bool CLUAInstall::OnProgress(const std::string& source, const std::string& destination, std::uint64_t copied,
                              std::uint64_t all) {
@@ -139,7 +157,7 @@ bool CLUAInstall::OnProgress(const std::string& source, const std::string& desti
     lua_pushnumber(L, static_cast<double>(all));
     return m_progress.CallCallback(4);
   }
-  if (!IsStatusDlgShowing()) return true;
+  if (!IsStatusDlgShowing(L)) return true;
   m_progress.StatusDlgText("SetTitle", NotificationText("MSG_INSTALLING"));
   m_progress.StatusDlgText("SetStatusText", NotificationText("MSG_TO_CAP") + ": " + AbbreviatePath(destination, 45));
   m_progress.StatusDlgText("SetMessage", NotificationText("MSG_FROM_CAP") + ": " + AbbreviatePath(source, 45));
@@ -158,7 +176,9 @@ bool CLUAInstall::OnFileCallback(const std::string& source, const std::string& d
 // ---- File.Find ----
 
 CLUAFileSearch::CLUAFileSearch(lua_State* L, bool folderCallback, int folderIndex, bool fileCallback, int fileIndex)
-    : m_folder(L, folderIndex), m_file(L, fileIndex), m_folderCallback(folderCallback), m_fileCallback(fileCallback) {}
+    : m_folder(L, folderIndex), m_file(L, fileIndex), m_folderCallback(folderCallback), m_fileCallback(fileCallback) {
+  m_pump = GetScriptServices(L).pumpMessages;
+}
 
 bool CLUAFileSearch::OnFolderFound(const std::string& path) {
   if (Stopped()) return false;  // a search that was stopped stays stopped
@@ -167,7 +187,7 @@ bool CLUAFileSearch::OnFolderFound(const std::string& path) {
     PushText(L, path);
     return m_folder.CallCallback(1);
   }
-  if (!IsStatusDlgShowing()) return true;
+  if (!IsStatusDlgShowing(L)) return true;
   m_folder.StatusDlgText("SetTitle", NotificationText("MSG_SEARCHING"));
   m_folder.StatusDlgText("SetMessage", AbbreviatePath(path, 55));
   return m_folder.StatusDlgContinue();
@@ -183,7 +203,9 @@ bool CLUAFileSearch::OnFileFound(const std::string& path) {
 // ---- Folder.Find ----
 
 CLUAFolderSearch::CLUAFolderSearch(lua_State* L, bool callbackPresent)
-    : m_progress(L, lua_gettop(L)), m_callbackPresent(callbackPresent) {}
+    : m_progress(L, lua_gettop(L)), m_callbackPresent(callbackPresent) {
+  m_pump = GetScriptServices(L).pumpMessages;
+}
 
 bool CLUAFolderSearch::OnFolderFound(const std::string& path) {
   if (m_progress.GetCode()) return false;
@@ -192,7 +214,7 @@ bool CLUAFolderSearch::OnFolderFound(const std::string& path) {
     PushText(L, path);
     return m_progress.CallCallback(1);
   }
-  if (!IsStatusDlgShowing()) return true;
+  if (!IsStatusDlgShowing(L)) return true;
   m_progress.StatusDlgText("SetTitle", NotificationText("MSG_SEARCHING"));
   m_progress.StatusDlgText("SetMessage", path);
   return m_progress.StatusDlgContinue();

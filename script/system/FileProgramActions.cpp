@@ -31,14 +31,15 @@ void PushUnsigned(lua_State* L, std::uint32_t v) { lua_pushinteger(L, static_cas
 int File_Run(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string program = ResolvePath(LuaCheckString(L, 1));
+  std::string program = ResolvedPathArg(L, 1);
   std::string arguments = FileOptString(L, 2, "");
-  std::string folder = ArgExists(L, 3) ? ResolvePath(LuaCheckString(L, 3)) : std::string();
+  std::string folder = ArgExists(L, 3) ? ResolvedPathArg(L, 3) : std::string();
   int show = LuaNumberToInteger<int>(FileOptNumber(L, 4, 1));
   bool wait = FileOptBoolean(L, 5, false);
   std::uint32_t exitCode = 0;
   int pid = 0;
-  std::uint32_t err = RunProcessAndWait(&pid, program, arguments, folder, wait, ProcessShowMode(show), &exitCode);
+  std::uint32_t err = RunProcessAndWait(&pid, program, arguments, folder, wait, ProcessShowMode(show), &exitCode,
+                                        GetScriptServices(L).pumpMessages);
   int code = err == 0 ? kResultSuccess : err == lvx::base::kErrorElevationRequired ? 1045 : kFileStartFailed;
   SetScriptLastError(L, code);
   PushUnsigned(L, err == 0 && wait ? exitCode : 0);
@@ -50,7 +51,7 @@ int File_RunAs(lua_State* L) {
   CheckArgCount(L, 1);
   // Optional arguments of this action may also be nil.
   CKTRunAsRequest request;
-  request.m_application = LuaCheckString(L, 1);
+  request.m_application = PathArg(L, 1);
   request.m_arguments = LuaOptString(L, 2, "");
   request.m_currentFolder = LuaOptString(L, 3, "");
   request.m_showCommand = LuaNumberToInteger<int>(LuaOptNumber(L, 4, 1));
@@ -74,7 +75,7 @@ int File_RunAs(lua_State* L) {
   }
   CKTRunAs runAs;
   std::uint32_t exitCode = 0;
-  bool started = runAs.Run(&request, wait, &exitCode);
+  bool started = runAs.Run(&request, wait, &exitCode, GetScriptServices(L).pumpMessages);
   SetScriptLastError(L, started ? kResultSuccess : kFileStartFailed);
   if (ArgExists(L, 11) && lua_type(L, 11) == LUA_TTABLE) {
     std::string text;
@@ -92,11 +93,11 @@ int File_RunAs(lua_State* L) {
 int File_Open(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
-  std::string folder = FileOptString(L, 2, "");
+  std::string path = ResolvedPathArg(L, 1);
+  std::string folder = OptPathArg(L, 2, "");
   FileOptNumber(L, 3, 1);
-  int r = lvx::sys::ShellExecuteVerb("open", path, folder);
-  if (r <= 32) r = lvx::sys::ShellExecuteVerb("", path, folder);
+  int r = lvx::sys::ShellExecuteVerb("open", path, folder, GetScriptServices(L).pumpMessages);
+  if (r <= 32) r = lvx::sys::ShellExecuteVerb("", path, folder, GetScriptServices(L).pumpMessages);
   SetScriptLastError(L, ShellCode(r));
   return 0;
 }
@@ -104,7 +105,7 @@ int File_Open(lua_State* L) {
 int File_Print(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvedPathArg(L, 1);
   SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("print", path, "")));
   return 0;
 }
@@ -112,19 +113,19 @@ int File_Print(lua_State* L) {
 int File_OpenURL(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string address = ResolvePath(LuaCheckString(L, 1));
+  std::string address = ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
-  SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("", address, "")));
+  SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("", address, "", GetScriptServices(L).pumpMessages)));
   return 0;
 }
 
 int File_OpenEmail(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string address = "mailto:" + ResolvePath(LuaCheckString(L, 1));
+  std::string address = "mailto:" + ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
-  int r = lvx::sys::ShellExecuteVerb("open", address, "");
-  if (r <= 32) r = lvx::sys::ShellExecuteVerb("", address, "");
+  int r = lvx::sys::ShellExecuteVerb("open", address, "", GetScriptServices(L).pumpMessages);
+  if (r <= 32) r = lvx::sys::ShellExecuteVerb("", address, "", GetScriptServices(L).pumpMessages);
   SetScriptLastError(L, ShellCode(r));
   return 0;
 }
@@ -132,16 +133,16 @@ int File_OpenEmail(lua_State* L) {
 int File_ExploreFolder(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
-  SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("explore", path, "")));
+  SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("explore", path, "", GetScriptServices(L).pumpMessages)));
   return 0;
 }
 
 int File_GetDefaultViewer(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string extension = LuaCheckString(L, 1);
+  std::string extension = PathArg(L, 1);
   CKTReadFileAssociation association;
   std::string path;
   int r = association.GetDefaultViewer(extension, &path);

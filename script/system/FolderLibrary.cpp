@@ -19,7 +19,7 @@ enum FolderResult : int {
   kFolderTreeNotRemoved = 2207,
 };
 
-std::string NativeArg(lua_State* L, int index) { return lvx::base::NativePath(ResolvePath(LuaCheckString(L, index))); }
+std::string NativeArg(lua_State* L, int index) { return lvx::base::NativePath(ResolvedPathArg(L, index)); }
 
 int Folder_GetCurrent(lua_State* L) {
   ResetScriptLastError(L);
@@ -33,7 +33,7 @@ int Folder_GetCurrent(lua_State* L) {
 int Folder_SetCurrent(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvedPathArg(L, 1);
   CKTFolder folder;
   SetScriptLastError(L, folder.SetCurrent(path) ? kResultSuccess : kFolderCurrentNotSet);
   return 0;
@@ -42,7 +42,7 @@ int Folder_SetCurrent(lua_State* L) {
 int Folder_Create(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvedPathArg(L, 1);
   CKTFolder folder;
   SetScriptLastError(L, folder.Create(path) ? kResultSuccess : kFolderNotCreated);
   return 0;
@@ -100,12 +100,12 @@ int Folder_DeleteTree(lua_State* L) {
 int Folder_Find(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string folder = LuaCheckString(L, 1);
-  std::string mask = LuaCheckString(L, 2);
+  std::string folder = PathArg(L, 1);
+  std::string mask = PathArg(L, 2);
   bool recurse = FileOptBoolean(L, 3, false);
   CLUAFolderSearch search(L, IsFunctionArg(L, 4));
   std::string native = lvx::base::NativePath(folder);
-  if (lvx::sys::IsDirectory(native) || lvx::sys::IsDirectory(native + "/"))
+  if (!native.empty() && (lvx::sys::IsDirectory(native) || lvx::sys::IsDirectory(native + "/")))
     search.FindFolders(native, mask, recurse, kSortNone, false);
   int code = search.GetCallbackCode();
   PushPathTable(L, search);

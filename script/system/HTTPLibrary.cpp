@@ -113,7 +113,7 @@ int HTTP_TestConnection(lua_State* L) {
   ResetScriptLastError(L);
   ResetHttpErrorInfo();
   CheckArgCount(L, 1);
-  std::string url = ResolvePath(LuaCheckString(L, 1));
+  std::string url = ResolvePath(L, LuaCheckString(L, 1));
   lvx::net::Request request = MakeRequest(L, url, false, 2, 3, 4, 5);
   // A nil time-out or port reads as 0 (0 seconds is the default time-out, port 0 the address's).
   if (lua_gettop(L) >= 2 && lua_isnil(L, 2)) request.timeoutSeconds = 0;

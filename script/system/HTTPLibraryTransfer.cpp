@@ -100,7 +100,7 @@ CLUATransferProgress::CLUATransferProgress(lua_State* L, Kind kind, int callback
 }
 
 bool CLUATransferProgress::PumpAndCheckExit() {
-  lvx::sys::PumpPendingMessages();
+  lvx::sys::Pump(GetScriptServices(m_progress.GetState()).pumpMessages);
   // A closing application ends the transfer at its next report.
   ui::Application* app = ui::Application::Get();
   return !(app && app->IsQuitRequested());

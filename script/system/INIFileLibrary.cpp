@@ -18,7 +18,7 @@ enum INIFileResult : int {
 
 // The file argument, resolved; false (and 1000 stored) when the file must exist and does not.
 bool OpenIni(lua_State* L, CKTIniFile& ini, bool mustExist) {
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvedPathArg(L, 1);
   if (mustExist && !lvx::sys::PathExists(CKTIniFile::ProfilePath(path))) {
     SetScriptLastError(L, kIniMissing);
     return false;

@@ -38,13 +38,13 @@ int ProcessShowMode(int mode) {
 int Shell_CreateShortcut(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 3);
-  std::string folder = ResolvePath(LuaCheckString(L, 1));
+  std::string folder = ResolvePath(L, LuaCheckString(L, 1));
   std::string name = LuaCheckString(L, 2);
-  std::string target = ResolvePath(LuaCheckString(L, 3));
+  std::string target = ResolvePath(L, LuaCheckString(L, 3));
   std::string arguments = FileOptString(L, 4, "");
   std::string workingFolder = FileOptString(L, 5, "");
-  if (!workingFolder.empty()) workingFolder = ResolvePath(workingFolder);
-  std::string iconFile = ArgExists(L, 6) ? ResolvePath(LuaCheckString(L, 6)) : target;
+  if (!workingFolder.empty()) workingFolder = ResolvePath(L, workingFolder);
+  std::string iconFile = ArgExists(L, 6) ? ResolvePath(L, LuaCheckString(L, 6)) : target;
   int iconIndex = LuaNumberToInteger<int>(FileOptNumber(L, 7, 0));
   int showMode = LuaNumberToInteger<int>(FileOptNumber(L, 8, 1));
   int hotKey = 0;
@@ -81,7 +81,7 @@ int Shell_CreateShortcut(lua_State* L) {
 int Shell_DeleteShortcut(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string folder = ResolvePath(LuaCheckString(L, 1));
+  std::string folder = ResolvePath(L, LuaCheckString(L, 1));
   std::string name = LuaCheckString(L, 2);
   CKTShortcut shortcut;
   SetScriptLastError(L, shortcut.Delete(folder, name) ? kShellShortcutNotDeleted : kResultSuccess);
@@ -91,11 +91,11 @@ int Shell_DeleteShortcut(lua_State* L) {
 int Shell_Execute(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  std::string file = ResolvePath(LuaCheckString(L, 1));
+  std::string file = ResolvePath(L, LuaCheckString(L, 1));
   std::string verb = FileOptString(L, 2, "open");
   std::string parameters = FileOptString(L, 3, "");
   std::string folder = FileOptString(L, 4, "");
-  if (!folder.empty()) folder = ResolvePath(folder);
+  if (!folder.empty()) folder = ResolvePath(L, folder);
   int show = LuaNumberToInteger<int>(FileOptNumber(L, 5, 1));
   bool wait = LuaArgPresent(L, 6) ? LuaCheckBoolean(L, 6) : false;
   std::string lowerVerb = lvx::base::ToLower(verb);

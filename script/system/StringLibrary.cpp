@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "classlib/foundation/StringUtilities.h"
 #include "core/RuntimeDoc.h"
@@ -51,6 +52,18 @@ int Finish(lua_State* L, int code) {
 
 // Truncation toward zero of a script number, as a Lua integer.
 lua_Integer Trunc(double v) { return LuaNumberToInteger<lua_Integer>(v); }
+
+// a + b held at the ends of the integer range instead of overflowing; a position past either end
+// means the same to string.sub as the end itself.
+lua_Integer SaturatingAdd(lua_Integer a, lua_Integer b) {
+  lua_Integer sum;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<lua_Integer>::max() : std::numeric_limits<lua_Integer>::min();
+}
+
+// The longest text "Repeat" builds: beyond it the engine would be asked for more memory than a
+// script text can sensibly hold, so the action fails as string.rep does for a result too large.
+constexpr lua_Integer kMaxRepeatBytes = lua_Integer{1} << 30;
 
 // Upper-case folding; plain ASCII text (the common case for long texts) takes a fast path.
 std::string Fold(const std::string& s) {
@@ -129,7 +142,7 @@ int Char(lua_State* L) {
   } else {
     const std::string s = LuaResultText(L, -1);
     lua_pop(L, 1);
-    lua_pushlstring(L, s.data(), s.size());  // a one-byte text, zero byte included
+    PushText(L, s);  // like every text returned, it ends at its first zero byte: code 0 gives ""
   }
   return Finish(L, code);
 }
@@ -312,7 +325,7 @@ int Mid(lua_State* L) {
     lua_pushliteral(L, "");
     return Finish(L, kMidBadCount);
   }
-  return SubText(L, text, start, count == -1 ? -1 : start + count - 1);
+  return SubText(L, text, start, count == -1 ? -1 : SaturatingAdd(start, count - 1));
 }
 
 std::string PartText(lua_State* L, int index) {
@@ -375,7 +388,13 @@ int Repeat(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   const std::string text = Text(L, 1);
-  const lua_Integer count = Trunc(LuaGetNumber(L, 2));
+  lua_Integer count = Trunc(LuaGetNumber(L, 2));
+  // The engine copies an empty text count times: ask it once, the answer is the same.
+  if (text.empty() && count > 1) count = 1;
+  if (count > 0 && static_cast<lua_Integer>(text.size()) > kMaxRepeatBytes / count) {
+    lua_pushliteral(L, "");
+    return Finish(L, kLuaLibRuntimeError);  // what the engine raises for a result too large
+  }
   return PushTextResult(
       L, CallLuaLibFunction(L, "string", "rep", {LuaLibArg::String(text), LuaLibArg::Integer(count)}, 1));
 }
@@ -480,7 +499,9 @@ int Right(lua_State* L) {
   const std::string text = Text(L, 1);
   const lua_Integer n = lua_gettop(L) >= 2 ? Trunc(LuaGetNumber(L, 2)) : 0;
   const lua_Integer len = static_cast<lua_Integer>(Utf8Length(text));
-  return SubText(L, text, n <= len ? len - n + 1 : 1, len);
+  // A count of 0 or less starts after the end (an empty text); len - n + 1 would overflow for
+  // counts near the lowest integer.
+  return SubText(L, text, n <= 0 ? len + 1 : (n <= len ? len - n + 1 : 1), len);
 }
 
 int SplitPath(lua_State* L) {

@@ -401,7 +401,7 @@ int System_RemoveRestorePoint(lua_State* L) {
 }
 
 std::string ExistingFileArg(lua_State* L, int index) {
-  std::string path = lvx::base::NativePath(ResolvePath(LuaCheckString(L, index)));
+  std::string path = lvx::base::NativePath(ResolvePath(L, LuaCheckString(L, index)));
   return FileExists(path) ? path : std::string();
 }
 

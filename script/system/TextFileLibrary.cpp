@@ -25,7 +25,7 @@ int ReadCode(int r) {
 
 // Reads the file for the two read actions; 0 and the text, or the code.
 int ReadArgFile(lua_State* L, CKTTextFile& file) {
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvedPathArg(L, 1);
   if (!lvx::sys::PathExists(lvx::base::NativePath(path))) return kTextFileMissing;
   return ReadCode(file.ReadFile(path));
 }
@@ -61,8 +61,10 @@ int TextFile_ReadToTable(lua_State* L) {
   return 1;
 }
 
-// Reads what is there (a missing file is no failure), then writes old + new or new alone.
-void WriteText(lua_State* L, const std::string& path, const std::string& text, bool append) {
+// Reads what is there (a missing file is no failure), then writes old + new or new alone; with
+// trimEnd every line break at the end of the whole text goes, the old text's included when
+// nothing new follows it.
+void WriteText(lua_State* L, const std::string& path, const std::string& text, bool append, bool trimEnd) {
   std::string existing;
   if (lvx::sys::PathExists(lvx::base::NativePath(path))) {
     int r = CKTTextFile::ReadFileToString(path, existing);
@@ -72,6 +74,8 @@ void WriteText(lua_State* L, const std::string& path, const std::string& text, b
     }
   }
   std::string all = append ? existing + text : text;
+  if (trimEnd)
+    while (!all.empty() && (all.back() == '\r' || all.back() == '\n')) all.pop_back();
   SetScriptLastError(L, CKTTextFile::WriteTextToFile(path, all) == CKTTextFile::kWritten ? kResultSuccess
                                                                                       : kTextFileCannotWrite);
 }
@@ -79,17 +83,17 @@ void WriteText(lua_State* L, const std::string& path, const std::string& text, b
 int TextFile_WriteFromString(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvedPathArg(L, 1);
   std::string text = LuaCheckString(L, 2);
   bool append = FileOptBoolean(L, 3, false);
-  WriteText(L, path, text, append);
+  WriteText(L, path, text, append, false);
   return 0;
 }
 
 int TextFile_WriteFromTable(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string path = ResolvePath(LuaCheckString(L, 1));
+  std::string path = ResolvedPathArg(L, 1);
   LuaCheckTable(L, 2);
   bool append = FileOptBoolean(L, 3, false);
   std::string text;
@@ -106,8 +110,7 @@ int TextFile_WriteFromTable(lua_State* L) {
     text += "\r\n";
     lua_pop(L, 1);
   }
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
-  WriteText(L, path, text, append);
+  WriteText(L, path, text, append, true);
   return 0;
 }
 

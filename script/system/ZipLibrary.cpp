@@ -118,7 +118,8 @@ std::vector<std::string> TableTexts(lua_State* L, int index) {
 // status window while it shows. itemMessage is the status window's message for item progress.
 bool ReportZipProgress(CScriptProgress& progress, const std::string& text, int percent, bool minor,
                        const char* title, const std::string& itemMessage) {
-  lvx::sys::PumpPendingMessages();  // windows repaint and Cancel works while the work runs
+  // Windows repaint and Cancel works while the work runs.
+  lvx::sys::Pump(GetScriptServices(progress.GetState()).pumpMessages);
   if (progress.HasCallback()) {
     lua_State* L = progress.GetState();
     lua_pushlstring(L, text.data(), text.size());
@@ -126,7 +127,7 @@ bool ReportZipProgress(CScriptProgress& progress, const std::string& text, int p
     lua_pushinteger(L, minor ? 1 : 0);
     return progress.CallCallback(3);
   }
-  if (!IsStatusDlgShowing()) return true;
+  if (!IsStatusDlgShowing(progress.GetState())) return true;
   progress.StatusDlgText("SetTitle", title);
   if (minor) {
     progress.StatusDlgText("SetMessage", itemMessage);
@@ -181,7 +182,7 @@ int Zip_Add(lua_State* L) {
   const std::vector<std::string> files = TableTexts(L, 2);
 
   CLUAZip zip(L, kAddCallbackArg);
-  zip.SetZipFile(ResolvePath(zipFile));
+  zip.SetZipFile(ResolvePath(L, zipFile));
   zip.AddFiles(files);
   zip.SetIncludeFolderNames(includeFolderNames);
   zip.SetPassword(!password.empty(), password);
@@ -201,7 +202,7 @@ int Zip_GetContents(lua_State* L) {
   const bool includeFolders = OptBoolean(L, 2, true);
 
   CKTUnzipFiles unzip;
-  unzip.SetZipFile(ResolvePath(zipFile));
+  unzip.SetZipFile(ResolvePath(L, zipFile));
   std::vector<lvx::zip::EntryInfo> entries;
   const int result = unzip.ReadEntries(&entries);
   bool haveTable = false;
@@ -237,7 +238,7 @@ int Zip_Extract(lua_State* L) {
   const int overwrite = LuaNumberToInteger<int>(OptNumber(L, 7, 0));
   const std::vector<std::string> files = TableTexts(L, 2);
 
-  const std::string folder = ResolvePath(destination);
+  const std::string folder = ResolvePath(L, destination);
   std::error_code ec;
   const std::string nativeFolder = lvx::base::NativePath(folder);
   if (!std::filesystem::is_directory(nativeFolder, ec)) {
@@ -248,7 +249,7 @@ int Zip_Extract(lua_State* L) {
     }
   }
   CLUAUnZip unzip(L, kExtractCallbackArg);
-  unzip.SetZipFile(ResolvePath(zipFile));
+  unzip.SetZipFile(ResolvePath(L, zipFile));
   unzip.AddFiles(files);
   unzip.SetDestination(nativeFolder);
   unzip.SetRecurse(recurse);

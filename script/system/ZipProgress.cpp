@@ -1,14 +1,16 @@
 #include "script/system/ZipProgress.h"
 
 #include "engine/LUAEngine.h"
+#include "engine/ScriptConventions.h"
 
 namespace {
-StatusDlgShowingQuery g_statusDlgShowing = nullptr;
 constexpr const char* kNoReport = "__NOREPORT__";
 }  // namespace
 
-void SetStatusDlgShowingQuery(StatusDlgShowingQuery query) { g_statusDlgShowing = query; }
-bool IsStatusDlgShowing() { return g_statusDlgShowing && g_statusDlgShowing(); }
+bool IsStatusDlgShowing(lua_State* L) {
+  const auto& query = GetScriptServices(L).isStatusDlgShowing;
+  return query && query();
+}
 
 CScriptProgress::CScriptProgress(lua_State* L, int callbackIndex)
     : m_L(L),

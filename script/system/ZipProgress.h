@@ -12,11 +12,9 @@ constexpr int kProgressCancelled = 1027;      // the callback returned false, or
 constexpr int kProgressCallbackError = 1028;  // the callback raised an error
 constexpr int kProgressNotAFunction = 1029;   // the value at the callback's position is not a function
 
-// Whether the status window is showing ("StatusDlg.Show" ... "StatusDlg.Hide"). The window
-// library installs its query; until then the window counts as hidden.
-using StatusDlgShowingQuery = bool (*)();
-void SetStatusDlgShowingQuery(StatusDlgShowingQuery query);
-bool IsStatusDlgShowing();
+// Whether the status window is showing ("StatusDlg.Show" ... "StatusDlg.Hide"), as the
+// services of L's engine answer (the document's status window); hidden without an answer.
+bool IsStatusDlgShowing(lua_State* L);
 
 class CScriptProgress {
  public:

@@ -20,6 +20,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/synthetic_input.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/LuaTestEngine.h"
 
 namespace fs = std::filesystem;
 using lvx::base::Point;
@@ -75,7 +76,7 @@ class ExampleInProcess : public ::testing::Test {
  public:
   void SetUp() override {
     ui::Application::Ensure();
-    doc = std::make_unique<CRuntimeDoc>();
+    doc = std::make_unique<CRuntimeDoc>(lvx::test::TestServices());
     doc->SetExecutableFolder(kExampleDir);
     ASSERT_TRUE(doc->OnNewDocument(kExampleDir + "/Lumivex/Example.cdd"));
     frame = std::make_unique<CMainFrame>(*doc);

@@ -1,7 +1,11 @@
 // Runs the real executable on data files written in the test, without a display.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
@@ -193,6 +197,123 @@ TEST(RuntimeExecutable, MissingOrDamagedDataFileAndMissingDisplay) {
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_NE(ReadFile(dir.Path() + "/err.txt").find("no display"), std::string::npos);
+}
+
+// Peak resident memory (KiB) of the processes a command runs, measured in a child of its own so
+// that the runs of other tests do not count.
+long PeakRssOfCommandKiB(const std::string& command, int* exitCode) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const int status = std::system(command.c_str());
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    long values[2] = {usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    (void)!write(fds[1], values, sizeof values);
+    _exit(0);
+  }
+  close(fds[1]);
+  long values[2] = {-1, -1};
+  (void)!read(fds[0], values, sizeof values);
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  *exitCode = static_cast<int>(values[1]);
+  return values[0];
+}
+
+// A data file of a few hundred KiB whose project stream expands to 40 MiB: the settings' list of
+// action plug-ins claims 40 million names, each an empty string of one byte. Reading it must end
+// as a damaged project, without holding 32 bytes for every byte of stream.
+TEST(RuntimeExecutable, AProjectStreamOfTinyListElementsFailsWithinBoundedMemory) {
+  TempDir dir;
+  ProjectWriter writer;
+  const std::string marker = "plug-in-marker-name";
+  writer.m_info.m_actionPlugins = {marker};
+  std::vector<std::uint8_t> stream = writer.ProjectStream();
+  const std::vector<std::uint8_t> listBytes = [&] {
+    std::vector<std::uint8_t> b = {1, 0, static_cast<std::uint8_t>(marker.size())};
+    b.insert(b.end(), marker.begin(), marker.end());
+    return b;
+  }();
+  auto at = std::search(stream.begin(), stream.end(), listBytes.begin(), listBytes.end());
+  ASSERT_NE(at, stream.end());
+  const std::uint32_t count = 40u << 20;
+  std::vector<std::uint8_t> list = {0xFF, 0xFF, static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8),
+                                    static_cast<std::uint8_t>(count >> 16), static_cast<std::uint8_t>(count >> 24)};
+  list.resize(list.size() + count, 0);
+  const std::size_t offset = static_cast<std::size_t>(at - stream.begin());
+  stream.erase(stream.begin() + static_cast<std::ptrdiff_t>(offset),
+               stream.begin() + static_cast<std::ptrdiff_t>(offset + listBytes.size()));
+  stream.insert(stream.begin() + static_cast<std::ptrdiff_t>(offset), list.begin(), list.end());
+  writer.m_projectStreamOverride = std::move(stream);
+  std::string error;
+  ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+  EXPECT_LT(std::filesystem::file_size(dir.Path() + "/Lumivex/Demo.cdd"), 1u << 20);
+
+  const std::string exe = dir.Path() + "/Demo";
+  std::filesystem::create_symlink(std::string(LVX_BINARY_DIR) + "/app/lumivex", exe);
+  const std::string errFile = dir.Path() + "/stderr.txt";
+  const std::string command = "QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LUMIVEX_REGISTRY='" + dir.Path() +
+                              "/registry.sqlite' XDG_DATA_HOME='" + dir.Path() + "/data' timeout 60 '" + exe +
+                              "' >/dev/null 2>'" + errFile + "'";
+  int exitCode = -1;
+  const long peakKiB = PeakRssOfCommandKiB(command, &exitCode);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_NE(ReadFile(errFile).find("Failed to read project file."), std::string::npos) << ReadFile(errFile);
+  // 40 million string objects would be 1.3 GB; the stream itself is read twice (head, then whole).
+  EXPECT_LT(peakKiB, 700L * 1024) << "peak " << peakKiB / 1024 << " MiB";
+}
+
+// Sorting and string comparison in scripts go by bytes, as in the "C" locale, whatever the
+// user's collation and character classes are.
+TEST(RuntimeExecutable, ScriptsSortAsTheCLocaleDoesUnderAnyUserLocale) {
+  TempDir dir;
+  ProjectWriter writer;
+  writer.m_header.m_startupScript =
+      "local t = {'b', 'B', 'a', '\\195\\164', 'A', '_'}; Table.Sort(t); "
+      "local u = {'b', 'B', 'a', 'A'}; table.sort(u); "
+      "local f = io.open(_SourceFolder .. '/trace.txt', 'w'); "
+      "f:write(table.concat(t, ','), ';', table.concat(u, ','), ';', tostring('a' < 'B'), ';', "
+      "string.upper('\\195\\164'), ';', tostring(1.5)); f:close()";
+  auto page = std::make_unique<CLumivexMenuPage>();
+  page->m_name = "Only";
+  page->FindEvent("On Show")->SetScript("Application.Exit(4)");
+  writer.m_pages.push_back(std::move(page));
+  std::string error;
+  ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+  const std::string expected = "A,B,_,a,b,\xC3\xA4;A,B,a,b;false;\xC3\xA4;1.5";
+  for (const char* env : {"LC_ALL=de_DE.UTF-8", "LC_ALL= LANG=de_DE.UTF-8 LC_COLLATE=de_DE.UTF-8 LC_CTYPE=de_DE.UTF-8",
+                          "LC_ALL=C.UTF-8"}) {
+    SCOPED_TRACE(env);
+    std::filesystem::remove(dir.Path() + "/trace.txt");
+    const RunResult run = RunProject(dir, "Demo", "", std::string("SDL_AUDIODRIVER=dummy ") + env);
+    EXPECT_EQ(run.exitCode, 4) << run.errors;
+    EXPECT_EQ(ReadFile(dir.Path() + "/trace.txt"), expected);
+  }
+}
+
+// A clean run of the executable ends with its own code, also when it is built with the
+// sanitizers: what the runtime allocated is freed, and what the sound library keeps is
+// suppressed by the executable's own leak settings (the test's suppressions are not used).
+TEST(RuntimeExecutable, ACleanRunExitsWithItsCodeUnderTheSanitizers) {
+  TempDir dir;
+  ProjectWriter writer;
+  auto page = std::make_unique<CLumivexMenuPage>();
+  page->m_name = "Only";
+  page->FindEvent("On Show")->SetScript("Application.Exit(0)");
+  writer.m_pages.push_back(std::move(page));
+  std::string error;
+  ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+  for (const char* sound : {"SDL_AUDIODRIVER=dummy", "SDL_AUDIODRIVER=none-such PULSE_SERVER=/nonexistent",
+                            "SDL_AUDIODRIVER="}) {
+    SCOPED_TRACE(sound);
+    const RunResult run =
+        RunProject(dir, "Demo", "", std::string("ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS= ") + sound);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("LeakSanitizer"), std::string::npos) << run.errors;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "classlib/foundation/Thread.h"
@@ -20,11 +23,6 @@ class Recorder : public KT::CThread {
     m_bSharedLock = !name.empty();
     m_name = name;
   }
-  ~Recorder() override {
-    m_ignoreStop = false;
-    uint32_t code = 0;
-    Stop(code, -1);
-  }
   uint32_t ThreadHandler() override {
     for (;;) {
       unsigned command = 0;
@@ -40,11 +38,10 @@ class Recorder : public KT::CThread {
       }
       if (command == 99) {
         // Holds the shared lock while it works.
-        Lock();
+        auto hold = Lock();
         m_holding = true;
         while (!m_release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         m_holding = false;
-        Unlock();
       }
       if (command == kCmdStop && !m_ignoreStop) return 7;
     }
@@ -77,8 +74,10 @@ bool WaitFor(F condition) {
 
 }  // namespace
 
+using RecorderThread = KT::CThreadObject<Recorder>;
+
 TEST(Thread, StartStopAndExitCode) {
-  Recorder t;
+  RecorderThread t;
   EXPECT_EQ(t.GetExitCode(), static_cast<uint32_t>(-2));
   EXPECT_EQ(t.GetActivityStatus(), 1);
   t.Start();
@@ -103,7 +102,7 @@ TEST(Thread, StartStopAndExitCode) {
 }
 
 TEST(Thread, QueueRules) {
-  Recorder t;
+  RecorderThread t;
   t.m_poll = 5;
   t.Start();
   // Hold the body inside command 99 while commands queue up behind it.
@@ -125,7 +124,7 @@ TEST(Thread, QueueRules) {
 }
 
 TEST(Thread, TickAfterPollPeriod) {
-  Recorder t;
+  RecorderThread t;
   t.m_poll = 10;
   t.Start();
   const auto start = Clock::now();
@@ -134,7 +133,7 @@ TEST(Thread, TickAfterPollPeriod) {
 }
 
 TEST(Thread, StopTimesOutOnABodyThatIgnoresIt) {
-  Recorder t("", true);
+  RecorderThread t("", true);
   t.m_poll = 5;
   t.Start();
   uint32_t code = 0;
@@ -150,7 +149,7 @@ TEST(Thread, StopTimesOutOnABodyThatIgnoresIt) {
 }
 
 TEST(Thread, KillEndsTheBodyAfterItLeavesItsLock) {
-  Recorder a("shared"), b("shared");
+  RecorderThread a("shared"), b("shared");
   a.Start();
   b.Start();
   EXPECT_EQ(KT::CThread::NamedLockUseCount("shared"), 2);
@@ -182,7 +181,114 @@ TEST(Thread, KillEndsTheBodyAfterItLeavesItsLock) {
 }
 
 TEST(Thread, DestroyingARunningThreadEndsIt) {
-  auto t = std::make_unique<Recorder>();
+  auto t = std::make_unique<RecorderThread>();
   t->Start();
   EXPECT_NO_THROW(t.reset());
+}
+
+namespace {
+
+// A body that works on its own members until told to stop, and has no destructor of its own that
+// stops it: the object wrapper must end the thread before these members go away.
+class MemberWorker : public KT::CThread {
+ public:
+  MemberWorker() { m_bUseCommands = true; }
+  uint32_t ThreadHandler() override {
+    for (;;) {
+      unsigned command = 0;
+      WaitForCommand(command, 1);
+      if (command == kCmdStop) return 1;
+      m_log.push_back(command);  // a member the subclass destroys
+      if (m_log.size() > 64) m_log.clear();
+      m_ran = true;
+      Step();
+    }
+  }
+  virtual void Step() {}  // read through the object's own vtable on every round
+  void OnKill() override { ++*m_kills; }
+
+  std::vector<unsigned> m_log;
+  std::atomic<bool> m_ran{false};
+  std::shared_ptr<std::atomic<int>> m_kills = std::make_shared<std::atomic<int>>(0);
+};
+
+// Destroys its own object from the body.
+class SelfDestroying : public KT::CThread {
+ public:
+  explicit SelfDestroying(std::atomic<bool>* done) : m_done(done) {}
+  uint32_t ThreadHandler() override {
+    auto* done = m_done;
+    delete this;
+    *done = true;
+    return 0;
+  }
+  std::atomic<bool>* m_done;
+};
+
+class Throwing : public KT::CThread {
+ public:
+  uint32_t ThreadHandler() override { throw std::runtime_error("body failed"); }
+};
+
+}  // namespace
+
+// A subclass cannot be made on its own: only the wrapper, whose destructor runs first, completes it.
+static_assert(std::is_abstract_v<MemberWorker>);
+static_assert(!std::is_constructible_v<MemberWorker>);
+static_assert(std::is_constructible_v<KT::CThreadObject<MemberWorker>>);
+static_assert(std::is_final_v<KT::CThreadObject<MemberWorker>>);
+
+TEST(Thread, DestructionEndsTheBodyBeforeTheSubclassIsDestroyed) {
+  // Sanitizers report a body that still runs while the subclass's members are freed.
+  for (int round = 0; round < 20; ++round) {
+    auto t = std::make_unique<KT::CThreadObject<MemberWorker>>();
+    auto kills = t->m_kills;
+    t->Start();
+    ASSERT_TRUE(WaitFor([&] { return t->m_ran.load(); }));
+    t.reset();
+    EXPECT_EQ(*kills, 1);  // the subclass's OnKill, called while the subclass still exists
+  }
+}
+
+TEST(Thread, ABodyMayDestroyItsOwnObject) {
+  std::atomic<bool> done{false};
+  auto* t = new KT::CThreadObject<SelfDestroying>(&done);
+  t->Start();
+  ASSERT_TRUE(WaitFor([&] { return done.load(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the thread finishes its bookkeeping
+}
+
+TEST(Thread, AnExceptionFromTheBodyEndsTheThreadWithCodeMinusOne) {
+  KT::CThreadObject<Throwing> t;
+  t.Start();
+  ASSERT_TRUE(WaitFor([&] { return !t.IsRunning(); }));
+  EXPECT_EQ(t.GetExitCode(), 0xFFFFFFFFu);
+}
+
+TEST(Thread, ANamedLockOutlivesEveryHoldOnIt) {
+  // The owner holds the named lock while the thread object goes away: the lock must neither be
+  // destroyed while held nor stop excluding the next thread of the same name.
+  auto first = std::make_unique<RecorderThread>("kept");
+  first->Start();
+  {
+    auto hold = first->Lock();
+    ASSERT_TRUE(hold.Holds());
+    first.reset();
+    EXPECT_EQ(KT::CThread::NamedLockUseCount("kept"), 0);
+    RecorderThread second("kept");
+    second.Start();
+    EXPECT_EQ(KT::CThread::NamedLockUseCount("kept"), 1);
+    second.PostCommand(99);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(second.m_holding);  // still excluded by the owner's hold
+    hold.Unlock();
+    EXPECT_FALSE(hold.Holds());
+    ASSERT_TRUE(WaitFor([&] { return second.m_holding.load(); }));
+    second.m_release = true;
+  }
+  EXPECT_EQ(KT::CThread::NamedLockUseCount("kept"), 0);
+  // A thread without a shared lock gives an empty hold.
+  RecorderThread plain;
+  auto none = plain.Lock();
+  EXPECT_FALSE(none.Holds());
 }

@@ -253,6 +253,49 @@ TEST(XMLEdit, SetDataAndAttributes) {
   ExpectIndexMatchesText(bare);
 }
 
+// The parser ends a start tag at ">" outside the quotes it sees; attribute reading and editing
+// stay inside that tag even where they see a quote left open, so an edit never swallows the
+// markup after the tag and the index keeps describing the text.
+TEST(XMLEdit, AttributesStayInsideTheirTag) {
+  Doc doc("<r a=b=\"c d=\"e><c/></r>");
+  ASSERT_TRUE(doc.FindElement("r"));
+  EXPECT_EQ(doc.GetAttribute("d"), "e");
+  EXPECT_TRUE(doc.FindElement("/r[@d='e']"));
+  ASSERT_TRUE(doc.SetAttribute("d", "v"));
+  EXPECT_EQ(doc.GetDocument(), "<r a=b=\"c d=\"v\"><c/></r>");
+  ASSERT_TRUE(doc.FindChildElement("c"));
+  EXPECT_EQ(doc.GetTagName(), "r");
+
+  // The fuzzer's find: an 89-byte text whose first element is not ended and keeps a child beyond
+  // its start tag. Its edits once moved that child past the end of the text, and a path lookup
+  // then threw out of the name reader.
+  static const char kFound[] =
+      "\x3e\x9d\x3e\x30\x3c\x2f\xe1\x3e\x3c\x3c\x72\x20\x61\x3d\x3c\x21\x3d\x22\x6b\x3d\x4e\xf3\x20\x6b"
+      "\x3d\x22\x6b\x3d\x54\x63\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\x41\x3e\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\xff\xff\xff\xff\xff\xff\xff\x20\x2f\x3e\x3c\x3c\x62\x5f\x00\x00\x3e";
+  const std::string text(kFound, sizeof kFound - 1);
+  ASSERT_EQ(text.size(), 89u);
+  Doc found;
+  found.SetDocumentString(text);
+  ASSERT_TRUE(found.FindElement());
+  ASSERT_TRUE(found.SetAttribute("k", "v\"<"));
+  ASSERT_TRUE(found.AddElement("n", "x]]>y", Doc::MNF_CHILD | Doc::MNF_WITHCDATA));
+  found.InsertSubDocument(text.substr(0, 64).c_str());
+  found.SetData("t");
+  found.RemoveElement();
+  const auto size = static_cast<int>(found.GetDocument().size());
+  for (int pos = found.Elem(0).iElemChild; pos; pos = found.Elem(pos).iElemNext) {
+    EXPECT_LT(found.Elem(pos).nStart, size);
+    for (int c = found.Elem(pos).iElemChild; c; c = found.Elem(c).iElemNext) {
+      EXPECT_LT(found.Elem(c).nStart, size);
+      EXPECT_EQ(found.GetDocument()[static_cast<size_t>(found.Elem(c).nStart)], '<');
+    }
+  }
+  found.ResetPos();
+  EXPECT_FALSE(found.FindElement("//x[@a='1']"));
+}
+
 TEST(XMLEdit, RemoveAndInsert) {
   Doc doc("<a>\r\n<b/>\r\n<c/>\r\n<d/>\r\n</a>");
   doc.FindElement("a");
@@ -322,6 +365,23 @@ TEST_F(XMLFiles, Encodings) {
     // Saving writes the same bytes back in the encoding it was loaded with.
     ASSERT_TRUE(doc.Save((m_dir / "out.xml").string()));
     EXPECT_EQ(Read(m_dir / "out.xml"), c.bytes);
+  }
+  // In a UTF-8 text (declared so, or not declared) every byte of a broken sequence becomes "?";
+  // a declared encoding we do not know keeps its bytes.
+  const Case broken[] = {
+      {"<r>a\xFF""b\xC3</r>", "<r>a?b?</r>", "11 bytes"},
+      {"<r>\xE2\x82</r>", "<r>?" "?</r>", "9 bytes"},
+      {"\xEF\xBB\xBF<r>\xC0\xAF</r>", "<r>?" "?</r>", "UTF-8 BOM + 9 bytes"},
+      {"<?xml version='1.0' encoding='utf-8'?><r>\x80</r>", "<?xml version='1.0' encoding='utf-8'?><r>?</r>",
+       "46 bytes"},
+      {"<?xml version='1.0' encoding='x-mine'?><r>\x80</r>", "<?xml version='1.0' encoding='x-mine'?><r>\x80</r>",
+       "47 bytes"},
+  };
+  for (const Case& c : broken) {
+    Doc doc;
+    doc.Load(Write("broken.xml", c.bytes));
+    EXPECT_EQ(doc.GetDocument(), c.text);
+    EXPECT_EQ(doc.GetResult(), c.result);
   }
   Doc missing;
   missing.SetDocument("<keep/>");

@@ -168,7 +168,7 @@ TEST_F(RecordsTest, StoredSettingsReplaceTheDefaults) {
   EXPECT_EQ(info.GetSkinScheme(), 5);
   EXPECT_EQ(info.GetSkinSchemeName(), "white");
   EXPECT_EQ(info.m_bgMusic.m_tracks, (std::vector<std::string>{"a.ogg", "b.mp3"}));
-  EXPECT_EQ(info.m_bgMusic.GetPlayList(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(info.m_bgMusic.GetPlayList(), (std::vector<std::string>{"a.ogg", "b.mp3"}));
   ASSERT_EQ(info.m_menuManager.m_items.size(), 1u);
   const CKTMenuItem& file = *info.m_menuManager.m_items[0];
   EXPECT_EQ(file.m_id, 100);
@@ -386,7 +386,7 @@ TEST_F(RecordsTest, SmallRecordLayouts) {
     EXPECT_EQ(music.m_loop, 0);
     EXPECT_EQ(music.m_musicVolume, 128);
     EXPECT_EQ(music.m_objectSoundVolume, 64);
-    EXPECT_EQ(music.GetPlayList(), std::vector<int>{0});
+    EXPECT_EQ(music.GetPlayList(), std::vector<std::string>{"x.ogg"});
     EXPECT_EQ(StoreRecord(music), bytes);
   }
 }

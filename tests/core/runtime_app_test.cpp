@@ -16,6 +16,7 @@
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/LuaTestEngine.h"
 
 using lvx::test::ProjectWriter;
 using lvx::test::TempDir;
@@ -24,12 +25,17 @@ namespace {
 
 class RuntimeAppTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_previous = SetErrorReporter([this](std::string_view caption, std::string_view text) {
+  // The error box handed down to the application and the documents of a test.
+  ErrorReporter Reporter() {
+    return [this](std::string_view caption, std::string_view text) {
       m_errors.push_back(std::string(caption) + ": " + std::string(text));
-    });
+    };
   }
-  void TearDown() override { SetErrorReporter(m_previous); }
+  CRuntimeServices Services() {
+    CRuntimeServices services = lvx::test::TestServices();
+    services.script.reportError = Reporter();
+    return services;
+  }
 
   // An executable named name in the temporary folder (the file itself need not exist).
   std::string Exe(const std::string& name = "Run") const { return m_dir.Path() + "/" + name; }
@@ -40,6 +46,7 @@ class RuntimeAppTest : public ::testing::Test {
   }
 
   bool Start(CRuntimeApp& app, const std::string& exe) {
+    app.SetErrorReporter(Reporter());
     app.SetExecutablePath(exe);
     app.SetCommandLine({exe});
     return app.InitInstance();
@@ -47,7 +54,6 @@ class RuntimeAppTest : public ::testing::Test {
 
   TempDir m_dir;
   std::vector<std::string> m_errors;
-  ErrorReporter m_previous;
 };
 
 TEST_F(RuntimeAppTest, ReadsTheWindowSettingsOfTheProject) {
@@ -347,7 +353,7 @@ TEST_F(RuntimeAppTest, DocumentOpenFailures) {
     std::string error;
     ASSERT_TRUE(writer.Write(dir.Make("Run.cdd"), &error)) << error;
     m_errors.clear();
-    CRuntimeDoc doc;
+    CRuntimeDoc doc{Services()};
     EXPECT_FALSE(doc.OnNewDocument(dir.Path() + "/Run.cdd"));
     ASSERT_EQ(m_errors.size(), 1u);
     EXPECT_EQ(m_errors[0].rfind("Lumivex: " + c.expected, 0), 0u) << m_errors[0];
@@ -361,7 +367,7 @@ TEST_F(RuntimeAppTest, DamagedFontDataIsReportedAndTheOpenGoesOn) {
   writer.m_info.m_globals.m_script = "ran = true";
   writer.m_extraEntries.push_back({"_fonts.dat", {9, 0, 0, 0, 0xFF, 0xFF}, true});
   ASSERT_TRUE(writer.Write(dir.Make("Run.cdd")));
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{Services()};
   EXPECT_TRUE(doc.OnNewDocument(dir.Path() + "/Run.cdd"));
   EXPECT_TRUE(doc.GetScriptEngine().GetGlobalBoolean("ran"));
   ASSERT_FALSE(m_errors.empty());
@@ -375,12 +381,14 @@ TEST(ArchivePasswordTest, FiftyEightPrintableCharactersAndALineFeed) {
   for (char c : password.substr(0, 58)) EXPECT_TRUE(c > ' ' && c <= '~');
 }
 
-TEST(ErrorReportTest, DefaultWritesOneLineToStandardError) {
-  ErrorReporter previous = SetErrorReporter(nullptr);
+TEST(ErrorReportTest, WithoutABoxOneLineGoesToStandardError) {
   testing::internal::CaptureStderr();
-  ReportError("Run", "Error: Could not find data file.");
+  ReportError(ErrorReporter{}, "Run", "Error: Could not find data file.");
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Run: Error: Could not find data file.\n");
-  SetErrorReporter(previous);
+  std::string shown;
+  ReportError([&](std::string_view caption, std::string_view text) { shown = std::string(caption) + "|" + std::string(text); },
+              "Run", "x");
+  EXPECT_EQ(shown, "Run|x");
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ class DialogProperties : public ::testing::Test {
   void SetUp() override {
     RegisterSerialClasses();
     m_lua.Doc().SetExecutableFolder(m_dir.Path());
+    // As the document does for the dialogs of its project: paths resolve through its host.
+    m_dialog.SetObjectHost(&m_lua.Doc().GetObjectHost());
     lua_register(m_lua.L(), "GetProps", GetProps);
     lua_register(m_lua.L(), "SetProps", SetProps);
     g_dialog = &m_dialog;

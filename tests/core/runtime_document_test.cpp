@@ -18,6 +18,7 @@
 #include "platform/ui/window.h"
 #include "tests/support/ProjectWriter.h"
 #include "objects/ObjectKinds.h"
+#include "tests/support/LuaTestEngine.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string Global(CRuntimeDoc& doc, const char* name) {
 }
 
 TEST(RuntimeDocument, OpenRunsStartupThenGlobalsAndSetsTheBuiltInVariables) {
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{lvx::test::TestServices()};
   doc.SetCommandLineArgs({"lumivex", "/x:10", "two"});
   ASSERT_TRUE(doc.OpenProject(MakeProject(3)));
   EXPECT_EQ(Global(doc, "log"), "Startup;Globals;");
@@ -73,7 +74,7 @@ TEST(RuntimeDocument, ReleaseModeFromPageCount) {
     int pages, stored, expected;
   } cases[] = {{20, 0, 1}, {21, 0, 2}, {30, 1, 1}, {3, 2, 2}};
   for (const Case& c : cases) {
-    CRuntimeDoc doc;
+    CRuntimeDoc doc{lvx::test::TestServices()};
     auto project = MakeProject(c.pages);
     project->m_info.m_objectReleaseMode = c.stored;
     doc.OpenProject(std::move(project));
@@ -82,7 +83,7 @@ TEST(RuntimeDocument, ReleaseModeFromPageCount) {
 }
 
 TEST(RuntimeDocument, PageChangeRunsCloseAndPreloadAndSetsPageGlobals) {
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{lvx::test::TestServices()};
   doc.OpenProject(MakeProject(3));
   doc.RunProjectStartup();
   doc.JumpToPage(doc.GetStartPageIndex(), true);
@@ -99,7 +100,7 @@ TEST(RuntimeDocument, PageChangeRunsCloseAndPreloadAndSetsPageGlobals) {
 }
 
 TEST(RuntimeDocument, JumpFromPreloadEndsTheOuterChange) {
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{lvx::test::TestServices()};
   auto project = MakeProject(3);
   project->m_pages[1]->FindEvent("On Preload")->SetScript("log = log .. 'P2pre;'; JumpTo(2)");
   doc.OpenProject(std::move(project));
@@ -125,7 +126,7 @@ TEST(RuntimeDocument, JumpFromPreloadEndsTheOuterChange) {
 }
 
 TEST(RuntimeDocument, FindsObjectsByExactNameAndKindInTheCallersContainer) {
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{lvx::test::TestServices()};
   auto project = MakeProject(1);
   doc.OpenProject(std::move(project));
   doc.JumpToPage(0, true);
@@ -140,7 +141,7 @@ TEST(RuntimeDocument, FindsObjectsByExactNameAndKindInTheCallersContainer) {
 }
 
 TEST(RuntimeDocument, ControlIdPoolsAreResetOnAPageChange) {
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{lvx::test::TestServices()};
   doc.OpenProject(MakeProject(2));
   doc.JumpToPage(0, true);
   EXPECT_EQ(doc.GetControlIdPools().m_flash.Allocate(), 3000);
@@ -192,11 +193,15 @@ class DocumentWithObjects : public ::testing::Test {
   void SetUp() override {
     RegisterSerialClasses();
     CRuntimeClass::Register(RUNTIME_CLASS(CTestKindObject));
-    m_previous = SetErrorReporter([this](std::string_view, std::string_view text) {
-      m_errors.push_back(std::string(text));
-    });
   }
-  void TearDown() override { SetErrorReporter(m_previous); }
+  // The test's services: the error box collects the texts.
+  CRuntimeServices Services() {
+    CRuntimeServices services = lvx::test::TestServices();
+    services.script.reportError = [this](std::string_view, std::string_view text) {
+      m_errors.push_back(std::string(text));
+    };
+    return services;
+  }
 
   static std::unique_ptr<CLumivexMenuPage> Page(const std::string& name,
                                                 std::initializer_list<CTestKindObject*> objects) {
@@ -232,7 +237,6 @@ class DocumentWithObjects : public ::testing::Test {
 
   lvx::test::TempDir m_dir;
   std::vector<std::string> m_errors;
-  ErrorReporter m_previous;
 };
 
 TEST_F(DocumentWithObjects, LookupByExactNameAndKindWhereTheCallingCodeLives) {
@@ -249,7 +253,7 @@ TEST_F(DocumentWithObjects, LookupByExactNameAndKindWhereTheCallingCodeLives) {
   dialog->m_name = "Dlg";
   dialog->AddObject(std::unique_ptr<CLumivexBaseObject>(CTestKindObject::Make(kKindButton, "Btn", 9)));
   writer.m_dialogs.push_back(std::move(dialog));
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{Services()};
   Open(writer, doc);
   doc.JumpToPage(0, true);
 
@@ -302,7 +306,7 @@ TEST_F(DocumentWithObjects, OpenRunsDetectionStartupPluginsGlobalsInOrder) {
   writer.m_header.m_startupScript = "log = log .. 'Startup;'";
   writer.m_info.m_globals.m_script = "log = log .. 'Globals;'";
   writer.m_info.m_actionPlugins = {"a.so", "b.so"};
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{Services()};
   auto append = [&doc](const std::string& text) {
     lua_State* L = doc.GetLuaState();
     lua_getglobal(L, "log");
@@ -335,7 +339,7 @@ TEST_F(DocumentWithObjects, PropertyServices) {
   writer.m_pages.push_back(Page("Page1", {CTestKindObject::Make(kKindButton, "Btn", 1),
                                           CTestKindObject::Make(kKindImage, "Pic", 50),
                                           CTestKindObject::Make(kKindInput, "Edit", 100)}));
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{Services()};
   Open(writer, doc);
   doc.JumpToPage(0, true);
   auto object = [&](const char* name, int kind) {
@@ -408,7 +412,7 @@ TEST_F(DocumentWithObjects, TabIndexesOfTheCurrentPage) {
   a->SetTabIndex(5), b->SetTabIndex(-1), c->SetTabIndex(2), d->SetTabIndex(9);
   writer.m_pages.push_back(Page("Page1", {a, b, c, d}));
   writer.m_pages.push_back(Page("Empty", {}));
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{Services()};
   EXPECT_EQ(doc.GetMaxTabIndex(), -1);  // no current page
   Open(writer, doc);
   doc.JumpToPage(0, true);
@@ -480,7 +484,7 @@ TEST_F(BuiltInVariables, MachineLocationAndCommandLine) {
   app.SetExecutablePath(source);
   app.SetCommandLine({source, "/SFXSOURCE:C:\\Downloads\\Setup.EXE", "two words"});
   app.m_soundAvailable = false;
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{lvx::test::TestServices()};
   doc.SetExecutableFolder(m_dir.Path() + "/media/cd/app/");
   ASSERT_TRUE(doc.OnNewDocument(m_dir.Path() + "/media/cd/app/Run.cdd"));
 
@@ -539,14 +543,14 @@ TEST_F(BuiltInVariables, FallbacksAndOtherPlaces) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CRuntimeDoc doc;
+    CRuntimeDoc doc{lvx::test::TestServices()};
     doc.SetExecutableFolder(c.folder);
     doc.SetBuiltInVariables();
     EXPECT_EQ(Global(doc, "_SourceDrive"), c.drive);
   }
   // Without a registry entry the program folder is the platform's stand-in; without an
   // application object the sound switch is the document's own.
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{lvx::test::TestServices()};
   doc.SetSoundInitialized(true);
   doc.OpenProject(MakeProject(1));
   EXPECT_EQ(Global(doc, "_ProgramFilesFolder"), m_dir.Path() + "/data/lumivex/Program Files");
@@ -600,7 +604,7 @@ TEST(WindowMask, ShapesTheMainWindowOnlyForTheMaskedStyle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CRuntimeDoc doc;
+    CRuntimeDoc doc{lvx::test::TestServices()};
     doc.SetExecutableFolder(dir.Path());
     auto project = MakeProject(1);
     project->m_info.m_windowStyle = c.style;

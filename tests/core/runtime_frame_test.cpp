@@ -12,6 +12,7 @@
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/image_fixtures.h"
 #include "objects/ObjectKinds.h"
+#include "tests/support/LuaTestEngine.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;
@@ -225,7 +226,7 @@ TEST_F(RuntimeFrame, MenuCommandsRunOnMenuWithTheItem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     Run("log = 'untouched'");
-    GetRuntimeWindowHooks().findMenuItem = [&](unsigned id, CRuntimeMenuItemInfo& item) {
+    Hooks().findMenuItem = [&](unsigned id, CRuntimeMenuItemInfo& item) {
       item.text = "Say \"hi\"\n";
       item.id = id;
       return c.withItem;
@@ -274,7 +275,7 @@ TEST_F(RuntimeFrame, MenuItemStatesFromTheScriptCallbacks) {
 
 TEST_F(RuntimeFrame, ChannelEndSendsFinishToThePageAndTheNextTrack) {
   std::vector<bool> nextTrack;
-  GetRuntimeWindowHooks().playNextBackgroundTrack = [&](bool restart) { nextTrack.push_back(restart); };
+  Hooks().playNextBackgroundTrack = [&](bool restart) { nextTrack.push_back(restart); };
   doc->GetPage(0)->FindEvent("On Audio")->SetScript("log = log .. this .. e_Channel .. e_State .. ';'");
   Start();
   EXPECT_EQ(nextTrack, std::vector<bool>{true});  // the music starts with the run
@@ -291,7 +292,7 @@ TEST_F(RuntimeFrame, ChannelEndSendsFinishToThePageAndTheNextTrack) {
 
 TEST_F(RuntimeFrame, StatusWindowKeepsTheWindowOpenUntilItGoes) {
   bool statusShowing = true;
-  GetRuntimeWindowHooks().isStatusDlgShowing = [&] { return statusShowing; };
+  Hooks().isStatusDlgShowing = [&] { return statusShowing; };
   Start();
   Run("log = ''");
   frame->PostClose();
@@ -452,7 +453,7 @@ TEST_F(FrameSettings, SizeLimitsFromTheProjectAndTheScript) {
       p.m_info.m_minHeight = c.minHeight;
       p.m_info.m_globals.m_script = c.globals;
     });
-    doc = std::make_unique<CRuntimeDoc>();
+    doc = std::make_unique<CRuntimeDoc>(Services());
     doc->GetScriptEngine().SetOutput(&errors);
     ASSERT_TRUE(doc->OpenProject(std::move(project)));
     MakeWindows();
@@ -481,15 +482,16 @@ TEST_F(FrameSettings, OnSizeRunsForResizableWindowsWithTheSizes) {
           "e_WindowHeight .. ' T' .. e_Type .. ';'");
       p.m_pages[0]->FindEvent("On Size")->SetScript("log = log .. this .. e_PageWidth .. 'x' .. e_PageHeight .. ';'");
     }));
-    auto anchored = std::make_unique<PaintedBox>("Anchored", Rect{300, 200, 350, 250}, RGB(0, 0, 0));
+    // The object reaches the windows through its page, so it joins the page first.
+    CLumivexMenuPage& page = *doc->GetPage(0);
+    CLumivexBaseObject* anchored =
+        page.AddObject(std::make_unique<PaintedBox>("Anchored", Rect{300, 200, 350, 250}, RGB(0, 0, 0)));
     anchored->SetResizeLeft(true);
     anchored->SetResizeTop(true);
     anchored->SetResizeRight(true);
     anchored->SetResizeBottom(true);
     anchored->SetReferencePageSize({400, 300});
     anchored->CaptureLayout();
-    CLumivexMenuPage& page = *doc->GetPage(0);
-    page.AddObject(std::move(anchored));
     Start();
     Run("log = ''");
     const Point corner = frame->ClientToScreen({0, 0});
@@ -573,8 +575,8 @@ TEST_F(FrameSettings, StartupStepsAfterOnStartup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.startup);
     int intros = 0, tracks = 0;
-    GetRuntimeWindowHooks().playIntroVideo = [&](ui::Window&) { ++intros; };
-    GetRuntimeWindowHooks().playNextBackgroundTrack = [&](bool) { ++tracks; };
+    Hooks().playIntroVideo = [&](ui::Window&) { ++intros; };
+    Hooks().playNextBackgroundTrack = [&](bool) { ++tracks; };
     Open(Project([&](CProjectData& p) {
       p.m_info.m_intro.m_enabled = c.introEnabled;
       p.m_info.m_intro.m_mediaFile = "intro.mp4";
@@ -592,7 +594,7 @@ TEST_F(FrameSettings, TrayModeOneWithAndWithoutANotificationArea) {
   for (bool iconMade : {true, false}) {
     SCOPED_TRACE(iconMade);
     std::string calls;
-    CRuntimeWindowHooks& hooks = GetRuntimeWindowHooks();
+    CRuntimeWindowHooks& hooks = Hooks();
     hooks.createTrayIcon = [&](ui::Window&) { return iconMade; };
     hooks.minimizeToTray = [&](ui::Window&) { calls += "min;"; };
     hooks.restoreFromTray = [&](ui::Window&) { calls += "restore;"; };
@@ -611,7 +613,7 @@ TEST_F(FrameSettings, TrayModeOneWithAndWithoutANotificationArea) {
 }
 
 TEST_F(FrameSettings, MissingComponentsAbortClosesWithoutProjectEvents) {
-  GetRuntimeWindowHooks().runMissingComponentsCheck = [] { return true; };
+  Hooks().runMissingComponentsCheck = [] { return true; };
   Open(Project([](CProjectData& p) {
     p.m_info.FindEvent("On Startup")->SetScript("log = 'startup;'");
     p.m_info.FindEvent("On Shutdown")->SetScript("log = (log or '') .. 'shutdown;'");

@@ -292,4 +292,51 @@ TEST_F(PageBackground, UnreadablePictureLeavesTheColourAndIsTriedAgain) {
   EXPECT_EQ(At(*dc, 10, 10), RGB(0, 0, 250));
 }
 
+// Prepared pictures stay under the cache's budget: the least recently drawn page gives its
+// picture up and prepares it again at its next draw, showing the same pixels.
+TEST_F(PageBackground, PreparedPicturesStayUnderTheBudgetAndComeBackUnchanged) {
+  CBackgroundCache& cache = CBackgroundCache::Shared();
+  const std::size_t savedBudget = cache.GetBudget();
+  const std::size_t onePicture = 40 * 30 * 4;
+  cache.SetBudget(3 * onePicture);  // three pictures of 40x30
+  SetViewPageSize({40, 30});
+  std::vector<std::unique_ptr<CLumivexMenuPage>> pages;
+  auto colourOf = [](int page) { return [page](int x, int y) { return RGB(page * 40, x * 5, y * 7); }; };
+  for (int i = 0; i < 6; ++i) {
+    const std::string picture = m_dir.Make("page" + std::to_string(i) + ".bmp");
+    WriteBmp(picture, 40, 30, colourOf(i));
+    pages.push_back(std::make_unique<CLumivexMenuPage>());
+    UsePicture(*pages.back(), picture, CLumivexMenuPage::kStretched);
+  }
+  auto draw = [&](int i) {
+    auto dc = Surface(40, 30);
+    pages[i]->DrawBackground(*dc, {0, 0, 40, 30}, {0, 0});
+    for (int y = 0; y < 30; y += 5)
+      for (int x = 0; x < 40; x += 5) ASSERT_EQ(At(*dc, x, y), colourOf(i)(x, y)) << i << ": " << x << "," << y;
+  };
+  const std::size_t heldBefore = cache.GetBytesHeld();
+  for (int i = 0; i < 6; ++i) {
+    draw(i);
+    EXPECT_LE(cache.GetBytesHeld() - heldBefore, 3 * onePicture);
+  }
+  // The three drawn last are kept; the first three were given up.
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(pages[i]->IsBackgroundPrepared(), i >= 3) << i;
+  // Drawing page 3 again makes it the most recent, so page 4 is the next to go.
+  draw(3);
+  draw(0);
+  EXPECT_TRUE(pages[0]->IsBackgroundPrepared());
+  EXPECT_TRUE(pages[3]->IsBackgroundPrepared());
+  EXPECT_FALSE(pages[4]->IsBackgroundPrepared());
+  EXPECT_TRUE(pages[5]->IsBackgroundPrepared());
+  // A page that goes away leaves the cache; a smaller budget drops at once, but never the last.
+  pages[5].reset();
+  EXPECT_EQ(cache.GetBytesHeld() - heldBefore, 2 * onePicture);
+  cache.SetBudget(1);
+  EXPECT_TRUE(pages[0]->IsBackgroundPrepared());
+  EXPECT_FALSE(pages[3]->IsBackgroundPrepared());
+  draw(3);
+  pages.clear();
+  cache.SetBudget(savedBudget);
+}
+
 }  // namespace

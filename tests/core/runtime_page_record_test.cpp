@@ -355,7 +355,7 @@ class ControlHost : public ::testing::Test {
     ui::Application::Get()->SetMainWindow(&m_frame);
   }
   void TearDown() override {
-    SetObjectHost(nullptr);
+    m_page.SetObjectHost(nullptr);
     m_page.ClearObjects();  // the controls go before their parent
     ui::Application::Get()->SetMainWindow(nullptr);
     m_frame.DestroyWindow();
@@ -487,7 +487,7 @@ TEST_F(PageServices, ZOrderChangesRestackMediaWindowsAndHiddenOnesStayHidden) {
     bool InvalidateCurrentContainer(const lvx::base::Rect&) override { return false; }
     void OnObjectOrderChanged() override { ++orderChanges; }
   } host;
-  SetObjectHost(&host);
+  m_page.SetObjectHost(&host);
   WindowedObject* video = Add<WindowedObject>(kKindVideo, "Video");
   Add<WindowedObject>(kKindHotspot, "Spot");
   WindowedObject* flash = Add<WindowedObject>(kKindFlash, "Flash");

@@ -89,3 +89,22 @@ TEST(ProjectData, UnknownObjectClassNamesTheClass) {
 }
 
 }  // namespace
+
+// Running out of memory anywhere in the read is a failed read, never an abort; a page count the
+// bytes left cannot hold is refused before any page is made.
+TEST(ProjectData, OutOfMemoryAndLyingCountsFailTheRead) {
+  std::string error;
+  EXPECT_FALSE(ReadArchiveBytes(
+      nullptr, 0, [](CArchive&) { throw std::bad_alloc(); }, &error));
+  EXPECT_EQ(error, "Not enough memory.");
+  error.clear();
+  EXPECT_FALSE(ReadArchiveBytes(
+      nullptr, 0, [](CArchive&) { std::vector<int>().reserve(std::size_t(-1)); }, &error));
+  EXPECT_EQ(error, "Not enough memory.");
+
+  ByteBuilder b;
+  b.I32(2500).U16(0).I32(0);
+  CProjectData project;
+  EXPECT_FALSE(Read(b, project, &error));
+  EXPECT_NE(error.find("larger than the archive can hold"), std::string::npos) << error;
+}

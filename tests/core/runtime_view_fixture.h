@@ -19,6 +19,7 @@
 #include "platform/ui/dc.h"
 #include "tests/support/ProjectWriter.h"
 #include "objects/ObjectKinds.h"
+#include "tests/support/LuaTestEngine.h"
 
 namespace lvx::test {
 
@@ -33,12 +34,12 @@ public:
   }
   ui::Window* GetControlWnd(bool) override { return nullptr; }
   void Draw(ui::Window*, ui::DC* dc, ui::ToolTip*, int) override { dc->FillSolidRect(GetRect(), m_colour); }
-  void OnMouseOver(ui::Window*, CRuntimeDoc*, int, int) override {
+  void OnMouseOver(ui::Window*, IObjectHost*, int, int) override {
     if (CRuntimeView* view = GetRuntimeView()) view->SetObjectCursor(GetCursor());
   }
-  void OnLButtonDown(ui::Window*, CRuntimeDoc*, int, int) override { Log() += GetName() + ":down;"; }
-  void OnLButtonUp(ui::Window*, CRuntimeDoc*, int, int) override { Log() += GetName() + ":click;"; }
-  void OnRButtonDown(ui::Window*, CRuntimeDoc*, int, int) override { Log() += GetName() + ":rdown;"; }
+  void OnLButtonDown(ui::Window*, IObjectHost*, int, int) override { Log() += GetName() + ":down;"; }
+  void OnLButtonUp(ui::Window*, IObjectHost*, int, int) override { Log() += GetName() + ":click;"; }
+  void OnRButtonDown(ui::Window*, IObjectHost*, int, int) override { Log() += GetName() + ":rdown;"; }
   static std::string& Log() {
     static std::string log;
     return log;
@@ -67,19 +68,26 @@ public:
   void SetUp() override {
     ui::Application::Ensure();
     SetProcessExitCode(0);
-    GetRuntimeWindowHooks() = {};
+    m_hooks = {};
     PaintedBox::Log().clear();
   }
   void TearDown() override {
     if (frame && frame->IsWindow()) frame->DestroyWindow();
     frame.reset();
     doc.reset();
-    GetRuntimeWindowHooks() = {};
+  }
+  // The window hooks of the run: the open document's, else those the next document is built
+  // with (as app/ hands them down).
+  CRuntimeWindowHooks& Hooks() { return doc ? doc->GetWindowHooks() : m_hooks; }
+  CRuntimeServices Services() {
+    CRuntimeServices services = lvx::test::TestServices();
+    services.windows = m_hooks;
+    return services;
   }
 
   // Opens a project held in memory and makes the windows, shown.
   void Open(std::unique_ptr<CProjectData> project) {
-    doc = std::make_unique<CRuntimeDoc>();
+    doc = std::make_unique<CRuntimeDoc>(Services());
     ASSERT_TRUE(doc->OpenProject(std::move(project)));
     MakeWindows();
   }
@@ -88,7 +96,7 @@ public:
     const std::string path = m_dir.Make("project.cdd");
     std::string error;
     ASSERT_TRUE(writer.Write(path, &error)) << error;
-    doc = std::make_unique<CRuntimeDoc>();
+    doc = std::make_unique<CRuntimeDoc>(Services());
     ASSERT_TRUE(doc->OnNewDocument(path));
     MakeWindows();
   }
@@ -157,6 +165,7 @@ public:
     info.m_title = "Windows test";
   }
 
+  CRuntimeWindowHooks m_hooks;
   std::unique_ptr<CRuntimeDoc> doc;
   std::unique_ptr<CMainFrame> frame;
   TempDir m_dir;

@@ -211,7 +211,7 @@ TEST_F(ViewInput, MouseOverControlWindowsReachesThePage) {
   for (bool sleeping : {false, true}) {
     SCOPED_TRACE(sleeping);
     PaintedBox::Log().clear();
-    GetRuntimeWindowHooks().isSleeping = [&] { return sleeping; };
+    Hooks().isSleeping = [&] { return sleeping; };
     std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
     objects.push_back(std::make_unique<ControlBox>("Input", Rect{100, 20, 150, 60}, kKindInput));
     OpenWith(std::move(objects));

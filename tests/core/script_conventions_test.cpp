@@ -199,11 +199,22 @@ TEST(ResolvePath, UsesTheDocumentsFolderAndFindsScriptFiles) {
   lua.Doc().SetExecutableFolder(exe.path() + "/");
   lua.Doc().SetDataFolderName("Proj");
   EXPECT_EQ(lua.Doc().GetExecutableFolder(), exe.path());
-  EXPECT_EQ(ResolvePath("TOP.lua"), exe.path() + "/top.lua");
-  EXPECT_EQ(FindScriptFile("top.lua"), exe.path() + "/top.lua");
-  EXPECT_EQ(FindScriptFile("lib.lua"), exe.path() + "/Proj/Scripts/lib.lua");
-  EXPECT_EQ(FindScriptFile(exe.path() + "/top.lua"), exe.path() + "/top.lua");
-  EXPECT_EQ(FindScriptFile("none.lua"), "");
+  lua_State* L = lua.L();
+  EXPECT_EQ(ResolvePath(L, "TOP.lua"), exe.path() + "/top.lua");
+  EXPECT_EQ(FindScriptFile(L, "top.lua"), exe.path() + "/top.lua");
+  EXPECT_EQ(FindScriptFile(L, "lib.lua"), exe.path() + "/Proj/Scripts/lib.lua");
+  EXPECT_EQ(FindScriptFile(L, exe.path() + "/top.lua"), exe.path() + "/top.lua");
+  EXPECT_EQ(FindScriptFile(L, "none.lua"), "");
+}
+
+// The engine needs no document: the folders are handed to it.
+TEST(ResolvePath, AnEngineWithoutADocumentUsesTheFoldersItWasGiven) {
+  TempFolder exe;
+  exe.Write("Proj/Scripts/lib.lua", "return 1");
+  CLUAEngine engine({});
+  engine.SetProjectFolders({exe.path(), "Proj"});
+  EXPECT_EQ(FindScriptFile(engine.GetState(), "LIB.lua"), exe.path() + "/Proj/Scripts/lib.lua");
+  EXPECT_EQ(ResolvePath(engine.GetState(), "proj/scripts"), exe.path() + "/Proj/Scripts");
 }
 
 TEST(ModulePaths, PackagePathsAreAbsoluteAndFindTheProjectsModules) {

@@ -6,6 +6,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/synthetic_input.h"
+#include "tests/support/LuaTestEngine.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class StatusWindow : public ::testing::Test {
   int LineHeight() { return Dlg().MeasureText("|", {}, 0).Height(); }
   void PressEscape() { ui::input::Key(&Dlg(), WM_KEYDOWN, VK_ESCAPE); }
 
-  CRuntimeDoc m_doc;
+  CRuntimeDoc m_doc{lvx::test::TestServices()};
 };
 
 TEST_F(StatusWindow, SettersCreateItHiddenAndTextsSetWhileHiddenShowOnlyWhenChanged) {

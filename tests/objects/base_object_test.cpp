@@ -49,9 +49,13 @@ struct FakeHost : IObjectHost {
   void SkinWindow(ui::Window* w) override { skinned.push_back(w); }
 };
 
-struct HostScope {
-  explicit HostScope(IObjectHost* h) { SetObjectHost(h); }
-  ~HostScope() { SetObjectHost(nullptr); }
+// A page of a host: the objects that join it reach the host through it, and only so.
+struct HostPage : IObjectContainer {
+  explicit HostPage(IObjectHost* h, std::string n = "Page1") : host(h), name(std::move(n)) {}
+  IObjectHost* host;
+  std::string name;
+  const std::string& GetContainerName() const override { return name; }
+  IObjectHost* GetObjectHost() const override { return host; }
 };
 
 class TestObject : public CLumivexBaseObject {
@@ -86,7 +90,7 @@ void Load(CLumivexBaseObject& object, const std::vector<std::uint8_t>& bytes) {
 
 TEST(BaseObject, ConstructionDefaultsAndCapturedSizeOrder) {
   FakeHost host;
-  HostScope scope(&host);
+  HostPage page(&host);
   struct Case {
     std::optional<Size> view, dialog;
     Size expected;
@@ -100,6 +104,8 @@ TEST(BaseObject, ConstructionDefaultsAndCapturedSizeOrder) {
     host.view = c.view;
     host.dialog = c.dialog;
     TestObject o;
+    EXPECT_EQ(o.GetCapturedPageSize(), (Size{0, 0}));  // no host before it joins a page
+    o.SetContainer(&page);
     EXPECT_EQ(o.GetCapturedPageSize(), c.expected);
     EXPECT_EQ(o.GetName(), "Object1");
     EXPECT_EQ(o.GetRect(), (Rect{0, 0, 200, 150}));
@@ -108,15 +114,16 @@ TEST(BaseObject, ConstructionDefaultsAndCapturedSizeOrder) {
     EXPECT_TRUE(o.IsVisible());
     EXPECT_TRUE(o.IsEnabled());
   }
-  SetObjectHost(nullptr);
   TestObject lone;
+  HostPage hostless(nullptr);
+  lone.SetContainer(&hostless);
   EXPECT_EQ(lone.GetCapturedPageSize(), (Size{0, 0}));
 }
 
 TEST(BaseObject, ReadsTheRecordHeadFromStoredBytes) {
   FakeHost host;
   host.view = Size{1024, 768};
-  HostScope scope(&host);
+  HostPage page(&host);
   CRuntimeClass::Register(RUNTIME_CLASS(CKTEvent));
   auto bytes = Head(8, "Hot", Rect{10, 20, 110, 70}, 5);
   // Two events, each class-tagged: signature, name, script.
@@ -124,6 +131,7 @@ TEST(BaseObject, ReadsTheRecordHeadFromStoredBytes) {
   bytes.NewClass("CKTEvent").I32(1).Str("").Str("On Click").Str("x = 1");
   bytes.U16(0x8001).I32(1).Str("").Str("on click").Str("x = 2");
   TestObject o;
+  o.SetContainer(&page);
   Load(o, bytes.Bytes());
   EXPECT_EQ(o.GetKind(), 8);
   EXPECT_EQ(o.GetName(), "Hot");
@@ -157,7 +165,7 @@ TEST(BaseObject, TruncatedRecordRaisesTheArchiveException) {
 TEST(BaseObject, AnchoredResizeFollowsTheReference) {
   FakeHost host;
   host.owner = Size{800, 600};
-  HostScope scope(&host);
+  HostPage page(&host);
   struct Case {
     int anchors;
     int width, height;
@@ -173,6 +181,7 @@ TEST(BaseObject, AnchoredResizeFollowsTheReference) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.anchors);
     TestObject o;
+    o.SetContainer(&page);
     o.SetRect({100, 100, 200, 150});
     o.SetResizeLeft(c.anchors & kAnchorLeft);
     o.SetResizeTop(c.anchors & kAnchorTop);
@@ -188,8 +197,9 @@ TEST(BaseObject, AnchoredResizeFollowsTheReference) {
 TEST(BaseObject, FirstAnchorCapturesLaterOnesDoNot) {
   FakeHost host;
   host.owner = Size{800, 600};
-  HostScope scope(&host);
+  HostPage page(&host);
   TestObject o;
+  o.SetContainer(&page);
   o.SetRect({10, 10, 50, 50});
   o.SetResizeLeft(true);  // captures 800 x 600 and the rectangle
   host.owner = Size{500, 500};
@@ -204,8 +214,9 @@ TEST(BaseObject, FirstAnchorCapturesLaterOnesDoNot) {
 TEST(BaseObject, RedrawTestAnswersOnceAfterAnAnchoredMove) {
   FakeHost host;
   host.owner = Size{800, 600};
-  HostScope scope(&host);
+  HostPage page(&host);
   TestObject o;
+  o.SetContainer(&page);
   o.SetRect({0, 0, 10, 10});
   o.SetResizeRight(true);
   const Rect miss{500, 500, 600, 600};
@@ -249,34 +260,57 @@ TEST(BaseObject, ControlStyleAndVisualState) {
   EXPECT_EQ(o.GetVisualState(), kVisualNormal);
 }
 
-struct NamedContainer : IObjectContainer {
-  std::string name;
-  const std::string& GetContainerName() const override { return name; }
-};
-
 TEST(BaseObject, FireEventNamesTheOwningContainerAndSkipsEmptyScripts) {
   FakeHost host;
-  host.container = "SomeDialog";
-  HostScope scope(&host);
   TestObject o;
   o.SetName("Btn \"1\"");
   o.GetEvents().push_back(std::make_unique<CKTEvent>("On Click", "Page.Jump('x')", ""));
   o.GetEvents().push_back(std::make_unique<CKTEvent>("On Enter", "", ""));
+  o.FireEvent("On Click", "");  // in no container: no host, nothing runs
+  HostPage dialog(&host, "SomeDialog");
+  o.SetContainer(&dialog);
   o.FireEvent("On Enter", "local this=\"x\";");
   EXPECT_TRUE(host.runs.empty());  // empty script: no chunk at all
   o.FireEvent("on click", MakeThisPrefix(o.GetName()));
-  NamedContainer page;
-  page.name = "Page1";
+  HostPage page(&host, "Page1");
   o.SetContainer(&page);
   o.FireEvent("On Click", "");
   ASSERT_EQ(host.runs.size(), 2u);
-  // Without an owner the current container names the chunk; with one, the owner does.
+  // The container that holds the object names the chunk, whatever the host's current one is.
   EXPECT_EQ(host.runs[0].chunk, "SomeDialog -> Btn \"1\" -> on click");
   EXPECT_EQ(host.runs[0].prefix, "local this=\"Btn \\\"1\\\"\";");
   EXPECT_EQ(host.runs[1].chunk, "Page1 -> Btn \"1\" -> On Click");
-  SetObjectHost(nullptr);
+  HostPage hostless(nullptr, "Page1");
+  o.SetContainer(&hostless);
   o.FireEvent("On Click", "");  // no document: nothing
   EXPECT_EQ(host.runs.size(), 2u);
+}
+
+// Two documents side by side (no host is global): each object reaches the host of its own
+// page, for scripts, redraws and project paths alike.
+TEST(BaseObject, EachObjectReachesTheHostOfItsOwnContainer) {
+  struct PathHost : FakeHost {
+    std::string folder;
+    std::string ResolveProjectPath(const std::string& path) const override { return folder + "/" + path; }
+  } first, second;
+  first.folder = "/one";
+  second.folder = "/two";
+  first.highlightSound = second.highlightSound = "over.ogg";
+  HostPage a(&first, "A"), b(&second, "B");
+  TestObject x, y;
+  x.SetContainer(&a);
+  y.SetContainer(&b);
+  for (TestObject* o : {&x, &y}) {
+    o->GetEvents().push_back(std::make_unique<CKTEvent>("On Click", "n = 1", ""));
+    o->FireEvent("On Click", "");
+    o->PlayObjectSound(CLumivexBaseObject::kSoundStandard, "", false);
+  }
+  ASSERT_EQ(first.runs.size(), 1u);
+  ASSERT_EQ(second.runs.size(), 1u);
+  EXPECT_EQ(first.runs[0].chunk, "A -> Object1 -> On Click");
+  EXPECT_EQ(second.runs[0].chunk, "B -> Object1 -> On Click");
+  EXPECT_EQ(first.played, (std::vector<std::string>{"/one/over.ogg"}));
+  EXPECT_EQ(second.played, (std::vector<std::string>{"/two/over.ogg"}));
 }
 
 // An object whose control is a real window once made.
@@ -292,8 +326,9 @@ class WindowedObject : public CLumivexBaseObject {
 TEST(BaseObject, FlagsReachTheControlWindowWhenThereIsOne) {
   ui::Application::Ensure();
   FakeHost host;
-  HostScope scope(&host);
+  HostPage page(&host);
   WindowedObject o;
+  o.SetContainer(&page);
   o.SetVisible(false);  // no control yet: only the flag
   o.SetEnabled(false);
   EXPECT_EQ(o.GetControlHwnd(), ui::WindowHandle{});
@@ -327,8 +362,9 @@ TEST(BaseObject, FlagsReachTheControlWindowWhenThereIsOne) {
 TEST(BaseObject, ObjectSoundsByMode) {
   FakeHost host;
   host.highlightSound = "Audio\\over.ogg";
-  HostScope scope(&host);
+  HostPage page(&host);
   TestObject o;
+  o.SetContainer(&page);
   struct Case {
     int mode;
     const char* own;

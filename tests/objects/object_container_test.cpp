@@ -118,7 +118,7 @@ TEST_F(ObjectContainerTest, WalksSkipWhatLeftAndMissWhatCame) {
 
 TEST_F(ObjectContainerTest, AnObjectEventIsADispatchOfItsContainer) {
   CallbackHost host;
-  SetObjectHost(&host);
+  c.SetObjectHost(&host);
   CLumivexBaseObject* a = Add("A");
   a->GetEvents().push_back(std::make_unique<CKTEvent>("On Click", "x = 1", ""));
   host.onRun = [&] {
@@ -129,7 +129,7 @@ TEST_F(ObjectContainerTest, AnObjectEventIsADispatchOfItsContainer) {
   a->FireEvent("On Click", MakeThisPrefix("A"));
   EXPECT_EQ(g_destroyed, "A;");
   EXPECT_FALSE(c.IsDispatching());
-  SetObjectHost(nullptr);
+  c.SetObjectHost(nullptr);
 }
 
 }  // namespace

@@ -30,10 +30,10 @@ class Box : public CLumivexBaseObject {
     SetRect(r);
   }
   ui::Window* GetControlWnd(bool) override { return nullptr; }
-  void OnLButtonDown(ui::Window*, CRuntimeDoc*, int, int) override { g_log += GetName() + ":down;"; }
-  void OnLButtonUp(ui::Window*, CRuntimeDoc*, int, int) override { g_log += GetName() + ":click;"; }
-  void OnRButtonUp(ui::Window*, CRuntimeDoc*, int, int) override { g_log += GetName() + ":rup;"; }
-  void OnMouseOver(ui::Window*, CRuntimeDoc*, int, int) override { g_log += GetName() + ":over;"; }
+  void OnLButtonDown(ui::Window*, IObjectHost*, int, int) override { g_log += GetName() + ":down;"; }
+  void OnLButtonUp(ui::Window*, IObjectHost*, int, int) override { g_log += GetName() + ":click;"; }
+  void OnRButtonUp(ui::Window*, IObjectHost*, int, int) override { g_log += GetName() + ":rup;"; }
+  void OnMouseOver(ui::Window*, IObjectHost*, int, int) override { g_log += GetName() + ":over;"; }
 };
 
 // Answers hit tests over its rectangle whatever its flags.

@@ -23,10 +23,9 @@ class FileLibrary : public ::testing::Test {
     lvx::sys::SetDefaultRegistryPath(m_tree / ".registry.sqlite");
     lua.Engine().SetGlobalString("dir", m_tree.Root());
     g_statusShowing = false;
-    SetStatusDlgShowingQuery([] { return g_statusShowing; });
+    lua.Engine().Services().isStatusDlgShowing = [] { return g_statusShowing; };
   }
   void TearDown() override {
-    SetStatusDlgShowingQuery(nullptr);
     lvx::sys::SetDefaultRegistryPath("");
   }
   lvx::test::LuaResult Eval(const std::string& code) {
@@ -192,13 +191,15 @@ TEST_F(FileLibrary, MoveDeleteAndRename) {
       {R"(File.Rename(dir.."/r/one.txt", dir.."/r/two.txt"))", 1033},
       {R"(File.Rename(dir.."/r/none.txt", dir.."/r/x.txt"))", 1021},
       {R"(File.Rename(dir.."/r/one.txt", dir.."/r/One.txt"))", 0},
-      {R"(File.Rename(dir.."/r/One.txt", dir.."/r/nofolder/x.txt"))", 1021},
+      {R"(File.Rename(dir.."/r/one.txt", dir.."/r/nofolder/x.txt"))", 1021},
   };
   for (const auto& c : cases) {
     Eval(c.call);
     EXPECT_EQ(LastError(), c.code) << c.call;
   }
-  EXPECT_TRUE(m_tree.Exists("r/One.txt"));
+  // A rename to another letter case succeeds without changing the name.
+  EXPECT_TRUE(m_tree.Exists("r/one.txt"));
+  EXPECT_FALSE(m_tree.Exists("r/One.txt"));
 }
 
 TEST_F(FileLibrary, FindWithCallbacksAndTheirPositions) {

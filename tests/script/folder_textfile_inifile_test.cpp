@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 class FolderTextIni : public ::testing::Test {
  protected:
   void SetUp() override { lua.Engine().SetGlobalString("dir", m_tree.Root()); }
-  void TearDown() override { SetStatusDlgShowingQuery(nullptr); }
   lvx::test::LuaResult Eval(const std::string& code) {
     auto r = lua.Eval(code + "\n");
     EXPECT_TRUE(r.ok) << r.error;
@@ -91,7 +90,7 @@ TEST_F(FolderTextIni, DeleteTreeWithCallbacksAndLinks) {
   // The status window road: Cancel stops at the first entry.
   static bool showing;
   showing = true;
-  SetStatusDlgShowingQuery([] { return showing; });
+  lua.Engine().Services().isStatusDlgShowing = [] { return showing; };
   Eval(R"(StatusDlg = StatusDlg or {}; StatusDlg.IsCancelled = function() return true end)");
   Eval(R"(Folder.DeleteTree(dir.."/u"))");
   EXPECT_EQ(LastError(), 1027);
@@ -116,6 +115,85 @@ TEST_F(FolderTextIni, FolderFind) {
   EXPECT_EQ(r[2], "1027");
 }
 
+// A new name that differs only in letter case names the same file: a success that changes nothing,
+// also when the paths are resolved below the executable's folder.
+TEST_F(FolderTextIni, RenameToAnotherLetterCase) {
+  lua.Doc().SetExecutableFolder(m_tree.Root());
+  m_tree.Write("r/one.txt", "1");
+  fs::create_directories(m_tree / "Sub/inner");
+  struct Case {
+    std::string call;
+    int code;
+    std::vector<std::string> listing;  // of the tree afterwards
+  } cases[] = {
+      {R"(File.Rename("r/one.txt", "r/One.txt"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
+      {R"(File.Rename("R\\ONE.txt", "r\\ONE.TXT"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
+      {R"(File.Rename(dir.."/r/one.txt", dir.."/r/one.txt"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
+      {R"(Folder.Rename("Sub", "SUB"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
+      {R"(Folder.Rename("sub\\", "sub\\"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
+      {R"(Folder.Rename(dir.."/SUB/INNER", dir.."/sub/Inner"))", 0, {"Sub", "Sub/inner", "r", "r/one.txt"}},
+      {R"(Folder.Rename("r", "sub"))", 2205, {"Sub", "Sub/inner", "r", "r/one.txt"}},
+  };
+  for (const auto& c : cases) {
+    Eval(c.call);
+    EXPECT_EQ(LastError(), c.code) << c.call;
+    EXPECT_EQ(m_tree.List(), c.listing) << c.call;
+  }
+}
+
+// A path is read up to its first zero byte, as the file system reads it; a path that is empty
+// then never stands for the working folder or the executable's folder (nor the root): nothing
+// there is listed, walked, changed or deleted.
+TEST_F(FolderTextIni, ZeroBytesAndEmptyPaths) {
+  m_tree.Write("work/keep.txt", "k");
+  m_tree.Write("work/sub/deep/keep.txt", "k");
+  fs::create_directories(m_tree / "out");
+  const auto before = m_tree.List();
+  const std::string cwd = fs::current_path();
+  fs::current_path(m_tree / "work");
+  lua.Doc().SetExecutableFolder(m_tree / "work");
+  struct Case {
+    const char* call;  // returns one value
+    const char* result;
+    int code;
+  } cases[] = {
+      {R"(return Folder.DeleteTree("\0"))", "nil", 2202},
+      {R"(return Folder.DeleteTree(""))", "nil", 2202},
+      {R"(return Folder.DeleteTree("\0sub"))", "nil", 2202},
+      {R"(return Folder.Delete("\0"))", "nil", 2201},
+      {R"(return Folder.Find("", "*", true))", "nil", 0},
+      {R"(return Folder.Find("\0", "*", true))", "nil", 0},
+      {R"(return Folder.DoesExist(""))", "false", 0},
+      {R"(return Folder.DoesExist("\0"))", "false", 0},
+      {R"(return Folder.Create("\0"))", "nil", 2200},
+      {R"(return Folder.Rename("\0", "renamed"))", "nil", 2201},
+      {R"(return Folder.SetCurrent("\0"))", "nil", 2204},
+      {R"(return File.Find("\0", "*.*", true, true))", "nil", 1002},
+      {R"(return File.Find("", "*.*", true, true))", "nil", 1002},
+      {R"(return File.Delete("\0", true))", "nil", 1019},
+      {R"(return File.Delete("\0/*.*", true, false, true))", "nil", 1019},
+      {R"(return File.Copy("\0", dir.."/out"))", "nil", 1019},
+      {R"(return File.Move("\0*.*", dir.."/out"))", "nil", 1019},
+      {R"(return File.Copy(dir.."/work/keep.txt", "\0"))", "nil", 1022},
+      {R"(return File.Rename("\0", "renamed"))", "nil", 1021},
+      {R"(return File.DoesExist("\0"))", "false", 0},
+      {R"(return File.GetSize("\0"))", "-1.0", 1000},
+      {R"(return TextFile.ReadToString("\0"))", "", 1000},
+      {R"(return TextFile.WriteFromString("\0", "x"))", "nil", 1902},
+      {R"(return TextFile.WriteFromTable("\0", {"x"}, true))", "nil", 1902},
+  };
+  for (const auto& c : cases) {
+    auto r = lua.Eval(std::string(c.call) + "\n");
+    ASSERT_TRUE(r.ok) << c.call << ": " << r.error;
+    EXPECT_EQ(r.values.empty() ? "nil" : r[0], c.result) << c.call;
+    EXPECT_EQ(LastError(), c.code) << c.call;
+  }
+  const std::string after = fs::current_path();
+  fs::current_path(cwd);
+  EXPECT_EQ(after, m_tree / "work");
+  EXPECT_EQ(m_tree.List(), before);
+}
+
 TEST_F(FolderTextIni, TextFiles) {
   auto r = Eval(R"(TextFile.WriteFromTable(dir.."/t.txt", {"a", "b"}) return Application.GetLastError())");
   EXPECT_EQ(r[0], "0");
@@ -124,6 +202,25 @@ TEST_F(FolderTextIni, TextFiles) {
   EXPECT_EQ(m_tree.Read("t.txt"), "a\r\nbc");
   Eval(R"(TextFile.WriteFromTable(dir.."/t.txt", {1, "x", true, "\r\n"}))");
   EXPECT_EQ(m_tree.Read("t.txt"), "1\r\nx");  // a boolean gives an empty line; every trailing break goes
+  // Appending: the line breaks at the end of the whole text go, the old text's too when the
+  // table adds nothing after them; nothing is put between the old text and the new lines.
+  struct Append {
+    const char* before;
+    const char* table;
+    const char* after;
+  } appends[] = {
+      {"old\r\n", "{}", "old"},
+      {"old\r\n\r\n", "{true, ''}", "old"},
+      {"old\r\n", "{'a', 'b'}", "old\r\na\r\nb"},
+      {"old", "{'a'}", "olda"},
+      {"", "{}", ""},
+  };
+  for (const auto& a : appends) {
+    m_tree.Write("app.txt", a.before);
+    r = Eval(std::string("TextFile.WriteFromTable(dir..'/app.txt', ") + a.table + ", true) return Application.GetLastError()");
+    EXPECT_EQ(r[0], "0") << a.table;
+    EXPECT_EQ(m_tree.Read("app.txt"), a.after) << a.before << " + " << a.table;
+  }
   m_tree.Write("lines.txt", "one\r\n\r\nthree\r\n");
   r = Eval(R"(local t = TextFile.ReadToTable(dir.."/lines.txt") return #t, t[2], t[4], Application.GetLastError())");
   EXPECT_EQ(r[0], "4");

@@ -19,10 +19,7 @@ class StatusDlgLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::Application::Ensure();
-    // As the runtime installs it at start-up.
-    SetStatusDlgShowingQuery([] { return GetRuntimeDoc() && GetRuntimeDoc()->IsStatusDlgShowing(); });
   }
-  void TearDown() override { SetStatusDlgShowingQuery(nullptr); }
   CKTLUAStatusDlg* Dlg() { return lua.Doc().GetStatusDlg(); }
 
   lvx::test::LuaTestEngine lua;
@@ -52,7 +49,7 @@ TEST_F(StatusDlgLibrary, ActionsResultsAndCodes) {
   lvx::test::RunScriptCases(lua, hidden);
   ASSERT_NE(Dlg(), nullptr);
   EXPECT_FALSE(Dlg()->IsWindowVisible());
-  EXPECT_FALSE(IsStatusDlgShowing());
+  EXPECT_FALSE(IsStatusDlgShowing(lua.L()));
 
   const ScriptCase shown[] = {
       {"StatusDlg.Show(10)", "nil", 0},  // "Show" without its second argument clears a cancel
@@ -64,7 +61,7 @@ TEST_F(StatusDlgLibrary, ActionsResultsAndCodes) {
   };
   lvx::test::RunScriptCases(lua, shown);
   EXPECT_TRUE(Dlg()->IsWindowVisible());
-  EXPECT_TRUE(IsStatusDlgShowing());
+  EXPECT_TRUE(IsStatusDlgShowing(lua.L()));
   EXPECT_EQ(Dlg()->m_iconStyle, 16);
   EXPECT_EQ(Dlg()->GetWindowText(), "Copying files");
   EXPECT_EQ(Dlg()->GetPartText(CKTLUAStatusDlg::kStatusText), "To: /tmp");
@@ -78,7 +75,7 @@ TEST_F(StatusDlgLibrary, ActionsResultsAndCodes) {
   };
   lvx::test::RunScriptCases(lua, after);
   EXPECT_EQ(Dlg(), nullptr);
-  EXPECT_FALSE(IsStatusDlgShowing());
+  EXPECT_FALSE(IsStatusDlgShowing(lua.L()));
 
   // Wrong calls raise.
   for (const char* call : {"StatusDlg.SetMessage()", "StatusDlg.SetMeterRange(1)",

@@ -79,6 +79,45 @@ TEST(StringLibrary, Actions) {
   lvx::test::RunScriptCases(lua, cases);
 }
 
+// Codes and counts at the ends of the integer range: no overflow (UBSan watches), no endless
+// loop, no attempt at a result no memory holds; a text returned ends at its first zero byte.
+TEST(StringLibrary, HostileCountsAndCodes) {
+  LuaTestEngine lua;
+  const ScriptCase cases[] = {
+      {"String.Char(0)", "", 0},
+      {"#String.Char(0)", "0", 0},
+      {"String.Char(-1)", "", 2901},
+      {"String.Char(1e300)", "", 2901},
+      {"String.Mid('abc', 2, math.maxinteger)", "bc", 0},
+      {"String.Mid('abc', math.maxinteger, math.maxinteger)", "", 0},
+      {"String.Mid('abc', math.maxinteger, 0)", "", 0},
+      {"String.Mid('abc', math.mininteger, 0)", "", 0},
+      {"String.Mid('abc', math.mininteger, math.maxinteger)", "ab", 0},
+      {"String.Mid('abc', math.mininteger, -1)", "abc", 0},
+      {"String.Mid('abc', 1e300, 1e300)", "", 0},
+      {"String.Mid('abc', -1e300, 2)", "", 0},
+      {"String.Mid('abc', 2, math.mininteger)", "", 3000},
+      {"String.Right('abc', math.mininteger)", "", 0},
+      {"String.Right('abc', -1e300)", "", 0},
+      {"String.Right('abc', math.maxinteger)", "abc", 0},
+      {"String.Right('abc', 1e300)", "abc", 0},
+      {"String.Left('abc', math.mininteger)", "", 0},
+      {"String.Left('abc', math.maxinteger)", "abc", 0},
+      {"String.Find('abc', 'c', math.mininteger)", "3", 0},
+      {"String.Find('abc', 'c', math.maxinteger)", "-1", 0},
+      {"String.Find('abc', '', math.maxinteger)", "-1", 0},
+      {"String.Repeat('', 2^53)", "", 0},
+      {"String.Repeat('', math.maxinteger)", "", 0},
+      {"String.Repeat('', 0)", "", 0},
+      {"String.Repeat('ab', math.mininteger)", "", 0},
+      {"String.Repeat('ab', 2^53)", "", 2901},
+      {"String.Repeat('ab', math.maxinteger)", "", 2901},
+      {"String.Repeat('x', 2^31)", "", 2901},
+      {"#String.Repeat('xy', 4096)", "8192", 0},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+}
+
 TEST(StringLibrary, FormattedSizeIndependentOfLocale) {
   LuaTestEngine lua;
   ASSERT_TRUE(lua.Eval("_tblNotificationMessages = _tblNotificationMessages or {}\n"

@@ -92,6 +92,21 @@ TEST(XMLLibrary, Editing) {
   EXPECT_EQ(GetXML(lua).find("missing"), std::string::npos);  // a failed read creates nothing
 }
 
+// A well-formed start tag in which attribute reading sees a quote left open: editing that
+// attribute stays inside the tag, and the path lookups after it still work.
+TEST(XMLLibrary, AttributeWithAQuoteLeftOpen) {
+  LuaTestEngine lua;
+  SetXML(lua, "<r a=b=\"c d=\"e><c/><c/></r>");
+  const ScriptCase cases[] = {
+      {"XML.GetAttribute('r', 'd')", "e", 0},
+      {"XML.SetAttribute('r', 'd', 'v')", "nil", 0},
+      {"XML.GetXML()", "<r a=b=\"c d=\"v\"><c/><c/></r>", 0},
+      {"XML.Count('r', 'c')", "2", 0},
+      {"XML.GetElementXML('r/c:2')", "<c/>", 0},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+}
+
 TEST(XMLLibrary, NotWellFormedAndFiles) {
   LuaTestEngine lua;
   const fs::path dir = fs::temp_directory_path() / "lvx_xmllib";
@@ -99,6 +114,7 @@ TEST(XMLLibrary, NotWellFormedAndFiles) {
   fs::create_directories(dir);
   std::ofstream(dir / "in.xml", std::ios::binary) << "\xEF\xBB\xBF<r><v>\xC3\xA9</v></r>";
   std::ofstream(dir / "bad.xml", std::ios::binary) << "<r><v></r>";
+  std::ofstream(dir / "broken.xml", std::ios::binary) << "<r><v>a\xFF""b\xC3</v></r>";
   ASSERT_TRUE(lua.Eval("D = '" + dir.string() + "/'").ok);
   const ScriptCase cases[] = {
       {"XML.SetXML('<a><b></a>')", "nil", 37002},
@@ -114,6 +130,8 @@ TEST(XMLLibrary, NotWellFormedAndFiles) {
       {"XML.GetValue('r/v')", "ü", 0},  // a file that does not open leaves the document
       {"XML.Load(D .. 'bad.xml')", "nil", 37000},
       {"XML.GetXML()", "<r><v></r>", 0},  // read but not well formed: replaced all the same
+      {"XML.Load(D .. 'broken.xml')", "nil", 0},
+      {"XML.GetValue('r/v')", "a?b?", 0},  // broken UTF-8 bytes read as "?"
   };
   lvx::test::RunScriptCases(lua, cases);
   std::ifstream f(dir / "out.xml", std::ios::binary);

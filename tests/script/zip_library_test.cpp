@@ -22,9 +22,8 @@ class ZipLibrary : public ::testing::Test {
     WriteFile(m_dir / "src/sub/c.txt", "charlie");
     lua.Engine().SetGlobalString("dir", m_dir.path().string());
     g_statusShowing = false;
-    SetStatusDlgShowingQuery([] { return g_statusShowing; });
+    lua.Engine().Services().isStatusDlgShowing = [] { return g_statusShowing; };
   }
-  void TearDown() override { SetStatusDlgShowingQuery(nullptr); }
 
   // Runs code and returns its results followed by the last error code.
   lvx::test::LuaResult Eval(const std::string& code) {

@@ -1,8 +1,21 @@
 #include "tests/support/LuaTestEngine.h"
 
+#include "script/ScriptLibraries.h"
+
 namespace lvx::test {
 
-LuaTestEngine::LuaTestEngine() : m_doc(std::make_unique<CRuntimeDoc>()) { Engine().SetOutput(this); }
+CRuntimeServices TestServices() {
+  CRuntimeServices services;
+  services.libraries = kScriptLibraries;
+  return services;
+}
+
+LuaTestEngine::LuaTestEngine() : LuaTestEngine(TestServices()) {}
+
+LuaTestEngine::LuaTestEngine(CRuntimeServices services)
+    : m_doc(std::make_unique<CRuntimeDoc>(std::move(services))) {
+  Engine().SetOutput(this);
+}
 
 LuaTestEngine::~LuaTestEngine() {
   Engine().SetOutput(nullptr);

@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/LUAEngine.h"
 #include "core/RuntimeDoc.h"
+#include "core/RuntimeServices.h"
+#include "engine/LUAEngine.h"
 
 namespace lvx::test {
+
+// The services a test document is built with, as app/ hands them down: the 48 libraries for
+// the engine, everything else empty (no error box: standard error; no pump; Yes answers; the
+// document answers its own hooks). Tests replace single members on the document or its engine.
+CRuntimeServices TestServices();
 
 // What a chunk run by LuaTestEngine::Eval returned.
 struct LuaResult {
@@ -22,7 +28,10 @@ struct LuaResult {
 
 class LuaTestEngine : public IScriptOutput {
  public:
-  LuaTestEngine();  // one at a time: the document is the process's one document
+  // One at a time: the document is the process's one document. services: TestServices() unless
+  // a test needs others.
+  LuaTestEngine();
+  explicit LuaTestEngine(CRuntimeServices services);
   ~LuaTestEngine() override;
 
   CRuntimeDoc& Doc() { return *m_doc; }

@@ -12,6 +12,7 @@
 #include "classlib/services/KTLUADeleteFiles.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
+#include "platform/sys/pump.h"
 #include "tests/classlib/services/services_fixture.h"
 
 using namespace lvx::servicetest;
@@ -92,6 +93,41 @@ TEST_F(CopyTest, ProgressComesPerBlockBeforeItIsWritten) {
     }
     EXPECT_EQ(seen, c.counts) << c.size;
     EXPECT_EQ(m_tree.Read("q/f.bin").size(), c.size);
+  }
+}
+
+// Messages are pumped after every reported block, also in a file of more than a mebibyte, so the
+// status window's Cancel and the timers run while a long copy goes on.
+TEST_F(CopyTest, MessagesArePumpedAfterEveryBlock) {
+  struct Case {
+    std::size_t size;
+    std::size_t blocks;  // progress calls
+  } cases[] = {{(1u << 20) + 20000, 131}, {3 * 8192, 4}, {100, 1}};
+  for (const auto& c : cases) {
+    m_tree.Write("big/f.bin", std::string(c.size, 'b'));
+    fs::create_directories(m_tree / "out");
+    int pumps = 0;
+    struct PumpCountingCopy : RecordingCopy {
+      explicit PumpCountingCopy(const int& p) : pumps(p) {}
+      bool OnProgress(const std::string& source, const std::string& destination, std::uint64_t copiedAll,
+                      std::uint64_t totalAll, std::uint64_t copiedThis, std::uint64_t sizeThis) override {
+        pumpsSeen.push_back(pumps);
+        return RecordingCopy::OnProgress(source, destination, copiedAll, totalAll, copiedThis, sizeThis);
+      }
+      const int& pumps;
+      std::vector<int> pumpsSeen;
+    } copy(pumps);
+    copy.m_pump = [&pumps] { ++pumps; };
+    copy.m_source = m_tree / "big/f.bin";
+    copy.m_destination = m_tree / "out/";
+    copy.m_overwrite = true;
+    const int result = copy.Run();
+    ASSERT_EQ(result, 0);
+    ASSERT_EQ(copy.pumpsSeen.size(), c.blocks) << c.size;
+    for (std::size_t i = 1; i < copy.pumpsSeen.size(); ++i)
+      ASSERT_GT(copy.pumpsSeen[i], copy.pumpsSeen[i - 1]) << "no pump between blocks " << i << " and " << i + 1;
+    EXPECT_GT(pumps, copy.pumpsSeen.back());  // and after the last one
+    EXPECT_EQ(m_tree.Read("out/f.bin"), std::string(c.size, 'b'));
   }
 }
 

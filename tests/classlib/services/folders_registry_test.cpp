@@ -105,9 +105,9 @@ TEST_F(FolderServices, FoldersRenamesAndSizes) {
   EXPECT_EQ(RenamePath(m_tree / "r/one.txt", m_tree / "r/two.txt"), kRenameExists);
   EXPECT_EQ(RenamePath(m_tree / "r/none.txt", m_tree / "r/x.txt"), kRenameMissing);
   EXPECT_EQ(RenamePath(m_tree / "r/one.txt", m_tree / "r/one.txt"), kRenameDone);
-  // Another letter case is a real rename on this file system.
+  // Another letter case names the same file: done, and the name stays as it was.
   EXPECT_EQ(RenamePath(m_tree / "r/one.txt", m_tree / "r/ONE.txt"), kRenameDone);
-  EXPECT_EQ(m_tree.List("r"), (std::vector<std::string>{"ONE.txt", "two.txt"}));
+  EXPECT_EQ(m_tree.List("r"), (std::vector<std::string>{"one.txt", "two.txt"}));
   EXPECT_EQ(RenamePath(m_tree / "r", m_tree / "r2"), kRenameDone);
 
   EXPECT_EQ(FormatMegabytes(0), "0.0");

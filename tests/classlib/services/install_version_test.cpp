@@ -119,17 +119,16 @@ TEST_F(InstallTest, QuestionsBackupsAndTheSharedCount) {
   m_tree.Write("d/lib.so.bak", "");
   m_tree.Write("d/lib.so.bak1", "");
   std::vector<std::string> prompts;
-  SetYesNoPrompt([&](const std::string& caption, const std::string& text) {
+  ScriptedInstall ask;
+  ask.m_askYesNo = [&](const std::string& caption, const std::string& text) {
     prompts.push_back(caption + "|" + text);
     return false;
-  });
-  ScriptedInstall ask;
+  };
   ask.SetParameters(m_tree / "s/lib.so", m_tree / "d/lib.so", 4, true, false);
   ask.SetMessages("Cap", "Q?", "Same", "Newer");
   EXPECT_EQ(ask.Install(), -1);
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0], "Cap|Same\n\nQ?\n\n" + m_tree / "d/lib.so");
-  SetYesNoPrompt(nullptr);
 
   ScriptedInstall six;
   six.answer = false;

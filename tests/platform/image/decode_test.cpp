@@ -346,6 +346,58 @@ TEST(ImageDecode, OwnReadersGiveExactPixels) {
   }
 }
 
+// A PSD picture of w x h with raw planes of the given mode, depth and channel count, every
+// sample byte 0x40.
+Bytes PsdOf(int mode, int depth, int channels, int w = 5, int h = 3) {
+  Bytes b = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0};
+  const auto put16 = [&](int v) { b.push_back(std::uint8_t(v >> 8)), b.push_back(std::uint8_t(v)); };
+  const auto put32 = [&](std::uint32_t v) { put16(int(v >> 16)), put16(int(v & 0xFFFF)); };
+  put16(channels);
+  put32(std::uint32_t(h));
+  put32(std::uint32_t(w));
+  put16(depth);
+  put16(mode);
+  put32(0);  // colour mode data
+  put32(0);  // image resources
+  put32(0);  // layers
+  put16(0);  // raw
+  const std::size_t row = depth == 1 ? std::size_t(w + 7) / 8 : std::size_t(w) * std::size_t(depth / 8);
+  b.insert(b.end(), row * std::size_t(h) * std::size_t(channels), 0x40);
+  return b;
+}
+
+// One bit per sample is bitmap mode's alone: any other mode at depth 1 would read a byte per
+// sample from a plane of one bit per sample, past its end.
+TEST(ImageDecode, PsdDepthsPerMode) {
+  struct Case {
+    int mode, depth, channels, type, rc;
+  };
+  const Case cases[] = {
+      {0, 1, 1, kTypePsd8, kKitOk},       {1, 8, 1, kTypePsd8, kKitOk},      {1, 16, 1, kTypePsd8, kKitOk},
+      {3, 16, 3, kTypePsd, kKitOk},       {4, 8, 4, kTypePsd, kKitOk},       {9, 8, 3, kTypePsd, kKitOk},
+      {1, 1, 1, kTypePsd8, kKitBadData},  {3, 1, 3, kTypePsd, kKitBadData},  {4, 1, 4, kTypePsd, kKitBadData},
+      {7, 1, 1, kTypePsd8, kKitBadData},  {8, 1, 1, kTypePsd8, kKitBadData}, {9, 1, 3, kTypePsd, kKitBadData},
+  };
+  for (const Case& c : cases) {
+    const Bytes psd = PsdOf(c.mode, c.depth, c.channels);
+    Picture p;
+    EXPECT_EQ(Decode(c.type, psd.data(), psd.size(), 0, p), c.rc) << "mode " << c.mode << " depth " << c.depth;
+    if (c.rc == kKitOk) {
+      EXPECT_EQ(p.width, 5);
+    }
+  }
+  // The fuzzer's find: a Lab picture of 5 x 3 at one bit per sample, 96 bytes.
+  static const char kFound[] =
+      "\x38\x42\x50\x53\x00\x01\x00\x00\x00\x00\x00\x00\x00\x03\x00\x00\x00\x03\x00\x00\x00\x05\x00\x01"
+      "\x00\x09\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x82\xa5\xc8\xeb\x0e";
+  const Bytes found(kFound, kFound + sizeof kFound - 1);
+  ASSERT_EQ(found.size(), 96u);
+  Picture p;
+  EXPECT_EQ(Decode(kTypePsd, found.data(), found.size(), 0, p), kKitBadData);
+}
+
 TEST(ImageDecode, UnrecognisedContentAndMetafiles) {
   Bytes text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
   EXPECT_EQ(GuessType(text.data(), text.size()), kTypeUnknown);

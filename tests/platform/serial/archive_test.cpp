@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/AllocationProbe.h"
 #include "tests/support/ByteBuilder.h"
 
 using lvx::test::ByteBuilder;
@@ -196,6 +197,33 @@ TEST_F(ArchiveTest, ListCountsAndStringLists) {
     lvx::serial::SerializeStringList(ar, read);
     EXPECT_EQ(read.size(), 0x10000u);
   });
+}
+
+// A count is only a claim: memory follows the elements actually read, and a list of tiny stored
+// elements cannot grow to many times the stream.
+TEST_F(ArchiveTest, StringListMemoryFollowsTheDataNotTheCount) {
+  // The count claims every byte left; the data holds one long string and ends.
+  const std::uint32_t size = 1u << 20;
+  ByteBuilder lying;
+  lying.U16(0xFFFF).U32(size - 6).U8(0xFF).U16(0xFFFF).U32(size - 13).Raw(std::vector<std::uint8_t>(size - 13, 'a'));
+  ASSERT_EQ(lying.Size(), size);
+  std::vector<std::string> read;
+  auto readList = [&](CArchive& ar) { lvx::serial::SerializeStringList(ar, read); };
+  lvx::test::AllocationProbe probe;
+  probe.Start();
+  EXPECT_NE(LoadError(lying.Bytes(), readList).find("unexpected end"), std::string::npos);
+  probe.Stop();
+  if (lvx::test::AllocationProbe::Available())
+    EXPECT_LT(probe.LargestBlock(), 2u * size);  // the string itself, not 32 bytes per claimed element
+
+  // Empty strings are one stored byte each: a list of them stops at the memory budget.
+  const std::uint32_t count = 1u << 20;
+  ByteBuilder empties;
+  empties.U16(0xFFFF).U32(count).Raw(std::vector<std::uint8_t>(count, 0));
+  read.clear();
+  EXPECT_NE(LoadError(empties.Bytes(), readList).find("need more memory"), std::string::npos);
+  EXPECT_LE(read.size() * sizeof(std::string), CArchive::kMemoryBudgetBase + CArchive::kMemoryFactor * empties.Size());
+  EXPECT_GT(read.size(), 1000u);  // a real list of empty names still reads
 }
 
 TEST_F(ArchiveTest, RepeatedClassIsStoredOnce) {

@@ -52,9 +52,7 @@ TEST(Processes, ArgumentsWithBlanksAndQuotesArriveIntact) {
   int pid = 0;
   ASSERT_EQ(StartProcess(start, &pid), 0u);
   int pumps = 0;
-  SetMessagePump([&] { ++pumps; });
-  auto code = WaitForProcess(pid, true);
-  SetMessagePump(nullptr);
+  auto code = WaitForProcess(pid, [&] { ++pumps; });
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 7u);
   EXPECT_EQ(ReadFile(out), "[two words]\n[say \"hi\"]\n[$HOME]\n[a;b|c]\n[*]\n" + dir.Path() + "\n");

@@ -298,3 +298,36 @@ TEST_F(LoopTest, TimersStopWithTheirWindowAndAPostedTimerMessageTicks) {
 }
 
 }  // namespace
+
+// Worker threads that post and send while the application goes away: every call returns (a
+// send whose message was dropped answers 0), and none reads the dispatcher of an application
+// that is gone (the sanitizers watch the reads).
+TEST(WorkerThreads, PostAndSendWhileTheApplicationGoesAway) {
+  int argc = 1;
+  char name[] = "lumivex";
+  char* argv[] = {name, nullptr};
+  auto app = std::make_unique<ui::Application>(argc, argv);
+  auto a = std::make_unique<Recorder>("a");
+  ASSERT_TRUE(a->Create());
+  const ui::WindowHandle h = a->GetHandle();
+  std::atomic<bool> stop{false};
+  std::atomic<int> sends{0}, answered{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 3; ++t)
+    workers.emplace_back([&, t] {
+      while (!stop) {
+        ui::PostMessage(h, WM_KT_SLIDESHOWEVENT, static_cast<ui::WPARAM>(t));
+        if (ui::SendMessage(h, WM_KT_SCROLLQUERY, 1, 1) != 0) ++answered;
+        ++sends;
+      }
+    });
+  EXPECT_TRUE(uitest::RunUntil([&] { return answered.load() > 20; }));
+  a->DestroyWindow();
+  a.reset();
+  app.reset();  // sends still waiting are dropped with the dispatcher
+  const int before = sends.load();
+  while (sends.load() < before + 30) std::this_thread::yield();  // calls without an application return
+  stop = true;
+  for (std::thread& w : workers) w.join();
+  EXPECT_GT(answered.load(), 20);
+}

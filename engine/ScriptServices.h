@@ -1,0 +1,44 @@
+#pragma once
+// What the script engine and the libraries need from the layers above them, handed down by
+// app/ when it builds the document (core/RuntimeServices.h holds the whole set). The engine
+// keeps its copy; a library reaches it through its Lua state (GetScriptServices in
+// engine/ScriptConventions.h), never through a global. An empty member means the service is
+// absent and its documented fallback applies.
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "engine/ErrorReport.h"
+#include "platform/lua/lua.h"
+#include "platform/sys/pump.h"
+
+// One script library: its global name and the function that registers it on a state.
+struct ScriptLibraryRegistration {
+  const char* name;
+  void (*registerLibrary)(lua_State* L);
+};
+// The libraries an engine registers, in order (app/ hands script/ScriptLibraries.h's table).
+using ScriptLibraryTable = std::span<const ScriptLibraryRegistration>;
+
+// A Yes/No question (caption, text); true for Yes.
+using YesNoPrompt = std::function<bool(const std::string& caption, const std::string& text)>;
+
+struct CScriptServices {
+  // The runtime's own error box; empty: standard error.
+  ErrorReporter reportError;
+  // Runs pending window messages once, so that long actions keep the windows alive; empty: no
+  // pumping.
+  lvx::sys::MessagePump pumpMessages;
+  // The Yes/No message box; empty: the question goes to standard error and Yes answers.
+  YesNoPrompt askYesNo;
+  // Whether the status window shows (a long operation then reports to it); empty: hidden.
+  std::function<bool()> isStatusDlgShowing;
+};
+
+// Where project paths are looked up: the executable's folder and the project's data folder
+// name below it. The document sets them on its engine when it opens the project.
+struct CProjectFolders {
+  std::string executableFolder;
+  std::string dataFolderName;
+};

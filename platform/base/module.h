@@ -1,0 +1,13 @@
+#pragma once
+// Optional modules: shared objects of the runtime's own, built beside it, that carry the
+// libraries only some projects need (metafiles, TIFF, ...). Each is loaded at its first use, so
+// that start-up does not pay the dynamic loader for them.
+
+namespace lvx::base {
+
+// The address of `symbol` in module `name` (lib/lumivex/liblvxmod_<name>.so beside the
+// executable's folder), loading the module at the first call. Null when the module or the
+// symbol is missing; the failure is remembered.
+void* ModuleSymbol(const char* name, const char* symbol);
+
+}  // namespace lvx::base

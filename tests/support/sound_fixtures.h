@@ -1,0 +1,56 @@
+#pragma once
+// Sound files written by the tests: PCM WAV assembled byte by byte, and through the encoders
+// IMA ADPCM WAV, AIFF and FLAC (libsndfile), Ogg Vorbis with chosen comments (libvorbisenc) and
+// MP3 (libmp3lame).
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lvx::test {
+
+// A folder for the files of one test, removed with its contents afterwards.
+class SoundDir {
+ public:
+  SoundDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "lvx-sound-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
+    m_path = tmpl;
+  }
+  ~SoundDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+  }
+  std::string operator/(const std::string& name) const { return (m_path / name).string(); }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// Interleaved 16-bit frames: every sample of channel c is values[c] (a level the mixer's
+// output can be checked against), or a 440 Hz tone at that level when tone is set.
+std::vector<std::int16_t> MakeSamples(int rate, int channels, double seconds, std::vector<std::int16_t> values,
+                                      bool tone = false);
+
+// 16-bit PCM WAV: "RIFF", "WAVE", a 16-byte "fmt " chunk (format 1) and the "data" chunk.
+std::vector<std::uint8_t> WavBytes(int rate, int channels, const std::vector<std::int16_t>& samples);
+bool WriteWav(const std::string& path, int rate, int channels, const std::vector<std::int16_t>& samples);
+
+enum class SndFormat { ImaAdpcmWav, MsAdpcmWav, Aiff, Flac };
+bool WriteSndfile(const std::string& path, SndFormat format, int rate, int channels,
+                  const std::vector<std::int16_t>& samples);
+
+// Ogg Vorbis at quality 0.4 with the given comments ("NAME", "value").
+bool WriteOgg(const std::string& path, int rate, int channels, const std::vector<std::int16_t>& samples,
+              const std::vector<std::pair<std::string, std::string>>& comments = {});
+
+// MP3 at 128 kbit/s (with a Xing/LAME header, as the encoder writes it); an ID3v2 title when
+// one is given.
+bool WriteMp3(const std::string& path, int rate, int channels, const std::vector<std::int16_t>& samples,
+              const std::string& id3Title = "");
+
+}  // namespace lvx::test
