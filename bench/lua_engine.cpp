@@ -1,6 +1,6 @@
-// A CPU-bound script (loops, table and string work, calls of a cheap action) through
-// CLUAEngine::RunScript, with its line hook and the calling conventions, against the same
-// script in a plain Lua 5.3 state. Trace mode is off.
+// A CPU-bound script (loops, table and string work, calls of a cheap action) and a loop that
+// calls nothing, through the document's script road with the engine's hooks and the calling
+// conventions, against the same scripts in a plain Lua 5.3 state. Trace mode is off.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -76,6 +76,37 @@ void BM_PlainLuaState(benchmark::State& state) {
   lua_close(L);
 }
 BENCHMARK(BM_PlainLuaState)->Unit(benchmark::kMillisecond);
+
+// A loop that calls nothing: what the engine's hooks cost plain Lua code.
+const std::string kLoop = R"(local s = 0
+for i = 1, 2000000 do
+  s = s + i % 7
+end
+result = s
+)";
+
+void BM_EngineEmptyLoop(benchmark::State& state) {
+  CRuntimeDoc doc;
+  for (auto _ : state) {
+    if (doc.RunScript(kLoop, "Page1 -> On Show", "local this=\"Page1\";") != 0) state.SkipWithError("script failed");
+  }
+}
+BENCHMARK(BM_EngineEmptyLoop)->Unit(benchmark::kMillisecond);
+
+void BM_PlainEmptyLoop(benchmark::State& state) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  std::string text = "local this=\"Page1\";--@@Page1 -> On Show\r\n" + kLoop;
+  for (auto _ : state) {
+    if (luaL_loadbufferx(L, text.data(), text.size(), text.c_str(), nullptr) != LUA_OK ||
+        lua_pcallk(L, 0, 0, 0, 0, nullptr) != LUA_OK) {
+      state.SkipWithError("script failed");
+      lua_settop(L, 0);
+    }
+  }
+  lua_close(L);
+}
+BENCHMARK(BM_PlainEmptyLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -48,8 +48,6 @@ FrameLook LookOf(const CLumivexProjectInfo& info) {
   }
 }
 
-std::string Bool(bool b) { return b ? "true" : "false"; }
-
 constexpr const char* kUnloadDatabases =
     "if MySQL and type(MySQL) == 'userdata' and MySQL.close and type(MySQL.close) == 'function' then "
     "MySQL:close(); end\r\n"
@@ -242,8 +240,8 @@ void CMainFrame::OnScriptTimer(ui::UINT id) {
   if (std::find(m_pageTimers.begin(), m_pageTimers.end(), id) == m_pageTimers.end()) return;
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page == nullptr) return;
-  m_doc.RunScript(page->GetEventScript("On Timer"), page->m_name + " -> On Timer",
-                  MakeThisPrefix(page->m_name) + "local e_ID=" + std::to_string(id) + ";");
+  m_doc.RunScript(page->GetEventScript("On Timer"), ChunkOwner::ContainerEvent(page->m_name, "On Timer"),
+                  ThisPrefix(page->m_name) + EventPrefix("local e_ID=%d;", {id}));
 }
 
 // ---- size ----
@@ -260,13 +258,14 @@ void CMainFrame::OnSize(ui::UINT type, int cx, int cy) {
     });
   if (LookOf(info).resizable) {
     const Rect outer = GetWindowRect();
-    const std::string sizes = "local e_WindowWidth = " + std::to_string(outer.Width()) +
-                              "; local e_WindowHeight = " + std::to_string(outer.Height()) +
-                              "; local e_PageWidth = " + std::to_string(cx) + "; local e_PageHeight = " +
-                              std::to_string(cy) + "; local e_Type = " + std::to_string(type) + ";";
-    m_doc.RunScript(info.GetEventScript("On Size"), "Project -> On Size", sizes);
+    const std::string sizes = EventPrefix(
+        "local e_WindowWidth = %d; local e_WindowHeight = %d; local e_PageWidth = %d; local e_PageHeight = %d; "
+        "local e_Type = %d;",
+        {outer.Width(), outer.Height(), cx, cy, type});
+    m_doc.RunScript(info.GetEventScript("On Size"), ChunkOwner::ProjectEvent("On Size"), sizes);
     if ((page = m_doc.GetCurrentPage()))
-      m_doc.RunScript(page->GetEventScript("On Size"), page->m_name + " -> On Size", sizes + MakeThisPrefix(page->m_name));
+      m_doc.RunScript(page->GetEventScript("On Size"), ChunkOwner::ContainerEvent(page->m_name, "On Size"),
+                      sizes + ThisPrefix(page->m_name));
     UpdateSizeLimits();
   }
   RedrawNow();
@@ -290,7 +289,7 @@ void CMainFrame::UpdateSizeLimits() {
       [&](lua_State* L) {
         if (!lua_istable(L, -1)) return;
         auto field = [&](const char* name, int& out, int less) {
-          if (lua_getfield(L, -1, name) == LUA_TNUMBER) out = static_cast<int>(lua_tonumber(L, -1)) - less;
+          if (lua_getfield(L, -1, name) == LUA_TNUMBER) out = LuaNumberToInteger(lua_tonumber(L, -1)) - less;
           lua_pop(L, 1);
         };
         field("MinX", m_minTrack.cx, frame.cx);
@@ -306,16 +305,9 @@ bool CMainFrame::CallScriptFunction(const char* name, const std::function<int(lu
                                     const std::function<void(lua_State*)>& read) {
   lua_State* L = m_doc.GetLuaState();
   const int top = lua_gettop(L);
-  lua_pushcfunction(L, &CLUAEngine::TracebackHandler);
   lua_getglobal(L, name);
   const bool exists = lua_isfunction(L, -1);
-  if (exists) {
-    if (lua_pcall(L, push(L), 1, top + 1) == LUA_OK) {
-      read(L);
-    } else if (const char* text = lua_tostring(L, -1); text && std::string(text) != "__NOREPORT__") {
-      m_doc.GetScriptEngine().ReportError(text);
-    }
-  }
+  if (exists && m_doc.GetScriptEngine().Call(L, push(L), 1, ScriptErrorPolicy::kReport) == LUA_OK) read(L);
   lua_settop(L, top);
   return exists;
 }
@@ -329,11 +321,12 @@ bool CMainFrame::PreTranslateMessage(const ui::Message& msg) {
   if (page == nullptr) return false;
   const std::string script = page->GetEventScript("On Key");
   if (script.empty()) return false;
-  auto flag = [](int vk) { return Bool(ui::IsKeyDown(vk)); };
-  m_doc.RunScript(script, page->m_name + " -> On Key",
-                  MakeThisPrefix(page->m_name) + "local e_Key=" + std::to_string(msg.wParam) +
-                      ";local e_Modifiers = {};e_Modifiers.ctrl=" + flag(VK_CONTROL) +
-                      ";e_Modifiers.alt=" + flag(VK_MENU) + ";e_Modifiers.shift=" + flag(VK_SHIFT));
+  m_doc.RunScript(script, ChunkOwner::ContainerEvent(page->m_name, "On Key"),
+                  ThisPrefix(page->m_name) +
+                      EventPrefix("local e_Key=%d;local e_Modifiers = {};e_Modifiers.ctrl=%b;e_Modifiers.alt=%b;"
+                                  "e_Modifiers.shift=%b",
+                                  {msg.wParam, ui::IsKeyDown(VK_CONTROL), ui::IsKeyDown(VK_MENU),
+                                   ui::IsKeyDown(VK_SHIFT)}));
   return true;
 }
 
@@ -355,15 +348,16 @@ bool CMainFrame::OnCommand(unsigned id) {
   std::string itemInfo;
   CRuntimeMenuItemInfo item;
   if (const auto& find = m_doc.GetWindowHooks().findMenuItem; find && find(id, item))
-    itemInfo = "local e_ItemInfo = {}; e_ItemInfo.Text=\"" + EscapeLuaString(item.text) +
-               "\";e_ItemInfo.ID=" + std::to_string(item.id) + "; e_ItemInfo.Checked=" + Bool(item.checked) +
-               ";e_ItemInfo.Enabled=" + Bool(item.enabled) + "; e_ItemInfo.IconID=" + std::to_string(item.iconId);
-  const std::string head = "local e_ID = " + std::to_string(id) + ";" + itemInfo;
-  m_doc.RunScript(m_doc.GetProjectInfo().GetEventScript("On Menu"), "Project -> On Menu", head);
+    itemInfo = EventPrefix(
+        "local e_ItemInfo = {}; e_ItemInfo.Text=\"%s\";e_ItemInfo.ID=%d; e_ItemInfo.Checked=%b;"
+        "e_ItemInfo.Enabled=%b; e_ItemInfo.IconID=%d",
+        {item.text, item.id, item.checked, item.enabled, item.iconId});
+  const std::string head = EventPrefix("local e_ID = %d;", {id}) + itemInfo;
+  m_doc.RunScript(m_doc.GetProjectInfo().GetEventScript("On Menu"), ChunkOwner::ProjectEvent("On Menu"), head);
   if (CLumivexMenuPage* page = m_doc.GetCurrentPage()) {
-    std::string prefix = head + ";" + MakeThisPrefix(page->m_name);
-    prefix.pop_back();  // this event's prefix has no final semicolon
-    m_doc.RunScript(page->GetEventScript("On Menu"), page->m_name + " -> On Menu", prefix);
+    // This event's prefix has no final semicolon.
+    const std::string prefix = head + EventPrefix(";local this=\"%s\"", {page->m_name});
+    m_doc.RunScript(page->GetEventScript("On Menu"), ChunkOwner::ContainerEvent(page->m_name, "On Menu"), prefix);
   }
   return true;
 }
@@ -438,11 +432,12 @@ void CMainFrame::OnClose() {
   m_closing = true;
   if (!m_missingAborted) {
     if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
-      m_doc.RunScript(page->GetEventScript("On Close"), page->m_name + " -> On Close", MakeThisPrefix(page->m_name));
+      m_doc.RunScript(page->GetEventScript("On Close"), ChunkOwner::ContainerEvent(page->m_name, "On Close"),
+                      ThisPrefix(page->m_name));
     if (!m_doc.IsPreviewMode())
-      m_doc.RunScript(m_doc.GetProjectInfo().GetEventScript("On Shutdown"), "Project -> On Shutdown", "");
+      m_doc.RunScript(m_doc.GetProjectInfo().GetEventScript("On Shutdown"), ChunkOwner::ProjectEvent("On Shutdown"));
   }
-  m_doc.RunScript(kUnloadDatabases, "Unloading Databases", "");
+  m_doc.RunScript(kUnloadDatabases, ChunkOwner::Named("Unloading Databases"));
   if (hooks.unregisterProjectFonts) hooks.unregisterProjectFonts();
   if (hooks.removeTrayIcon) hooks.removeTrayIcon();
   if (CLumivexMenuPage* page = m_doc.GetCurrentPage()) page->StopSlideShows();

@@ -15,25 +15,6 @@ namespace {
 
 CRuntimeDoc* g_pRuntimeDoc = nullptr;
 
-// The tag after "--@@" is a comment that ends at the first line break, and everything after it
-// must stay on Lua line 1; the chunk text is also the chunk's name, which ends at a zero byte.
-// Those bytes of a name are written as escapes there.
-std::string TagText(const std::string& chunkName) {
-  std::string out;
-  out.reserve(chunkName.size());
-  for (char c : chunkName) {
-    if (c == '\r')
-      out += "\\r";
-    else if (c == '\n')
-      out += "\\n";
-    else if (c == '\0')
-      out += "\\0";
-    else
-      out += c;
-  }
-  return out;
-}
-
 }  // namespace
 
 CRuntimeDoc* GetRuntimeDoc() { return g_pRuntimeDoc; }
@@ -74,28 +55,20 @@ void CRuntimeDoc::ReportError(std::string_view caption, std::string_view text) c
 
 std::string CRuntimeDoc::BuildChunkText(const std::string& script, const std::string& chunkName,
                                         const std::string& prefix) {
-  std::string text;
-  text.reserve(prefix.size() + chunkName.size() + script.size() + 8);
-  text += prefix;
-  text += "--@@";
-  text += TagText(chunkName);
-  text += "\r\n";
-  text += script;
-  return text;
+  return CLUAEngine::BuildChunkText(script, chunkName, prefix);
 }
 
-int CRuntimeDoc::RunScript(const std::string& script, const std::string& chunkName,
-                           const std::string& prefix) {
+int CRuntimeDoc::RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix) {
   if (script.empty()) return 0;
-  // A nested chunk (an event run while an action waits in a modal loop) must not leave its
-  // name behind: the outer chunk's later errors and page jumps go by the outer name.
-  struct NameGuard {
-    std::string& name;
-    std::string saved;
-    NameGuard(std::string& n, const std::string& now) : name(n), saved(n) { name = now; }
-    ~NameGuard() { name = std::move(saved); }
-  } guard(m_road.currentChunkName, chunkName);
-  return m_engine->RunScript(BuildChunkText(script, chunkName, prefix));
+  ScriptRun run;
+  run.owner = owner;
+  run.script = script;
+  run.prefix = prefix;
+  return m_engine->Run(run);
+}
+
+int CRuntimeDoc::RunScript(const std::string& script, const std::string& chunkName, const std::string& prefix) {
+  return RunScript(script, ChunkOwner::FromName(chunkName), prefix);
 }
 
 void CRuntimeDoc::RaiseScriptError(lua_State* L, const std::string& message) {
@@ -148,7 +121,7 @@ bool CRuntimeDoc::QueryAllowProjectClose() {
   bool allow = true;
   lua_getglobal(L, "QueryAllowProjectClose");
   // Errors inside the function are not reported: the project may close.
-  if (lua_isfunction(L, -1) && lua_pcallk(L, 0, 1, 0, 0, nullptr) == LUA_OK &&
+  if (lua_isfunction(L, -1) && m_engine->Call(L, 0, 1, ScriptErrorPolicy::kSilent) == LUA_OK &&
       lua_type(L, -1) == LUA_TBOOLEAN)
     allow = lua_toboolean(L, -1) != 0;
   lua_settop(L, top);

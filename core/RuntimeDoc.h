@@ -45,11 +45,17 @@ class CRuntimeDoc {
   void ReportError(std::string_view caption, std::string_view text) const;
   lua_State* GetLuaState() const { return m_engine->GetState(); }
 
-  // Runs a project script: the chunk text is the prefix (one line of Lua declarations),
-  // "--@@", the chunk name, a line break and the script, so that script line n is Lua line
-  // n + 1. An empty script returns 0 at once. The current chunk name names this chunk while
-  // it runs and is restored afterwards.
+  // Runs a project script on the engine's road: the chunk text is the prefix (one line of Lua
+  // declarations, see EventPrefix), "--@@", the owner's chunk name, a line break and the
+  // script, so that script line n is Lua line n + 1; errors are reported. An empty script
+  // returns 0 at once. The current chunk name names this chunk while it runs and is restored
+  // afterwards; object lookup goes by the owner, which travels beside the chunk.
+  int RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix = {});
+  // For callers that only have a name (ChunkOwner::FromName).
   int RunScript(const std::string& script, const std::string& chunkName, const std::string& prefix = {});
+  int RunScript(const std::string& script, const char* chunkName, const std::string& prefix = {}) {
+    return RunScript(script, std::string(chunkName), prefix);
+  }
   static std::string BuildChunkText(const std::string& script, const std::string& chunkName,
                                     const std::string& prefix);
 

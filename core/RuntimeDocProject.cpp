@@ -42,8 +42,8 @@ public:
     return m_doc.GetWindows() ? m_doc.GetWindows()->GetMainClientSize() : std::nullopt;
   }
   std::string GetCurrentContainerName() const override { return m_doc.GetCurrentContainerName(); }
-  int RunScript(const std::string& script, const std::string& chunk, const std::string& prefix) override {
-    return m_doc.RunScript(script, chunk, prefix);
+  int RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix) override {
+    return m_doc.RunScript(script, owner, prefix);
   }
   bool InvalidateCurrentContainer(const Rect& rect) override {
     // Dialog windows invalidate their own objects.
@@ -178,7 +178,7 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
 
 void CRuntimeDoc::RunDetectionScripts() {
   for (const auto& technology : m_detect.m_technologies)
-    RunScript(technology->m_detectionScript, "Detection script: " + technology->m_name, "");
+    RunScript(technology->m_detectionScript, ChunkOwner::Named("Detection script: " + technology->m_name));
 }
 
 bool CRuntimeDoc::OnNewDocument(const std::string& dataFilePath) {
@@ -216,9 +216,9 @@ bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
   m_engine->SetLuaCPath(exe, data);
   SetStartupGlobals();
   m_engine->AppendScriptsFolderToPath(exe, data);
-  RunScript(m_project->m_header.m_startupScript, "Startup", "");
+  RunScript(m_project->m_header.m_startupScript, ChunkOwner::Named("Startup"));
   LoadActionPlugins();
-  RunScript(m_project->m_info.m_globals.m_script, "Globals", "");
+  RunScript(m_project->m_info.m_globals.m_script, ChunkOwner::Named("Globals"));
   ReadEmbeddedFonts();
   return true;
 }
@@ -226,9 +226,11 @@ bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
 void CRuntimeDoc::LoadActionPlugins() {
   for (const std::string& name : m_project->m_info.m_actionPlugins) {
     const std::string path = lvx::base::JoinPath(m_pluginFolder, name);
-    // Without a loader (action plug-ins are not built yet) nothing loads and nothing is said.
-    if (!m_actionPluginLoader) continue;
-    const int code = m_actionPluginLoader(m_engine->GetState(), path);
+    // Without a loader nothing can load yet, but a plug-in that is not there is reported as
+    // the loader would (1: no such file).
+    const int code = m_actionPluginLoader ? m_actionPluginLoader(m_engine->GetState(), path)
+                     : name.empty() || !lvx::base::GetFileId(lvx::base::NativePath(path)) ? 1
+                                                                                        : 0;
     if (code == 0) continue;
     char text[64];
     std::snprintf(text, sizeof text, " (#%d)", code);
@@ -424,7 +426,7 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
   if (m_windows) m_windows->EnableMainWindow();
 
   if (CLumivexMenuPage* old = m_currentPage) {
-    RunScript(old->GetEventScript("On Close"), old->m_name + " -> On Close", MakeThisPrefix(old->m_name));
+    RunScript(old->GetEventScript("On Close"), ChunkOwner::ContainerEvent(old->m_name, "On Close"), ThisPrefix(old->m_name));
     if (m_windows) m_windows->FocusMainWindow();
     ReleasePageObjects(*old);
     m_pools.ResetOnPageChange();
@@ -449,7 +451,8 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
     m_currentPageIndex = index;
     SetPageGlobals(index);
     ++m_preloadDepth;
-    RunScript(page->GetEventScript("On Preload"), page->m_name + " -> On Preload", MakeThisPrefix(page->m_name));
+    RunScript(page->GetEventScript("On Preload"), ChunkOwner::ContainerEvent(page->m_name, "On Preload"),
+            ThisPrefix(page->m_name));
     --m_preloadDepth;
     // A jump from "On Preload" has shown another page meanwhile: this change is over.
     if (m_currentPage != page) return;
@@ -483,12 +486,12 @@ void CRuntimeDoc::RunPageShown(int pageIndex) {
   if (m_exitRequested) return;
   CLumivexMenuPage* page = GetPage(pageIndex);
   if (page == nullptr || page != m_currentPage) return;
-  RunScript(page->GetEventScript("On Show"), page->m_name + " -> On Show", MakeThisPrefix(page->m_name));
+  RunScript(page->GetEventScript("On Show"), ChunkOwner::ContainerEvent(page->m_name, "On Show"), ThisPrefix(page->m_name));
 }
 
 void CRuntimeDoc::RunProjectStartup() {
   m_inStartup = true;
-  RunScript(m_project->m_info.GetEventScript("On Startup"), "Project -> On Startup", "");
+  RunScript(m_project->m_info.GetEventScript("On Startup"), ChunkOwner::ProjectEvent("On Startup"));
   m_inStartup = false;
 }
 
@@ -496,7 +499,9 @@ void CRuntimeDoc::RunProjectStartup() {
 
 CLumivexBaseObject* CRuntimeDoc::FindObject(const std::string& name, int kind, lua_State* L) const {
   const CLumivexMenuPage* where = nullptr;
-  const std::string container = L ? GetIdentityContainer(GetRunningChunkIdentity(L)) : std::string();
+  // The container of the code that called the action, as its chunk was run (never read back
+  // from the chunk's text).
+  const std::string container = L ? GetRunningChunkContainer(L) : std::string();
   if (!container.empty()) {
     for (auto it = m_openDialogs.rbegin(); it != m_openDialogs.rend() && !where; ++it)
       if ((*it)->m_name == container) where = *it;

@@ -19,8 +19,6 @@ using lvx::base::Rect;
 namespace {
 CRuntimeView* g_pRuntimeView = nullptr;
 
-std::string Int(int v) { return std::to_string(v); }
-const char* Bool(bool b) { return b ? "true" : "false"; }
 
 bool IsWindowlessKind(const CLumivexBaseObject& object) {
   const ObjectKind* kind = KindOf(object);
@@ -125,7 +123,7 @@ void CRuntimeView::OnInitialUpdate() {
   }
   if (!m_doc.IsPreviewMode()) {
     if (m_doc.GetProjectHeader().m_debug != 0 && m_doc.IsAuthoringRun())
-      m_doc.RunScript("Debug.ShowWindow(true);\r\nDebug.SetTraceMode(true);\r\n", "Start Debug Mode", "");
+      m_doc.RunScript("Debug.ShowWindow(true);\r\nDebug.SetTraceMode(true);\r\n", ChunkOwner::Named("Start Debug Mode"));
     m_doc.RunProjectStartup();
   }
   if (m_doc.IsExitRequested()) return;
@@ -252,7 +250,7 @@ void CRuntimeView::RunPageMouseEvent(const char* event, const std::string& prefi
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page == nullptr) return;
   CObjectDispatchScope dispatch(page);
-  m_doc.RunScript(page->GetEventScript(event), page->m_name + " -> " + event, prefix);
+  m_doc.RunScript(page->GetEventScript(event), ChunkOwner::ContainerEvent(page->m_name, event), prefix);
 }
 
 bool CRuntimeView::IsStatusShowing() const {
@@ -277,8 +275,7 @@ void CRuntimeView::OnMouseMove(ui::UINT, Point p) {
   }
   page = m_doc.GetCurrentPage();
   if (page == nullptr) return;
-  RunPageMouseEvent("On Mouse Move", "local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y) + ";" +
-                                         MakeThisPrefix(page->m_name));
+  RunPageMouseEvent("On Mouse Move", EventPrefix("local e_X = %d; local e_Y = %d;", {p.x, p.y}) + ThisPrefix(page->m_name));
 }
 
 void CRuntimeView::OnLButtonDown(ui::UINT, Point p) {
@@ -289,8 +286,8 @@ void CRuntimeView::OnLButtonDown(ui::UINT, Point p) {
     CObjectDispatchScope dispatch(page);
     taken = m_router.PressLeft(p);
     page = m_doc.GetCurrentPage();
-    RunPageMouseEvent("On Mouse Button", "local e_Type = 0; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y) +
-                                             ";" + MakeThisPrefix(page ? page->m_name : ""));
+    RunPageMouseEvent("On Mouse Button", EventPrefix("local e_Type = 0; local e_X = %d; local e_Y = %d;", {p.x, p.y}) +
+                                             ThisPrefix(page ? page->m_name : ""));
   }
   if (taken) return;
   m_router.ForgetPressed();
@@ -316,8 +313,8 @@ void CRuntimeView::OnLButtonUp(ui::UINT, Point p) {
     CObjectDispatchScope dispatch(m_doc.GetCurrentPage());
     m_router.ReleaseLeft(p);
     CLumivexMenuPage* page = m_doc.GetCurrentPage();
-    RunPageMouseEvent("On Mouse Button", "local e_Type = 1; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y) +
-                                             "; " + MakeThisPrefix(page ? page->m_name : ""));
+    RunPageMouseEvent("On Mouse Button", EventPrefix("local e_Type = 1; local e_X = %d; local e_Y = %d; ", {p.x, p.y}) +
+                                             ThisPrefix(page ? page->m_name : ""));
   }
   m_router.ForgetPressed();
 }
@@ -326,15 +323,14 @@ void CRuntimeView::RightButton(bool press, Point p) {
   if (m_doc.GetCurrentPage() == nullptr || IsStatusShowing()) return;
   CObjectDispatchScope dispatch(m_doc.GetCurrentPage());
   m_router.ClickRight(p, press);
-  const std::string head = "local e_Type = " + Int(press ? 2 : 3) + "; local e_X = " + Int(p.x) + "; local e_Y = " + Int(p.y);
+  const std::string head = EventPrefix("local e_Type = %d; local e_X = %d; local e_Y = %d", {press ? 2 : 3, p.x, p.y});
   if (!press) {
     RunPageMouseEvent("On Mouse Button", head);  // this event's prefix declares no `this`
     return;
   }
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  std::string prefix = MakeThisPrefix(page ? page->m_name : "");
-  prefix.pop_back();  // this event's prefix has no final semicolon
-  RunPageMouseEvent("On Mouse Button", head + ";" + prefix);
+  // This event's prefix has no final semicolon.
+  RunPageMouseEvent("On Mouse Button", head + EventPrefix(";local this=\"%s\"", {page ? page->m_name : ""}));
 }
 
 void CRuntimeView::OnRButtonDown(ui::UINT, Point p) { RightButton(true, p); }
@@ -346,13 +342,13 @@ void CRuntimeView::OnMouseWheel(ui::UINT flags, int delta, Point screenPoint) {
   const Point p = ScreenToClient(screenPoint);
   // One line per message, whatever the turn: the first Paragraph under the mouse scrolls.
   m_router.Wheel(p, delta);
-  RunPageMouseEvent("On Mouse Wheel", std::string("local e_Flags = {};e_Flags.ctrl=") + Bool(flags & MK_CONTROL) +
-                                          ";e_Flags.shift=" + Bool(flags & MK_SHIFT) +
-                                          ";e_Flags.LButton=" + Bool(flags & MK_LBUTTON) +
-                                          ";e_Flags.MButton=" + Bool(flags & MK_MBUTTON) +
-                                          ";e_Flags.RButton=" + Bool(flags & MK_RBUTTON) +
-                                          ";local e_Delta = " + Int(delta) + "; local e_X = " + Int(p.x) +
-                                          "; local e_Y = " + Int(p.y) + ";" + MakeThisPrefix(page->m_name));
+  RunPageMouseEvent("On Mouse Wheel",
+                    EventPrefix("local e_Flags = {};e_Flags.ctrl=%b;e_Flags.shift=%b;e_Flags.LButton=%b;"
+                                "e_Flags.MButton=%b;e_Flags.RButton=%b;local e_Delta = %d; local e_X = %d; "
+                                "local e_Y = %d;",
+                                {(flags & MK_CONTROL) != 0, (flags & MK_SHIFT) != 0, (flags & MK_LBUTTON) != 0,
+                                 (flags & MK_MBUTTON) != 0, (flags & MK_RBUTTON) != 0, delta, p.x, p.y}) +
+                        ThisPrefix(page->m_name));
 }
 
 bool CRuntimeView::PreTranslateMessage(const ui::Message& msg) {
@@ -430,9 +426,9 @@ ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPA
       static const char* kStates[] = {"Finish", "Pause", "Play", "Stop"};
       const std::string state = wParam < 4 ? kStates[wParam] : "";
       if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
-        m_doc.RunScript(page->GetEventScript("On Audio"), page->m_name + " -> On Audio",
-                        MakeThisPrefix(page->m_name) + "local e_Channel=" + Int(static_cast<int>(lParam)) +
-                            ";local e_State=\"" + state + "\"");
+        m_doc.RunScript(page->GetEventScript("On Audio"), ChunkOwner::ContainerEvent(page->m_name, "On Audio"),
+                        ThisPrefix(page->m_name) +
+                            EventPrefix("local e_Channel=%d;local e_State=\"%s\"", {static_cast<int>(lParam), state}));
       return 0;
     }
     case WM_KT_SCROLLCAPTURE:

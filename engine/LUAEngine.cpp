@@ -1,7 +1,10 @@
 #include "engine/LUAEngine.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <new>
 #include <utility>
 
@@ -146,7 +149,7 @@ CLUAEngine::CLUAEngine(ScriptLibraryTable libraries, CScriptServices services, S
     library.registerLibrary(m_state);
     lua_settop(m_state, 0);
   }
-  SetLineMode(m_state, false);
+  InstallHookMachinery();
 }
 
 CLUAEngine::~CLUAEngine() {
@@ -188,44 +191,178 @@ CLUAEngine* CLUAEngine::FromState(lua_State* L) {
 
 void CLUAEngine::SetOutput(IScriptOutput* output) { m_output = output ? output : &m_defaultOutput; }
 
+namespace {
+
+// The tag after "--@@" is a comment that ends at the first line break, and everything after it
+// must stay on Lua line 1; the chunk text is also the chunk's name, which ends at a zero byte.
+// Those bytes of a name are written as escapes there.
+std::string TagText(const std::string& chunkName) {
+  std::string out;
+  out.reserve(chunkName.size());
+  for (char c : chunkName) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\0')
+      out += "\\0";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// Bytes of a source kept to tell it from a later one at the same address.
+constexpr size_t kHeadBytes = 64;
+
+}  // namespace
+
+std::string CLUAEngine::BuildChunkText(std::string_view script, const std::string& chunkName,
+                                       std::string_view prefix) {
+  std::string tag = TagText(chunkName);
+  std::string text;
+  text.reserve(prefix.size() + tag.size() + script.size() + 6);
+  text += prefix;
+  text += "--@@";
+  text += tag;
+  text += "\r\n";
+  text += script;
+  return text;
+}
+
+ChunkLabel ChunkLabel::FromSource(const char* source) {
+  ChunkLabel label;
+  label.text = GetChunkIdentity(source ? source : "");
+  label.lineOffset = label.text.empty() ? 0 : 1;
+  return label;
+}
+
+const CLUAEngine::ChunkRecord* CLUAEngine::FindChunk(const char* source) const {
+  if (source == nullptr) return nullptr;
+  auto it = m_chunks.find(source);
+  if (it == m_chunks.end()) return nullptr;
+  // The address of a source that is gone may be reused by a chunk that came another way.
+  const std::string& head = it->second.head;
+  if (std::strncmp(source, head.c_str(), head.size() + (head.size() < kHeadBytes ? 1 : 0)) != 0) return nullptr;
+  return &it->second;
+}
+
+const ChunkOwner* CLUAEngine::FindChunkOwner(const char* source) const {
+  const ChunkRecord* record = FindChunk(source);
+  return record ? &record->owner : nullptr;
+}
+
+ChunkLabel CLUAEngine::LabelOf(const char* source) const {
+  const ChunkRecord* record = FindChunk(source);
+  return record ? record->label : ChunkLabel::FromSource(source);
+}
+
 int CLUAEngine::RunScript(const std::string& text) {
-  lua_State* L = m_state;
+  ScriptRun run;
+  run.script = text;
+  run.tagged = false;
+  return Run(run);
+}
+
+int CLUAEngine::Call(lua_State* L, int nargs, int nresults, ScriptErrorPolicy policy, std::string* error) {
+  ScriptRun run;
+  run.call = true;
+  run.thread = L;
+  run.nargs = nargs;
+  run.nresults = nresults;
+  run.policy = policy;
+  run.error = error;
+  return Run(run);
+}
+
+int CLUAEngine::Run(const ScriptRun& run) {
+  lua_State* L = run.call && run.thread ? run.thread : m_state;
   struct DepthGuard {
     ScriptRoadState* road;
     explicit DepthGuard(ScriptRoadState* r) : road(r) { ++road->scriptDepth; }
     ~DepthGuard() { --road->scriptDepth; }
   } depth(m_road);
+  // A nested chunk (an event run while an action waits in a modal loop) must not leave its
+  // name behind: the outer chunk's later errors and page jumps go by the outer name.
+  struct NameGuard {
+    std::string* name = nullptr;
+    std::string saved;
+    ~NameGuard() {
+      if (name) *name = std::move(saved);
+    }
+  } nameGuard;
+  const bool report = run.policy == ScriptErrorPolicy::kReport;
+  auto fail = [&](int status, std::string message) {
+    if (run.error) *run.error = message;
+    if (report) ReportError(message);
+    return status;
+  };
 
-  TraceQuery query = QueryTraceMode(L);
-  if (query.on) DebugPrint(L, "\r\n");
-  SetLineMode(L, query.on || query.scriptSide);
-  m_road->lastTracedLocation.clear();
+  const char* source = nullptr;
+  bool transient = false;
+  if (!run.call) {
+    std::string name = run.owner.ChunkName();
+    nameGuard.name = &m_road->currentChunkName;
+    nameGuard.saved = std::exchange(m_road->currentChunkName, name);
+      // Asked once: a script's function answering for the trace runs here, outside any hook.
+    TraceQuery query = QueryTraceMode(L);
+    if (query.on) DebugPrint(L, "\r\n");
+    SyncHookMode(L, &query);
+    m_road->lastTracedLocation.clear();
 
-  // The text is its own chunk name: the source of every function compiled from it is the whole
-  // text, whose first line carries the "--@@" tag that tells where the code belongs.
-  int status = luaL_loadbufferx(L, text.data(), text.size(), text.c_str(), nullptr);
-  if (status != LUA_OK) {
-    std::string message = ValueText(L, -1);
-    lua_pop(L, 1);
-    ReportError(message);
+    // The text is its own chunk name: the source of every function compiled from it is the
+    // whole text, whose first line carries the tag that scripts see in tracebacks and traces.
+    std::string text = run.tagged ? BuildChunkText(run.script, name, run.prefix) : std::string(run.script);
+    int status = luaL_loadbufferx(L, text.data(), text.size(), text.c_str(), nullptr);
+    if (status != LUA_OK) {
+      std::string message = ValueText(L, -1);
+      lua_pop(L, 1);
+      return fail(status, std::move(message));
+    }
+    lua_Debug ar;
+    lua_pushvalue(L, -1);
+    if (lua_getinfo(L, ">S", &ar) && ar.source != nullptr) {
+      source = ar.source;
+      ChunkRecord& record = m_chunks[source];
+      record.owner = run.owner;
+      record.label = run.tagged ? ChunkLabel{TagText(name), 1} : ChunkLabel{};
+      record.head.assign(source, std::min(std::strlen(source), kHeadBytes));
+      // Only a chunk that defines functions can have code running after it ends.
+      transient = text.find("function") == std::string::npos;
+    }
+  }
+  struct RecordGuard {
+    CLUAEngine* engine;
+    const char* source;
+    bool transient;
+    ~RecordGuard() {
+      if (source && transient) engine->m_chunks.erase(source);
+    }
+  } recordGuard{this, source, transient};
+
+  const int nargs = run.call ? run.nargs : 0;
+  const int function = lua_gettop(L) - nargs;
+  int handler = 0;
+  if (report) {
+    lua_pushcfunction(L, TracebackHandler);
+    lua_insert(L, function);  // the handler below the function
+    handler = function;
+  }
+  int status = lua_pcallk(L, nargs, run.nresults, handler, 0, nullptr);
+  if (status == LUA_OK) {
+    if (handler) lua_remove(L, handler);
     return status;
   }
-  int chunk = lua_gettop(L);
-  lua_pushcfunction(L, TracebackHandler);
-  lua_rotate(L, chunk, 1);  // the handler below the chunk
-  status = lua_pcallk(L, 0, 0, chunk, 0, nullptr);
-  if (status != LUA_OK) {
-    std::string message = ValueText(L, -1);
-    lua_pop(L, 1);
-    lua_rotate(L, chunk, -1);
-    lua_pop(L, 1);  // the handler
-    if (message == kNoReport) return LUA_OK;
-    ReportError(message);
-    return status;
-  }
-  lua_rotate(L, chunk, -1);
+  std::string message = ValueText(L, -1);
   lua_pop(L, 1);
-  return status;
+  if (handler) lua_remove(L, handler);
+  // Code that ended itself: nothing to say. A chunk then succeeded; a call keeps its status,
+  // as it has no results.
+  if (report && message == kNoReport) {
+    if (run.error) *run.error = message;
+    return run.call ? status : LUA_OK;
+  }
+  return fail(status, std::move(message));
 }
 
 void CLUAEngine::ReportError(const std::string& message) {
@@ -270,6 +407,31 @@ void CLUAEngine::ParseErrorLocation(const std::string& message, int& line, std::
   text = rest.substr(start);
 }
 
+namespace {
+
+// The deepest level on the stack. lua_getstack walks the call chain from the top, so asking for
+// every level in turn costs the square of the depth (a runaway recursion holds some hundred
+// thousand levels); doubling and then halving asks a few dozen times.
+int LastStackLevel(lua_State* L) {
+  lua_Debug ar;
+  int known = 0;  // a level that exists (level 0 is the handler itself)
+  int beyond = 1;
+  while (lua_getstack(L, beyond, &ar)) {
+    known = beyond;
+    beyond *= 2;
+  }
+  while (beyond - known > 1) {
+    int middle = known + (beyond - known) / 2;
+    if (lua_getstack(L, middle, &ar))
+      known = middle;
+    else
+      beyond = middle;
+  }
+  return known;
+}
+
+}  // namespace
+
 int CLUAEngine::TracebackHandler(lua_State* L) {
   // A value that is no text, and the marker of a script that ended itself, pass unchanged.
   if (!lua_isstring(L, 1)) return 1;
@@ -278,32 +440,18 @@ int CLUAEngine::TracebackHandler(lua_State* L) {
   lua_pushstring(L, "\r\n");
   lua_pushstring(L, "\nStack Traceback:\n");
 
-  // With 23 levels or more, levels 1 to 11, a gap and the last 10 levels are listed.
-  constexpr int kFirstLevels = 12;
-  constexpr int kLastLevels = 10;
-  lua_Debug ar;
-  int level = 1;  // level 0 is this handler
+  CLUAEngine* engine = FromState(L);
   int counter = 1;
-  bool firstPart = true;
-  while (lua_getstack(L, level++, &ar)) {
-    if (level > kFirstLevels && firstPart) {
-      if (!lua_getstack(L, level + kLastLevels, &ar)) {
-        level--;
-      } else {
-        lua_pushstring(L, "\r\n\t...");
-        while (lua_getstack(L, level + kLastLevels, &ar)) level++;
-      }
-      firstPart = false;
-      continue;
-    }
+  auto describe = [L, engine, &counter](int level) {
+    lua_Debug ar;
+    if (!lua_getstack(L, level, &ar)) return;
     lua_getinfo(L, "Snl", &ar);
-    if (std::string(ar.short_src) == "[C]") continue;  // not listed, not counted
+    if (std::string(ar.short_src) == "[C]") return;  // not listed, not counted
     lua_pushstring(L, "\r\n");
-    std::string identity = GetChunkIdentity(ar.source ? ar.source : "");
-    lua_pushfstring(L, "%d: [%s] ", counter++, identity.empty() ? ar.short_src : identity.c_str());
+    ChunkLabel label = engine ? engine->LabelOf(ar.source) : ChunkLabel::FromSource(ar.source);
+    lua_pushfstring(L, "%d: [%s] ", counter++, label.text.empty() ? ar.short_src : label.text.c_str());
     // Event chunks give the line as the author wrote it (the tag line is Lua line 1).
-    if (ar.currentline > 0)
-      lua_pushfstring(L, "Line: %d", identity.empty() ? ar.currentline : ar.currentline - 1);
+    if (ar.currentline > 0) lua_pushfstring(L, "Line: %d", ar.currentline - label.lineOffset);
     if (ar.namewhat != nullptr && *ar.namewhat != '\0')
       lua_pushfstring(L, " in function '%s'", ar.name ? ar.name : "?");
     else if (*ar.what == 'm')
@@ -313,6 +461,18 @@ int CLUAEngine::TracebackHandler(lua_State* L) {
     else
       lua_pushfstring(L, " in function <%s:%d>", ar.short_src, ar.linedefined);
     lua_concat(L, lua_gettop(L));
+  };
+
+  // With 23 levels or more, levels 1 to 11, a gap and the last 10 levels are listed.
+  constexpr int kFirstLevels = 11;
+  constexpr int kLastLevels = 10;
+  const int last = LastStackLevel(L);
+  if (last > kFirstLevels + kLastLevels + 1) {
+    for (int level = 1; level <= kFirstLevels; ++level) describe(level);
+    lua_pushstring(L, "\r\n\t...");
+    for (int level = last - kLastLevels + 1; level <= last; ++level) describe(level);
+  } else {
+    for (int level = 1; level <= last; ++level) describe(level);
   }
   lua_concat(L, lua_gettop(L));
   return 1;
@@ -320,43 +480,324 @@ int CLUAEngine::TracebackHandler(lua_State* L) {
 
 CLUAEngine::TraceQuery CLUAEngine::QueryTraceMode(lua_State* L) {
   TraceQuery query;
+  CLUAEngine* engine = FromState(L);
   int top = lua_gettop(L);
+  if (engine != nullptr && engine->IsWatching(L)) {
+    // The function stands in the watch: read the flag the engine's own would return.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, engine->m_shadowRef);
+    query.on = lua_tocfunction(L, -1) == &Debug_GetTraceMode && engine->m_traceMode != 0;
+    lua_settop(L, top);
+    return query;
+  }
   PushScriptFunction(L, kNameDebug, kNameGetTraceMode);
   // While the function is still the engine's own, read the flag it would return instead of
   // making a protected call: it is asked on every executed line.
   if (lua_tocfunction(L, -1) == &Debug_GetTraceMode) {
     lua_settop(L, top);
-    CLUAEngine* engine = FromState(L);
     query.on = engine != nullptr && engine->m_traceMode != 0;
     return query;
   }
   if (lua_isfunction(L, -1)) {
     query.scriptSide = true;
-    if (lua_pcallk(L, 0, 1, 0, 0, nullptr) == LUA_OK) query.on = lua_toboolean(L, -1);
+    if (engine != nullptr) {
+      if (engine->Call(L, 0, 1, ScriptErrorPolicy::kSilent) == LUA_OK) query.on = lua_toboolean(L, -1);
+    } else if (lua_pcallk(L, 0, 1, 0, 0, nullptr) == LUA_OK) {
+      query.on = lua_toboolean(L, -1);
+    }
   }
   lua_settop(L, top);
   return query;
 }
 
-void CLUAEngine::SetLineMode(lua_State* L, bool on) {
-  m_lineMode = on;
-  // Line events only while someone may want them: the trace is on, or a script function stands
-  // in for "Debug.GetTraceMode" and must be asked on every line. Otherwise a count hook looks
-  // every few instructions whether that changed (a script may replace the function at any time).
-  auto apply = [on](lua_State* state) {
-    if (((lua_gethookmask(state) & LUA_MASKLINE) != 0) == on && lua_gethook(state) == Hook) return;
-    if (on)
-      lua_sethook(state, Hook, LUA_MASKLINE, 0);
-    else
-      lua_sethook(state, Hook, LUA_MASKCOUNT, kWatchInstructions);
-  };
-  apply(L);
-  if (L != m_state) apply(m_state);
+// ---- the line hook: on while someone may want line events ----
+//
+// Line events cost every executed instruction a call into the hook machinery, so they are on
+// only while the trace is on or a script function stands in for "Debug.GetTraceMode" (which is
+// then asked on every line). To notice such a replacement without looking every few
+// instructions, the engine's own function is kept beside the "Debug" table rather than in it,
+// served by the table's metatable, whose assignment handler sees the replacement at once. A
+// replacement is stored in the table as a script wrote it; once the engine's own function
+// stands again, the watch returns. Where the watch cannot stand (a "Debug" with a metatable of
+// the script's own, or none), a count hook looks every few instructions, as a fallback.
+
+namespace {
+
+// Metamethods of the watched "Debug" table. Upvalue 1 of each is the name "GetTraceMode".
+int WatchIndex(lua_State* L) {
+  if (!lua_rawequal(L, 2, lua_upvalueindex(1))) return 0;
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  if (engine == nullptr) return 0;
+  engine->PushWatchedTraceQuery(L);
+  return 1;
 }
 
-void CLUAEngine::UpdateLineMode(lua_State* L) {
-  TraceQuery query = QueryTraceMode(L);
-  SetLineMode(L, query.on || query.scriptSide);
+int WatchNewIndex(lua_State* L) {
+  lua_settop(L, 3);
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  if (engine == nullptr || !lua_rawequal(L, 2, lua_upvalueindex(1))) {
+    lua_rawset(L, 1);
+    return 0;
+  }
+  engine->OnTraceQueryAssigned(L);
+  return 0;
+}
+
+// Iterates the raw fields, then the function kept beside the table.
+int WatchNext(lua_State* L) {
+  lua_settop(L, 2);
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  if (lua_rawequal(L, 2, lua_upvalueindex(1))) {
+    lua_pushvalue(L, 2);
+    if (lua_rawget(L, 1) == LUA_TNIL) return 0;  // the kept function came last
+    lua_pop(L, 1);
+  }
+  if (lua_next(L, 1)) return 2;
+  if (engine == nullptr) return 0;
+  lua_pushvalue(L, lua_upvalueindex(1));
+  engine->PushWatchedTraceQuery(L);
+  if (lua_isnil(L, -1)) return 0;
+  return 2;
+}
+
+int WatchPairs(lua_State* L) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_pushcclosure(L, WatchNext, 1);
+  lua_pushvalue(L, 1);
+  lua_pushnil(L);
+  return 3;
+}
+
+// "coroutine.create" and "coroutine.wrap" of the engine: the originals (upvalue 1), with the
+// new thread given the engine's hook and remembered, so that later switches reach it.
+int CoroutineCreate(lua_State* L) {
+  int n = lua_gettop(L);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, n, 1);
+  if (CLUAEngine* engine = CLUAEngine::FromState(L)) engine->AdoptThread(L, -1);
+  return 1;
+}
+
+int CoroutineWrap(lua_State* L) {
+  int n = lua_gettop(L);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, n, 1);
+  // The wrapping function keeps its thread as its first upvalue.
+  if (lua_getupvalue(L, -1, 1) != nullptr) {
+    if (CLUAEngine* engine = CLUAEngine::FromState(L); engine && lua_type(L, -1) == LUA_TTHREAD)
+      engine->AdoptThread(L, -1);
+    lua_pop(L, 1);
+  }
+  return 1;
+}
+
+// "getmetatable" and "setmetatable" of the engine: the originals (upvalue 1), except that the
+// watched table answers as the plain table scripts made, and giving it a metatable of the
+// script's own first puts the function back into it.
+int GetMetatableWatched(lua_State* L) {
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  if (engine && engine->IsWatchedTable(L, 1)) {
+    lua_pushnil(L);
+    return 1;
+  }
+  int n = lua_gettop(L);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, n, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+int SetMetatableWatched(lua_State* L) {
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  const bool watched = engine && engine->IsWatchedTable(L, 1);
+  if (watched) engine->EndWatch(L, 1);
+  int n = lua_gettop(L);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, n, LUA_MULTRET);
+  if (watched) engine->SyncHookMode(L);
+  return lua_gettop(L);
+}
+
+}  // namespace
+
+bool CLUAEngine::IsWatchedTable(lua_State* L, int index) const {
+  return m_watchedTable != nullptr && lua_type(L, index) == LUA_TTABLE && lua_topointer(L, index) == m_watchedTable;
+}
+
+void CLUAEngine::EndWatch(lua_State* L, int index) {
+  index = lua_absindex(L, index);
+  lua_pushnil(L);
+  lua_setmetatable(L, index);
+  PushName(L, kNameGetTraceMode);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, m_shadowRef);
+  lua_rawset(L, index);
+  lua_pushnil(L);
+  lua_rawseti(L, LUA_REGISTRYINDEX, m_shadowRef);
+  m_watchedTable = nullptr;
+}
+
+void CLUAEngine::InstallHookMachinery() {
+  lua_State* L = m_state;
+  lua_pushnil(L);
+  m_shadowRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_newtable(L);  // threads, weakly
+  lua_newtable(L);
+  lua_pushstring(L, "k");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  m_threadsRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_createtable(L, 0, 3);
+  const luaL_Reg watch[] = {{"__index", WatchIndex}, {"__newindex", WatchNewIndex}, {"__pairs", WatchPairs}};
+  for (auto [name, function] : watch) {
+    PushName(L, kNameGetTraceMode);
+    lua_pushcclosure(L, function, 1);
+    lua_setfield(L, -2, name);
+  }
+  m_watchMetaRef = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_getglobal(L, "coroutine");
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    const luaL_Reg coroutines[] = {{"create", CoroutineCreate}, {"wrap", CoroutineWrap}};
+    for (auto [name, function] : coroutines) {
+      if (lua_getfield(L, -1, name) == LUA_TFUNCTION) {
+        lua_pushcclosure(L, function, 1);
+        lua_setfield(L, -2, name);
+      } else {
+        lua_pop(L, 1);
+      }
+    }
+  }
+  lua_pop(L, 1);
+  const luaL_Reg metatables[] = {{"getmetatable", GetMetatableWatched}, {"setmetatable", SetMetatableWatched}};
+  for (auto [name, function] : metatables) {
+    if (lua_getglobal(L, name) == LUA_TFUNCTION) {
+      lua_pushcclosure(L, function, 1);
+      lua_setglobal(L, name);
+    } else {
+      lua_pop(L, 1);
+    }
+  }
+  InstallWatch(L);
+  SyncHookMode(L);
+}
+
+void CLUAEngine::PushWatchedTraceQuery(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, m_shadowRef); }
+
+// Pushes the raw global "Debug".
+static int PushDebugTable(lua_State* L, const CLUAEngine& engine) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  engine.PushName(L, CLUAEngine::kNameDebug);
+  int type = lua_rawget(L, -2);
+  lua_remove(L, -2);
+  return type;
+}
+
+bool CLUAEngine::IsWatching(lua_State* L) const {
+  if (m_watchedTable == nullptr) return false;
+  int top = lua_gettop(L);
+  bool watching = false;
+  if (PushDebugTable(L, *this) == LUA_TTABLE && lua_topointer(L, -1) == m_watchedTable && lua_getmetatable(L, -1)) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_watchMetaRef);
+    watching = lua_rawequal(L, -1, -2);
+    lua_settop(L, top + 1);
+    PushName(L, kNameGetTraceMode);
+    watching = watching && lua_rawget(L, -2) == LUA_TNIL;
+  }
+  lua_settop(L, top);
+  return watching;
+}
+
+bool CLUAEngine::InstallWatch(lua_State* L) {
+  int top = lua_gettop(L);
+  bool installed = false;
+  if (PushDebugTable(L, *this) == LUA_TTABLE && !lua_getmetatable(L, -1)) {
+    PushName(L, kNameGetTraceMode);
+    lua_rawget(L, -2);
+    // Only the engine's own function (or none) goes beside the table: a script's stays in it.
+    if (lua_tocfunction(L, -1) == &Debug_GetTraceMode || lua_isnil(L, -1)) {
+      lua_rawseti(L, LUA_REGISTRYINDEX, m_shadowRef);
+      PushName(L, kNameGetTraceMode);
+      lua_pushnil(L);
+      lua_rawset(L, -3);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, m_watchMetaRef);
+      lua_setmetatable(L, -2);
+      m_watchedTable = lua_topointer(L, -1);
+      installed = true;
+    }
+  }
+  lua_settop(L, top);
+  return installed;
+}
+
+void CLUAEngine::OnTraceQueryAssigned(lua_State* L) {
+  // Stack: the table, the name, the value.
+  if (lua_isfunction(L, 3) && lua_tocfunction(L, 3) != &Debug_GetTraceMode) {
+    // A script's function: it goes into the table as written, and is asked on every line.
+    EndWatch(L, 1);
+    lua_rawset(L, 1);
+  } else {
+    lua_rawseti(L, LUA_REGISTRYINDEX, m_shadowRef);
+  }
+  SyncHookMode(L);
+}
+
+void CLUAEngine::AdoptThread(lua_State* L, int index) {
+  lua_State* thread = lua_tothread(L, index);
+  if (thread == nullptr) return;
+  ApplyHook(thread);
+  index = lua_absindex(L, index);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, m_threadsRef);
+  lua_pushvalue(L, index);
+  lua_pushboolean(L, 1);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+void CLUAEngine::ApplyHook(lua_State* thread) const {
+  switch (m_hookMode) {
+    case HookMode::kOff:
+      if (lua_gethook(thread) == Hook) lua_sethook(thread, nullptr, 0, 0);
+      break;
+    case HookMode::kLine:
+      if (lua_gethook(thread) != Hook || lua_gethookmask(thread) != LUA_MASKLINE)
+        lua_sethook(thread, Hook, LUA_MASKLINE, 0);
+      break;
+    case HookMode::kPoll:
+      if (lua_gethook(thread) != Hook || lua_gethookmask(thread) != LUA_MASKCOUNT)
+        lua_sethook(thread, Hook, LUA_MASKCOUNT, kPollInstructions);
+      break;
+  }
+}
+
+void CLUAEngine::SetHookMode(lua_State* L, HookMode mode) {
+  bool changed = mode != m_hookMode;
+  m_hookMode = mode;
+  ApplyHook(m_state);
+  if (L != m_state) ApplyHook(L);
+  if (!changed) return;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, m_threadsRef);
+  lua_pushnil(L);
+  while (lua_next(L, -2)) {
+    lua_pop(L, 1);
+    if (lua_State* thread = lua_tothread(L, -1)) ApplyHook(thread);
+  }
+  lua_pop(L, 1);
+}
+
+void CLUAEngine::SyncHookMode(lua_State* L, const TraceQuery* known) {
+  TraceQuery query = known ? *known : QueryTraceMode(L);
+  if (query.on || query.scriptSide)
+    SetHookMode(L, HookMode::kLine);
+  else if (IsWatching(L) || InstallWatch(L))
+    SetHookMode(L, HookMode::kOff);
+  else
+    SetHookMode(L, HookMode::kPoll);
+}
+
+void CLUAEngine::SetTraceMode(int mode) {
+  m_traceMode = mode;
+  SyncHookMode(m_state);
 }
 
 void CLUAEngine::Hook(lua_State* L, lua_Debug* ar) {
@@ -365,7 +806,7 @@ void CLUAEngine::Hook(lua_State* L, lua_Debug* ar) {
   if (ar->event == LUA_HOOKLINE)
     engine->LineHook(L, ar);
   else if (ar->event == LUA_HOOKCOUNT)
-    engine->UpdateLineMode(L);
+    engine->SyncHookMode(L);
 }
 
 void CLUAEngine::LineHook(lua_State* L, lua_Debug* ar) {
@@ -375,7 +816,7 @@ void CLUAEngine::LineHook(lua_State* L, lua_Debug* ar) {
   if (query.on)
     TraceLine(L, ar);
   else if (!query.scriptSide)
-    SetLineMode(L, false);
+    SyncHookMode(L, &query);
 }
 
 int CLUAEngine::RunningScriptLine(lua_State* L) {
@@ -444,8 +885,10 @@ bool CLUAEngine::SetLuaCPath(const std::string& executableFolder, const std::str
 bool CLUAEngine::AppendScriptsFolderToPath(const std::string& executableFolder,
                                            const std::string& dataFolder) {
   std::string path;
-  GetEnv("PATH", path);
+  // A PATH that is not set stays unset: programs started later then search as they always do.
+  if (!GetEnv("PATH", path)) return false;
   std::string scripts = ScriptsFolder(executableFolder, dataFolder);
+  // No empty entry: it would stand for the current folder.
   return lvx::lua::SetEnvironmentVariable("PATH", path.empty() ? scripts : path + ":" + scripts);
 }
 
@@ -536,8 +979,8 @@ int CLUAEngine::Application_SetLastError(lua_State* L) {
 void CLUAEngine::StoreLastError(lua_State* L, int code) {
   CLUAEngine* engine = FromState(L);
   if (engine) engine->m_lastErrorCode = code;
-  // Outside line mode the trace is off and no script function answers for it (see SetLineMode).
-  if (engine && engine->m_lineMode && IsTraceModeOn(L)) {
+  // With the hook off the trace is off and no script function answers for it (see SyncHookMode).
+  if (engine && engine->m_hookMode != HookMode::kOff && IsTraceModeOn(L)) {
     int top = lua_gettop(L);
     std::string text;
     lua_getglobal(L, "_tblErrorMessages");
@@ -560,7 +1003,7 @@ int CLUAEngine::Debug_SetTraceMode(lua_State* L) {
   CLUAEngine* engine = FromState(L);
   if (engine) {
     engine->m_traceMode = lua_gettop(L) < 1 ? 1 : (lua_toboolean(L, 1) ? 1 : 0);
-    if (engine->m_traceMode) engine->SetLineMode(L, true);  // from the next line on
+    engine->SyncHookMode(L);  // from the next line on
   }
   return 0;
 }

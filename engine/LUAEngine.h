@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
+#include "engine/ScriptChunk.h"
 #include "engine/ScriptServices.h"
 #include "platform/lua/lua.h"
 
@@ -23,6 +26,30 @@ struct ScriptRoadState {
   int scriptDepth = 0;             // chunks running now, nested ones included
   std::string currentChunkName;    // name of the innermost chunk started by the road
   std::string lastTracedLocation;  // location last printed by the trace
+};
+
+// One run on the road into Lua: a chunk of source (an event's script with its prefix, or a chunk
+// of the program's own), or the function already on the stack below its `nargs` arguments.
+struct ScriptRun {
+  ChunkOwner owner;        // named in the tag and the current chunk name (source runs)
+  std::string_view script;  // the source; empty with `call` set: the function on the stack
+  std::string_view prefix;  // one line of Lua declarations before the tag
+  bool tagged = true;       // prefix + "--@@" + name + CR LF before the script (script line n is Lua line n + 1)
+  bool call = false;        // run the function on the stack instead of source
+  lua_State* thread = nullptr;  // for a call: the thread whose stack holds it (null: the main one)
+  int nargs = 0;
+  int nresults = 0;  // results left on the stack after a successful call
+  ScriptErrorPolicy policy = ScriptErrorPolicy::kReport;
+  std::string* error = nullptr;  // receives the error text of a failed run
+};
+
+// How the traceback and the trace name a chunk: its tag and how far Lua's line numbers run
+// ahead of the script's.
+struct ChunkLabel {
+  std::string text;  // the text after "--@@" on the first line; empty for untagged chunks
+  int lineOffset = 0;
+  // For chunks that did not come by the road (loaded by a script): read from the first line.
+  static ChunkLabel FromSource(const char* source);
 };
 
 // The one Lua 5.3 state of the run: standard libraries, the script libraries it is handed (app/
@@ -57,15 +84,31 @@ class CLUAEngine {
   // The engine that owns a Lua state (or one of its threads); null for a foreign state.
   static CLUAEngine* FromState(lua_State* L);
 
-  // Runs one complete chunk; the text is its own chunk name. 0 on success and when the chunk
-  // ended itself with "__NOREPORT__"; otherwise the load or call status, already reported.
+  // The one road into Lua. Counts the script depth for the run; a source run also names the
+  // current chunk (restored afterwards), starts the trace of a new chunk and keeps the chunk's
+  // owner beside it for as long as functions of it may run. Answers 0 on success (and for a
+  // reported chunk that ended itself with "__NOREPORT__"), else the load or call status,
+  // handled by the run's error policy.
+  int Run(const ScriptRun& run);
+  // A chunk of the program's own, without tag: its text is its chunk name. Errors reported.
   int RunScript(const std::string& text);
+  // The chunk text of a tagged run: prefix, "--@@", the name (CR, LF and zero bytes escaped),
+  // CR LF, the script.
+  static std::string BuildChunkText(std::string_view script, const std::string& chunkName,
+                                    std::string_view prefix);
+  // Calls the function on the stack below its nargs arguments through the road.
+  int Call(lua_State* L, int nargs, int nresults, ScriptErrorPolicy policy, std::string* error = nullptr);
+
+  // The owner of the chunk a source (lua_Debug::source) came from; null for code that did not
+  // come by the road.
+  const ChunkOwner* FindChunkOwner(const char* source) const;
+  ChunkLabel LabelOf(const char* source) const;
   // Shows one script error: the message box, or the Debug text when the script global
   // "_DisableRuntimeErrorDialog" is the boolean true.
   virtual void ReportError(const std::string& message);
 
   // The hook of every state and thread: line events while someone may want them (see
-  // SetLineMode), otherwise a count event every few instructions.
+  // SyncHookMode), none otherwise.
   static void Hook(lua_State* L, lua_Debug* ar);
   void LineHook(lua_State* L, lua_Debug* ar);
   static int TracebackHandler(lua_State* L);
@@ -77,7 +120,8 @@ class CLUAEngine {
   static bool GetEnv(const std::string& name, std::string& value);
   bool SetLuaPath(const std::string& executableFolder, const std::string& dataFolder);
   bool SetLuaCPath(const std::string& executableFolder, const std::string& dataFolder);
-  // Appends the data folder's "Scripts" folder to PATH (":" separated).
+  // Appends the data folder's "Scripts" folder to PATH (":" separated); false, and PATH left
+  // unset, when it is not set.
   bool AppendScriptsFolderToPath(const std::string& executableFolder, const std::string& dataFolder);
   // Puts the data folder's "Scripts" patterns in front of package.path and package.cpath of
   // the running state.
@@ -89,10 +133,7 @@ class CLUAEngine {
   bool GetGlobalBoolean(const std::string& name);
 
   int GetTraceMode() const { return m_traceMode; }
-  void SetTraceMode(int mode) {
-    m_traceMode = mode;
-    if (mode) SetLineMode(m_state, true);
-  }
+  void SetTraceMode(int mode);
   // The script line last seen (line hook) or computed (RunningScriptLine).
   int GetCurrentLine() const { return m_currentLine; }
   // The script line of the innermost Lua function running on L (Lua's line less 1).
@@ -105,6 +146,14 @@ class CLUAEngine {
     bool scriptSide = false;
   };
   static TraceQuery QueryTraceMode(lua_State* L);
+  // The line hook goes on and off where the trace mode and its query change (see the .cpp).
+  void SyncHookMode(lua_State* L, const TraceQuery* known = nullptr);
+  // Used by the watch of "Debug.GetTraceMode" and the coroutine functions.
+  void PushWatchedTraceQuery(lua_State* L) const;
+  void OnTraceQueryAssigned(lua_State* L);
+  bool IsWatchedTable(lua_State* L, int index) const;
+  void EndWatch(lua_State* L, int index);  // the kept function back into the table
+  void AdoptThread(lua_State* L, int index);
   // Pushes `table.field` of the global `table` (or nil), never raising.
   static void PushScriptFunction(lua_State* L, ScriptName table, ScriptName field);
   int GetLastErrorCode() const { return m_lastErrorCode; }
@@ -142,17 +191,34 @@ class CLUAEngine {
   static void StoreLastError(lua_State* L, int code);
 
  private:
+  // What the road keeps about a loaded chunk, by the address of its source text, which every
+  // function compiled from it shares and which lives as long as any of them.
+  struct ChunkRecord {
+    ChunkOwner owner;
+    ChunkLabel label;
+    std::string head;  // the source's first bytes: a later chunk at a reused address is told apart
+  };
+  const ChunkRecord* FindChunk(const char* source) const;
   void TraceLine(lua_State* L, lua_Debug* ar);
-  void SetLineMode(lua_State* L, bool on);
-  void UpdateLineMode(lua_State* L);
-  static constexpr int kWatchInstructions = 1000;
+  enum class HookMode { kOff, kLine, kPoll };
+  void InstallHookMachinery();
+  bool IsWatching(lua_State* L) const;
+  bool InstallWatch(lua_State* L);
+  void ApplyHook(lua_State* thread) const;
+  void SetHookMode(lua_State* L, HookMode mode);
+  static constexpr int kPollInstructions = 1000;
 
   lua_State* m_state = nullptr;
   int m_traceMode = 0;
   int m_currentLine = 0;
   int m_lastErrorCode = 0;
   int m_nameRefs[kNameCount] = {};
-  bool m_lineMode = false;  // line events on (the trace is on or a script answers for it)
+  std::unordered_map<const char*, ChunkRecord> m_chunks;
+  HookMode m_hookMode = HookMode::kOff;
+  int m_shadowRef = LUA_NOREF;     // the engine's "Debug.GetTraceMode" while the watch stands
+  int m_watchMetaRef = LUA_NOREF;  // the watched table's metatable
+  int m_threadsRef = LUA_NOREF;    // every coroutine made by the scripts, weakly
+  const void* m_watchedTable = nullptr;
   struct DefaultOutput final : IScriptOutput {
     const CScriptServices* services = nullptr;
     void ShowScriptError(const std::string& text) override;

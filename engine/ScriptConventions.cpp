@@ -7,6 +7,16 @@
 
 namespace {
 
+// Calls the function below its nargs arguments on the road, dropping any error (which
+// leaves nothing on the stack); the results stay when it ran.
+bool RunSilently(lua_State* L, int nargs, int results) {
+  if (CLUAEngine* engine = CLUAEngine::FromState(L))
+    return engine->Call(L, nargs, results, ScriptErrorPolicy::kSilent) == LUA_OK;
+  if (lua_pcallk(L, nargs, results, 0, 0, nullptr) == LUA_OK) return true;
+  lua_pop(L, 1);
+  return false;
+}
+
 // Calls table.field(args...) in protected mode; errors are dropped. `nargs` values are on the
 // stack; they are consumed. Returns whether the call ran; with results > 0 they are left on
 // the stack when it did.
@@ -18,11 +28,7 @@ bool CallScriptFunction(lua_State* L, CLUAEngine::ScriptName table, CLUAEngine::
     lua_pop(L, nargs + 1);
     return false;
   }
-  if (lua_pcallk(L, nargs, results, 0, 0, nullptr) != LUA_OK) {
-    lua_pop(L, 1);
-    return false;
-  }
-  return true;
+  return RunSilently(L, nargs, results);
 }
 
 std::string Format(const char* fmt, int n, const char* s = "") {
@@ -53,8 +59,11 @@ void ResetScriptLastError(lua_State* L) {
     if (CLUAEngine* engine = CLUAEngine::FromState(L)) engine->SetLastErrorCode(0);
     return;
   }
-  if (lua_isfunction(L, -1) && lua_pcallk(L, 0, 0, 0, 0, nullptr) == LUA_OK) return;
-  lua_pop(L, 1);  // not a function, or the error of a failed call
+  if (lua_isfunction(L, -1)) {
+    RunSilently(L, 0, 0);
+    return;
+  }
+  lua_pop(L, 1);  // not a function
 }
 
 void SetScriptLastError(lua_State* L, int code) {
@@ -66,7 +75,8 @@ void SetScriptLastError(lua_State* L, int code) {
   }
   if (lua_isfunction(L, -1)) {
     lua_pushinteger(L, code);
-    if (lua_pcallk(L, 1, 0, 0, 0, nullptr) == LUA_OK) return;
+    RunSilently(L, 1, 0);
+    return;
   }
   lua_pop(L, 1);
 }
@@ -207,12 +217,15 @@ std::string GetChunkIdentity(const std::string& source) {
   return first.substr(tag + 4);
 }
 
-std::string GetRunningChunkIdentity(lua_State* L) {
+ChunkOwner GetRunningChunkOwner(lua_State* L) {
   lua_Debug ar;
-  if (L == nullptr || !lua_getstack(L, 1, &ar) || !lua_getinfo(L, "nS", &ar) || ar.source == nullptr)
-    return {};
-  return GetChunkIdentity(ar.source);
+  if (L == nullptr || !lua_getstack(L, 1, &ar) || !lua_getinfo(L, "S", &ar)) return {};
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  const ChunkOwner* owner = engine ? engine->FindChunkOwner(ar.source) : nullptr;
+  return owner ? *owner : ChunkOwner{};
 }
+
+std::string GetRunningChunkIdentity(lua_State* L) { return GetRunningChunkOwner(L).ChunkName(); }
 
 std::string GetIdentityContainer(const std::string& identity) {
   size_t arrow = identity.find("->");
@@ -226,12 +239,8 @@ std::string GetIdentityRemainder(const std::string& identity) {
   return TrimRight(TrimLeft(identity.substr(arrow + 2), kBlanks), kBlanks);
 }
 
-std::string GetRunningChunkContainer(lua_State* L) {
-  return GetIdentityContainer(GetRunningChunkIdentity(L));
-}
-std::string GetRunningChunkRemainder(lua_State* L) {
-  return GetIdentityRemainder(GetRunningChunkIdentity(L));
-}
+std::string GetRunningChunkContainer(lua_State* L) { return GetRunningChunkOwner(L).container; }
+std::string GetRunningChunkRemainder(lua_State* L) { return GetRunningChunkOwner(L).Remainder(); }
 
 int Win32ErrorToScriptError(int win32Error) {
   switch (win32Error) {
@@ -308,5 +317,5 @@ std::string EscapeLuaString(const std::string& text) {
 }
 
 std::string LuaLocalString(const std::string& name, const std::string& value) {
-  return "local " + name + "=\"" + EscapeLuaString(value) + "\";";
+  return "local " + name + EventPrefix("=\"%s\";", {value});
 }

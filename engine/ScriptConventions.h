@@ -15,6 +15,7 @@
 #include <string>
 
 #include "classlib/foundation/NumericConversion.h"
+#include "engine/ScriptChunk.h"
 #include "engine/ScriptServices.h"
 #include "platform/lua/lua.h"
 
@@ -74,12 +75,17 @@ std::string FindScriptFile(lua_State* L, const std::string& name);
 const CScriptServices& GetScriptServices(lua_State* L);
 
 // ---- chunk identity: where the calling Lua code comes from ----
-std::string GetChunkIdentity(const std::string& source);        // text after "--@@" on line 1
-std::string GetRunningChunkIdentity(lua_State* L);              // of the caller of the running action
+// The owner of the code that called the running action (the Lua function one level up), as the
+// road recorded it when the chunk was loaded; empty for code that did not come by the road.
+ChunkOwner GetRunningChunkOwner(lua_State* L);
+std::string GetRunningChunkIdentity(lua_State* L);   // its chunk name
+std::string GetRunningChunkContainer(lua_State* L);  // its page, dialog or "Project"; empty for none
+std::string GetRunningChunkRemainder(lua_State* L);  // "<object> -> <event>" or the event
+// The tag of a source as scripts see it (the text after "--@@" on its first line) and its two
+// parts; for display of chunks that did not come by the road. Lookup never parses tags.
+std::string GetChunkIdentity(const std::string& source);
 std::string GetIdentityContainer(const std::string& identity);  // before the first "->"
 std::string GetIdentityRemainder(const std::string& identity);  // after the first "->"
-std::string GetRunningChunkContainer(lua_State* L);
-std::string GetRunningChunkRemainder(lua_State* L);
 
 // ---- Windows error numbers (see platform/base/win_error.h) to result codes ----
 int Win32ErrorToScriptError(int win32Error);
@@ -89,5 +95,5 @@ int Win32ErrorToScriptError(int win32Error);
 // backslash, both quotes, CR and LF (alone or together), tab, bell, backspace and the other
 // control bytes. Lua reads the result back as exactly the given bytes.
 std::string EscapeLuaString(const std::string& text);
-// `local <name>="<escaped value>";` for event prefixes.
+// `local <name>="<escaped value>";` (an EventPrefix of that form).
 std::string LuaLocalString(const std::string& name, const std::string& value);

@@ -9,10 +9,6 @@
 using lvx::base::Rect;
 using lvx::base::Size;
 
-std::string MakeThisPrefix(const std::string& name) {
-  return "local this=\"" + EscapeLuaString(name) + "\";";
-}
-
 const CRuntimeClass CLumivexBaseObject::classCLumivexBaseObject = {"CLumivexBaseObject", 0xFFFF, nullptr,
                                                                    &CObject::classCObject};
 
@@ -160,10 +156,10 @@ void CLumivexBaseObject::FireEvent(const std::string& eventName, const std::stri
   // The script may delete this object: it stays alive until the outermost event of its
   // container has returned, and nothing of it is read after the run.
   CObjectDispatchScope dispatch(m_pContainer);
-  host->RunScript(script, GetContainerName() + " -> " + m_name + " -> " + eventName, prefix);
+  host->RunScript(script, ChunkOwner::ObjectEvent(GetContainerName(), m_name, eventName), prefix);
 }
 
-void CLumivexBaseObject::FireRightClick() { FireEvent("On Right-Click", MakeThisPrefix(m_name)); }
+void CLumivexBaseObject::FireRightClick() { FireEvent("On Right-Click", ThisPrefix(m_name)); }
 
 void CLumivexBaseObject::ApplySkin() {
   ui::Window* control = GetControlWnd(true);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/KTEvent.h"
+#include "engine/ScriptChunk.h"
 #include "objects/ObjectContainer.h"
 #include "objects/ObjectHost.h"
 #include "platform/base/types.h"
@@ -48,8 +49,8 @@ enum : int {
 
 using EventList = CKTEventList;
 
-// `local this="<name>";` with the name escaped for a Lua string literal.
-std::string MakeThisPrefix(const std::string& name);
+// `local this="<name>";` with the name escaped for a Lua string literal (ThisPrefix).
+inline std::string MakeThisPrefix(const std::string& name) { return ThisPrefix(name); }
 
 class CLumivexBaseObject : public CObject {
  public:

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/ScriptChunk.h"
 #include "platform/base/types.h"
 
 namespace ui {
@@ -28,9 +29,9 @@ class IObjectHost {
   virtual std::optional<lvx::base::Size> GetScriptOwnerClientSize() const = 0;
   // The innermost open dialog's name, else the current page's name.
   virtual std::string GetCurrentContainerName() const = 0;
-  // The script road: prefix, "--@@", chunk name, a line break and the script as one chunk.
-  virtual int RunScript(const std::string& script, const std::string& chunkName,
-                        const std::string& prefix) = 0;
+  // The script road: prefix, "--@@", the owner's chunk name, a line break and the script as
+  // one chunk; the owner travels beside it.
+  virtual int RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix) = 0;
   // Invalidates a rectangle (with erase) on the window that shows the current objects; false
   // when there is none.
   virtual bool InvalidateCurrentContainer(const lvx::base::Rect& rect) = 0;

@@ -6,15 +6,22 @@
 
 namespace {
 
-// "Application.Exit" ([code]): the exit code of the process, no "On Show" afterwards, the main
-// window asked to close; the running script ends without a report.
+// "Application.Exit" ([code]): the exit code of the process (a number, or a text that reads as
+// one; without one the code stored before stays). With a main window: no "On Show" afterwards,
+// the window asked to close, and the running script ends without a report. Before the main
+// window exists ("Startup", "Globals", detection scripts) the code is only kept for the end of
+// the run and the script goes on: nothing could carry out a close yet.
 int Application_Exit(lua_State* L) {
   ResetScriptLastError(L);
-  SetProcessExitCode(LuaArgPresent(L, 1) ? LuaGetInt(L, 1) : 0);
-  if (CRuntimeDoc* doc = GetRuntimeDoc()) {
-    doc->SetExitRequested(true);
-    if (IRuntimeWindows* windows = doc->GetWindows()) windows->PostClose();
+  if (lua_isnumber(L, 1)) SetProcessExitCode(LuaGetInt(L, 1));
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  IRuntimeWindows* windows = doc ? doc->GetWindows() : nullptr;
+  if (windows == nullptr) {
+    SetScriptLastError(L, 0);
+    return 0;
   }
+  doc->SetExitRequested(true);
+  windows->PostClose();
   lua_pushstring(L, "__NOREPORT__");
   return lua_error(L);
 }

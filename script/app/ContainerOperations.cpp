@@ -42,7 +42,7 @@ int ClickContainerObject(CRuntimeDoc& doc, CLumivexMenuPage& container, const st
   // Copies: the script may change or delete the object while it runs.
   const std::string script = object->GetEventScript("On Click");
   CObjectDispatchScope dispatch(&container);
-  doc.RunScript(script, container.m_name + " -> " + name + " -> On Click", MakeThisPrefix(name));
+  doc.RunScript(script, ChunkOwner::ObjectEvent(container.m_name, name, "On Click"), ThisPrefix(name));
   return kResultSuccess;
 }
 

@@ -94,6 +94,27 @@ TEST(RuntimeExecutable, RunsTheProjectAndExitsWithTheScriptsCode) {
             "Main On Show;Main On Close;On Shutdown;");
 }
 
+// Before the main window exists, "Application.Exit" keeps its code for the end of the run and
+// the script goes on; "Application.Exit()" without a number keeps the code stored before.
+TEST(RuntimeExecutable, ExitBeforeTheMainWindowKeepsItsCodeAndTheRunGoesOn) {
+  TempDir dir;
+  ProjectWriter writer;
+  auto append = [](const std::string& what) {
+    return "local f = io.open(_SourceFolder .. '/trace.txt', 'a'); f:write('" + what + ";'); f:close()";
+  };
+  writer.m_header.m_startupScript = "Application.Exit(5.9)\n" + append("Startup goes on");
+  writer.m_info.m_globals.m_script = "Application.Exit()\n" + append("Globals goes on");
+  auto page = std::make_unique<CLumivexMenuPage>();
+  page->m_name = "Only";
+  page->FindEvent("On Show")->SetScript(append("On Show") + "\nApplication.Exit('x')\n" + append("never"));
+  writer.m_pages.push_back(std::move(page));
+  std::string error;
+  ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+  const RunResult run = RunProject(dir, "Demo");
+  EXPECT_EQ(run.exitCode, 5) << run.errors;
+  EXPECT_EQ(ReadFile(dir.Path() + "/trace.txt"), "Startup goes on;Globals goes on;On Show;");
+}
+
 TEST(RuntimeExecutable, StartUpCarriesOutScheduledWorkAndStartsSound) {
   TempDir dir;
   // A project that replaces its own data file at the next start: the new one is in place

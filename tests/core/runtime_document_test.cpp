@@ -140,6 +140,29 @@ TEST(RuntimeDocument, FindsObjectsByExactNameAndKindInTheCallersContainer) {
   EXPECT_EQ(doc.GetInnermostOpenDialog(), nullptr);
 }
 
+// A PATH that is not set stays unset through the open; a set one gets the Scripts folder.
+TEST(RuntimeDocument, OpenLeavesAnUnsetPathUnset) {
+  const char* old = std::getenv("PATH");
+  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  ::unsetenv("PATH");
+  {
+    CRuntimeDoc doc{lvx::test::TestServices()};
+    ASSERT_TRUE(doc.OpenProject(MakeProject(1)));
+    EXPECT_EQ(std::getenv("PATH"), nullptr) << std::getenv("PATH");
+  }
+  for (const char* value : {"/usr/bin", ""}) {
+    ::setenv("PATH", value, 1);
+    CRuntimeDoc doc{lvx::test::TestServices()};
+    ASSERT_TRUE(doc.OpenProject(MakeProject(1)));
+    const std::string scripts = doc.GetExecutableFolder() + "/" + doc.GetDataFolderName() + "/Scripts";
+    EXPECT_EQ(std::string(std::getenv("PATH")), *value ? std::string(value) + ":" + scripts : scripts);
+  }
+  if (saved)
+    ::setenv("PATH", saved->c_str(), 1);
+  else
+    ::unsetenv("PATH");
+}
+
 TEST(RuntimeDocument, ControlIdPoolsAreResetOnAPageChange) {
   CRuntimeDoc doc{lvx::test::TestServices()};
   doc.OpenProject(MakeProject(2));
@@ -332,6 +355,65 @@ TEST_F(DocumentWithObjects, OpenRunsDetectionStartupPluginsGlobalsInOrder) {
   EXPECT_EQ(prompts[0].text, "Failed to load plugin: " + doc.GetPluginFolder() + "/b.so (#3)");
   EXPECT_EQ(prompts[0].caption, "Load Error");
   EXPECT_EQ(prompts[0].type & MB_ICONWARNING, MB_ICONWARNING);
+}
+
+// Before action plug-ins can be loaded at all, one the project lists that is not there is
+// reported as the loader would; one that is there is left alone.
+TEST_F(DocumentWithObjects, AMissingActionPluginIsReportedWithoutALoader) {
+  lvx::test::ProjectWriter writer;
+  writer.m_header.m_dataFolderName = "Data";
+  writer.m_info.m_actionPlugins = {"there.so", "missing.so"};
+  CRuntimeDoc doc{lvx::test::TestServices()};
+  doc.SetExecutableFolder(m_dir.Path());
+  m_dir.Make("Data/Plugins/there.so");
+  std::ofstream(m_dir.Path() + "/Data/Plugins/there.so") << "x";
+  std::vector<ui::PromptRequest> prompts;
+  ui::ScopedPromptAnswer answer([&](const ui::PromptRequest& r) {
+    prompts.push_back(r);
+    return IDOK;
+  });
+  Open(writer, doc);
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0].text, "Failed to load plugin: " + doc.GetPluginFolder() + "/missing.so (#1)");
+  EXPECT_EQ(prompts[0].caption, "Load Error");
+  EXPECT_EQ(prompts[0].type & MB_ICONWARNING, MB_ICONWARNING);
+}
+
+// Object lookup goes by the owner that travelled beside the chunk: containers and objects whose
+// names hold "--@@" or "->", and prefix values holding them, find the right objects.
+TEST_F(DocumentWithObjects, NamesHoldingTheTagOrArrowsStillFindTheirObjects) {
+  lvx::test::ProjectWriter writer;
+  const std::string pageName = "Main --@@Dlg -> x";
+  const std::string dialogName = "Dlg -> Page --@@ y";
+  writer.m_pages.push_back(Page(pageName, {CTestKindObject::Make(kKindButton, "Btn", 1),
+                                           CTestKindObject::Make(kKindButton, "B --@@Dlg -> y", 2)}));
+  auto dialog = std::make_unique<CLumivexMenuDialog>();
+  dialog->m_name = dialogName;
+  dialog->AddObject(std::unique_ptr<CLumivexBaseObject>(CTestKindObject::Make(kKindButton, "Btn", 9)));
+  dialog->AddObject(std::unique_ptr<CLumivexBaseObject>(CTestKindObject::Make(kKindButton, "B --@@Main -> z", 8)));
+  writer.m_dialogs.push_back(std::move(dialog));
+  CRuntimeDoc doc{lvx::test::TestServices()};
+  Open(writer, doc);
+  doc.JumpToPage(0, true);
+  doc.PushOpenDialog(doc.FindDialog(dialogName));
+  const std::string url = "--@@" + pageName + " -> Btn -> On Click";
+  struct Case {
+    ChunkOwner owner;
+    std::string prefix;
+    const char* expected;
+  } cases[] = {
+      {ChunkOwner::ObjectEvent(dialogName, "B --@@Main -> z", "On Click"), ThisPrefix("B --@@Main -> z"), "Btn@9"},
+      {ChunkOwner::ObjectEvent(pageName, "B --@@Dlg -> y", "On Click"), ThisPrefix("B --@@Dlg -> y"), "Btn@1"},
+      {ChunkOwner::ContainerEvent(dialogName, "On Show"), EventPrefix("local e_URL=\"%s\";", {url}), "Btn@9"},
+      {ChunkOwner::ContainerEvent(pageName, "On Show"), ThisPrefix(pageName), "Btn@1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owner.ChunkName());
+    ASSERT_EQ(doc.RunScript("result = Find('Btn', 0)", c.owner, c.prefix), 0);
+    EXPECT_EQ(Global(doc, "result"), c.expected);
+  }
+  doc.RemoveOpenDialog(doc.FindDialog(dialogName));
+  EXPECT_TRUE(m_errors.empty());
 }
 
 TEST_F(DocumentWithObjects, PropertyServices) {

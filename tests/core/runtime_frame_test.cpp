@@ -434,6 +434,9 @@ TEST_F(FrameSettings, SizeLimitsFromTheProjectAndTheScript) {
        {350, 200}, true, false},
       {"script maximum", 300, 200, "function g_OnGetMinMaxInfo() return {MaxX = 450, MaxY = 320} end", {900, 900},
        {450, 320}, true, true},
+      // Numbers beyond an int saturate (the conversion of the conventions), never wrap.
+      {"script maximum beyond an int", 300, 200, "function g_OnGetMinMaxInfo() return {MaxX = 1e20, MaxY = 1e300} end",
+       {900, 900}, {900, 900}, false, false},
       {"fields that are no numbers", 300, 200, "function g_OnGetMinMaxInfo() return {MinX = 'wide'} end",
        {100, 100}, {300, 200}, false, false},
       {"failing script", 300, 200, "function g_OnGetMinMaxInfo() error('broken limits') end", {100, 100},

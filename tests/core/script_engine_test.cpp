@@ -2,6 +2,7 @@
 // "__NOREPORT__", tracebacks, the trace, and argument errors raised by actions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/ScriptConventions.h"
@@ -131,6 +132,25 @@ TEST(ScriptTraceback, TwentyThreeLevelsAndMoreShowElevenAGapAndTheLastTen) {
     expected += Entry(20, where, 5, " in main chunk");
     EXPECT_EQ(lua.errors()[0], expected);
   }
+}
+
+// A recursion without end reports Lua's "stack overflow" with its traceback at once: listing a
+// stack of some hundred thousand levels must not cost the square of its depth.
+TEST(ScriptTraceback, RunawayRecursionIsReportedAtOnce) {
+  LuaTestEngine lua;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(lua.Run("function Down(n)\n  return 1 + Down(n + 1)\nend\nDown(1)", "Page1 -> On Show"), LUA_ERRRUN);
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 10);
+  ASSERT_EQ(lua.errors().size(), 1u);
+  const std::string& shown = lua.errors()[0];
+  EXPECT_EQ(shown.substr(0, shown.find("\r\n")), "Error: stack overflow");
+  EXPECT_NE(shown.find("\nStack Traceback:\n\r\n1: [Page1 -> On Show] Line: 2 in function 'Down'"), std::string::npos)
+      << shown.substr(0, 300);
+  // Eleven levels, the gap, the last ten (the last is the main chunk).
+  EXPECT_NE(shown.find("\r\n\t...\r\n"), std::string::npos);
+  EXPECT_TRUE(shown.ends_with("[Page1 -> On Show] Line: 4 in main chunk")) << shown.substr(shown.size() - 200);
 }
 
 TEST(ScriptTraceback, UntaggedChunksShowTheirShortSourceAndLuaLines) {

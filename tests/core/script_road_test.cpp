@@ -94,6 +94,29 @@ TEST_F(ScriptRoadTest, ActionsSeeWhereTheirCallerWasDefined) {
   EXPECT_EQ(Global("p2"), "On Show");
 }
 
+// The owner travels beside the chunk: names and prefix values holding "--@@" or "->" do not
+// change where the code is said to belong, also for functions the chunk defines and that run
+// after it ended; what scripts see of the chunk (its tag and lines) stays as built.
+TEST_F(ScriptRoadTest, OwnersTravelBesideTheChunkWhateverItsTextHolds) {
+  const ChunkOwner owner = ChunkOwner::ObjectEvent("Dlg -> X --@@Y", "Btn --@@Page9 -> B", "On Click");
+  const std::string prefix = ThisPrefix(owner.object) + EventPrefix("local e_URL=\"%s\";", {"--@@P -> Q"});
+  ASSERT_EQ(lua.Run("a, b = WhereAmI()\nfunction Later() return WhereAmI() end\nline = debug.getinfo(1, 'l').currentline\n"
+                    "tag = debug.getinfo(1, 'S').source:match('^[^\\r]*')",
+                    owner, prefix),
+            0)
+      << lua.errors()[0];
+  EXPECT_EQ(Global("a"), "Dlg -> X --@@Y");
+  EXPECT_EQ(Global("b"), "Btn --@@Page9 -> B -> On Click");
+  EXPECT_EQ(Global("line"), "4");
+  EXPECT_EQ(Global("tag"), prefix + "--@@" + owner.ChunkName());
+  ASSERT_EQ(lua.Run("c, d = Later()", "Globals"), 0);
+  EXPECT_EQ(Global("c"), "Dlg -> X --@@Y");
+  EXPECT_EQ(Global("d"), "Btn --@@Page9 -> B -> On Click");
+  // Code that did not come by the road has no owner, whatever its first line says.
+  ASSERT_EQ(lua.Run("e = load('--@@Page1 -> On Show\\r\\nreturn (WhereAmI())')()", "Globals"), 0);
+  EXPECT_EQ(Global("e"), "");
+}
+
 TEST_F(ScriptRoadTest, NestedRunRestoresTheChunkNameForTheOuterScript) {
   int status = lua.Run(
       "before = select(3, WhereAmI())\n"
@@ -191,6 +214,88 @@ TEST_F(ScriptRoadTest, EscapedTextsOfEveryByteClassReachTheScriptExactly) {
   }
 }
 
+// Every road into Lua handles its errors by its policy: reported ones are shown once (with a
+// traceback unless the chunk did not load), silent ones never, and a chunk or call that ends
+// itself with "__NOREPORT__" is never shown.
+TEST(ScriptRoad, EveryRoadHandlesErrorsByItsPolicy) {
+  struct Case {
+    const char* what;
+    bool call;  // a function called on the road, else a chunk of source
+    ScriptErrorPolicy policy;
+    const char* code;  // the chunk, or the body of the function called
+    int status;
+    const char* shown;  // the start of the one text shown, or null for none
+    bool traceback;
+  } cases[] = {
+      {"chunk, reported", false, ScriptErrorPolicy::kReport, "local a = 1\nerror('bad')", LUA_ERRRUN,
+       "Error: bad\r\n\nStack Traceback:\n\r\n1: [P -> E] Line: 2 in main chunk", true},
+      {"chunk, syntax error reported", false, ScriptErrorPolicy::kReport, "x = = 1", LUA_ERRSYNTAX,
+       "Error: unexpected symbol near '='", false},
+      {"chunk ends itself", false, ScriptErrorPolicy::kReport, "error('__NOREPORT__', 0)", LUA_OK, nullptr, false},
+      {"chunk, silent", false, ScriptErrorPolicy::kSilent, "error('bad')", LUA_ERRRUN, nullptr, false},
+      {"chunk, silent syntax error", false, ScriptErrorPolicy::kSilent, "x = = 1", LUA_ERRSYNTAX, nullptr, false},
+      {"call, reported", true, ScriptErrorPolicy::kReport, "error('bad')", LUA_ERRRUN,
+       "Error: bad\r\n\nStack Traceback:\n", true},
+      {"call ends itself", true, ScriptErrorPolicy::kReport, "error('__NOREPORT__', 0)", LUA_ERRRUN, nullptr,
+       false},
+      {"call, silent", true, ScriptErrorPolicy::kSilent, "error('bad')", LUA_ERRRUN, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LuaTestEngine lua;
+    lua_State* L = lua.L();
+    std::string error;
+    int status = 0;
+    const int top = lua_gettop(L);
+    if (c.call) {
+      ASSERT_EQ(lua.Run(std::string("function F() ") + c.code + " end", "Globals"), 0);
+      lua_getglobal(L, "F");
+      status = lua.Engine().Call(L, 0, 1, c.policy, &error);
+    } else {
+      ScriptRun run;
+      run.owner = ChunkOwner::ContainerEvent("P", "E");
+      run.script = c.code;
+      run.policy = c.policy;
+      run.error = &error;
+      status = lua.Engine().Run(run);
+    }
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(lua_gettop(L), top);  // nothing left behind, handler included
+    if (c.shown == nullptr) {
+      EXPECT_TRUE(lua.errors().empty()) << lua.errors()[0];
+    } else {
+      ASSERT_EQ(lua.errors().size(), 1u);
+      EXPECT_EQ(lua.errors()[0].substr(0, std::string(c.shown).size()), c.shown) << lua.errors()[0];
+      EXPECT_EQ(lua.errors()[0].find("Stack Traceback") != std::string::npos, c.traceback);
+    }
+    if (status != LUA_OK) {
+      EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(lua.Doc().GetScriptDepth(), 0);
+  }
+
+  // The script-side hooks of the actions and the project-close query run silently.
+  LuaTestEngine lua;
+  lua_register(lua.L(), "TestRaise", [](lua_State* L) -> int {
+    ResetScriptLastError(L);
+    SetScriptLastError(L, 5);
+    DebugPrint(L, "x");
+    lua_pushboolean(L, IsTraceModeOn(L));
+    return 1;
+  });
+  ASSERT_EQ(lua.Run("Application.ResetLastError = function() error('r') end\n"
+                    "Application.SetLastError = function() error('s') end\n"
+                    "Debug.Print = function() error('p') end\n"
+                    "Debug.GetTraceMode = function() error('t') end\n"
+                    "function QueryAllowProjectClose() error('q') end\n"
+                    "traced = TestRaise()",
+                    "Globals"),
+            0);
+  EXPECT_TRUE(lua.Doc().QueryAllowProjectClose());
+  EXPECT_TRUE(lua.errors().empty()) << lua.errors()[0];
+  EXPECT_EQ(lua.Eval("return traced")[0], "false");
+}
+
 TEST(EscapeLuaString, KnownForms) {
   EXPECT_EQ(EscapeLuaString("a\"b\\c"), "a\\\"b\\\\c");
   EXPECT_EQ(EscapeLuaString("x\ty\r\nz"), "x\\ty\\r\\nz");
@@ -204,6 +309,32 @@ TEST(EscapeLuaString, KnownForms) {
             "\\0012\\0009\\127");
   EXPECT_EQ(EscapeLuaString("ü€"), "ü€");
   EXPECT_EQ(LuaLocalString("e_URL", "http://x/\"q\""), "local e_URL=\"http://x/\\\"q\\\"\";");
+}
+
+TEST(EventPrefix, FillsTheFormWithValuesInTheirLuaForms) {
+  EXPECT_EQ(EventPrefix("local e_X = %d; local e_Y = %d;", {-3, 40}), "local e_X = -3; local e_Y = 40;");
+  EXPECT_EQ(EventPrefix("e.ctrl=%b;e.alt=%b", {true, false}), "e.ctrl=true;e.alt=false");
+  EXPECT_EQ(EventPrefix("local e_Rate = %f;", {1.5}), "local e_Rate = 1.500000;");
+  EXPECT_EQ(EventPrefix("local e_URL=\"%s\"; -- 100%%", {std::string("a\"b\n--@@c")}),
+            "local e_URL=\"a\\\"b\\n--@@c\"; -- 100%");
+  EXPECT_EQ(ThisPrefix("Btn \"1\""), "local this=\"Btn \\\"1\\\"\";");
+  EXPECT_EQ(EventPrefix("x = 1;"), "x = 1;");
+}
+
+TEST(ChunkOwner, NamesByTheirFormAndFromNames) {
+  EXPECT_EQ(ChunkOwner::ObjectEvent("Page1", "Button1", "On Click").ChunkName(), "Page1 -> Button1 -> On Click");
+  EXPECT_EQ(ChunkOwner::ContainerEvent("Page1", "On Show").ChunkName(), "Page1 -> On Show");
+  EXPECT_EQ(ChunkOwner::ProjectEvent("On Size").ChunkName(), "Project -> On Size");
+  EXPECT_EQ(ChunkOwner::Named("Globals").ChunkName(), "Globals");
+  // Empty names keep their form.
+  EXPECT_EQ(ChunkOwner::ObjectEvent("", "B", "On Click").ChunkName(), " -> B -> On Click");
+  EXPECT_EQ(ChunkOwner::ObjectEvent("P", "B", "On Click").Remainder(), "B -> On Click");
+  EXPECT_EQ(ChunkOwner::ContainerEvent("P", "On Preload").Remainder(), "On Preload");
+  EXPECT_EQ(ChunkOwner::Named("Startup").Remainder(), "");
+  EXPECT_EQ(ChunkOwner::FromName("Page1 -> Button1 -> On Click"),
+            ChunkOwner::ObjectEvent("Page1", "Button1", "On Click"));
+  EXPECT_EQ(ChunkOwner::FromName(" Dlg  ->  On Timer "), ChunkOwner::ContainerEvent(" Dlg", "On Timer"));
+  EXPECT_EQ(ChunkOwner::FromName("Detection script: X"), ChunkOwner::Named("Detection script: X"));
 }
 
 TEST(ScriptTrace, PrintsLocationsAndLinesWhileTraceModeIsOn) {
@@ -274,6 +405,62 @@ TEST(ScriptTrace, AReplacementMadeInsideAChunkIsAskedFromThenOn) {
   // Restoring the engine's own function ends the line events again.
   lua.Run("Debug.GetTraceMode = OriginalGetTraceMode", "P -> E",
           "OriginalGetTraceMode = Debug.GetTraceMode;");
+}
+
+int HookMask(lua_State* L) {
+  lua_pushinteger(L, lua_gethookmask(L));
+  return 1;
+}
+
+// Line events cost every instruction; they are on only while the trace is on or a script's
+// function answers for it, and go on and off where those change, not by looking every few
+// instructions.
+TEST(ScriptTrace, TheLineHookIsOnOnlyWhileSomeoneWantsLines) {
+  LuaTestEngine lua;
+  lua_register(lua.L(), "HookMask", HookMask);
+  EXPECT_EQ(lua_gethookmask(lua.L()), 0);
+  ASSERT_EQ(lua.Run("m1 = HookMask()\nDebug.SetTraceMode(true)\nm2 = HookMask()\nDebug.SetTraceMode(false)\n"
+                    "m3 = HookMask()\n"
+                    "own = Debug.GetTraceMode\nDebug.GetTraceMode = function() return false end\nm4 = HookMask()\n"
+                    "Debug.GetTraceMode = own\nlocal x = 1\nm5 = HookMask()\n"
+                    "Debug.GetTraceMode = nil\nm6 = HookMask()\nDebug.GetTraceMode = own\n"
+                    "for k, v in pairs(Debug) do if k == 'GetTraceMode' then listed = v == own end end\n"
+                    "mt = getmetatable(Debug)",
+                    "P -> E"),
+            0)
+      << lua.errors()[0];
+  const std::string line = std::to_string(LUA_MASKLINE);
+  for (auto [name, mask] : {std::pair{"m1", "0"}, std::pair{"m2", line.c_str()}, std::pair{"m3", "0"},
+                            std::pair{"m4", line.c_str()}, std::pair{"m5", "0"}, std::pair{"m6", "0"}})
+    EXPECT_EQ(lua.Eval(std::string("return ") + name)[0], mask) << name;
+  // What scripts see of the table is as before.
+  EXPECT_EQ(lua.Eval("return listed")[0], "true");
+  EXPECT_EQ(lua.Eval("return mt")[0], "nil");
+  EXPECT_EQ(lua.Eval("return Debug.GetTraceMode()")[0], "false");
+  EXPECT_EQ(lua_gethookmask(lua.L()), 0);
+
+  // A metatable of the script's own on "Debug" keeps the function and still lets a
+  // replacement be noticed within the chunk.
+  ASSERT_EQ(lua.Run("setmetatable(Debug, {})\nAsked = 0\n"
+                    "Debug.GetTraceMode = function() Asked = Asked + 1 return false end\n"
+                    "for i = 1, 3000 do local x = i end",
+                    "P -> E"),
+            0)
+      << lua.errors()[0];
+  EXPECT_GE(std::stoi(lua.Eval("return Asked")[0]), 2500);
+}
+
+// Coroutines made before the trace was switched on are traced when they run.
+TEST(ScriptTrace, CoroutinesFollowTheSwitch) {
+  LuaTestEngine lua;
+  ASSERT_EQ(lua.Run("co = coroutine.create(function()\n  local inside = 1\nend)\n"
+                    "wrapped = coroutine.wrap(function()\n  local wrapped = 2\nend)",
+                    "Globals"),
+            0);
+  lua.Run("Debug.SetTraceMode(true)\ncoroutine.resume(co)\nwrapped()\nDebug.SetTraceMode(false)", "P -> E");
+  EXPECT_NE(lua.debugText().find("*** LOCATION: Globals\r\n[2]: local inside = 1\r\n"), std::string::npos)
+      << lua.debugText();
+  EXPECT_NE(lua.debugText().find("[5]: local wrapped = 2\r\n"), std::string::npos) << lua.debugText();
 }
 
 TEST(ScriptTrace, ABrokenDebugTableDoesNotStopScripts) {

@@ -24,6 +24,7 @@ struct FakeHost : IObjectHost {
   std::vector<Rect> invalidated;
   struct Run {
     std::string script, chunk, prefix;
+    ChunkOwner owner;
   };
   std::vector<Run> runs;
 
@@ -32,8 +33,8 @@ struct FakeHost : IObjectHost {
   std::optional<Size> GetOpenDialogSize() const override { return dialog; }
   std::optional<Size> GetScriptOwnerClientSize() const override { return owner; }
   std::string GetCurrentContainerName() const override { return container; }
-  int RunScript(const std::string& s, const std::string& c, const std::string& p) override {
-    runs.push_back({s, c, p});
+  int RunScript(const std::string& s, const ChunkOwner& o, const std::string& p) override {
+    runs.push_back({s, o.ChunkName(), p, o});
     return 0;
   }
   bool InvalidateCurrentContainer(const Rect& r) override {

@@ -26,25 +26,25 @@ int LuaTestEngine::Run(const std::string& script, const std::string& chunkName, 
   return m_doc->RunScript(script, chunkName, prefix);
 }
 
+int LuaTestEngine::Run(const std::string& script, const ChunkOwner& owner, const std::string& prefix) {
+  return m_doc->RunScript(script, owner, prefix);
+}
+
 LuaResult LuaTestEngine::Eval(const std::string& code, const std::string& chunkName) {
   lua_State* L = this->L();
   LuaResult result;
-  std::string text = CRuntimeDoc::BuildChunkText(code, chunkName, {});
-  ScriptRoadState& road = Engine().GetRoad();
-  std::string savedName = road.currentChunkName;
-  road.currentChunkName = chunkName;
   int base = lua_gettop(L);
-  int status = luaL_loadbufferx(L, text.data(), text.size(), text.c_str(), nullptr);
-  if (status == LUA_OK) status = lua_pcallk(L, 0, LUA_MULTRET, 0, 0, nullptr);
-  road.currentChunkName = savedName;
-  if (status != LUA_OK) {
-    size_t len = 0;
-    const char* s = lua_tolstring(L, -1, &len);
-    result.error =
-        s ? std::string(s, len) : std::string("(error value of type ") + luaL_typename(L, -1) + ")";
+  ScriptRun run;
+  run.owner = ChunkOwner::FromName(chunkName);
+  run.script = code;
+  run.nresults = LUA_MULTRET;
+  run.policy = ScriptErrorPolicy::kSilent;
+  run.error = &result.error;
+  if (Engine().Run(run) != LUA_OK) {
     lua_settop(L, base);
     return result;
   }
+  result.error.clear();
   result.ok = true;
   for (int i = base + 1; i <= lua_gettop(L); ++i) {
     result.types.push_back(lua_type(L, i));

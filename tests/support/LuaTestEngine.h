@@ -41,9 +41,10 @@ class LuaTestEngine : public IScriptOutput {
   // Runs a script the way events run: through the document's script road, errors reported
   // into errors() / debugText(). Returns the engine's status.
   int Run(const std::string& script, const std::string& chunkName = "Test", const std::string& prefix = {});
+  int Run(const std::string& script, const ChunkOwner& owner, const std::string& prefix = {});
 
-  // Runs Lua text as a chunk of the given name (script line n is reported as line n) and
-  // collects what it returns, or its error value. Nothing is reported.
+  // Runs Lua text on the road as a chunk of the given name (script line n is reported as line
+  // n) and collects what it returns, or its error value. Nothing is reported.
   LuaResult Eval(const std::string& code, const std::string& chunkName = "Test");
 
   // The texts shown in the "Error" box and printed to the Debug window so far.
