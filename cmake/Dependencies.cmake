@@ -23,3 +23,9 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+# Restart and services: systemd's D-Bus library.
+pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+# HTTP, HTTPS and FTP (only platform/net uses it).
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# Other programs' windows on an X11 display.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)

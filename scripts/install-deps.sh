@@ -21,6 +21,12 @@ packages=(
   libzip-dev zlib1g-dev
   # registry store, dynamic calls, file permissions, shell verbs
   libsqlite3-dev libffi-dev libacl1-dev xdg-utils
+  # restart and services over D-Bus (logind, systemd); the services tests' private bus
+  libsystemd-dev dbus
+  # HTTP and FTP; the FTP tests' loopback server
+  libcurl4-openssl-dev python3-pyftpdlib
+  # other programs' windows on X11; the service tests' systemd stand-in
+  libx11-dev python3-dbus python3-gi
   # a decimal-comma locale for the number-formatting tests; the XML reference parser for benchmarks
   locales libxml2-utils
 )

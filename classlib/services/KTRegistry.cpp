@@ -130,6 +130,14 @@ bool CKTRegistry::SetValue(int root, const std::string& key, const std::string& 
   return Store().SetValue(root, key, valueName, v);
 }
 
+bool CKTRegistry::SetBinaryValue(int root, const std::string& key, const std::string& valueName,
+                                 const std::vector<std::uint8_t>& bytes) {
+  lvx::sys::RegistryValue v;
+  v.type = lvx::sys::kRegBinary;
+  v.data = bytes;
+  return Store().SetValue(root, key, valueName, v);
+}
+
 bool CKTRegistry::GetValue(int root, const std::string& key, const std::string& valueName, const std::string& def,
                            std::string* out, bool expand) {
   if (out) *out = def;

@@ -20,6 +20,9 @@ class CKTRegistry {
   // Types 1 (text), 2 (expandable text), 3 (binary as hexadecimal tokens), 4 (a 32-bit number),
   // 7 (texts joined by "|"). An invalid binary token fails the write.
   bool SetValue(int root, const std::string& key, const std::string& valueName, const std::string& data, int type);
+  // Bytes stored as they are (type 3).
+  bool SetBinaryValue(int root, const std::string& key, const std::string& valueName,
+                      const std::vector<std::uint8_t>& bytes);
   bool GetValue(int root, const std::string& key, const std::string& valueName, const std::string& def,
                 std::string* out, bool expand);
   bool GetKeyNames(int root, const std::string& key, std::vector<std::string>* list);

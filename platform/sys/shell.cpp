@@ -87,6 +87,13 @@ std::string GetShellTool(ShellTool tool) {
   return tool == ShellTool::kOpen ? "xdg-open" : "lp";
 }
 
+bool IsRunnableProgram(const std::string& nativePath) {
+  std::string_view name = base::NamePart(nativePath);
+  std::size_t dot = name.find_last_of('.');
+  if (dot != std::string_view::npos && base::EqualsNoCase(name.substr(dot + 1), "desktop")) return false;
+  return IsProgramFile(nativePath);
+}
+
 bool HasUrlScheme(std::string_view text) {
   std::size_t colon = text.find(':');
   if (colon == std::string_view::npos || colon < 2) return false;  // "C:" is a drive, not a scheme

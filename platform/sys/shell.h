@@ -40,6 +40,9 @@ std::string GetShellTool(ShellTool tool);
 int ShellExecuteVerb(std::string_view verb, const std::string& target, const std::string& workingFolder,
                      const MessagePump& pump = {});
 
+// True for a regular file that runs as a program (executable, not a desktop entry).
+bool IsRunnableProgram(const std::string& nativePath);
+
 // True when the text starts with a URL scheme ("http:", "mailto:", ...).
 bool HasUrlScheme(std::string_view text);
 

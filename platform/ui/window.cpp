@@ -2,6 +2,8 @@
 
 #include "platform/ui/window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -465,6 +467,28 @@ WindowHandle Window::GetHandle() const { return m_impl->handle; }
 Window* Window::FromHandle(WindowHandle handle) {
   auto it = g_windows.find(handle);
   return it == g_windows.end() ? nullptr : it->second;
+}
+
+std::vector<Window*> Window::GetTopLevelWindows() {
+  std::vector<std::pair<WindowHandle, Window*>> all(g_windows.begin(), g_windows.end());
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Window*> out;
+  for (const auto& [handle, w] : all)
+    if (w->IsWindow() && w->IsTopLevel()) out.push_back(w);
+  return out;
+}
+
+void Window::SetTopmost(bool topmost) {
+  auto* w = m_impl->widget.data();
+  if (!w || !w->isWindow()) return;
+  const bool visible = w->isVisible();
+  w->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);  // hides the window
+  if (visible) w->show();
+}
+
+bool Window::IsTopmost() const {
+  auto* w = m_impl->widget.data();
+  return w && (w->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 Window* Window::GetParent() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/base/types.h"
 #include "platform/ui/cursor.h"
@@ -58,6 +59,8 @@ class Window {
 
   WindowHandle GetHandle() const;
   static Window* FromHandle(WindowHandle handle);
+  // The program's live top-level windows, in the order they were made.
+  static std::vector<Window*> GetTopLevelWindows();
   Window* GetParent() const;
   Window* GetOwner() const;
   Window* GetTopLevel();
@@ -103,6 +106,9 @@ class Window {
 
   // Stacking among siblings.
   void BringWindowToTop();
+  // Kept above windows that are not topmost.
+  void SetTopmost(bool topmost);
+  bool IsTopmost() const;
   void SendToBottom();
   void PlaceBelow(Window* sibling);
 

@@ -1,0 +1,14 @@
+#include "platform/ui/screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace ui {
+
+int GetScreenColorDepth() {
+  if (!QGuiApplication::instance()) return 0;
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->depth() : 0;
+}
+
+}  // namespace ui

@@ -1,0 +1,9 @@
+#pragma once
+// Facts about the primary screen.
+
+namespace ui {
+
+// Bits per pixel of the primary screen; 0 when there is no screen.
+int GetScreenColorDepth();
+
+}  // namespace ui
