@@ -86,7 +86,7 @@ result = s
 )";
 
 void BM_EngineEmptyLoop(benchmark::State& state) {
-  CRuntimeDoc doc;
+  CRuntimeDoc doc{lvx::test::TestServices()};
   for (auto _ : state) {
     if (doc.RunScript(kLoop, "Page1 -> On Show", "local this=\"Page1\";") != 0) state.SkipWithError("script failed");
   }

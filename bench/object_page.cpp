@@ -28,6 +28,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/synthetic_input.h"
 #include "platform/zip/zip_write.h"
+#include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
 
 namespace {
@@ -126,7 +127,7 @@ struct Scene {
       page->AddObject(std::move(im));
     }
     project->m_pages.push_back(std::move(page));
-    doc = std::make_unique<CRuntimeDoc>();
+    doc = std::make_unique<CRuntimeDoc>(lvx::test::TestServices());
     doc->OpenProject(std::move(project));
     frame = std::make_unique<CMainFrame>(*doc);
     frame->Create();
