@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -13,130 +12,41 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <thread>
 
+#include "bench/object_scene.h"
 #include "core/MainFrame.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeView.h"
-#include "objects/ButtonObject.h"
-#include "objects/ImageObject.h"
-#include "objects/LabelObject.h"
 #include "objects/ObjectKinds.h"
-#include "objects/ParagraphObject.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/synthetic_input.h"
-#include "platform/zip/zip_write.h"
 #include "tests/support/LuaTestEngine.h"
-#include "tests/support/ProjectWriter.h"
 
 namespace {
 
 constexpr int kPageW = 800, kPageH = 600;
 
-std::vector<std::uint8_t> Png(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-}
-
-QImage StatePicture(int state) {
-  QImage image(140, 40, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(QColor::fromHsv(state * 50, 160, 230));
-  p.setPen(Qt::NoPen);
-  p.drawRoundedRect(QRectF(0, 0, 140, 40), 12, 12);
-  return image;
-}
-
-QImage Photo(int i) {
-  QImage image(120, 90, QImage::Format_ARGB32);
-  for (int y = 0; y < 90; ++y)
-    for (int x = 0; x < 120; ++x) image.setPixel(x, y, qRgba((x * 2 + i * 40) & 255, (y * 3) & 255, (x ^ y) & 255, 200 + (x & 31)));
-  return image;
-}
-
-const char* kParagraph =
-    "Lumivex pages are made of objects: picture buttons, labels, paragraphs, images and hotspots. "
-    "This paragraph wraps inside its box and is painted straight onto the page.";
-
 struct Scene {
   lvx::test::TempDir dir;
-  std::string buttonFile;
-  std::vector<std::string> photos;
+  lvx::bench::ObjectFiles files{dir};
   std::unique_ptr<CRuntimeDoc> doc;
   std::unique_ptr<CMainFrame> frame;
   // The reference pictures at their drawn sizes.
-  QImage normal = StatePicture(0).scaled(140, 40);
-  std::vector<QImage> images;
+  QImage normal = lvx::bench::StatePicture(0).scaled(140, 40);
 
   Scene() {
-    std::vector<lvx::zip::NewEntry> entries;
-    std::string manifest = "<KT_Button><Up>";
-    static const char* kNames[6] = {"Normal", "Highlight", "Disabled", "Normal", "Highlight", "Disabled"};
-    for (int i = 0; i < 6; ++i) {
-      if (i == 3) manifest += "</Up><Down>";
-      manifest += std::string("<") + kNames[i] + "><Image>s" + std::to_string(i) + ".png</Image></" + kNames[i] + ">";
-      entries.push_back({"s" + std::to_string(i) + ".png", Png(StatePicture(i)), false});
-    }
-    manifest += "</Down></KT_Button>";
-    entries.insert(entries.begin(), {"_manifest.xml", std::vector<std::uint8_t>(manifest.begin(), manifest.end()), false});
-    buttonFile = dir.Make("menu.btn");
-    lvx::zip::WriteArchive(buttonFile, entries, "", nullptr);
-    for (int i = 0; i < 5; ++i) {
-      photos.push_back(dir.Make("photo" + std::to_string(i) + ".png"));
-      Photo(i).save(QString::fromStdString(photos.back()));
-      images.push_back(Photo(i));
-    }
-
     auto project = std::make_unique<CProjectData>();
     project->m_info.m_pageWidth = kPageW;
     project->m_info.m_pageHeight = kPageH;
     auto page = std::make_unique<CLumivexMenuPage>();
     page->m_name = "Menu";
-    for (int i = 0; i < 10; ++i) {
-      auto b = std::make_unique<CLumivexButtonObject>();
-      b->m_buttonFile = buttonFile;
-      b->m_text = "Button " + std::to_string(i + 1);
-      b->m_colorNormal = RGB(255, 255, 255);
-      b->SetRect(lvx::base::MakeRectWH(20, 20 + i * 50, 140, 40));
-      page->AddObject(std::move(b));
-    }
-    for (int i = 0; i < 10; ++i) {
-      auto l = std::make_unique<CLumivexTextObject>();
-      l->m_text = "Label number " + std::to_string(i + 1);
-      l->SetRect(lvx::base::MakeRectWH(180, 20 + i * 50, 150, 30));
-      page->AddObject(std::move(l));
-    }
-    for (int i = 0; i < 5; ++i) {
-      auto p = std::make_unique<CLumivexParagraphObject>();
-      p->m_text = kParagraph;
-      p->m_scrollVertical = 2;
-      p->SetRect(lvx::base::MakeRectWH(360, 20 + i * 110, 220, 100));
-      page->AddObject(std::move(p));
-    }
-    for (int i = 0; i < 5; ++i) {
-      auto im = std::make_unique<CLumivexImageObject>();
-      im->m_imageFile = photos[static_cast<std::size_t>(i)];
-      im->SetRect(lvx::base::MakeRectWH(600, 20 + i * 110, 120, 90));
-      page->AddObject(std::move(im));
-    }
+    lvx::bench::AddThirtyObjects(*page, files);
     project->m_pages.push_back(std::move(page));
     doc = std::make_unique<CRuntimeDoc>(lvx::test::TestServices());
     doc->OpenProject(std::move(project));
-    frame = std::make_unique<CMainFrame>(*doc);
-    frame->Create();
-    frame->ShowWindow(ui::Show::Show);
-    frame->GetView()->OnInitialUpdate();
-    for (int i = 0; i < 200 && !frame->HasViewPainted(); ++i) {
-      ui::Application::Get()->PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    frame = lvx::bench::ShowProject(*doc);
   }
 };
 
@@ -166,14 +76,8 @@ void DirectPaint(Scene& s, QImage& target) {
   font.setPixelSize(13);
   p.setFont(font);
   p.setPen(Qt::black);
-  for (int i = 0; i < 5; ++i) p.drawText(QRect(364, 24 + i * 110, 212, 92), Qt::TextWordWrap, kParagraph);
-  for (int i = 0; i < 5; ++i) p.drawImage(QPoint(600, 20 + i * 110), s.images[static_cast<std::size_t>(i)]);
-}
-
-double ProcessCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+  for (int i = 0; i < 5; ++i) p.drawText(QRect(364, 24 + i * 110, 212, 92), Qt::TextWordWrap, lvx::bench::kParagraph);
+  for (int i = 0; i < 5; ++i) p.drawImage(QPoint(600, 20 + i * 110), s.files.images[static_cast<std::size_t>(i)]);
 }
 
 void PageOfThirtyObjects(benchmark::State& state) {
@@ -187,10 +91,10 @@ void PageOfThirtyObjects(benchmark::State& state) {
     const bool viewFirst = (n & 1) != 0;
     for (int k = 0; k < 2; ++k) {
       const bool isView = (k == 0) == viewFirst;
-      const double t0 = ProcessCpuMs();
+      const double t0 = lvx::bench::ProcessCpuMs();
       if (isView) ViewPaint(s, dc);
       else DirectPaint(s, target);
-      (isView ? viewMs : directMs) += ProcessCpuMs() - t0;
+      (isView ? viewMs : directMs) += lvx::bench::ProcessCpuMs() - t0;
     }
     ++n;
   }

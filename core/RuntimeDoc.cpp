@@ -5,6 +5,8 @@
 
 #include "classlib/foundation/KTTTFInfo.h"
 #include "core/KTLUAStatusDlg.h"
+#include "core/PageDialogWnd.h"
+#include "core/PageDialogWndStack.h"
 #include "engine/ErrorReport.h"
 #include "engine/ScriptConventions.h"
 #include "media/FMODSoundManager.h"
@@ -31,6 +33,12 @@ CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
   if (!hooks.isSleeping) hooks.isSleeping = [this] { return IsSleeping(); };
   if (!hooks.unregisterProjectFonts) hooks.unregisterProjectFonts = [this] { UnregisterProjectFonts(); };
   if (!hooks.applyWindowMask) hooks.applyWindowMask = [this](ui::Window& view) { ApplyWindowMask(view.GetTopLevel()); };
+  if (!hooks.postDialogAudioEvent)
+    hooks.postDialogAudioEvent = [this](int state, int channel) {
+      CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd();
+      return window != nullptr && window->IsWindow() &&
+             window->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(state), channel);
+    };
   if (!hooks.playNextBackgroundTrack)
     hooks.playNextBackgroundTrack = [this](bool restart) { PlayNextBackgroundTrack(restart); };
   m_engine = std::make_unique<CLUAEngine>(services.libraries, std::move(script), &m_road);

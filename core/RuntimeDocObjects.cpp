@@ -6,6 +6,9 @@
 
 #include "classlib/foundation/ISImageEx.h"
 #include "classlib/foundation/ShapedWindowRgn.h"
+#include "core/LumivexMenuDialog.h"
+#include "core/PageDialogWnd.h"
+#include "core/PageDialogWndStack.h"
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "objects/ObjectKind.h"
@@ -46,9 +49,13 @@ int VisualStateFor(int state, bool enabled) {
 }  // namespace
 
 void CRuntimeDoc::RedrawCurrentContainer(const Rect& rect) {
-  // Open dialogs redraw their own objects once their windows exist.
-  if (GetInnermostOpenDialog() || !m_windows) return;
-  m_windows->InvalidateView(rect);
+  // An open dialog's window redraws its objects, unless its redraw switch is off.
+  if (CLumivexMenuDialog* dialog = GetInnermostOpenDialog()) {
+    CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd();
+    if (dialog->IsRedrawEnabled() && window != nullptr && window->IsWindow()) window->InvalidateRect(rect);
+    return;
+  }
+  if (m_windows) m_windows->InvalidateView(rect);
 }
 
 int CRuntimeDoc::SetObjectPos(const std::string& name, int kind, int x, int y, bool redraw, lua_State* L) {

@@ -8,6 +8,9 @@
 #include "classlib/services/KTRegistry.h"
 #include "core/ArchivePassword.h"
 #include "engine/ErrorReport.h"
+#include "core/ContainerDisplay.h"
+#include "core/PageDialogWnd.h"
+#include "core/PageDialogWndStack.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
@@ -48,12 +51,22 @@ public:
     return m_doc.RunScript(script, owner, prefix);
   }
   bool InvalidateCurrentContainer(const Rect& rect) override {
-    // Dialog windows invalidate their own objects.
-    if (m_doc.GetInnermostOpenDialog() || !m_doc.GetWindows()) return false;
+    if (m_doc.GetInnermostOpenDialog()) {
+      CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd();
+      if (window == nullptr || !window->IsWindow()) return false;
+      window->InvalidateRect(rect);
+      return true;
+    }
+    if (!m_doc.GetWindows()) return false;
     return m_doc.GetWindows()->InvalidateView(rect);
   }
   void OnObjectOrderChanged() override {
-    if (m_doc.GetWindows() && !m_doc.GetInnermostOpenDialog()) m_doc.GetWindows()->RedrawView();
+    if (m_doc.GetInnermostOpenDialog()) {
+      if (CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd(); window && window->IsWindow())
+        window->RedrawNow();
+      return;
+    }
+    if (m_doc.GetWindows()) m_doc.GetWindows()->RedrawView();
   }
   std::string ResolveProjectPath(const std::string& path) const override {
     return ResolvePath(path, m_doc.GetExecutableFolder());
@@ -418,14 +431,7 @@ void CRuntimeDoc::SetPageGlobals(int pageIndex) {
 
 void CRuntimeDoc::ReleasePageObjects(CLumivexMenuPage& page) {
   m_releasingObjects = true;
-  const bool windowedOnly = GetObjectReleaseMode() == 1;
-  page.ForEachObject([windowedOnly](CLumivexBaseObject& object) {
-    const ObjectKind* kind = KindOf(object);
-    const bool released =
-        !windowedOnly || (kind != nullptr && kind->releaseRule == ObjectReleaseRule::kAlsoInWindowedMode);
-    if (released) object.ReleaseResources();
-    return true;
-  });
+  ReleaseContainerObjects(page, GetObjectReleaseMode() == 1);
   if (m_windows) m_windows->InvalidateMain();
   m_releasingObjects = false;
 }
@@ -466,15 +472,7 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
     --m_preloadDepth;
     // A jump from "On Preload" has shown another page meanwhile: this change is over.
     if (m_currentPage != page) return;
-    page->ForEachObject([](CLumivexBaseObject& object) {
-      if (auto* look = dynamic_cast<IVisualStateRole*>(&object))
-        look->UpdateVisualState();
-      else if (HasKindRole(object, kRoleLookFollowsEnabled))
-        object.ResetVisualState();
-      else
-        object.SetVisualState(kVisualNormal);
-      return true;
-    });
+    ResetContainerObjectLooks(*page);
     if (m_windows) {
       if (!m_windows->HasViewPainted()) page->ApplyPageOffset(m_windows->GetPageOffset());
       m_windows->RedrawView();

@@ -4,6 +4,8 @@
 
 #include "core/KTLUAStatusDlg.h"
 #include "core/RuntimeDoc.h"
+#include "core/PageDialog.h"
+#include "core/PageDialogWndStack.h"
 #include "platform/ui/application.h"
 
 using lvx::base::Rect;
@@ -31,7 +33,8 @@ Rect ReferenceRect() {
 }  // namespace
 
 ui::Window* CRuntimeDoc::GetModalParentWindow() const {
-  // The running dialogs' windows join here once they exist; until then the main window.
+  // The innermost running dialog's frame, else the main window.
+  if (CPageDialog* frame = GetDialogWndStack().GetCurrentPageDialog(); frame && frame->IsWindow()) return frame;
   return MainWindow();
 }
 
@@ -69,6 +72,10 @@ bool CRuntimeDoc::ShowStatusDlg(int iconStyle, bool cancelled) {
   CKTLUAStatusDlg& dlg = *m_statusDlg;
   dlg.m_iconStyle = iconStyle;
   dlg.UpdateIcon();
+  // Texts set while the window was hidden show from now on (the layout is made for them).
+  dlg.SetPartText(CKTLUAStatusDlg::kStatusText, dlg.m_statusText);
+  dlg.SetPartText(CKTLUAStatusDlg::kMessage, dlg.m_messageText);
+  dlg.SetWindowText(dlg.m_captionText);
   dlg.RecalcLayout();
   dlg.ShowWindow(ui::Show::Show);
   dlg.m_cancelled = cancelled;

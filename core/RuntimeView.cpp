@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ContainerDisplay.h"
 #include "core/MainFrame.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
@@ -20,11 +21,6 @@ namespace {
 CRuntimeView* g_pRuntimeView = nullptr;
 
 
-bool IsWindowlessKind(const CLumivexBaseObject& object) {
-  const ObjectKind* kind = KindOf(object);
-  return kind != nullptr && kind->paintPass == ObjectPaintPass::kWindowless;
-}
-
 CObjectInputRouter::Options PageViewInput() {
   CObjectInputRouter::Options options;
   options.kindHitRules = true;
@@ -42,8 +38,6 @@ bool CanDragByPage(const CLumivexProjectInfo& info) {
           style == CLumivexProjectInfo::kStyleMasked) &&
          info.m_dragByPage != 0;
 }
-
-constexpr std::size_t kMaxTipCharacters = 259;
 }  // namespace
 
 CRuntimeView* GetRuntimeView() { return g_pRuntimeView; }
@@ -69,32 +63,10 @@ void CRuntimeView::OnDestroy() { EndScrollCapture(); }
 
 // ---- start-up ----
 
-void CRuntimeView::ApplyToolTipStyle() {
-  // The plain look, then what the project's tooltip style switches on (in record order:
-  // balloon, bold label, description, icon, rounded corners, separator, theme).
-  CToolTipParams params;
-  m_doc.GetProjectInfo().GetToolTipParams(params);
-  ui::ToolTipStyle style;
-  style.balloon = params.IsSet(1);
-  style.boldTitle = true;
-  style.description = true;
-  style.icon = params.IsSet(4);
-  style.roundedCorners = true;
-  style.separator = true;
-  style.maxDescriptionWidth = 200;
-  m_toolTip->SetStyle(style);
-  m_toolTip->Activate(true);
-}
+void CRuntimeView::ApplyToolTipStyle() { ApplyProjectToolTipStyle(*m_toolTip, m_doc.GetProjectInfo()); }
 
 ui::ToolTipText CRuntimeView::GetToolTipTextFor(Point p) const {
-  ui::ToolTipText tip;
-  const std::string text = GetTooltipTextAt(p.x, p.y);
-  if (text.empty()) return tip;
-  const CToolTipText parts = m_doc.GetProjectInfo().GetToolTipText(text);
-  tip.text = lvx::base::Utf8Left(parts.m_text, kMaxTipCharacters);
-  if (parts.m_setTitle) tip.title = parts.m_title;
-  if (parts.m_setDescription) tip.description = parts.m_description;
-  return tip;
+  return ProjectToolTipText(m_doc.GetProjectInfo(), GetTooltipTextAt(p.x, p.y));
 }
 
 void CRuntimeView::OnInitialUpdate() {
@@ -190,20 +162,8 @@ void CRuntimeView::OnPaint(ui::DC& dc) {
   }
   page->DrawBackground(dc, pageRect, m_offset);
 
-  if (!m_doc.IsReleasingObjects() && m_doc.IsRedrawEnabledFlag()) {
-    const std::vector<int> pass1 = GetPaintPassKinds(ObjectPaintPass::kWindowless);
-    const std::vector<int> pass2 = GetPaintPassKinds(ObjectPaintPass::kWindowed);
-    page->ForEachObject([&](CLumivexBaseObject& object) {
-      if (object.NeedsRedraw(&clip, pass1) && dc.RectVisible(object.GetRect())) object.Draw(this, &dc, m_toolTip.get(), 0);
-      return true;
-    });
-    page->ForEachObject(
-        [&](CLumivexBaseObject& object) {
-          if (object.NeedsRedraw(&clip, pass2)) object.Draw(this, &dc, m_toolTip.get(), 0);
-          return true;
-        },
-        true);
-  }
+  if (!m_doc.IsReleasingObjects() && m_doc.IsRedrawEnabledFlag())
+    PaintContainerObjects(*page, dc, this, m_toolTip.get(), ObjectRedrawTest::kAskObject);
 
   if (m_firstPaint) {
     m_firstPaint = false;
@@ -220,11 +180,7 @@ void CRuntimeView::PrintClient(ui::DC& dc) {
   const bool fullScreen = m_doc.GetProjectInfo().m_windowStyle == CLumivexProjectInfo::kStyleFullScreen;
   const Rect pageRect = fullScreen ? lvx::base::MakeRectWH(m_offset.x, m_offset.y, m_pageSize.cx, m_pageSize.cy)
                                    : GetClientRect();
-  page->DrawBackground(dc, pageRect, m_offset);
-  page->ForEachObject([&](CLumivexBaseObject& object) {
-    if (IsWindowlessKind(object) && dc.RectVisible(object.GetRect())) object.Draw(this, &dc, m_toolTip.get(), 0);
-    return true;
-  });
+  PrintContainerClient(*page, dc, this, m_toolTip.get(), pageRect, m_offset);
 }
 
 // ---- hit tests and cursors ----
@@ -256,10 +212,6 @@ void CRuntimeView::RunPageMouseEvent(const char* event, const std::string& prefi
 bool CRuntimeView::IsStatusShowing() const {
   const auto& hook = m_doc.GetWindowHooks().isStatusDlgShowing;
   return hook && hook();
-}
-
-CLumivexBaseObject* CRuntimeView::FindLiveObject(ui::WPARAM address) const {
-  return m_router.FindObjectByAddress(static_cast<std::uintptr_t>(address));
 }
 
 void CRuntimeView::OnMouseMove(ui::UINT, Point p) {
@@ -409,6 +361,10 @@ void CRuntimeView::OnTimer(ui::UINT id) {
 
 ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
   CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
+  ui::LRESULT answer = 0;
+  if (HandleContainerObjectMessage(m_router, m_doc.GetCurrentPage(), hooks.slideShowEvent, message, wParam, lParam,
+                                   answer))
+    return answer;
   switch (message) {
     case WM_KT_PAGESHOWN:
       if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
@@ -421,39 +377,11 @@ ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPA
       if (!m_doc.IsPreviewMode() && index != m_doc.GetCurrentPageIndex()) m_doc.JumpToPage(index, lParam != 0);
       return 0;
     }
-    case WM_KT_AUDIOEVENT: {
+    case WM_KT_AUDIOEVENT:
       if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
-      static const char* kStates[] = {"Finish", "Pause", "Play", "Stop"};
-      const std::string state = wParam < 4 ? kStates[wParam] : "";
       if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
         m_doc.RunScript(page->GetEventScript("On Audio"), ChunkOwner::ContainerEvent(page->m_name, "On Audio"),
-                        ThisPrefix(page->m_name) +
-                            EventPrefix("local e_Channel=%d;local e_State=\"%s\"", {static_cast<int>(lParam), state}));
-      return 0;
-    }
-    case WM_KT_SCROLLCAPTURE:
-      if (CLumivexBaseObject* object = FindLiveObject(wParam)) BeginScrollCapture(object, static_cast<int>(lParam));
-      return 0;
-    case WM_KT_SCROLLRELEASE:
-      EndScrollCapture();
-      return 0;
-    case WM_KT_SCROLLQUERY:
-      return GetScrollCapturePart();
-    case WM_KT_RADIOCHECKED:
-      // The button checked by the user: the rest of its group is unchecked.
-      if (CLumivexBaseObject* object = FindLiveObject(wParam))
-        if (auto* radio = dynamic_cast<IRadioButtonRole*>(object))
-          m_doc.GetCurrentPage()->SetRadioGroupValue(radio->GetGroup(), object->GetName(), 1);
-      return 0;
-    case WM_KT_RADIOARROWKEY:
-      if (CLumivexBaseObject* object = FindLiveObject(static_cast<ui::WPARAM>(lParam)))
-        if (auto* radio = dynamic_cast<IRadioButtonRole*>(object))
-          m_doc.GetCurrentPage()->MoveRadioGroupSelection(static_cast<int>(wParam), radio->GetGroup(),
-                                                          object->GetName());
-      return 0;
-    case WM_KT_SLIDESHOWEVENT:
-      if (CLumivexBaseObject* show = FindLiveObject(static_cast<ui::WPARAM>(lParam)); show && hooks.slideShowEvent)
-        hooks.slideShowEvent(*show, static_cast<int>(wParam));
+                        AudioEventPrefix(page->m_name, wParam, lParam));
       return 0;
     case WM_KT_QTMOVIEEND:
       if (hooks.quickTimeMovieEnd) hooks.quickTimeMovieEnd(static_cast<int>(wParam), static_cast<int>(lParam));

@@ -84,8 +84,6 @@ private:
   void RunPageMouseEvent(const char* event, const std::string& prefix);
   void RightButton(bool press, lvx::base::Point p);
   bool IsStatusShowing() const;
-  // The object of the current page whose address a message carries; null when none is.
-  CLumivexBaseObject* FindLiveObject(ui::WPARAM address) const;
   void ApplyToolTipStyle();
 
   CRuntimeDoc& m_doc;

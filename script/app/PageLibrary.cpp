@@ -15,6 +15,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/window.h"
 #include "script/ScriptLibraries.h"
+#include "script/app/ContainerActions.h"
 #include "script/app/ContainerOperations.h"
 
 namespace {
@@ -276,146 +277,21 @@ CLumivexMenuPage* CurrentPageOrCode(lua_State* L) {
   return page;
 }
 
-// "Page.EnumerateObjects"(): the object names in list order; nil for a page without objects.
-int Page_EnumerateObjects(lua_State* L) {
-  ResetScriptLastError(L);
-  const CLumivexMenuPage* page = CurrentPageOrCode(L);
-  if (page) SetScriptLastError(L, kResultSuccess);
-  if (page == nullptr || !EnumerateContainerObjects(*page, L)) lua_pushnil(L);
-  return 1;
-}
+ui::Window* PageViewWindow() { return GetRuntimeView(); }
 
-// "Page.GetObjectType"(name): the kind code, -1 when there is no such object.
-int Page_GetObjectType(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
-  const std::string name = LuaCheckString(L, 1);
-  int kind = -1;
-  if (const CLumivexMenuPage* page = CurrentPageOrCode(L))
-    SetScriptLastError(L, GetContainerObjectType(*page, name, kind));
-  lua_pushinteger(L, kind);
-  return 1;
-}
+const ContainerActionTarget kCurrentPage{CurrentPageOrCode, PageViewWindow, kNoCurrentPage};
 
-// "Page.ClickObject"(name): runs the object's "On Click".
-int Page_ClickObject(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
-  const std::string name = LuaCheckString(L, 1);
-  if (CLumivexMenuPage* page = CurrentPageOrCode(L))
-    SetScriptLastError(L, ClickContainerObject(*GetRuntimeDoc(), *page, name));
-  return 0;
-}
-
-// "Page.DeleteObject"(name): the first object of that name leaves the page; its rectangle is
-// redrawn on the page view. Without a page view nothing is deleted (1301).
-int Page_DeleteObject(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
-  const std::string name = LuaCheckString(L, 1);
-  CLumivexMenuPage* page = CurrentPageOrCode(L);
-  if (page == nullptr) return 0;
-  CRuntimeView* view = GetRuntimeView();
-  if (view == nullptr) {
-    SetScriptLastError(L, kNoCurrentPage);
-    return 0;
-  }
-  SetScriptLastError(L, DeleteContainerObject(*page, name, view));
-  return 0;
-}
-
-// "Page.GetObjectScript"(object, event): the script, "" on failure.
-int Page_GetObjectScript(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
-  const std::string object = LuaCheckString(L, 1);
-  const std::string event = LuaCheckString(L, 2);
-  std::string script;
-  if (const CLumivexMenuPage* page = CurrentPageOrCode(L))
-    SetScriptLastError(L, GetContainerObjectScript(*page, object, event, script));
-  lua_pushlstring(L, script.data(), script.size());
-  return 1;
-}
-
-// "Page.SetObjectScript"(object, event, script).
-int Page_SetObjectScript(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
-  const std::string object = LuaCheckString(L, 1);
-  const std::string event = LuaCheckString(L, 2);
-  const std::string script = LuaCheckString(L, 3);
-  if (CLumivexMenuPage* page = CurrentPageOrCode(L))
-    SetScriptLastError(L, SetContainerObjectScript(*page, object, event, script));
-  return 0;
-}
-
-// "Page.SetObjectZOrder"(name, mode, [other]).
-int Page_SetObjectZOrder(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
-  const std::string name = LuaCheckString(L, 1);
-  const int mode = LuaGetInt(L, 2);
-  const std::string other = ArgGiven(L, 3) ? LuaCheckString(L, 3) : std::string();
-  if (CLumivexMenuPage* page = CurrentPageOrCode(L))
-    SetScriptLastError(L, SetContainerObjectZOrder(*page, name, mode, other));
-  return 0;
-}
-
-// "Page.SetFocus"([name]): the object's control, else the main window, takes the focus.
-int Page_SetFocus(lua_State* L) {
-  ResetScriptLastError(L);
-  const std::string name = ArgGiven(L, 1) ? LuaCheckString(L, 1) : std::string();
-  if (const CLumivexMenuPage* page = CurrentPageOrCode(L)) {
-    SetContainerObjectFocus(*page, name);
-    SetScriptLastError(L, kResultSuccess);
-  }
-  return 0;
-}
-
-// "Page.GetFocus"(): the name of the object holding the focus, "" for none.
-int Page_GetFocus(lua_State* L) {
-  ResetScriptLastError(L);
-  std::string name;
-  if (const CLumivexMenuPage* page = CurrentPageOrCode(L)) {
-    name = GetContainerFocusObject(*page);
-    SetScriptLastError(L, kResultSuccess);
-  }
-  lua_pushlstring(L, name.data(), name.size());
-  return 1;
-}
-
-// "Page.GetRadioValue"([group], [return type]): value, name or text of the group's checked
-// radio button; nil when none is checked.
-int Page_GetRadioValue(lua_State* L) {
-  ResetScriptLastError(L);
-  const std::string group = ArgGiven(L, 1) ? LuaCheckString(L, 1) : std::string();
-  const int type = ArgGiven(L, 2) ? LuaGetInt(L, 2) : 0;
-  std::string text;
-  int code = kNoCurrentPage;
-  if (const CLumivexMenuPage* page = CurrentPageOrCode(L)) {
-    code = GetContainerRadioValue(*page, group, type, text);
-    SetScriptLastError(L, code);
-  }
-  if (code == kResultSuccess)
-    lua_pushlstring(L, text.data(), text.size());
-  else
-    lua_pushnil(L);
-  return 1;
-}
-
-// "Page.SetRadioValue"(key, [group], [match by]): a nil group or match counts as absent.
-int Page_SetRadioValue(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
-  const std::string key = LuaCheckString(L, 1);
-  const std::string group = LuaArgPresent(L, 2) ? LuaCheckString(L, 2) : std::string();
-  const int matchBy = LuaArgPresent(L, 3) ? LuaGetInt(L, 3) : 0;
-  if (CLumivexMenuPage* page = CurrentPageOrCode(L)) {
-    SetContainerRadioValue(*page, group, key, matchBy);
-    SetScriptLastError(L, kResultSuccess);
-  }
-  return 0;
-}
+int Page_EnumerateObjects(lua_State* L) { return ContainerAction_EnumerateObjects(L, kCurrentPage); }
+int Page_GetObjectType(lua_State* L) { return ContainerAction_GetObjectType(L, kCurrentPage); }
+int Page_ClickObject(lua_State* L) { return ContainerAction_ClickObject(L, kCurrentPage); }
+int Page_DeleteObject(lua_State* L) { return ContainerAction_DeleteObject(L, kCurrentPage); }
+int Page_GetObjectScript(lua_State* L) { return ContainerAction_GetObjectScript(L, kCurrentPage); }
+int Page_SetObjectScript(lua_State* L) { return ContainerAction_SetObjectScript(L, kCurrentPage); }
+int Page_SetObjectZOrder(lua_State* L) { return ContainerAction_SetObjectZOrder(L, kCurrentPage); }
+int Page_SetFocus(lua_State* L) { return ContainerAction_SetFocus(L, kCurrentPage); }
+int Page_GetFocus(lua_State* L) { return ContainerAction_GetFocus(L, kCurrentPage); }
+int Page_GetRadioValue(lua_State* L) { return ContainerAction_GetRadioValue(L, kCurrentPage); }
+int Page_SetRadioValue(lua_State* L) { return ContainerAction_SetRadioValue(L, kCurrentPage); }
 
 // "Page.DoAutoTab"(forward): the focus to the next (or previous) object in tab order, when the
 // project keeps `_AutoTabOrder` and the focus is not in a dialog window.

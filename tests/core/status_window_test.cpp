@@ -25,7 +25,7 @@ class StatusWindow : public ::testing::Test {
   CRuntimeDoc m_doc{lvx::test::TestServices()};
 };
 
-TEST_F(StatusWindow, SettersCreateItHiddenAndTextsSetWhileHiddenShowOnlyWhenChanged) {
+TEST_F(StatusWindow, SettersCreateItHiddenAndTextsSetWhileHiddenShowWithTheWindow) {
   EXPECT_EQ(m_doc.GetStatusDlg(), nullptr);
   EXPECT_TRUE(m_doc.GetStatusDlgAutoSize());  // no window: true
   EXPECT_TRUE(m_doc.HideStatusDlg());         // no window: nothing to do
@@ -39,13 +39,20 @@ TEST_F(StatusWindow, SettersCreateItHiddenAndTextsSetWhileHiddenShowOnlyWhenChan
   EXPECT_FALSE(m_doc.GetStatusDlgAutoSize());
   EXPECT_EQ(Dlg().m_messageText, "Copying");
   EXPECT_EQ(Dlg().GetPartText(Part::kMessage), "");  // the control got the texts at creation
+  EXPECT_TRUE(m_doc.SetStatusDlgStatusText("Preparing"));
+  EXPECT_TRUE(m_doc.SetStatusDlgTitle("Please wait"));
+  EXPECT_EQ(Dlg().GetPartText(Part::kStatusText), "");
 
+  // The usual order (texts first, then Show) shows the texts set while hidden.
   ASSERT_TRUE(m_doc.ShowStatusDlg(0, false));
   EXPECT_TRUE(Dlg().IsWindowVisible());
   EXPECT_TRUE(m_doc.IsStatusDlgShowing());
+  EXPECT_EQ(Dlg().GetPartText(Part::kMessage), "Copying");
+  EXPECT_EQ(Dlg().GetPartText(Part::kStatusText), "Preparing");
+  EXPECT_EQ(Dlg().GetWindowText(), "Please wait");
   const int redraws = Dlg().GetImmediateRedrawCount();
   EXPECT_TRUE(m_doc.SetStatusDlgMessage("Copying"));  // unchanged: nothing redrawn
-  EXPECT_EQ(Dlg().GetPartText(Part::kMessage), "");
+  EXPECT_EQ(Dlg().GetPartText(Part::kMessage), "Copying");
   EXPECT_EQ(Dlg().GetImmediateRedrawCount(), redraws);
   EXPECT_TRUE(m_doc.SetStatusDlgMessage("Copying a.txt"));
   EXPECT_EQ(Dlg().GetPartText(Part::kMessage), "Copying a.txt");

@@ -1,0 +1,41 @@
+#include "core/PageDialogWndStack.h"
+
+#include <algorithm>
+
+#include "core/LumivexMenuDialog.h"
+#include "core/PageDialog.h"
+#include "core/PageDialogWnd.h"
+
+CPageDialogWndStack& GetDialogWndStack() {
+  static CPageDialogWndStack stack;
+  return stack;
+}
+
+void CPageDialogWndStack::PushDialogWnd(CPageDialogWnd* window) {
+  if (window != nullptr && !Contains(window)) m_windows.push_back(window);
+}
+
+void CPageDialogWndStack::RemoveDialogWnd(const CPageDialogWnd* window) {
+  std::erase(m_windows, window);
+}
+
+bool CPageDialogWndStack::Contains(const CPageDialogWnd* window) const {
+  return std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end();
+}
+
+CPageDialog* CPageDialogWndStack::GetCurrentPageDialog() const {
+  CPageDialogWnd* window = GetCurrentDialogWnd();
+  return window ? window->GetFrame() : nullptr;
+}
+
+CPageDialogWnd* CPageDialogWndStack::FindDialogWndByName(const std::string& name) const {
+  for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+    const CLumivexMenuDialog* shown = (*it)->GetShownDefinition();
+    if (shown != nullptr && shown->m_name == name) return *it;
+  }
+  return nullptr;
+}
+
+CPageDialogWnd* CPageDialogWndStack::FindDialogWnd(const std::string& name) const {
+  return name.empty() ? GetCurrentDialogWnd() : FindDialogWndByName(name);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The dialog windows that are open, innermost last. The document keeps the one stack of the
+// run; everything that addresses "the current dialog" (the dialog actions, object lookup,
+// redraws, sound notifications) asks it. It does not own the windows.
+
+#include <string>
+#include <vector>
+
+class CPageDialog;
+class CPageDialogWnd;
+
+class CPageDialogWndStack {
+ public:
+  // Called by a dialog window when it is created.
+  void PushDialogWnd(CPageDialogWnd* window);
+  // Called by a dialog window when it is destroyed: it leaves the stack wherever it stands, so
+  // a window closed out of order never leaves a dangling entry or takes a live one with it.
+  void RemoveDialogWnd(const CPageDialogWnd* window);
+  // The innermost window; null when no dialog is open.
+  CPageDialogWnd* GetCurrentDialogWnd() const { return m_windows.empty() ? nullptr : m_windows.back(); }
+  // The frame of the innermost window; null when none is open.
+  CPageDialog* GetCurrentPageDialog() const;
+  // From the innermost to the oldest, the first whose shown definition has exactly this name.
+  CPageDialogWnd* FindDialogWndByName(const std::string& name) const;
+  // The innermost for an empty name, else by name.
+  CPageDialogWnd* FindDialogWnd(const std::string& name) const;
+  bool Contains(const CPageDialogWnd* window) const;
+  int GetCount() const { return static_cast<int>(m_windows.size()); }
+
+ private:
+  std::vector<CPageDialogWnd*> m_windows;
+};
+
+// The one stack of the process, made at first use.
+CPageDialogWndStack& GetDialogWndStack();

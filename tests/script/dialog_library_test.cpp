@@ -1,0 +1,144 @@
+// "Dialog": the message box through the prompt service (icon styles, button sets, default
+// buttons, the result and the failure code) and the splash actions without a player; "DialogEx"
+// without an open dialog.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "core/SplashImageWnd.h"
+#include "platform/ui/application.h"
+#include "platform/ui/prompt.h"
+#include "platform/ui/synthetic_input.h"
+#include "tests/script/script_cases.h"
+#include "tests/support/ProjectWriter.h"
+#include "tests/support/image_fixtures.h"
+
+namespace {
+
+using lvx::test::ScriptCase;
+
+// Looks at the splash window 100 ms after it starts: notes its client size and, when asked,
+// clicks it.
+class CSplashImageWndProbe : public ui::Window {
+ public:
+  explicit CSplashImageWndProbe(bool click) : m_click(click) {
+    CreateFrame("probe", ui::WS_Popup, lvx::base::Rect{0, 0, 1, 1});
+    SetTimer(1, 100);
+  }
+  std::string seen;
+
+ protected:
+  void OnTimer(ui::UINT) override {
+    for (ui::Window* w : ui::Window::GetTopLevelWindows()) {
+      auto* splash = dynamic_cast<CSplashImageWnd*>(w);
+      if (splash == nullptr || !seen.empty()) continue;
+      const lvx::base::Rect r = splash->GetClientRect();
+      seen = std::to_string(r.Width()) + "x" + std::to_string(r.Height());
+      if (m_click) ui::input::Mouse(splash, WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON, true);
+    }
+  }
+
+ private:
+  bool m_click;
+};
+
+class DialogLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override { ui::Application::Ensure(); }
+  lvx::test::LuaTestEngine lua;
+};
+
+TEST_F(DialogLibrary, MessageMapsIconStylesAndAnswersTheButton) {
+  struct Case {
+    const char* call;
+    unsigned flags;  // what the box is asked for
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"Dialog.Message('T', 'Text')", MB_ICONINFORMATION, "T"},  // default style 64
+      {"Dialog.Message('T', 'Text', 4, 32)", MB_YESNO | MB_ICONQUESTION, "T"},
+      {"Dialog.Message('T', 'Text', 1, 20, 256)", MB_OKCANCEL | MB_ICONINFORMATION | MB_DEFBUTTON2, "T"},  // 1..63: information
+      {"Dialog.Message('Box', 'Text', 0, 100)", MB_OK, "Box"},   // above 64: none
+      {"Dialog.Message('T', 'Text', 0, -5)", MB_OK, "T"},        // below 0: none
+      {"Dialog.Message('T', 'Text', 0, 48)", MB_ICONWARNING, "T"},
+      {"Dialog.Message('T', 'Text', 0, 16)", MB_ICONERROR, "T"},
+      {"Dialog.Message('T', 'Text', 0, 0)", MB_OK, "T"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ui::PromptRequest> asked;
+    ui::ScopedPromptAnswer answer([&](const ui::PromptRequest& r) {
+      asked.push_back(r);
+      return IDNO;
+    });
+    const ScriptCase run[] = {{c.call, "7", 0}};
+    lvx::test::RunScriptCases(lua, run);
+    ASSERT_EQ(asked.size(), 1u) << c.call;
+    EXPECT_EQ(asked[0].type, c.flags) << c.call;
+    EXPECT_EQ(asked[0].caption, c.caption) << c.call;
+    EXPECT_EQ(asked[0].text, "Text") << c.call;
+  }
+}
+
+TEST_F(DialogLibrary, MessageThatCannotBeShownStoresItsCode) {
+  ui::ScopedPromptAnswer answer([](const ui::PromptRequest&) { return 0; });
+  const ScriptCase cases[] = {{"Dialog.Message('T', 'Text')", "0", 1106}};
+  lvx::test::RunScriptCases(lua, cases);
+}
+
+TEST_F(DialogLibrary, SplashesWithoutAPlayerShowNothing) {
+  const ScriptCase cases[] = {
+      {"Dialog.SplashFlash('intro.swf')", "nil", 1110},
+      {"Dialog.SplashFlash('intro.swf', 3, true)", "nil", 1110},
+      {"Dialog.SplashVideo('intro.mp4')", "nil", 1110},
+      {"Dialog.SplashVideo('intro.mp4', 0, false)", "nil", 1110},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+}
+
+// A picture splash lasts until the whole seconds exceed the limit, or until a skip.
+TEST_F(DialogLibrary, SplashImageWaitsForItsTimeOrASkip) {
+  lvx::test::TempDir dir;
+  const std::string file = dir.Make("splash.bmp");
+  lvx::image::testing::WriteFile(file, lvx::image::testing::MakeBmp(40, 30, 24));
+  struct Case {
+    std::string call;
+    bool skip;
+    double atLeast, below;  // seconds
+  };
+  const Case cases[] = {
+      {"Dialog.SplashImage('" + file + "', 0)", false, 0.95, 3.0},          // ends after the first whole second
+      {"Dialog.SplashImage('" + file + "', 30, true)", true, 0.0, 3.0},     // a click skips it
+      {"Dialog.SplashImage('" + file + "', 0.2, false)", true, 0.95, 3.0},  // not skippable: the click is ignored
+  };
+  for (const Case& c : cases) {
+    CSplashImageWndProbe probe(c.skip);
+    const auto t0 = std::chrono::steady_clock::now();
+    const ScriptCase run[] = {{c.call.c_str(), "nil", 0}};
+    lvx::test::RunScriptCases(lua, run);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(took, c.atLeast) << c.call;
+    EXPECT_LT(took, c.below) << c.call;
+    EXPECT_EQ(probe.seen, "40x30") << c.call;
+  }
+}
+
+TEST_F(DialogLibrary, DialogExWithoutAnOpenDialog) {
+  const ScriptCase cases[] = {
+      {"DialogEx.GetWndHandle()", "-1", 0},
+      {"DialogEx.GetSize()", "nil", 5001},
+      {"DialogEx.StartTimer(100)", "nil", 5001},
+      {"DialogEx.StopTimer()", "nil", 5001},
+      {"DialogEx.Close(3)", "false", 5001},
+      {"DialogEx.SetRedraw(true)", "nil", 5001},
+      {"DialogEx.Print()", "nil", 5001},
+      {"DialogEx.Redraw()", "nil", 0},
+      {"DialogEx.EnumerateObjects()", "nil", 5001},
+      {"DialogEx.GetObjectType('x')", "-1", 5001},
+      {"DialogEx.Show('Nothing')", "-1", 5000},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+}
+
+}  // namespace
