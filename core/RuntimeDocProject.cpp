@@ -14,6 +14,7 @@
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "objects/ControlIdSource.h"
 #include "objects/ObjectInputRouter.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectRoles.h"
@@ -28,7 +29,7 @@ using lvx::base::Rect;
 using lvx::base::Size;
 
 // The document's face towards page objects.
-class CDocObjectHost : public IObjectHost {
+class CDocObjectHost : public IObjectHost, public IControlIdSource {
 public:
   explicit CDocObjectHost(CRuntimeDoc& doc) : m_doc(doc) {}
 
@@ -81,6 +82,7 @@ public:
   }
   bool IsRightToLeft() const override { return m_doc.GetProjectInfo().m_rightToLeft != 0; }
   std::string GetPluginFolder() const override { return m_doc.GetPluginFolder(); }
+  CControlIdPools& GetControlIdPools() override { return m_doc.GetControlIdPools(); }
 
 private:
   CRuntimeDoc& m_doc;

@@ -13,6 +13,7 @@
 #include "core/LumivexProjectInfo.h"
 #include "core/MissingTechnologyItemRT.h"
 #include "core/ProjectGlobals.h"
+#include "objects/ListBoxList.h"
 #include "objects/ObjectKind.h"
 
 void RegisterSerialClasses() {
@@ -32,6 +33,7 @@ void RegisterSerialClasses() {
              RUNTIME_CLASS(CKTTTFInfo),
              RUNTIME_CLASS(CFontManagerInfo),
              RUNTIME_CLASS(CFontManager),
+             RUNTIME_CLASS(CListBoxItem),
          })
       CRuntimeClass::Register(pClass);
     // The object classes come from the kind list.

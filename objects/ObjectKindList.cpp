@@ -7,12 +7,15 @@
 #include <mutex>
 
 #include "objects/ButtonObject.h"
+#include "objects/ComboBoxObject.h"
 #include "objects/HotspotObject.h"
 #include "objects/ImageObject.h"
 #include "objects/LabelObject.h"
+#include "objects/ListBoxObject.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ParagraphObject.h"
+#include "objects/xButtonObject.h"
 
 namespace {
 
@@ -53,9 +56,8 @@ void RegisterObjectKinds() {
         Pending(kKindWeb, kWindowed, kAlsoInWindowedMode, kFocusControl, "Web"),
         Pending(kKindInput, kWindowed, kAlsoInWindowedMode, kFocusControl, "Input"),
         DescribeHotspotKind(),
-        Pending(kKindListBox, kWindowed, kAlsoInWindowedMode, kFocusControl, "ListBox"),
-        Pending(kKindComboBox, kWindowed, kAlsoInWindowedMode,
-                kFocusControl | kRoleFocusInChild | kRoleHitByControlWindow | kRoleTextFromControl, "ComboBox"),
+        DescribeListBoxKind(),
+        DescribeComboBoxKind(),
         Pending(kKindProgress, kWindowed, kAlsoInWindowedMode, kControl, "Progress"),
         Pending(kKindTree, kWindowed, kAlsoInWindowedMode, kFocusControl, "Tree"),
         Pending(kKindRadioButton, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleRadioButton, "RadioButton"),
@@ -67,7 +69,7 @@ void RegisterObjectKinds() {
         Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid"),
         Pending(kKindPDF, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleOwnHitTest, "PDF"),
         Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime"),
-        Pending(kKindXButton, kWindowed, kAlsoInWindowedMode, kFocusControl, "xButton"),
+        DescribexButtonKind(),
         // Plug-in objects paint in the first pass; their own window follows resizes, not moves.
         Pending(kKindPlugin, kWindowless, kAlsoInWindowedMode, kFocusControl | kRoleWindowIgnoresMove, "Plugin"),
     };

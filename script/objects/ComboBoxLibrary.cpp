@@ -1,9 +1,347 @@
+// "ComboBox": the entries of the combo box objects (kind 10) of the current page or open
+// dialog. While the window exists the actions work on it; before the first drawing (and
+// after a release) they work on the object's stored items, from which the window is filled,
+// so that entries added in "On Preload" are kept.
+
+#include <cstdint>
+
+#include "classlib/foundation/StringUtilities.h"
+#include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "objects/ComboBoxObject.h"
+#include "objects/ObjectKinds.h"
+#include "platform/lua/lua.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/ListControlArgs.h"
 
 namespace {
 
+enum : int {
+  kComboAddFailed = 77001,
+  kComboDataFailed = 77002,
+  kComboDeleteFailed = 77003,
+  kComboBadIndex = 77004,
+  kComboTextLengthFailed = 77005,
+  kComboInsertFailed = 77006,
+  kComboTextFailed = 77007,
+  kComboSelectFailed = 77008,
+};
+
+CLumivexComboBoxObject* ComboArg(lua_State* L) {
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  CLumivexComboBoxObject* object =
+      doc ? dynamic_cast<CLumivexComboBoxObject*>(doc->FindObject(LuaCheckString(L, 1), kKindComboBox, L)) : nullptr;
+  if (object == nullptr) SetScriptLastError(L, kResultObjectNotFound);
+  return object;
+}
+
+// Script index n (1-based; 0 is the first; -1 kept) to the entry index; -1 for the last where
+// allowLast. kNoEntry when it names none.
+constexpr int kNoEntry = -2;
+int EntryIndex(const CLumivexComboBoxObject& o, int n, bool allowLast) {
+  const int count = o.EntryCount();
+  if (n == -1) return allowLast && count > 0 ? count - 1 : kNoEntry;
+  const int index = n >= 1 ? n - 1 : n == 0 ? 0 : kNoEntry;
+  return index >= 0 && index < count ? index : kNoEntry;
+}
+
+int AddItem(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string text = LuaCheckString(L, 2);
+  const bool hasData = lua_gettop(L) >= 3;
+  const std::string data = OptStringArg(L, 3, "");
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (o == nullptr) return lua_pushinteger(L, -1), 1;
+  const int index = o->AddEntry(text);
+  if (index < 0) {
+    SetScriptLastError(L, kComboAddFailed);
+    return lua_pushinteger(L, -1), 1;
+  }
+  if (hasData && !data.empty() && !o->SetEntryData(index, data)) SetScriptLastError(L, kComboDataFailed);
+  o->SetDropDownHeight(o->m_linesToDisplay);
+  lua_pushinteger(L, index + 1);
+  return 1;
+}
+
+int InsertItem(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const int n = CheckIntArg(L, 2);
+  const std::string text = LuaCheckString(L, 3);
+  const bool hasData = lua_gettop(L) >= 4;
+  const std::string data = OptStringArg(L, 4, "");
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (o == nullptr) return lua_pushinteger(L, -1), 1;
+  const int count = o->EntryCount();
+  int at;
+  if (n == -1 || n == count + 1) at = -1;
+  else if (n == 0) at = 0;
+  else if (n >= 1 && n <= count) at = n - 1;
+  else {
+    SetScriptLastError(L, kComboBadIndex);
+    return lua_pushinteger(L, -1), 1;
+  }
+  const int index = o->InsertEntry(at, text);
+  if (index < 0) {
+    SetScriptLastError(L, kComboInsertFailed);
+    return lua_pushinteger(L, -1), 1;
+  }
+  if (hasData && !data.empty()) o->SetEntryData(index, data);  // a failure is not reported
+  o->SetDropDownHeight(o->m_linesToDisplay);
+  lua_pushinteger(L, index + 1);
+  return 1;
+}
+
+int DeleteItem(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const int n = CheckIntArg(L, 2);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (o == nullptr) return 0;
+  const int count = o->EntryCount();
+  if (n != -1 && (n < 0 || n > count)) {
+    SetScriptLastError(L, kComboBadIndex);
+    return 0;
+  }
+  const int index = n == -1 ? count - 1 : n >= 1 ? n - 1 : 0;
+  if (o->DeleteEntry(index) < 0) SetScriptLastError(L, kComboDeleteFailed);
+  return 0;
+}
+
+int FindItem(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 4);
+  const int start = CheckIntArg(L, 2);
+  const int mode = CheckIntArg(L, 3);
+  const std::string pattern = LuaCheckString(L, 4);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (o == nullptr) return lua_pushinteger(L, -1), 1;
+  // The search begins after the 0-based position start - 1 (-1 and 0 at the first entry).
+  const int p = start == -1 ? -1 : start - 1;
+  for (int i = std::max(p + 1, 0); i < o->EntryCount(); ++i) {
+    const bool text = (mode == 0 || mode == 2) && WildcardMatch(o->EntryText(i), pattern);
+    bool data = false;
+    if (!text && (mode == 1 || mode == 2)) {
+      const auto d = o->EntryData(i);
+      data = d && WildcardMatch(*d, pattern);
+    }
+    if (text || data) return lua_pushinteger(L, i + 1), 1;
+  }
+  lua_pushinteger(L, -1);
+  return 1;
+}
+
+int GetCount(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  lua_pushinteger(L, o ? o->EntryCount() : -1);
+  return 1;
+}
+
+int GetItemData(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const int n = CheckIntArg(L, 2);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (o == nullptr) return lua_pushstring(L, ""), 1;
+  const int index = EntryIndex(*o, n, true);
+  if (index == kNoEntry) {
+    SetScriptLastError(L, kComboBadIndex);
+    return lua_pushstring(L, ""), 1;
+  }
+  lua_pushstring(L, o->EntryData(index).value_or("").c_str());
+  return 1;
+}
+
+int GetItemText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const int n = CheckIntArg(L, 2);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (o == nullptr) return lua_pushstring(L, ""), 1;
+  const int index = EntryIndex(*o, n, true);
+  if (index == kNoEntry) {
+    SetScriptLastError(L, kComboBadIndex);
+    return lua_pushstring(L, ""), 1;
+  }
+  lua_pushstring(L, o->EntryText(index).c_str());
+  return 1;
+}
+
+int GetSelected(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  const int selection = o ? o->GetSelection() : -1;
+  lua_pushinteger(L, selection < 0 ? -1 : selection + 1);
+  return 1;
+}
+
+int GetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  CKTComboBox* w = o ? o->GetComboWindow() : nullptr;
+  lua_pushstring(L, w ? w->GetText().c_str() : "");
+  return 1;
+}
+
+int ResetContent(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  if (CLumivexComboBoxObject* o = ComboArg(L)) o->ResetEntries();
+  return 0;
+}
+
+int SetItemData(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const int n = CheckIntArg(L, 2);
+  const std::string data = LuaCheckString(L, 3);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (o == nullptr) return 0;
+  const int index = EntryIndex(*o, n, true);
+  if (index == kNoEntry) SetScriptLastError(L, kComboBadIndex);
+  else if (!o->SetEntryData(index, data)) SetScriptLastError(L, kComboDataFailed);
+  return 0;
+}
+
+int SetItemText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const int n = CheckIntArg(L, 2);
+  const std::string text = LuaCheckString(L, 3);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (o == nullptr) return 0;
+  const int index = EntryIndex(*o, n, true);
+  if (index == kNoEntry) {
+    SetScriptLastError(L, kComboBadIndex);
+    return 0;
+  }
+  // The new entry goes in first, so that a refusal leaves the old one and its data in place.
+  const std::optional<std::string> data = o->EntryData(index);
+  const bool selected = o->GetSelection() == index;
+  if (o->InsertEntry(index, text) != index) {
+    SetScriptLastError(L, kComboTextFailed);
+    return 0;
+  }
+  o->DeleteEntry(index + 1);
+  o->SetEntryData(index, data);
+  if (selected) o->SetSelection(index);
+  return 0;
+}
+
+int SetSelected(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const int n = CheckIntArg(L, 2);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (o == nullptr) return 0;
+  const int index = n >= 1 ? n - 1 : n == 0 ? 0 : n;
+  if (o->SetSelection(index) < 0) {
+    SetScriptLastError(L, kComboSelectFailed);
+    return 0;
+  }
+  if (CKTComboBox* w = o->GetComboWindow()) w->FireSelectEvent();
+  return 0;
+}
+
+int SetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string text = LuaCheckString(L, 2);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (CKTComboBox* w = o ? o->GetComboWindow() : nullptr) w->SetText(text);
+  lua_pushstring(L, text.c_str());
+  return 1;
+}
+
+int SetUpdate(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const bool update = LuaOptBoolean(L, 2, true);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (CKTComboBox* w = o ? o->GetComboWindow() : nullptr) {
+    w->SetRedraw(update);
+    if (update) w->Invalidate();
+  }
+  return 0;
+}
+
+int GetProperties(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (o == nullptr) return lua_pushnil(L), 1;
+  lua_newtable(L);
+  PushFontProperties(L, o->m_font);
+  SetIntegerField(L, "ComboStyle", o->m_comboStyle);
+  SetBooleanField(L, "Sort", o->m_sort != 0);
+  SetIntegerField(L, "LinesToDisplay", o->m_linesToDisplay);
+  SetIntegerField(L, "ReadOrder", o->m_readOrder);
+  SetIntegerField(L, "BackgroundColor", o->m_backgroundColor);
+  SetIntegerField(L, "TextColor", o->m_textColor);
+  PushCommonProperties(L, *o);
+  CKTComboBox* w = o->GetComboWindow();
+  SetIntegerField(L, "WindowHandle", w ? static_cast<lua_Integer>(w->GetHandle()) : 0);
+  return 1;
+}
+
+int SetProperties(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  LuaCheckTable(L, 2);
+  CLumivexComboBoxObject* o = ComboArg(L);
+  if (o == nullptr) return 0;
+  CommonPropertyWalk walk(L, *o, kKindComboBox);
+  walk.SetIgnoreHeight(true);
+  lua_pushnil(L);
+  while (lua_next(L, 2) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING) {
+      const std::string key = lua_tostring(L, -2);
+      bool rebuild = ApplyFontProperty(L, key, o->m_font);
+      if (key == "Sort" && lua_type(L, -1) == LUA_TBOOLEAN) {
+        o->m_sort = lua_toboolean(L, -1) ? 1 : 0;
+        if (o->m_sort) o->m_items.Sort();
+        rebuild = true;
+      }
+      if (lua_type(L, -1) == LUA_TNUMBER) {
+        const std::int64_t v = LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1));
+        if (key == "ComboStyle" && (v == 0 || v == 1)) o->m_comboStyle = static_cast<int>(v), rebuild = true;
+        else if (key == "LinesToDisplay" && v >= 0) o->m_linesToDisplay = static_cast<int>(v), rebuild = true;
+        else if (key == "ReadOrder") o->m_readOrder = static_cast<int>(v), rebuild = true;
+        else if (key == "BackgroundColor") o->m_backgroundColor = static_cast<COLORREF>(v), rebuild = true;
+        else if (key == "TextColor") o->m_textColor = static_cast<COLORREF>(v), rebuild = true;
+      }
+      if (rebuild) walk.Rebuild();
+      walk.Apply(key);
+    }
+    lua_pop(L, 1);
+  }
+  walk.Finish();
+  return 0;
+}
+
 const luaL_Reg kComboBoxActions[] = {
+    {"AddItem", AddItem},
+    {"DeleteItem", DeleteItem},
+    {"FindItem", FindItem},
+    {"GetCount", GetCount},
+    {"GetItemData", GetItemData},
+    {"GetItemText", GetItemText},
+    {"GetProperties", GetProperties},
+    {"GetSelected", GetSelected},
+    {"GetText", GetText},
+    {"InsertItem", InsertItem},
+    {"ResetContent", ResetContent},
+    {"SetItemData", SetItemData},
+    {"SetItemText", SetItemText},
+    {"SetProperties", SetProperties},
+    {"SetSelected", SetSelected},
+    {"SetText", SetText},
+    {"SetUpdate", SetUpdate},
     {nullptr, nullptr},
 };
 

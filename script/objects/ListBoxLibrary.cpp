@@ -1,9 +1,477 @@
+// "ListBox": the items of the list box objects (kind 9) of the current page or open dialog.
+// The items live in the object, window or not; every change refills the window when the
+// object's update flag is set.
+
+#include <cstdint>
+
+#include "classlib/foundation/KTFont.h"
+#include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "objects/ListBoxObject.h"
+#include "objects/ObjectKinds.h"
+#include "platform/lua/lua.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/ListControlArgs.h"
+
+using lvx::base::Rect;
 
 namespace {
 
+CLumivexListBoxObject* FindListBox(lua_State* L, const std::string& name) {
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  if (doc == nullptr) return nullptr;
+  return dynamic_cast<CLumivexListBoxObject*>(doc->FindObject(name, kKindListBox, L));
+}
+
+// The object named by argument 1; stores 1100 when it is missing.
+CLumivexListBoxObject* ListBoxArg(lua_State* L) {
+  CLumivexListBoxObject* object = FindListBox(L, LuaCheckString(L, 1));
+  if (object == nullptr) SetScriptLastError(L, kResultObjectNotFound);
+  return object;
+}
+
+// A position the read and change actions accept: 1 to the count, or -1 for the last item.
+bool IsItemIndex(const CLumivexListBoxObject& o, int index) {
+  return index == -1 || (index >= 1 && index <= o.m_items.GetCount());
+}
+
+// Refills the window after a change, keeping the top item and without flicker; after an
+// insertion (a 1-based position) only the new entry needs to go in.
+void Refresh(CLumivexListBoxObject& o, bool keepTop = true, int inserted = 0) {
+  if (!o.m_update) return;
+  CLVXListBox* w = o.GetListWindow();
+  if (w == nullptr) return;
+  const int top = w->GetTopIndex();
+  w->SetRedraw(false);
+  if (inserted > 0) o.RefillAfterInsert(inserted);
+  else o.RefillControl();
+  if (keepTop) w->SetTopIndex(top);
+  w->SetRedraw(true);
+  w->Invalidate();
+}
+
+int AddItem(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string text = LuaCheckString(L, 2);
+  const std::string data = OptStringArg(L, 3, "");
+  const int check = OptNumberArgNilZero(L, 4, 0);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) {
+    lua_pushinteger(L, -1);
+    return 1;
+  }
+  const int index = o->m_items.AddItem(text, data, check, o->m_sort != 0);
+  if (index == -1) SetScriptLastError(L, kListBoxAddFailed);
+  else Refresh(*o, true, index);
+  lua_pushinteger(L, index);
+  return 1;
+}
+
+int InsertItem(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const int at = CheckIntArg(L, 2);
+  const std::string text = LuaCheckString(L, 3);
+  const std::string data = OptStringArg(L, 4, "");
+  const int check = OptNumberArgNilZero(L, 5, 0);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) {
+    lua_pushinteger(L, -1);
+    return 1;
+  }
+  int index;
+  if (o->m_sort) {
+    index = o->m_items.AddItem(text, data, check, true);
+    if (index == -1) SetScriptLastError(L, kListBoxAddFailed);
+  } else {
+    index = o->m_items.InsertItem(at, text, data, check);
+    if (index == -1) SetScriptLastError(L, kListBoxInsertFailed);
+  }
+  if (index != -1) Refresh(*o, true, index);
+  lua_pushinteger(L, index);
+  return 1;
+}
+
+int DeleteItem(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const int index = CheckIntArg(L, 2);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) return 0;
+  if (!IsItemIndex(*o, index)) {
+    SetScriptLastError(L, kListBoxBadIndex);
+    return 0;
+  }
+  o->m_items.DeleteItem(index);
+  Refresh(*o);
+  return 0;
+}
+
+int GetCount(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  lua_pushinteger(L, o ? o->m_items.GetCount() : -1);
+  return 1;
+}
+
+// The read actions: the item at a valid index, else their neutral result with 1702.
+template <class Push, class Fail>
+int ReadItem(lua_State* L, Push push, Fail fail) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const int index = CheckIntArg(L, 2);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) return fail(), 1;
+  if (!IsItemIndex(*o, index)) {
+    SetScriptLastError(L, kListBoxBadIndex);
+    return fail(), 1;
+  }
+  push(*o, index);
+  return 1;
+}
+
+int GetItemText(lua_State* L) {
+  return ReadItem(
+      L, [&](CLumivexListBoxObject& o, int i) { lua_pushstring(L, o.m_items.GetItemText(i).c_str()); },
+      [&] { lua_pushstring(L, ""); });
+}
+
+int GetItemData(lua_State* L) {
+  return ReadItem(
+      L, [&](CLumivexListBoxObject& o, int i) { lua_pushstring(L, o.m_items.GetItemData(i).c_str()); },
+      [&] { lua_pushstring(L, ""); });
+}
+
+int GetItemCheck(lua_State* L) {
+  return ReadItem(
+      L, [&](CLumivexListBoxObject& o, int i) { lua_pushinteger(L, o.m_items.GetItemCheck(i)); },
+      [&] { lua_pushinteger(L, -1); });
+}
+
+int IsItemSelected(lua_State* L) {
+  return ReadItem(
+      L, [&](CLumivexListBoxObject& o, int i) { lua_pushboolean(L, o.m_items.IsItemSelected(i) != 0); },
+      [&] { lua_pushboolean(L, 0); });
+}
+
+int SetItemText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const int index = CheckIntArg(L, 2);
+  const std::string text = LuaCheckString(L, 3);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) return 0;
+  if (!IsItemIndex(*o, index)) {
+    SetScriptLastError(L, kListBoxBadIndex);
+    return 0;
+  }
+  o->m_items.SetItemText(index, text);
+  Refresh(*o);
+  return 0;
+}
+
+int SetItemData(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const int index = CheckIntArg(L, 2);
+  const std::string data = LuaCheckString(L, 3);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) return 0;
+  if (!IsItemIndex(*o, index)) {
+    SetScriptLastError(L, kListBoxBadIndex);
+    return 0;
+  }
+  o->m_items.SetItemData(index, data);  // data is not shown: no refill
+  return 0;
+}
+
+int SetItemCheck(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const int index = CheckIntArg(L, 2);
+  const int state = CheckIntArg(L, 3);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) return 0;
+  if (index != -2 && !IsItemIndex(*o, index)) {
+    SetScriptLastError(L, kListBoxBadIndex);
+    return 0;
+  }
+  if (state < 0 || state > 2) {
+    SetScriptLastError(L, kListBoxBadCheckState);
+    return 0;
+  }
+  o->m_items.SetItemCheck(index, state);
+  if (!o->m_update || o->m_listType == 0) return 0;
+  if (auto* w = dynamic_cast<CLVXCheckListBox*>(o->GetListWindow())) {
+    Refresh(*o);
+    w->FireCheckEvent();
+  }
+  return 0;
+}
+
+int SelectItem(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const int index = CheckIntArg(L, 2);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) return 0;
+  if (!IsItemIndex(*o, index)) {
+    SetScriptLastError(L, kListBoxBadIndex);
+    return 0;
+  }
+  if (!o->m_multipleSelection) o->m_items.DeselectItem(-1);
+  o->m_items.SelectItem(index);
+  if (!o->m_update) return 0;
+  if (CLVXListBox* w = o->GetListWindow()) {
+    Refresh(*o, false);
+    w->FireSelectEvent();
+  }
+  return 0;
+}
+
+int DeselectItem(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const int index = CheckIntArg(L, 2);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) return 0;
+  if (!IsItemIndex(*o, index)) {
+    SetScriptLastError(L, kListBoxBadIndex);
+    return 0;
+  }
+  o->m_items.DeselectItem(index);
+  Refresh(*o);
+  return 0;
+}
+
+// A table of the 1-based positions of the items that match, or nil for none.
+template <class Match>
+void PushPositions(lua_State* L, const CListBoxList& items, Match match) {
+  int n = 0;
+  for (int i = 1; i <= items.GetCount(); ++i) {
+    if (!match(*items.GetItem(i))) continue;
+    if (n == 0) lua_newtable(L);
+    lua_pushinteger(L, i);
+    lua_rawseti(L, -2, ++n);
+  }
+  if (n == 0) lua_pushnil(L);
+}
+
+int GetSelected(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) {
+    lua_pushnil(L);
+    return 1;
+  }
+  PushPositions(L, o->m_items, [](const CListBoxItem& item) { return item.m_selected != 0; });
+  return 1;
+}
+
+int GetSelectedCount(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  lua_pushinteger(L, o ? o->m_items.GetSelectedCount() : -1);
+  return 1;
+}
+
+// A check state argument outside 0 to 2 counts as 1.
+int CheckStateArg(lua_State* L, int index) {
+  const int state = OptNumberArgNilZero(L, index, 1);
+  return state < 0 || state > 2 ? 1 : state;
+}
+
+int GetChecked(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const int state = CheckStateArg(L, 2);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) {
+    lua_pushnil(L);
+    return 1;
+  }
+  PushPositions(L, o->m_items, [&](const CListBoxItem& item) { return item.m_checkState == state; });
+  return 1;
+}
+
+int GetCheckedCount(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const int state = CheckStateArg(L, 2);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  lua_pushinteger(L, o ? o->m_items.GetCheckedCount(state) : -1);
+  return 1;
+}
+
+int FindItem(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 4);
+  const int start = CheckIntArg(L, 2);
+  const int mode = CheckIntArg(L, 3);
+  const std::string pattern = LuaCheckString(L, 4);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) {
+    lua_pushinteger(L, -1);
+    return 1;
+  }
+  if (!IsItemIndex(*o, start)) {
+    SetScriptLastError(L, kListBoxBadIndex);
+    lua_pushinteger(L, -1);
+    return 1;
+  }
+  // A valid start k begins after item k: the list counts its start from 0.
+  lua_pushinteger(L, o->m_items.FindItem(start, mode, pattern));
+  return 1;
+}
+
+int GetType(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  lua_pushinteger(L, o ? o->m_listType : -1);
+  return 1;
+}
+
+int SetType(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const int type = CheckIntArg(L, 2);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) return 0;
+  if (type != 0 && type != 1) {
+    SetScriptLastError(L, kListBoxBadType);
+    return 0;
+  }
+  if (type == o->m_listType) return 0;
+  CLVXListBox* old = o->GetListWindow();
+  const int top = old ? old->GetTopIndex() : -1;
+  ui::Window* page = old ? old->GetParent() : nullptr;
+  o->m_listType = type;
+  o->ReleaseResources();
+  if (page != nullptr) {
+    // The window of the new type is made at once, filled from the list, and scrolled to the
+    // item the old one showed on top.
+    o->Draw(page, nullptr, nullptr, 0);
+    if (CLVXListBox* w = o->GetListWindow()) {
+      w->SetRedraw(false);
+      w->SetTopIndex(top);
+      w->SetRedraw(true);
+    }
+  }
+  if (IObjectHost* host = o->GetHost()) host->InvalidateCurrentContainer(o->GetRect());
+  return 0;
+}
+
+int SetUpdate(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const bool update = LuaOptBoolean(L, 2, true);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) return 0;
+  o->m_update = update ? 1 : 0;
+  if (update) Refresh(*o);
+  return 0;
+}
+
+int GetProperties(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) {
+    lua_pushnil(L);
+    return 1;
+  }
+  lua_newtable(L);
+  PushFontProperties(L, o->m_font);
+  SetBooleanField(L, "MultipleSelection", o->m_multipleSelection != 0);
+  SetBooleanField(L, "Sort", o->m_sort != 0);
+  SetBooleanField(L, "VScrollbar", o->m_vScrollbar != 0);
+  SetBooleanField(L, "HScrollbar", o->m_hScrollbar != 0);
+  SetIntegerField(L, "BackgroundColor", o->m_backgroundColor);
+  SetIntegerField(L, "TextColor", o->m_textColor);
+  SetIntegerField(L, "Border", o->m_border);
+  SetIntegerField(L, "ReadOrder", o->m_readOrder);
+  SetIntegerField(L, "ListBoxType", o->m_listType);
+  PushCommonProperties(L, *o);
+  CLVXListBox* w = o->GetListWindow();
+  SetIntegerField(L, "WindowHandle", w ? static_cast<lua_Integer>(w->GetHandle()) : 0);
+  return 1;
+}
+
+int SetProperties(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  LuaCheckTable(L, 2);
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o == nullptr) return 0;
+  CommonPropertyWalk walk(L, *o, kKindListBox);
+  lua_pushnil(L);
+  while (lua_next(L, 2) != 0) {
+    // Key at -2, value at -1; only string keys name properties.
+    if (lua_type(L, -2) == LUA_TSTRING) {
+      const std::string key = lua_tostring(L, -2);
+      bool rebuild = ApplyFontProperty(L, key, o->m_font);
+      auto flag = [&](const char* name, int& field) {
+        if (key != name || lua_type(L, -1) != LUA_TBOOLEAN) return;
+        field = lua_toboolean(L, -1) ? 1 : 0;
+        rebuild = true;
+      };
+      flag("MultipleSelection", o->m_multipleSelection);
+      flag("VScrollbar", o->m_vScrollbar);
+      flag("HScrollbar", o->m_hScrollbar);
+      if (key == "Sort" && lua_type(L, -1) == LUA_TBOOLEAN) {
+        o->m_sort = lua_toboolean(L, -1) ? 1 : 0;
+        if (o->m_sort) {
+          o->m_items.Sort();
+          o->m_items.DeselectItem(-1);
+        }
+        rebuild = true;
+      }
+      if (lua_type(L, -1) == LUA_TNUMBER) {
+        const std::int64_t value = LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1));
+        if (key == "BackgroundColor") o->m_backgroundColor = static_cast<COLORREF>(value), rebuild = true;
+        else if (key == "TextColor") o->m_textColor = static_cast<COLORREF>(value), rebuild = true;
+        else if (key == "Border" && value >= 0 && value <= 2) o->m_border = static_cast<int>(value), rebuild = true;
+        else if (key == "ReadOrder") o->m_readOrder = static_cast<int>(value), rebuild = true;
+        else if (key == "ListBoxType") o->m_listType = static_cast<int>(value);
+      }
+      if (rebuild) walk.Rebuild();
+      walk.Apply(key);
+    }
+    lua_pop(L, 1);
+  }
+  walk.Finish();
+  return 0;
+}
+
 const luaL_Reg kListBoxActions[] = {
+    {"AddItem", AddItem},
+    {"DeleteItem", DeleteItem},
+    {"DeselectItem", DeselectItem},
+    {"FindItem", FindItem},
+    {"GetChecked", GetChecked},
+    {"GetCheckedCount", GetCheckedCount},
+    {"GetCount", GetCount},
+    {"GetItemCheck", GetItemCheck},
+    {"GetItemData", GetItemData},
+    {"GetItemText", GetItemText},
+    {"GetProperties", GetProperties},
+    {"GetSelected", GetSelected},
+    {"GetSelectedCount", GetSelectedCount},
+    {"GetType", GetType},
+    {"InsertItem", InsertItem},
+    {"IsItemSelected", IsItemSelected},
+    {"SelectItem", SelectItem},
+    {"SetItemCheck", SetItemCheck},
+    {"SetItemData", SetItemData},
+    {"SetItemText", SetItemText},
+    {"SetProperties", SetProperties},
+    {"SetType", SetType},
+    {"SetUpdate", SetUpdate},
     {nullptr, nullptr},
 };
 

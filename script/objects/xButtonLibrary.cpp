@@ -1,9 +1,299 @@
+// "xButton": the caption, toggle state, picture and property table of the xButtons (kind 20)
+// of the current page or dialog. The property applier reads its keys in a fixed order and is
+// shared with the object factory.
+
+#include <cstdint>
+#include <filesystem>
+
+#include "core/RuntimeDoc.h"
+#include "core/RuntimeWindows.h"
 #include "engine/ScriptConventions.h"
+#include "objects/ObjectKinds.h"
+#include "objects/xButtonObject.h"
+#include "platform/lua/lua.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/ListControlArgs.h"
+#include "script/objects/xButtonProperties.h"
+
+using lvx::base::Point;
+using lvx::base::Rect;
 
 namespace {
 
+constexpr int kFileMissing = 1000;
+constexpr int kApplierFailed = 1126;
+
+CLumivexxButtonObject* ButtonArg(lua_State* L) {
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  auto* o = doc ? dynamic_cast<CLumivexxButtonObject*>(doc->FindObject(LuaCheckString(L, 1), kKindXButton, L)) : nullptr;
+  if (o == nullptr) SetScriptLastError(L, kResultObjectNotFound);
+  return o;
+}
+
+Point PageOffset() {
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  return doc && doc->GetWindows() ? doc->GetWindows()->GetPageOffset() : Point{};
+}
+
+int GetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexxButtonObject* o = ButtonArg(L);
+  lua_pushstring(L, o ? o->GetText().c_str() : "");
+  return 1;
+}
+
+int SetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string text = LuaCheckString(L, 2);
+  if (CLumivexxButtonObject* o = ButtonArg(L)) o->SetText(text, true);
+  return 0;
+}
+
+int GetState(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexxButtonObject* o = ButtonArg(L);
+  lua_pushinteger(L, o ? o->GetToggleState() : -1);
+  return 1;
+}
+
+int SetState(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const int state = LuaGetInt(L, 2);  // absent or no number: 0
+  if (CLumivexxButtonObject* o = ButtonArg(L)) o->SetToggleState(state);
+  return 0;
+}
+
+int GetImage(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexxButtonObject* o = ButtonArg(L);
+  lua_pushstring(L, o ? ResolvePath(L, o->m_imageFile).c_str() : "");
+  return 1;
+}
+
+int SetImage(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string path = ResolvePath(L, LuaCheckString(L, 2));
+  CLumivexxButtonObject* o = ButtonArg(L);
+  if (o == nullptr) return 0;
+  std::error_code ec;
+  if (!path.empty() && !std::filesystem::exists(path, ec)) {
+    SetScriptLastError(L, kFileMissing);
+    return 0;
+  }
+  o->SetButtonImage(path);
+  return 0;
+}
+
+}  // namespace
+
+int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bool onPage, bool* redraw, bool* moved,
+                           bool* resized, bool* layoutChanged) {
+  *redraw = *moved = *resized = *layoutChanged = false;
+  if (o == nullptr || L == nullptr) return kApplierFailed;
+  LuaCheckTable(L, table);
+  int code = 0;
+  CKTFont font = o->m_font;
+  const Point offset = PageOffset();
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  auto field = [&](const char* key) {
+    lua_getfield(L, table, key);
+    return lua_type(L, -1);
+  };
+  auto number = [&] { return LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1)); };
+  static const char* const kFontKeys[] = {"FontName", "FontSize", "FontStrikeout", "FontUnderline",
+                                          "FontItalic", "FontAntiAlias", "FontWeight", "FontScript"};
+  if (int t = field("Text"); t == LUA_TSTRING || t == LUA_TNUMBER) o->SetText(lua_tostring(L, -1), true), *redraw = true;
+  lua_pop(L, 1);
+  for (const char* key : kFontKeys) {
+    const int t = field(key);
+    // The empty face name is taken too.
+    if (std::string(key) == "FontName" && t == LUA_TSTRING) font.m_face = lua_tostring(L, -1), *redraw = true;
+    else if (ApplyFontProperty(L, key, font)) *redraw = true;
+    lua_pop(L, 1);
+  }
+  if (field("TextColor") == LUA_TNUMBER) o->m_textColor = static_cast<COLORREF>(number()), *redraw = true;
+  lua_pop(L, 1);
+  if (field("EnableMarkup") == LUA_TBOOLEAN) o->m_markup = lua_toboolean(L, -1) ? 1 : 0, *redraw = true;
+  lua_pop(L, 1);
+  if (field("ButtonImage") == LUA_TSTRING) o->SetButtonImage(lua_tostring(L, -1)), *redraw = true;
+  lua_pop(L, 1);
+  if (field("TextAlignment") == LUA_TNUMBER) o->SetTextAlignment(static_cast<int>(number())), *redraw = true;
+  lua_pop(L, 1);
+  if (field("ImageAlignment") == LUA_TNUMBER) o->SetImageAlignment(static_cast<int>(number())), *redraw = true;
+  lua_pop(L, 1);
+  if (field("ImageTextRelation") == LUA_TNUMBER) o->SetImageTextRelation(static_cast<int>(number())), *redraw = true;
+  lua_pop(L, 1);
+  if (field("Theme") == LUA_TNUMBER) o->SetTheme(static_cast<int>(number())), *redraw = true;
+  lua_pop(L, 1);
+  if (field("Style") == LUA_TNUMBER) o->SetStyle(static_cast<int>(number())), *redraw = true;
+  lua_pop(L, 1);
+  if (field("ToggleState") == LUA_TNUMBER) o->SetToggleState(static_cast<int>(number())), *redraw = true;
+  lua_pop(L, 1);
+  for (const char* key : {"Enabled", "Visible"}) {
+    if (field(key) == LUA_TBOOLEAN) {
+      const bool on = lua_toboolean(L, -1) != 0;
+      const bool enabled = std::string(key) == "Enabled";
+      if (onPage && doc) {
+        code = enabled ? doc->SetObjectEnabled(o->GetName(), kKindXButton, on, false, L)
+                       : doc->SetObjectVisible(o->GetName(), kKindXButton, on, false, L);
+      } else if (enabled) {
+        o->SetEnabled(on);
+      } else {
+        o->SetVisible(on);
+      }
+      *redraw = true;
+    }
+    lua_pop(L, 1);
+  }
+  Rect r = o->GetRect();
+  if (field("X") == LUA_TNUMBER && number() + offset.x != r.left) {
+    const int x = static_cast<int>(number()) + offset.x;
+    r = Rect{x, r.top, x + r.Width(), r.bottom};
+    *moved = *layoutChanged = true;
+  }
+  lua_pop(L, 1);
+  if (field("Y") == LUA_TNUMBER && number() + offset.y != r.top) {
+    const int y = static_cast<int>(number()) + offset.y;
+    r = Rect{r.left, y, r.right, y + r.Height()};
+    *moved = *layoutChanged = true;
+  }
+  lua_pop(L, 1);
+  if (field("Width") == LUA_TNUMBER && number() >= 0 && number() != r.Width()) {
+    r.right = r.left + static_cast<int>(number());
+    *resized = *layoutChanged = true;
+  }
+  lua_pop(L, 1);
+  if (field("Height") == LUA_TNUMBER && number() >= 0 && number() != r.Height()) {
+    r.bottom = r.top + static_cast<int>(number());
+    *resized = *layoutChanged = true;
+  }
+  lua_pop(L, 1);
+  o->SetRect(r);
+  if (field("TooltipText") == LUA_TSTRING) o->SetTooltipText(lua_tostring(L, -1));
+  lua_pop(L, 1);
+  if (field("Cursor") == LUA_TNUMBER) o->SetCursor(static_cast<int>(number()));
+  lua_pop(L, 1);
+  // Each file is kept only when its mode (read just before it) is 2.
+  if (field("HighlightSound") == LUA_TNUMBER && number() >= 0 && number() <= 2)
+    o->m_highlightSoundMode = static_cast<int>(number());
+  lua_pop(L, 1);
+  if (field("HighlightSoundFile") == LUA_TSTRING && o->m_highlightSoundMode == 2)
+    o->m_highlightSoundFile = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  if (field("ClickSound") == LUA_TNUMBER && number() >= 0 && number() <= 2) o->m_clickSoundMode = static_cast<int>(number());
+  lua_pop(L, 1);
+  if (field("ClickSoundFile") == LUA_TSTRING && o->m_clickSoundMode == 2) o->m_clickSoundFile = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  const std::pair<const char*, void (CLumivexBaseObject::*)(bool)> anchors[] = {
+      {"ResizeLeft", &CLumivexBaseObject::SetResizeLeft},
+      {"ResizeRight", &CLumivexBaseObject::SetResizeRight},
+      {"ResizeTop", &CLumivexBaseObject::SetResizeTop},
+      {"ResizeBottom", &CLumivexBaseObject::SetResizeBottom}};
+  for (const auto& [key, set] : anchors) {
+    if (field(key) == LUA_TBOOLEAN) (o->*set)(lua_toboolean(L, -1) != 0);
+    lua_pop(L, 1);
+  }
+  o->m_font = font;
+  o->ApplyProperties();
+  return code;
+}
+
+namespace {
+
+int GetProperties(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexxButtonObject* o = ButtonArg(L);
+  if (o == nullptr) return lua_pushnil(L), 1;
+  const Point offset = PageOffset();
+  const Rect r = o->GetRect();
+  auto str = [&](const char* key, const std::string& v) {
+    lua_pushstring(L, v.c_str());
+    lua_setfield(L, -2, key);
+  };
+  lua_newtable(L);
+  str("ObjectName", o->GetName());
+  str("Text", o->GetText());
+  str("FontName", o->m_font.m_face);
+  SetIntegerField(L, "FontSize", FontHeightToPoints(o->m_font.m_height));
+  SetBooleanField(L, "FontStrikeout", o->m_font.m_strikeout != 0);
+  SetBooleanField(L, "FontUnderline", o->m_font.m_underline != 0);
+  SetBooleanField(L, "FontItalic", o->m_font.m_italic != 0);
+  SetBooleanField(L, "FontAntiAlias", o->m_font.m_antialias != 0);
+  SetIntegerField(L, "FontWeight", o->m_font.m_weight);
+  SetIntegerField(L, "FontScript", o->m_font.m_charset);
+  SetIntegerField(L, "TextColor", o->m_textColor);
+  SetBooleanField(L, "EnableMarkup", o->m_markup != 0);
+  str("ButtonImage", ResolvePath(L, o->m_imageFile));
+  SetIntegerField(L, "TextAlignment", o->m_textAlignment);
+  SetIntegerField(L, "ImageAlignment", o->m_imageAlignment);
+  SetIntegerField(L, "ImageTextRelation", o->m_relation);
+  SetIntegerField(L, "Theme", o->m_theme);
+  SetIntegerField(L, "Style", o->GetStyle());
+  SetIntegerField(L, "ToggleState", o->GetToggleState());
+  SetBooleanField(L, "Enabled", o->IsEnabled());
+  SetBooleanField(L, "Visible", o->IsVisible());
+  SetIntegerField(L, "X", r.left - offset.x);
+  SetIntegerField(L, "Y", r.top - offset.y);
+  SetIntegerField(L, "Width", r.Width());
+  SetIntegerField(L, "Height", r.Height());
+  str("TooltipText", o->GetTooltipText());
+  SetIntegerField(L, "Cursor", o->GetCursor());
+  SetIntegerField(L, "HighlightSound", o->m_highlightSoundMode);
+  str("HighlightSoundFile", o->m_highlightSoundFile);
+  SetIntegerField(L, "ClickSound", o->m_clickSoundMode);
+  str("ClickSoundFile", o->m_clickSoundFile);
+  SetBooleanField(L, "ResizeLeft", (o->GetAnchors() & kAnchorLeft) != 0);
+  SetBooleanField(L, "ResizeRight", (o->GetAnchors() & kAnchorRight) != 0);
+  SetBooleanField(L, "ResizeTop", (o->GetAnchors() & kAnchorTop) != 0);
+  SetBooleanField(L, "ResizeBottom", (o->GetAnchors() & kAnchorBottom) != 0);
+  CxButton* w = o->GetButtonWindow();
+  SetIntegerField(L, "WindowHandle", w ? static_cast<lua_Integer>(w->GetHandle()) : 0);
+  return 1;
+}
+
+int SetProperties(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  LuaCheckTable(L, 2);
+  if (GetRuntimeDoc() == nullptr) {
+    SetScriptLastError(L, 9999);
+    return 0;
+  }
+  CLumivexxButtonObject* o = ButtonArg(L);
+  if (o == nullptr) return 0;
+  const Rect old = o->GetRect();
+  bool redraw = false, moved = false, resized = false, layout = false;
+  const int code = ApplyxButtonProperties(o, L, 2, true, &redraw, &moved, &resized, &layout);
+  IObjectHost* host = o->GetHost();
+  if (moved || resized) {
+    if (ui::Window* w = o->GetControlWnd(true)) w->MoveWindow(o->GetRect(), false);
+    if (host) host->InvalidateCurrentContainer(old);
+  }
+  if ((redraw || moved || resized) && host) host->InvalidateCurrentContainer(o->GetRect());
+  if (layout) o->CaptureLayout();
+  SetScriptLastError(L, code);
+  return 0;
+}
+
+// In the registration order: GetImage, GetPos, GetProperties, GetSize, GetState, GetText,
+// IsEnabled, IsVisible, SetEnabled, SetImage, SetPos, SetProperties, SetSize, SetState,
+// SetText, SetVisible (the common actions come with the shared object conventions).
 const luaL_Reg kxButtonActions[] = {
+    {"GetImage", GetImage},
+    {"GetProperties", GetProperties},
+    {"GetState", GetState},
+    {"GetText", GetText},
+    {"SetImage", SetImage},
+    {"SetProperties", SetProperties},
+    {"SetState", SetState},
+    {"SetText", SetText},
     {nullptr, nullptr},
 };
 

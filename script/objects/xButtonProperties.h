@@ -1,0 +1,11 @@
+#pragma once
+// The xButton property applier that "xButton.SetProperties" and the object factory share.
+
+class CLumivexxButtonObject;
+struct lua_State;
+
+// Applies the property table at `table` in the fixed key order; onPage decides how "Enabled"
+// and "Visible" are applied (through the document for an object on a page, directly for a new
+// one). Clears and sets the four flags; answers 0, the last service code, or 1126.
+int ApplyxButtonProperties(CLumivexxButtonObject* object, lua_State* L, int table, bool onPage, bool* redraw,
+                           bool* moved, bool* resized, bool* layoutChanged);
