@@ -7,6 +7,7 @@
 #include "classlib/foundation/ISImageEx.h"
 #include "classlib/foundation/KTDelimitedString.h"
 #include "engine/ScriptConventions.h"
+#include "objects/Gradients.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectRoles.h"
 #include "platform/base/text.h"
@@ -293,17 +294,6 @@ void CLumivexMenuPage::ApplyPageOffset(lvx::base::Point offset) {
   }
 }
 
-namespace {
-// a * b / c rounded half away from zero, as the band arithmetic expects.
-int MulDiv(int a, int b, int c) {
-  if (c == 0) return -1;
-  const long long p = static_cast<long long>(a) * b;
-  long long q = p / c;
-  const long long r = p % c;
-  if (2 * (r < 0 ? -r : r) >= (c < 0 ? -static_cast<long long>(c) : c)) q += ((p < 0) != (c < 0)) ? -1 : 1;
-  return static_cast<int>(q);
-}
-}  // namespace
 
 void CLumivexMenuPage::FreeBackgroundImage() { m_background.Clear(); }
 
@@ -359,17 +349,7 @@ void CLumivexMenuPage::DrawBackground(ui::DC& dc, const lvx::base::Rect& rect, l
   if (!m_background.IsPrepared()) LoadBackgroundImage();
   dc.SetBkColor(colour);
   if (m_useCustomSettings && m_backgroundType == kGradient) {
-    const int height = rect.Height();
-    const COLORREF to = m_gradientColor;
-    for (int i = 0; i < 256; ++i) {
-      const int top = rect.top + MulDiv(i, height, 256);
-      const int bottom = rect.top + MulDiv(i + 1, height, 256);
-      if (bottom <= top) continue;
-      const int r = GetRValue(colour) + MulDiv(GetRValue(to) - GetRValue(colour), i, 255);
-      const int g = GetGValue(colour) + MulDiv(GetGValue(to) - GetGValue(colour), i, 255);
-      const int b = GetBValue(colour) + MulDiv(GetBValue(to) - GetBValue(colour), i, 255);
-      dc.FillSolidRect({rect.left, top, rect.right, bottom}, RGB(r, g, b));
-    }
+    DrawVerticalGradient(dc, rect, colour, m_gradientColor);
   } else {
     dc.FillSolidRect(rect, colour);
   }

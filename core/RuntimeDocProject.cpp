@@ -12,9 +12,9 @@
 #include "core/PageDialogWnd.h"
 #include "core/PageDialogWndStack.h"
 #include "core/RuntimeApp.h"
+#include "core/MainFrame.h"
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ControlIdSource.h"
 #include "objects/ObjectInputRouter.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectRoles.h"
@@ -29,7 +29,7 @@ using lvx::base::Rect;
 using lvx::base::Size;
 
 // The document's face towards page objects.
-class CDocObjectHost : public IObjectHost, public IControlIdSource {
+class CDocObjectHost : public IObjectHost {
 public:
   explicit CDocObjectHost(CRuntimeDoc& doc) : m_doc(doc) {}
 
@@ -82,11 +82,20 @@ public:
   }
   bool IsRightToLeft() const override { return m_doc.GetProjectInfo().m_rightToLeft != 0; }
   std::string GetPluginFolder() const override { return m_doc.GetPluginFolder(); }
-  CControlIdPools& GetControlIdPools() override { return m_doc.GetControlIdPools(); }
+  CControlIdPools* GetControlIdPools() override { return &m_doc.GetControlIdPools(); }
+  void TabToNextObject(bool forward) override { m_doc.TabToNextObject(forward); }
 
 private:
   CRuntimeDoc& m_doc;
 };
+
+void CRuntimeDoc::TabToNextObject(bool forward) {
+  ui::Window* focus = ui::Window::GetFocus();
+  ui::Window* main = GetMainFrame();
+  const bool inDialog = focus != nullptr && main != nullptr && focus->GetTopLevel() != main;
+  if (m_currentPage && !inDialog && GetScriptEngine().GetGlobalBoolean("_AutoTabOrder"))
+    m_currentPage->MoveFocusByTabOrder(forward);
+}
 
 std::unique_ptr<IObjectHost> CRuntimeDoc::MakeObjectHost(CRuntimeDoc& doc) {
   return std::make_unique<CDocObjectHost>(doc);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "objects/ControlEvents.h"
-#include "objects/ControlIdSource.h"
+#include "objects/ControlWindows.h"
 #include "objects/ObjectKinds.h"
 #include "objects/UniqueWindowIDMgr.h"
 #include "platform/base/text.h"
@@ -144,8 +144,7 @@ void CLumivexComboBoxObject::Draw(ui::Window* pPageWnd, ui::DC*, ui::ToolTip*, i
 
 void CLumivexComboBoxObject::CreateControl(ui::Window* pageWnd) {
   if (pageWnd == nullptr) return;
-  CControlIdPools* pools = ControlIdPoolsOf(GetHost());
-  m_controlId = pools ? pools->m_comboBox.Allocate() : -1;
+  m_controlId = AllocateControlId(GetHost(), &CControlIdPools::m_comboBox);
   ui::ComboBoxStyle style;
   style.editable = m_comboStyle == 1;
   style.sort = m_sort != 0;
@@ -212,8 +211,7 @@ void CLumivexComboBoxObject::SaveItemsFromControl() {
 void CLumivexComboBoxObject::ReleaseResources() {
   if (!m_pComboBox) return;
   SaveItemsFromControl();
-  if (CControlIdPools* pools = ControlIdPoolsOf(GetHost())) pools->m_comboBox.Release(m_controlId);
-  m_controlId = 0;
+  ReleaseControlId(GetHost(), &CControlIdPools::m_comboBox, m_controlId);
   if (m_pComboBox->IsWindow()) m_pComboBox->DestroyWindow();
   m_pComboBox.reset();
 }

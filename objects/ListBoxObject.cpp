@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "objects/ControlEvents.h"
-#include "objects/ControlIdSource.h"
+#include "objects/ControlWindows.h"
 #include "objects/ObjectKinds.h"
 #include "objects/UniqueWindowIDMgr.h"
 #include "platform/ui/font.h"
@@ -167,8 +167,7 @@ void CLumivexListBoxObject::Draw(ui::Window* pPageWnd, ui::DC*, ui::ToolTip*, in
 void CLumivexListBoxObject::CreateControl(ui::Window* pageWnd) {
   if (pageWnd == nullptr) return;
   IObjectHost* host = GetHost();
-  CControlIdPools* pools = ControlIdPoolsOf(host);
-  m_controlId = pools ? pools->m_listBox.Allocate() : -1;
+  m_controlId = AllocateControlId(host, &CControlIdPools::m_listBox);
 
   ui::ListBoxStyle style;
   style.checkBoxes = m_listType != 0;
@@ -239,10 +238,7 @@ void CLumivexListBoxObject::RefillAfterInsert(int position) {
 
 void CLumivexListBoxObject::ReleaseResources() {
   if (!m_pListBox && !m_pCheckListBox) return;
-  if (IObjectHost* host = GetHost()) {
-    if (CControlIdPools* pools = ControlIdPoolsOf(host)) pools->m_listBox.Release(m_controlId);
-  }
-  m_controlId = 0;
+  ReleaseControlId(GetHost(), &CControlIdPools::m_listBox, m_controlId);
   for (CLVXListBox* w : {static_cast<CLVXListBox*>(m_pListBox.get()), static_cast<CLVXListBox*>(m_pCheckListBox.get())}) {
     if (w != nullptr && w->IsWindow()) w->DestroyWindow();
   }

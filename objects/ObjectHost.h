@@ -14,6 +14,8 @@ namespace ui {
 class Window;
 }
 
+struct CControlIdPools;
+
 class IObjectHost {
  public:
   virtual ~IObjectHost() = default;
@@ -56,5 +58,11 @@ class IObjectHost {
   // A project file name made usable: the copy below the executable's folder when it exists,
   // else the name unchanged.
   virtual std::string ResolveProjectPath(const std::string& path) const { return path; }
+  // The document's pools of control ids; null without a document (a control then gets -1).
+  virtual CControlIdPools* GetControlIdPools() { return nullptr; }
+  // Tab in a control window: the focus moves to the next (or previous) object in tab order on
+  // the current page, while the project keeps its automatic tab order and the focus is not in
+  // a dialog window.
+  virtual void TabToNextObject(bool forward) {}
 };
 

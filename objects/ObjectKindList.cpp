@@ -7,14 +7,18 @@
 #include <mutex>
 
 #include "objects/ButtonObject.h"
+#include "objects/CheckBoxObject.h"
 #include "objects/ComboBoxObject.h"
 #include "objects/HotspotObject.h"
 #include "objects/ImageObject.h"
+#include "objects/InputObject.h"
 #include "objects/LabelObject.h"
 #include "objects/ListBoxObject.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ParagraphObject.h"
+#include "objects/ProgressObject.h"
+#include "objects/RadioButtonObject.h"
 #include "objects/xButtonObject.h"
 
 namespace {
@@ -54,16 +58,16 @@ void RegisterObjectKinds() {
         Pending(kKindVideo, kWindowed, kAlsoInWindowedMode, kControl | kRoleMediaWindow | kRoleKeepsChildRelease,
                 "Video"),
         Pending(kKindWeb, kWindowed, kAlsoInWindowedMode, kFocusControl, "Web"),
-        Pending(kKindInput, kWindowed, kAlsoInWindowedMode, kFocusControl, "Input"),
+        DescribeInputKind(),
         DescribeHotspotKind(),
         DescribeListBoxKind(),
         DescribeComboBoxKind(),
-        Pending(kKindProgress, kWindowed, kAlsoInWindowedMode, kControl, "Progress"),
+        DescribeProgressKind(),
         Pending(kKindTree, kWindowed, kAlsoInWindowedMode, kFocusControl, "Tree"),
-        Pending(kKindRadioButton, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleRadioButton, "RadioButton"),
+        DescribeRadioButtonKind(),
         Pending(kKindRichText, kWindowed, kAlsoInWindowedMode,
                 kFocusControl | kRoleTextFromControl | kRoleFactoryRedrawsFirst, "RichText"),
-        Pending(kKindCheckBox, kWindowed, kAlsoInWindowedMode, kFocusControl, "CheckBox"),
+        DescribeCheckBoxKind(),
         // The slide show paints itself into the page but is released like the windowed kinds.
         Pending(kKindSlideShow, kWindowless, kAlsoInWindowedMode, kRoleOwnHitTest | kRoleSlideShow, "SlideShow"),
         Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid"),

@@ -115,4 +115,24 @@ bool Key(Window* w, UINT message, int vk, UINT modifiers, bool alt, bool post) {
   return Deliver(top, e, post);
 }
 
+bool Type(Window* w, const char* utf8, bool post) {
+  QWidget* widget = nullptr;
+  QWindow* top = TopWindowOf(w, &widget);
+  if (!top) return false;
+  for (char32_t c : QString::fromUtf8(utf8).toStdU32String()) {
+    const QString text = QString::fromUcs4(&c, 1);
+    int key = Qt::Key_unknown;
+    if (c >= U'a' && c <= U'z') key = Qt::Key_A + static_cast<int>(c - U'a');
+    else if ((c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U' ') key = static_cast<int>(c);
+    const Qt::KeyboardModifiers mods = (c >= U'A' && c <= U'Z') ? Qt::ShiftModifier : Qt::NoModifier;
+    auto* press = new QKeyEvent(QEvent::KeyPress, key, mods, text);
+    press->setTimestamp(++g_time);
+    if (!Deliver(top, press, post)) return false;
+    auto* release = new QKeyEvent(QEvent::KeyRelease, key, mods, text);
+    release->setTimestamp(++g_time);
+    if (!Deliver(top, release, post)) return false;
+  }
+  return true;
+}
+
 }  // namespace ui::input

@@ -18,6 +18,9 @@ bool Wheel(Window* w, lvx::base::Point client, int delta, UINT keys = 0, bool po
 // A key message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP) for the window with the
 // focus in `w`'s top-level window. Modifiers as MK_SHIFT and MK_CONTROL; alt adds Alt.
 bool Key(Window* w, UINT message, int vk, UINT modifiers = 0, bool alt = false, bool post = false);
+// Types UTF-8 text into the window with the focus in `w`'s top-level window: a press and a
+// release per character, carrying the character (letters and digits with their own keys).
+bool Type(Window* w, const char* utf8, bool post = false);
 
 }  // namespace input
 }  // namespace ui

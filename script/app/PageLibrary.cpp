@@ -299,13 +299,7 @@ int Page_DoAutoTab(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const bool forward = LuaCheckBoolean(L, 1);
-  CRuntimeDoc* doc = GetRuntimeDoc();
-  CLumivexMenuPage* page = doc ? doc->GetCurrentPage() : nullptr;
-  ui::Window* focus = ui::Window::GetFocus();
-  const bool inDialog =
-      focus != nullptr && GetMainFrame() != nullptr && focus->GetTopLevel() != GetMainFrame();
-  if (page && !inDialog && doc->GetScriptEngine().GetGlobalBoolean("_AutoTabOrder"))
-    page->MoveFocusByTabOrder(forward);
+  if (CRuntimeDoc* doc = GetRuntimeDoc()) doc->TabToNextObject(forward);
   SetScriptLastError(L, kResultSuccess);
   return 0;
 }

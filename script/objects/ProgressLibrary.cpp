@@ -1,9 +1,122 @@
+// "Progress": the position, range, step and text of the progress bars of the current page or
+// dialog. The position actions work on the control only (no control: nothing, code 0); ranges
+// keep their 32 bits, so what "SetRange" gives is what "GetRange" answers.
+
+#include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "objects/ObjectKinds.h"
+#include "objects/ProgressObject.h"
 #include "script/ScriptLibraries.h"
 
 namespace {
 
+// The named progress object of the calling script's container; 1100 is set when there is none.
+CLumivexProgressObject* FindProgress(lua_State* L, const std::string& name) {
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  auto* object = doc ? dynamic_cast<CLumivexProgressObject*>(doc->FindObject(name, kKindProgress, L)) : nullptr;
+  SetScriptLastError(L, object ? kResultSuccess : kResultObjectNotFound);
+  return object;
+}
+
+CKTProgressCtrl* LiveControl(CLumivexProgressObject* object) {
+  return object ? dynamic_cast<CKTProgressCtrl*>(object->GetControlWnd(true)) : nullptr;
+}
+
+int Progress_GetCurrentPos(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CKTProgressCtrl* control = LiveControl(FindProgress(L, LuaCheckString(L, 1)));
+  lua_pushinteger(L, control ? control->GetPos() : -1);
+  return 1;
+}
+
+int Progress_GetRange(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CKTProgressCtrl* control = LiveControl(FindProgress(L, LuaCheckString(L, 1)));
+  if (control == nullptr) {
+    lua_pushnil(L);
+    return 1;
+  }
+  lua_createtable(L, 0, 2);
+  lua_pushinteger(L, control->GetLower());
+  lua_setfield(L, -2, "Begin");
+  lua_pushinteger(L, control->GetUpper());
+  lua_setfield(L, -2, "End");
+  return 1;
+}
+
+int Progress_GetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexProgressObject* object = FindProgress(L, LuaCheckString(L, 1));
+  const std::string text = object ? object->m_text : std::string();
+  lua_pushlstring(L, text.data(), text.size());
+  return 1;
+}
+
+int Progress_SetCurrentPos(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const int pos = LuaGetInt(L, 2);
+  if (CKTProgressCtrl* control = LiveControl(FindProgress(L, name))) {
+    control->SetPos(pos);
+    // The last step shows at once, before whatever the script does next.
+    if (pos == control->GetUpper()) control->RedrawNow();
+  }
+  return 0;
+}
+
+int Progress_SetRange(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const std::string name = LuaCheckString(L, 1);
+  const int lower = LuaGetInt(L, 2), upper = LuaGetInt(L, 3);
+  if (CKTProgressCtrl* control = LiveControl(FindProgress(L, name))) control->SetRange(lower, upper);
+  return 0;
+}
+
+int Progress_SetStep(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const int step = LuaGetInt(L, 2);
+  if (CKTProgressCtrl* control = LiveControl(FindProgress(L, name))) control->SetStep(step);
+  return 0;
+}
+
+int Progress_SetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const std::string text = LuaCheckString(L, 2);
+  CLumivexProgressObject* object = FindProgress(L, name);
+  if (object == nullptr) return 0;
+  object->m_text = text;
+  if (CKTProgressCtrl* control = LiveControl(object)) {
+    control->m_text = text;
+    control->RedrawNow();
+  }
+  return 0;
+}
+
+int Progress_StepIt(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  if (CKTProgressCtrl* control = LiveControl(FindProgress(L, LuaCheckString(L, 1)))) control->StepIt();
+  return 0;
+}
+
 const luaL_Reg kProgressActions[] = {
+    {"GetCurrentPos", Progress_GetCurrentPos},
+    {"GetRange", Progress_GetRange},
+    {"GetText", Progress_GetText},
+    {"SetCurrentPos", Progress_SetCurrentPos},
+    {"SetRange", Progress_SetRange},
+    {"SetStep", Progress_SetStep},
+    {"SetText", Progress_SetText},
+    {"StepIt", Progress_StepIt},
     {nullptr, nullptr},
 };
 

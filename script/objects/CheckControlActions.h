@@ -1,0 +1,54 @@
+#pragma once
+// What the "CheckBox" and "RadioButton" libraries share: finding their object and the caption
+// actions, which the two libraries answer alike.
+
+#include <string>
+
+#include "core/RuntimeDoc.h"
+#include "engine/ScriptConventions.h"
+#include "objects/CheckControlObject.h"
+
+// The named object of the kind in the calling script's container; `code` (1100 or 0) is set as
+// the last error when there is none, 0 otherwise.
+template <class T>
+T* FindCheckControl(lua_State* L, const std::string& name, int kind, int codeWhenMissing = kResultObjectNotFound) {
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  T* object = doc ? dynamic_cast<T*>(doc->FindObject(name, kind, L)) : nullptr;
+  SetScriptLastError(L, object ? kResultSuccess : codeWhenMissing);
+  return object;
+}
+
+// "GetText"(name): the stored caption, an empty string (1100) when not found.
+template <class T, int Kind>
+int CheckControl_GetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  T* object = FindCheckControl<T>(L, LuaCheckString(L, 1), Kind);
+  const std::string text = object ? object->m_text : std::string();
+  lua_pushlstring(L, text.data(), text.size());
+  return 1;
+}
+
+// "SetText"(name, text): stores the caption and hands it to a live window, repainted when the
+// redraw switch is on. 9999 without a document.
+template <class T, int Kind>
+int CheckControl_SetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const std::string text = LuaCheckString(L, 2);
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  if (doc == nullptr) {
+    SetScriptLastError(L, kResultGenericFailure);
+    return 0;
+  }
+  if (T* object = FindCheckControl<T>(L, name, Kind)) {
+    object->m_text = text;
+    if (object->GetControlWnd(true)) object->GetButton()->SetText(text, doc->IsRedrawEnabled());
+  }
+  return 0;
+}
+
+// The optional boolean of "SetChecked": absent means true; present it must be a boolean (nil
+// included in the check).
+inline bool CheckedArgument(lua_State* L) { return lua_gettop(L) < 2 || LuaCheckBoolean(L, 2); }
