@@ -11,12 +11,14 @@
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeServices.h"
 #include "core/RuntimeView.h"
+#include "core/TrayIconHooks.h"
 #include "engine/ErrorReport.h"
 #include "platform/base/path.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/sound_kit.h"
 #include "platform/ui/application.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/tray.h"
 #include "script/ScriptLibraries.h"
 
 namespace {
@@ -33,8 +35,8 @@ bool HasDisplayOrPlatform() {
 // The services of the run over the window layer, handed down with the document: the 48
 // libraries for its engine; the error box, message pumping in long operations and the Yes/No
 // question for the engine and its libraries. The document answers the status window's busy
-// test, the sleep switch, the font release and the window mask itself; the frame's other hooks
-// stay empty until their subsystems exist.
+// test, the sleep switch, the font release and the window mask itself; the notification-area
+// icon is the desktop's; the frame's other hooks stay empty until their subsystems exist.
 CRuntimeServices BuildServices(ui::Application& application) {
   CRuntimeServices services;
   services.libraries = kScriptLibraries;
@@ -45,6 +47,7 @@ CRuntimeServices BuildServices(ui::Application& application) {
   services.script.askYesNo = [](const std::string& caption, const std::string& text) {
     return ui::MessageBox(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
   };
+  InstallTrayIconHooks(services.windows, [] { return ui::MakeSystemTrayHost(); });
   return services;
 }
 

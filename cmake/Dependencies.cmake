@@ -16,6 +16,8 @@ find_package(GIF REQUIRED)
 pkg_check_modules(WMF REQUIRED IMPORTED_TARGET libwmf)
 find_library(EMF2SVG_LIBRARY emf2svg REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
+# Printing of pages and dialogs.
+find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
 # Sound output: SDL2's audio drivers (their order gives the fallback outputs).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

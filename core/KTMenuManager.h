@@ -8,7 +8,15 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "platform/image/bitmap.h"
 #include "platform/serial/archive.h"
+
+struct lua_State;
+struct CRuntimeMenuItemInfo;
+namespace ui {
+class Menu;
+class Window;
+}
 
 class CKTMenuItem : public CObject {
   DECLARE_SERIAL(CKTMenuItem)
@@ -27,16 +35,70 @@ class CKTMenuItem : public CObject {
   std::vector<std::unique_ptr<CKTMenuItem>> m_subItems;
 };
 
+using CKTMenuItemList = std::vector<std::unique_ptr<CKTMenuItem>>;
+
+// Reads the Lua menu table on top of the stack into `items` (appended): entries 1, 2, ... up to
+// the first that is not a table. Nothing happens unless the top is a table; the stack is left
+// as it was.
+void LuaTableToMenuItems(lua_State* L, CKTMenuItemList& items);
+
+// The first item of the command id in the menu, depth first; false when there is none.
+bool FindMenuItemById(unsigned id, const ui::Menu& menu, CRuntimeMenuItemInfo& item);
+
 class CKTMenuManager : public CObject {
   DECLARE_SERIAL(CKTMenuManager)
  public:
+  CKTMenuManager();
+  ~CKTMenuManager() override;
+
   // Stream: int version (1), menu-bar flag, icons flag, icon-strip file, mask colour, list of
   // the bar's items.
   void Serialize(CArchive& ar) override;
+
+  // The project defaults: no items, no strip, flags off, white mask.
+  void Reset();
+
+  // Builds the frame's menu bar from the items, once per run (later calls answer true at
+  // once). The strip path is resolved by the caller.
+  bool BuildMenuBar(ui::Window* frame, const std::string& iconStripPath);
+  // Appends the items to the menu. Below the bar, items get their icons from the strip when the
+  // icons flag is set and a strip is loaded.
+  void AppendMenuItems(const CKTMenuItemList& items, ui::Menu& menu, bool topLevel) const;
+  // "Application.SetMenu": the items are replaced by the Lua table on top of the stack and
+  // appended to the bar (emptied first).
+  void SetItemsFromLua(lua_State* L, ui::Menu& bar);
+  // Loads the strip when the icons flag is set and none is loaded.
+  void EnsureIconStrip(const std::string& iconStripPath);
+  // A 16-pixel-high strip of 16 by 16 cells from a BMP file; pixels of the mask colour are
+  // transparent. False (the strip unchanged) when the file is missing or does not start "BM".
+  bool LoadIconStrip(const std::string& path);
+  bool HasIconStrip() const { return !m_iconStrip.IsEmpty(); }
+  // The icon of a cell, empty when the strip has no such cell.
+  lvx::image::Bitmap GetIcon(int iconId) const;
+
+  // The frame's bar (made on the first build or "Application.SetMenu"), and the pop-ups that
+  // live until the document ends.
+  ui::Menu* GetMenuBar() const { return m_bar.get(); }
+  ui::Menu& EnsureMenuBar();
+  void DestroyMenuBar();
+  void KeepPopup(std::unique_ptr<ui::Menu> popup);
+  // The scratch list of the pop-up being built.
+  CKTMenuItemList& ScratchItems() { return m_scratchItems; }
+  bool IsBuilt() const { return m_built; }
+  bool IsMenuBarActive() const { return m_barActive; }
+  void SetMenuBarActive(bool active) { m_barActive = active; }
 
   std::int32_t m_hasMenuBar = 0;
   std::int32_t m_showIcons = 0;
   std::string m_iconStripFile;
   COLORREF m_maskColor = RGB(255, 255, 255);
-  std::vector<std::unique_ptr<CKTMenuItem>> m_items;
+  CKTMenuItemList m_items;
+
+ private:
+  bool m_built = false;
+  bool m_barActive = true;
+  lvx::image::Bitmap m_iconStrip;
+  std::unique_ptr<ui::Menu> m_bar;
+  std::vector<std::unique_ptr<ui::Menu>> m_popups;
+  CKTMenuItemList m_scratchItems;
 };

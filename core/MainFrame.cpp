@@ -11,6 +11,7 @@
 #include "media/FMODSoundManager.h"
 #include "platform/base/path.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/prompt.h"
 
 using lvx::base::Point;
@@ -173,7 +174,85 @@ std::optional<Size> CMainFrame::GetViewClientSize() const {
 
 std::optional<Size> CMainFrame::GetMainClientSize() const {
   if (!IsWindow()) return std::nullopt;
-  return GetClientRect().GetSize();
+  Size size = GetClientRect().GetSize();
+  size.cy = std::max(0, size.cy - GetMenuBarHeight());
+  return size;
+}
+
+bool CMainFrame::SnapshotCurrentPage(lvx::image::Bitmap& image) {
+  return m_view && m_view->IsWindow() && m_view->SnapshotCurrentPage(image);
+}
+
+bool CMainFrame::SnapshotNewPage(lvx::image::Bitmap& image, int pageIndex) {
+  return m_view && m_view->IsWindow() && m_view->SnapshotNewPage(image, pageIndex);
+}
+
+void CMainFrame::RunPageTransition(const lvx::image::Bitmap& oldImage, const lvx::image::Bitmap& newImage,
+                                   ITransitionEffect& effect) {
+  if (m_view && m_view->IsWindow()) m_view->RunPageTransition(oldImage, newImage, effect);
+}
+
+bool CMainFrame::RunSystemTrayMenu(lvx::base::Point screen) {
+  return CallScriptFunction(
+      "g_OnSystemTrayMenu",
+      [screen](lua_State* L) {
+        lua_pushinteger(L, screen.x);
+        lua_pushinteger(L, screen.y);
+        return 2;
+      },
+      [](lua_State*) {});
+}
+
+// ---- menu bar ----
+
+int CMainFrame::GetMenuBarHeight() const { return IsWindow() ? ui::GetMenuBarHeight(*this) : 0; }
+
+void CMainFrame::AdjustForMenuBar(int newHeight, int oldHeight) {
+  if (newHeight == oldHeight || !IsWindow()) return;
+  const Rect client = GetClientRect();
+  SetClientSize(client.Width(), client.Height() + newHeight - oldHeight);
+  // The view moves below the bar now; the resize itself arrives as usual.
+  const Rect now = GetClientRect();
+  if (m_view && m_view->IsWindow())
+    m_view->MoveWindow({0, newHeight, now.Width(), std::max(newHeight, now.Height())});
+}
+
+void CMainFrame::WireMenuBar(ui::Menu& bar) {
+  bar.SetAboutToShow([this](ui::Menu& menu) { UpdateMenuItems(menu); });
+  ui::SetMenuBarInputEnabled(*this, m_doc.GetProjectInfo().m_menuManager.IsMenuBarActive());
+}
+
+void CMainFrame::BuildMenuBar() {
+  CKTMenuManager& manager = m_doc.GetProjectInfo().m_menuManager;
+  if (!manager.m_hasMenuBar || manager.IsBuilt() || !IsWindow()) return;
+  const int before = GetMenuBarHeight();
+  manager.BuildMenuBar(this, ResolvePath(m_doc.GetLuaState(), manager.m_iconStripFile));
+  if (ui::Menu* bar = manager.GetMenuBar()) WireMenuBar(*bar);
+  AdjustForMenuBar(GetMenuBarHeight(), before);
+}
+
+ui::Menu& CMainFrame::AttachMenuBar() {
+  CKTMenuManager& manager = m_doc.GetProjectInfo().m_menuManager;
+  ui::Menu& bar = manager.EnsureMenuBar();
+  if (ui::GetWindowMenu(*this) != &bar) ui::SetWindowMenu(*this, &bar);
+  WireMenuBar(bar);
+  return bar;
+}
+
+void CMainFrame::RemoveMenuBar() {
+  ui::SetWindowMenu(*this, nullptr);
+  m_doc.GetProjectInfo().m_menuManager.DestroyMenuBar();
+}
+
+void CMainFrame::UpdateMenuItems(ui::Menu& menu) {
+  for (int pos = 0; pos < menu.GetItemCount(); ++pos) {
+    const int id = menu.GetMenuItemID(pos);
+    if (id < static_cast<int>(kFirstMenuCommand) || id > static_cast<int>(kLastMenuCommand)) continue;
+    CRuntimeMenuItemInfo item;
+    if (!FindMenuItemById(static_cast<unsigned>(id), menu, item)) continue;
+    UpdateMenuItem(item);
+    menu.SetItemState(pos, item.enabled, item.checked);
+  }
 }
 
 Point CMainFrame::GetPageOffset() const { return m_view ? m_view->GetPageOffset() : Point{}; }
@@ -248,7 +327,10 @@ void CMainFrame::OnScriptTimer(ui::UINT id) {
 
 void CMainFrame::OnSize(ui::UINT type, int cx, int cy) {
   if (m_trayMode == 1 && type == SIZE_MINIMIZED) MinimizeToTray();
-  if (m_view && m_view->IsWindow()) m_view->MoveWindow({0, 0, cx, cy});
+  // The menu bar takes the top of the window; the client area is what lies below it.
+  const int bar = GetMenuBarHeight();
+  cy = std::max(0, cy - bar);
+  if (m_view && m_view->IsWindow()) m_view->MoveWindow({0, bar, cx, bar + cy});
   const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page && info.m_windowStyle != CLumivexProjectInfo::kStyleFullScreen)
@@ -347,7 +429,9 @@ bool CMainFrame::OnCommand(unsigned id) {
   if (id < kFirstMenuCommand || id > kLastMenuCommand) return false;
   std::string itemInfo;
   CRuntimeMenuItemInfo item;
-  if (const auto& find = m_doc.GetWindowHooks().findMenuItem; find && find(id, item))
+  const auto& find = m_doc.GetWindowHooks().findMenuItem;
+  const ui::Menu* bar = IsWindow() ? ui::GetWindowMenu(*this) : nullptr;
+  if (find ? find(id, item) : (bar != nullptr && FindMenuItemById(id, *bar, item)))
     itemInfo = EventPrefix(
         "local e_ItemInfo = {}; e_ItemInfo.Text=\"%s\";e_ItemInfo.ID=%d; e_ItemInfo.Checked=%b;"
         "e_ItemInfo.Enabled=%b; e_ItemInfo.IconID=%d",

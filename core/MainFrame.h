@@ -15,6 +15,9 @@
 class CRuntimeDoc;
 struct lua_State;
 class CRuntimeView;
+namespace ui {
+class Menu;
+}
 
 class CMainFrame : public ui::Window, public IRuntimeWindows {
 public:
@@ -55,6 +58,22 @@ public:
   // and g_OnUpdateMenuCheck (id, item table) may answer a boolean each; other answers leave the
   // item as it is. Errors are reported.
   void UpdateMenuItem(CRuntimeMenuItemInfo& item);
+  // The same for the command items of a menu about to open (the bar's menus, and the pop-ups
+  // whose choice comes to the frame as a command).
+  void UpdateMenuItems(ui::Menu& menu);
+
+  // Menu bar: its height (0 without one), and the frame's height changed by the difference of
+  // two heights so that the client area keeps its size.
+  int GetMenuBarHeight() const;
+  void AdjustForMenuBar(int newHeight, int oldHeight);
+  // Makes the frame's bar the project's (empty) bar, or removes it; keeps the client size.
+  ui::Menu& AttachMenuBar();
+  void RemoveMenuBar();
+
+  // A right click on the notification-area icon: g_OnSystemTrayMenu(x, y) with the cursor's
+  // screen position, when the script defines it (then true; errors are reported).
+  bool RunSystemTrayMenu(lvx::base::Point screen);
+  CRuntimeDoc& GetDocument() const { return m_doc; }
 
   // Tray mode 1: the window goes to the notification area and comes back.
   void MinimizeToTray();
@@ -82,6 +101,11 @@ public:
   void RefreshHover() override;
   void PostClose() override { ui::Window::PostClose(); }
   bool PromptInsertMedia() override;
+  void BuildMenuBar() override;
+  bool SnapshotCurrentPage(lvx::image::Bitmap& image) override;
+  bool SnapshotNewPage(lvx::image::Bitmap& image, int pageIndex) override;
+  void RunPageTransition(const lvx::image::Bitmap& oldImage, const lvx::image::Bitmap& newImage,
+                         ITransitionEffect& effect) override;
 
 protected:
   void OnSize(ui::UINT type, int cx, int cy) override;
@@ -102,6 +126,7 @@ private:
   void OnAudioChannelEnd(int channel);
   // The sound manager's audio notice (state code, channel) for the page or the open dialog.
   void PostAudioEvent(int state, int channel);
+  void WireMenuBar(ui::Menu& bar);
 
   CRuntimeDoc& m_doc;
   bool m_soundWired = false;

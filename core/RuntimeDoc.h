@@ -119,6 +119,11 @@ class CRuntimeDoc {
   using TransitionScan = std::function<void(const std::string& pluginFolder)>;
   using ActionPluginLoader = std::function<int(lua_State* L, const std::string& path)>;
   void SetTransitionScan(TransitionScan scan) { m_transitionScan = std::move(scan); }
+  // The effect of a page's transition (plug-in display name, the page's settings text, which
+  // the effect may change); null when no scanned plug-in has that name.
+  using TransitionFinder =
+      std::function<std::unique_ptr<ITransitionEffect>(const std::string& name, std::string& settings)>;
+  void SetTransitionFinder(TransitionFinder finder) { m_transitionFinder = std::move(finder); }
   void SetActionPluginLoader(ActionPluginLoader loader) { m_actionPluginLoader = std::move(loader); }
   // Each plug-in of the project's list, in order; a failure shows its message and the next
   // one is tried.
@@ -299,6 +304,7 @@ class CRuntimeDoc {
   std::string m_dataFilePath;
   std::string m_pluginFolder;
   TransitionScan m_transitionScan;
+  TransitionFinder m_transitionFinder;
   ActionPluginLoader m_actionPluginLoader;
   std::unique_ptr<CKTTTFManager> m_fonts;
   bool m_fontsRegistered = false;

@@ -7,6 +7,7 @@
 #include "classlib/foundation/KTTTFInfo.h"
 #include "classlib/services/KTRegistry.h"
 #include "core/ArchivePassword.h"
+#include "core/PageTransition.h"
 #include "engine/ErrorReport.h"
 #include "core/ContainerDisplay.h"
 #include "core/PageDialogWnd.h"
@@ -448,12 +449,22 @@ void CRuntimeDoc::ReleasePageObjects(CLumivexMenuPage& page) {
 }
 
 void CRuntimeDoc::JumpToPage(int index, bool force) {
-  if (m_windows) m_windows->SetMainTitle(m_project->m_info.m_title);
+  if (m_windows) {
+    m_windows->SetMainTitle(m_project->m_info.m_title);
+    m_windows->BuildMenuBar();
+  }
   if (!force && index == m_currentPageIndex) return;
   if (m_windows) m_windows->EnableMainWindow();
 
+  // The transition played is always the one of the page being left.
+  std::unique_ptr<ITransitionEffect> transition;
+  lvx::image::Bitmap oldShot;
   if (CLumivexMenuPage* old = m_currentPage) {
     RunScript(old->GetEventScript("On Close"), ChunkOwner::ContainerEvent(old->m_name, "On Close"), ThisPrefix(old->m_name));
+    if (m_windows && m_transitionFinder && !old->m_transitionPlugin.empty()) {
+      transition = m_transitionFinder(old->m_transitionPlugin, old->m_transitionSettings);
+      if (transition) m_windows->SnapshotCurrentPage(oldShot);
+    }
     if (m_windows) m_windows->FocusMainWindow();
     ReleasePageObjects(*old);
     m_pools.ResetOnPageChange();
@@ -468,6 +479,11 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
           object.OnParentResize(client->cx, client->cy);
           return true;
         });
+    if (transition) {
+      lvx::image::Bitmap newShot;
+      if (m_windows->SnapshotNewPage(newShot, index) && !oldShot.IsEmpty())
+        m_windows->RunPageTransition(oldShot, newShot, *transition);
+    }
     while (!IsSourceMediaPresent() && GetRuntimeApp() != nullptr) {
       if (!m_windows || !m_windows->PromptInsertMedia()) {
         if (m_windows) m_windows->PostClose();

@@ -4,10 +4,12 @@
 
 #include "core/ContainerDisplay.h"
 #include "core/MainFrame.h"
+#include "core/PageTransition.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectRoles.h"
+#include "platform/image/bitmap.h"
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dc.h"
@@ -142,7 +144,15 @@ void CRuntimeView::RebuildTooltips() {
 
 void CRuntimeView::OnPaint(ui::DC& dc) {
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  if (m_inTransition || page == nullptr) return;
+  if (m_inTransition) {
+    // Only the transition's frame shows meanwhile.
+    if (m_transitionFrame != nullptr) {
+      const Rect visible = GetVisiblePageRect();
+      dc.DrawBitmap(Point{visible.left, visible.top}, *m_transitionFrame);
+    }
+    return;
+  }
+  if (page == nullptr) return;
   const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
   // What the page does not cover (around a full-screen page) shows the window colour.
   Rect clip;
@@ -181,6 +191,74 @@ void CRuntimeView::PrintClient(ui::DC& dc) {
   const Rect pageRect = fullScreen ? lvx::base::MakeRectWH(m_offset.x, m_offset.y, m_pageSize.cx, m_pageSize.cy)
                                    : GetClientRect();
   PrintContainerClient(*page, dc, this, m_toolTip.get(), pageRect, m_offset);
+}
+
+// ---- transitions ----
+
+namespace {
+
+// The rows of `part` out of a context's picture.
+bool CopyPart(const ui::DC& dc, const Rect& part, lvx::image::Bitmap& image) {
+  image.Reset(part.Width(), part.Height());
+  const ui::PixelView pixels = dc.GetPixels();
+  if (image.IsEmpty() || pixels.bits == nullptr) return false;
+  if (part.left < 0 || part.top < 0 || part.right > pixels.width || part.bottom > pixels.height) return false;
+  for (int y = 0; y < part.Height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels.bits) +
+                                                             static_cast<std::size_t>(part.top + y) * pixels.stride);
+    std::copy(row + part.left, row + part.right, image.Row(y));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CRuntimeView::SnapshotCurrentPage(lvx::image::Bitmap& image) {
+  const Rect visible = GetVisiblePageRect();
+  const Rect client = GetClientRect();
+  if (!IsWindow() || client.IsRectEmpty()) return false;
+  ui::DC screen(client.Width(), client.Height());
+  if (!PrintWindow(screen)) {
+    image.Reset(visible.Width(), visible.Height());
+    return false;
+  }
+  return CopyPart(screen, visible, image);
+}
+
+bool CRuntimeView::SnapshotNewPage(lvx::image::Bitmap& image, int pageIndex) {
+  CLumivexMenuPage* page = m_doc.GetPage(pageIndex);
+  const Rect client = GetClientRect();
+  if (page == nullptr || !IsWindow() || client.IsRectEmpty()) return false;
+  ui::DC dc(client.Width(), client.Height());
+  const COLORREF background = m_doc.GetProjectInfo().m_windowBackgroundColor;
+  dc.SetBkColor(background);
+  dc.FillSolidRect(client, background);
+  page->DrawBackground(dc, lvx::base::MakeRectWH(m_offset.x, m_offset.y, m_pageSize.cx, m_pageSize.cy), m_offset);
+  // Windowed objects make their windows when drawn: they stay out of the picture.
+  page->ForEachObject([&](CLumivexBaseObject& object) {
+    if (IsWindowlessKind(object)) object.Draw(this, &dc, m_toolTip.get(), 0);
+    return true;
+  });
+  return CopyPart(dc, GetVisiblePageRect(), image);
+}
+
+int CRuntimeView::RunPageTransition(const lvx::image::Bitmap& oldImage, const lvx::image::Bitmap& newImage,
+                                    ITransitionEffect& effect, ITransitionClock* clock,
+                                    const std::function<void()>& shown) {
+  std::unique_ptr<ITransitionClock> display;
+  if (clock == nullptr) {
+    display = MakeDisplayClock();
+    clock = display.get();
+  }
+  m_inTransition = true;
+  const int frames = PlayTransition(effect, oldImage, newImage, *clock, [&](const lvx::image::Bitmap& frame) {
+    m_transitionFrame = &frame;
+    if (IsWindow()) RedrawNow();
+    if (shown) shown();
+  });
+  m_transitionFrame = nullptr;
+  m_inTransition = false;
+  return frames;
 }
 
 // ---- hit tests and cursors ----

@@ -15,6 +15,11 @@
 
 class CRuntimeDoc;
 class CLumivexBaseObject;
+class ITransitionClock;
+class ITransitionEffect;
+namespace lvx::image {
+class Bitmap;
+}
 class CLumivexMenuPage;
 
 class CRuntimeView : public ui::Window {
@@ -42,6 +47,19 @@ public:
   // The page as a snapshot or print sees it: background and windowless objects, no redraw
   // tests (what the window answers when asked to print its client area).
   void PrintClient(ui::DC& dc);
+
+  // Transitions. The snapshots hold the visible page part: the page on the screen now
+  // (control windows included), or the page of an index drawn off-screen (window colour,
+  // background and windowless objects). False when there is nothing to take.
+  bool SnapshotCurrentPage(lvx::image::Bitmap& image);
+  bool SnapshotNewPage(lvx::image::Bitmap& image, int pageIndex);
+  // Plays a transition between two snapshots: the view shows the effect's frames at the
+  // page's place instead of the page, at the clock's pace (the display's when none is given).
+  // `shown` runs after each frame has been painted. Answers the number of frames shown.
+  int RunPageTransition(const lvx::image::Bitmap& oldImage, const lvx::image::Bitmap& newImage,
+                        ITransitionEffect& effect, ITransitionClock* clock = nullptr,
+                        const std::function<void()>& shown = {});
+  bool IsInTransition() const { return m_inTransition; }
 
   bool HitTestObject(CLumivexBaseObject& object, int x, int y) const;
   CLumivexBaseObject* FindObjectAt(int x, int y) const;
@@ -93,6 +111,7 @@ private:
   lvx::base::Point m_offset;
   bool m_firstPaint = true;
   bool m_inTransition = false;
+  const lvx::image::Bitmap* m_transitionFrame = nullptr;
   // Window drag by the bare page.
   bool m_dragging = false;
   ui::Cursor m_cursorBeforeDrag = ui::Cursor::Arrow;

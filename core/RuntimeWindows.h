@@ -13,6 +13,10 @@
 
 class CLumivexBaseObject;
 class CLumivexMenuDialog;
+class ITransitionEffect;
+namespace lvx::image {
+class Bitmap;
+}
 class CLumivexMenuPage;
 
 namespace ui {
@@ -45,6 +49,13 @@ public:
   virtual void PostClose() = 0;
   // "Please put the CD-ROM back in the drive." with Retry and Cancel; true for Retry.
   virtual bool PromptInsertMedia() = 0;
+  // The project's menu bar, built on the first page change when the project has one.
+  virtual void BuildMenuBar() {}
+  // Page transitions (the view's): the page on the screen and the page of an index as
+  // pictures, and the transition played between them.
+  virtual bool SnapshotCurrentPage(lvx::image::Bitmap&) { return false; }
+  virtual bool SnapshotNewPage(lvx::image::Bitmap&, int) { return false; }
+  virtual void RunPageTransition(const lvx::image::Bitmap&, const lvx::image::Bitmap&, ITransitionEffect&) {}
 };
 
 // A menu item as the frame's menu bar holds it ("On Menu" and the menu update callbacks).
@@ -79,6 +90,10 @@ struct CRuntimeWindowHooks {
   std::function<bool(ui::Window& frame)> createTrayIcon;
   std::function<void(ui::Window& frame)> minimizeToTray;
   std::function<void(ui::Window& frame)> restoreFromTray;
+  // "Application.SetSysTrayIcon" (icon file, icon number; an empty file: the program's icon)
+  // and "Application.SetSysTrayTooltip" (text, focus); false when it could not be set.
+  std::function<bool(const std::string& iconFile, int index)> setTrayIcon;
+  std::function<bool(const std::string& text, bool focus)> setTrayTooltip;
   // The window skin of the project (skin file, colour-scheme name) applied to the frame.
   std::function<void(ui::Window& frame, const std::string& skinFile, const std::string& scheme)> applySkin;
   // The Debug window, made hidden with the frame; false when it could not be made.

@@ -12,6 +12,8 @@ packages=(
   liblua5.3-dev
   # windows, drawing, fonts
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core
+  # printed pages read back by the tests
+  qt6-pdf-dev
   # pictures
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libwmf-dev libemf2svg-dev qt6-svg-dev fonts-urw-base35
   # sound output, sound files (Ogg Vorbis, MP3, WAV/AIFF/FLAC); the tests encode Ogg and MP3

@@ -12,3 +12,13 @@ int GetScreenColorDepth() {
 }
 
 }  // namespace ui
+
+namespace ui {
+
+double GetScreenRefreshRate() {
+  if (!QGuiApplication::instance()) return 0;
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->refreshRate() : 0;
+}
+
+}  // namespace ui

@@ -7,3 +7,10 @@ namespace ui {
 int GetScreenColorDepth();
 
 }  // namespace ui
+
+namespace ui {
+
+// Frames per second of the primary screen; 0 when there is no screen or it does not tell.
+double GetScreenRefreshRate();
+
+}  // namespace ui

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LVXPrint.h"
 #include "core/LumivexMenuDialog.h"
 #include "core/MainFrame.h"
 #include "core/RuntimeDoc.h"
@@ -235,6 +236,25 @@ int Page_GetSize(lua_State* L) {
   return 1;
 }
 
+// "Page.Print"([showPrintDialog], [fitToPage]): the current page on one sheet. A printer that is
+// missing or a job that failed is reported (generic failure); a print dialog the user closed
+// is not a failure.
+int Page_Print(lua_State* L) {
+  ResetScriptLastError(L);
+  const bool showDialog = lua_gettop(L) >= 1 ? LuaCheckBoolean(L, 1) : true;
+  const bool fitToPage = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : true;
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  if (doc == nullptr) {
+    SetScriptLastError(L, kResultGenericFailure);
+    return 0;
+  }
+  CLVXPrint print(doc, GetRuntimeView(), showDialog, fitToPage);
+  const CKTPrintBase::Outcome outcome = print.Print();
+  const bool failed = outcome == CKTPrintBase::Outcome::NoPrinter || outcome == CKTPrintBase::Outcome::Failed;
+  SetScriptLastError(L, failed ? kResultGenericFailure : kResultSuccess);
+  return 0;
+}
+
 // "Page.Redraw"(): the main window and everything in it, painted now.
 int Page_Redraw(lua_State* L) {
   ResetScriptLastError(L);
@@ -315,6 +335,7 @@ const luaL_Reg kPageActions[] = {
     {"GetSize", Page_GetSize},
     {"Jump", Page_Jump},
     {"Navigate", Page_Navigate},
+    {"Print", Page_Print},
     {"Redraw", Page_Redraw},
     {"SetFocus", Page_SetFocus},
     {"SetObjectScript", Page_SetObjectScript},
