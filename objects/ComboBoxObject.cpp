@@ -153,8 +153,7 @@ void CLumivexComboBoxObject::CreateControl(ui::Window* pageWnd) {
   m_pComboBox = std::make_unique<CKTComboBox>(this, false);
   if (!m_pComboBox->Create(pageWnd, m_rect, m_controlId, style)) {
     m_pComboBox.reset();
-    if (pools) pools->m_comboBox.Release(m_controlId);
-    m_controlId = 0;
+    ReleaseControlId(GetHost(), &CControlIdPools::m_comboBox, m_controlId);
     return;
   }
   m_pComboBox->ShowWindow(ui::Show::Hide);

@@ -183,8 +183,7 @@ void CLumivexListBoxObject::CreateControl(ui::Window* pageWnd) {
   else window = std::make_unique<CLVXListBox>(this, false);
   // A window that cannot be made leaves the object without one; the next drawing tries again.
   if (!window->Create(pageWnd, Rect{0, 0, 0, 0}, m_controlId, style)) {
-    if (pools) pools->m_listBox.Release(m_controlId);
-    m_controlId = 0;
+    ReleaseControlId(host, &CControlIdPools::m_listBox, m_controlId);
     return;
   }
   window->ShowWindow(ui::Show::Hide);
