@@ -233,12 +233,9 @@ bool CRuntimeView::SnapshotNewPage(lvx::image::Bitmap& image, int pageIndex) {
   const COLORREF background = m_doc.GetProjectInfo().m_windowBackgroundColor;
   dc.SetBkColor(background);
   dc.FillSolidRect(client, background);
-  page->DrawBackground(dc, lvx::base::MakeRectWH(m_offset.x, m_offset.y, m_pageSize.cx, m_pageSize.cy), m_offset);
   // Windowed objects make their windows when drawn: they stay out of the picture.
-  page->ForEachObject([&](CLumivexBaseObject& object) {
-    if (IsWindowlessKind(object)) object.Draw(this, &dc, m_toolTip.get(), 0);
-    return true;
-  });
+  PrintContainerClient(*page, dc, this, m_toolTip.get(),
+                       lvx::base::MakeRectWH(m_offset.x, m_offset.y, m_pageSize.cx, m_pageSize.cy), m_offset);
   return CopyPart(dc, GetVisiblePageRect(), image);
 }
 
