@@ -1,7 +1,7 @@
 // The sound kit: decoding a 3-minute Ogg Vorbis and MP3 file to PCM through the kit against the
 // reference command-line decoders (oggdec, mpg123 -w) in the same run; the cost of mixing seven
 // playing channels as a share of one core; and the time from "Audio.Play" to the first samples
-// handed to the output (SDL's dummy driver, 2048-frame buffers), against one buffer.
+// handed to the output (SDL's dummy driver, the output's own buffer size), against one buffer.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -133,19 +133,26 @@ void PlayToFirstSamples(benchmark::State& state) {
     lua.Doc().SetSoundKit(&kit);
     lua.Doc().SetSoundInitialized(true);
     lua.Eval("Audio.Load(1, '" + wav + "', false)");
-    double worst = 0;
+    double worst = 0, total = 0;
+    int count = 0;
     std::mt19937 jitter(3);
     for (auto _ : state) {
       lua.Eval("Audio.Stop(1)");
       std::this_thread::sleep_for(std::chrono::microseconds(1000 + jitter() % 40000));
       const auto t0 = std::chrono::steady_clock::now();
       lua.Eval("Audio.Play(1)");
-      while (kit.GetStartLatencyMicros(1) < 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      // Timed to the end of the mix that handed the sound out (stamped on the output's thread),
+      // not to when this loop happens to look.
+      std::chrono::steady_clock::time_point mixed;
+      while (!kit.GetFirstMixTime(1, &mixed)) std::this_thread::sleep_for(std::chrono::microseconds(50));
+      const double seconds = std::chrono::duration<double>(mixed - t0).count();
       worst = std::max(worst, seconds);
+      total += seconds;
+      ++count;
       state.SetIterationTime(seconds);
     }
     state.counters["worst_ms"] = worst * 1000;
+    if (count > 0) state.counters["mean_ms"] = total * 1000 / count;
     state.counters["buffer_ms"] = 1000.0 * lvx::sound::kOutputBufferFrames / 44100;
   }
   lvx::sound::AttachMixer(nullptr);

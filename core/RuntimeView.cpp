@@ -154,11 +154,9 @@ void CRuntimeView::OnPaint(ui::DC& dc) {
   }
   if (page == nullptr) return;
   const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
-  // What the page does not cover (around a full-screen page) shows the window colour.
   Rect clip;
   dc.GetClipBox(clip);
   dc.SetBkColor(info.m_windowBackgroundColor);
-  dc.FillSolidRect(clip, info.m_windowBackgroundColor);
   if (m_firstPaint) UpdateScrollSizes();
 
   Rect pageRect = GetClientRect();
@@ -170,6 +168,11 @@ void CRuntimeView::OnPaint(ui::DC& dc) {
     SetViewPageSize(m_pageSize);
     for (int i = 0; i < m_doc.GetPageCount(); ++i) m_doc.GetPage(i)->InvalidateBackground();
   }
+  // What the page does not cover (around a full-screen page) shows the window colour; a page
+  // that covers the whole paint is not painted over twice.
+  Rect covered;
+  if (!covered.IntersectRect(clip, pageRect) || covered != clip)
+    dc.FillSolidRect(clip, info.m_windowBackgroundColor);
   page->DrawBackground(dc, pageRect, m_offset);
 
   if (!m_doc.IsReleasingObjects() && m_doc.IsRedrawEnabledFlag())

@@ -4,13 +4,16 @@
 //   <out>/Lumivex/Images/*.bmp     the background pictures and the menu's pictures
 //   <out>/Lumivex/Buttons/menu.btn the menu's button file
 //   <out>/Lumivex/Audio/*.wav      the menu's highlight and click sounds
+//   <out>/Lumivex/Audio/*.ogg      the two tracks of the background music
 // Usage: make_example_project <out folder> <runtime executable>
 //
 // Four pages show the kinds of page background (a colour, a gradient, a tiled and a stretched
 // picture); page events, a page timer and jumps by name and by position move between them. A
 // fifth page is a menu of page objects: picture buttons with sounds that jump to the other
-// pages, labels (one turned on its side), a scrolling paragraph, pictures and hotspots.
+// pages, labels (one turned on its side), a scrolling paragraph, pictures and hotspots. Two soft
+// tones, written as Ogg Vorbis, play in turn as the project's background music, over and over.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +32,7 @@
 #include "objects/ParagraphObject.h"
 #include "platform/zip/zip_write.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/sound_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -190,6 +194,24 @@ std::vector<std::uint8_t> MakeTone(int hz, int ms) {
   return out;
 }
 
+// A soft chord of `hz` (mono, 16-bit) lasting `seconds`, faded in and out so that the loop from
+// one track to the next does not click.
+std::vector<std::int16_t> MakeChord(const std::vector<double>& hz, double seconds) {
+  const int rate = 22050;
+  const auto frames = static_cast<int>(rate * seconds);
+  const int fade = rate / 2;
+  std::vector<std::int16_t> out(static_cast<std::size_t>(frames));
+  for (int i = 0; i < frames; ++i) {
+    const double envelope =
+        std::min({1.0, static_cast<double>(i) / fade, static_cast<double>(frames - i) / fade});
+    double v = 0;
+    for (double f : hz) v += std::sin(2 * M_PI * f * i / rate);
+    out[static_cast<std::size_t>(i)] =
+        static_cast<std::int16_t>(2400 * envelope * v / static_cast<double>(hz.size()));
+  }
+  return out;
+}
+
 // A 160 x 40 button picture of one state: a rounded face with a lighter rim.
 Rgb ButtonPixel(int x, int y, Rgb face) {
   const int dx = x < 8 ? 8 - x : x > 151 ? x - 151 : 0, dy = y < 8 ? 8 - y : y > 31 ? y - 31 : 0;
@@ -326,8 +348,13 @@ int main(int argc, char** argv) {
       !WriteFile(out / "Lumivex" / "Images" / "landscape.bmp", MakeBmp(160, 100, LandscapePixel)) ||
       !WriteFile(out / "Lumivex" / "Audio" / "highlight.wav", MakeTone(880, 60)) ||
       !WriteFile(out / "Lumivex" / "Audio" / "click.wav", MakeTone(440, 90)) ||
+      !lvx::test::WriteOgg((out / "Lumivex" / "Audio" / "music1.ogg").string(), 22050, 1,
+                           MakeChord({261.63, 329.63, 392.0}, 4.0), {{"TITLE", "Morning"}}) ||
+      !lvx::test::WriteOgg((out / "Lumivex" / "Audio" / "music2.ogg").string(), 22050, 1,
+                           MakeChord({220.0, 277.18, 329.63}, 3.0), {{"TITLE", "Evening"}}) ||
       !WriteButtonFile(out / "Lumivex" / "Buttons" / "menu.btn")) {
-    std::fprintf(stderr, "make_example_project: cannot write the pictures below %s\n", out.c_str());
+    std::fprintf(stderr, "make_example_project: cannot write the pictures and sounds below %s\n",
+                 out.c_str());
     return 1;
   }
 
@@ -342,6 +369,12 @@ int main(int argc, char** argv) {
   // The standard sounds of buttons that use the project's sounds (the menu's buttons do).
   writer.m_info.m_highlightSoundFile = "Lumivex\\Audio\\highlight.wav";
   writer.m_info.m_clickSoundFile = "Lumivex\\Audio\\click.wav";
+  // Background music: the two tracks in list order, starting again after the second, quieter
+  // than the object sounds.
+  writer.m_info.m_bgMusic.m_tracks = {"Lumivex\\Audio\\music1.ogg", "Lumivex\\Audio\\music2.ogg"};
+  writer.m_info.m_bgMusic.m_randomOrder = 0;
+  writer.m_info.m_bgMusic.m_loop = 1;
+  writer.m_info.m_bgMusic.m_musicVolume = 160;
   writer.m_info.FindEvent("On Startup")->SetScript("Say(\"Lumivex example: \" .. #PageNames .. \" pages\")");
   writer.m_info.FindEvent("On Shutdown")->SetScript("Say(\"Goodbye\")");
 

@@ -151,10 +151,17 @@ void CLumivexButtonObject::DrawText(ui::DC* dc, COLORREF colour, int pictureStat
                   textHeight / 2;
   const int left = m_rect.left + m_leftMargin + m_xOffset;
   Rect textRect{left, top, left + box.Width(), top + textHeight};
-  const int saved = dc->SaveDC();
-  dc->IntersectClipRect(m_rect);
-  dc->DrawText(m_text, textRect, flags);
-  dc->RestoreDC(saved);
+  // The text never leaves the button; DrawText clips to its own rectangle, so a text inside the
+  // button needs no further clip.
+  Rect inside;
+  if (inside.IntersectRect(textRect, m_rect) && inside == textRect) {
+    dc->DrawText(m_text, textRect, flags);
+  } else {
+    const int saved = dc->SaveDC();
+    dc->IntersectClipRect(m_rect);
+    dc->DrawText(m_text, textRect, flags);
+    dc->RestoreDC(saved);
+  }
   dc->SetTextColor(oldColour);
   dc->SetBkMode(oldMode);
   dc->SelectFont(old);

@@ -3,6 +3,7 @@
 #include "objects/ButtonObject.h"
 #include "objects/ObjectKinds.h"
 #include "objects/WindowlessDrawing.h"
+#include "objects/WindowlessPointer.h"
 
 IMPLEMENT_SERIAL(CLumivexHotspotObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
@@ -43,49 +44,24 @@ void CLumivexHotspotObject::Draw(ui::Window*, ui::DC*, ui::ToolTip* tips, int) {
   UpdateObjectTool(tips, *this, m_visible && m_enabled);
 }
 
-void CLumivexHotspotObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
-  if (!m_visible) {
-    m_visualState = kVisualNormal;
-    return;
-  }
-  if (IObjectHost* host = GetHost()) host->SetObjectCursor(wnd, m_cursor);
-  if (m_visualState == kVisualDown || m_visualState == kVisualHighlight) return;
-  m_visualState = kVisualHighlight;
-  PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
-  FireAndFollowHover(*this, "On Enter");
+PointerSounds CLumivexHotspotObject::Sounds() const {
+  return {m_highlightSoundMode, m_highlightSoundFile, m_clickSoundMode, m_clickSoundFile};
 }
 
-void CLumivexHotspotObject::OnMouseOut(ui::Window*, IObjectHost*, int, int) {
-  if (!m_visible) {
-    m_visualState = kVisualNormal;
-    return;
-  }
-  if (m_visualState == kVisualNormal) return;
-  m_visualState = kVisualNormal;
-  FireEvent("On Leave", MakeThisPrefix(m_name));
+void CLumivexHotspotObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
+  PointerOver(*this, wnd, Sounds());
+}
+
+void CLumivexHotspotObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) {
+  PointerOut(*this, wnd, false);
 }
 
 void CLumivexHotspotObject::OnLButtonDown(ui::Window*, IObjectHost*, int, int) {
-  if (!m_visible) {
-    m_visualState = kVisualNormal;
-    return;
-  }
-  if (m_visualState == kVisualDown) return;
-  m_visualState = kVisualDown;
-  PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
+  PointerDown(*this, Sounds());
 }
 
 void CLumivexHotspotObject::OnLButtonUp(ui::Window*, IObjectHost*, int, int) {
-  if (!m_visible) {
-    m_visualState = kVisualNormal;
-    return;
-  }
-  m_visualState = kVisualHighlight;
-  const bool visible = m_visible, enabled = m_enabled;
-  FireEvent("On Click", MakeThisPrefix(m_name));
-  m_visualState = kVisualHighlight;
-  if (m_visible != visible || m_enabled != enabled)
-    if (IObjectHost* host = GetHost()) host->RefreshHoverState();
+  PointerUp(*this, kVisualHighlight);
 }
 
 void CLumivexHotspotObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }

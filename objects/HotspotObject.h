@@ -7,6 +7,8 @@
 #include "objects/LumivexBaseObject.h"
 #include "objects/ObjectKind.h"
 
+struct PointerSounds;
+
 class CLumivexHotspotObject : public CLumivexBaseObject {
   DECLARE_SERIAL(CLumivexHotspotObject)
  public:
@@ -25,6 +27,9 @@ class CLumivexHotspotObject : public CLumivexBaseObject {
   int m_highlightSoundMode = kSoundNone;
   std::string m_clickSoundFile;
   int m_clickSoundMode = kSoundNone;
+
+ private:
+  PointerSounds Sounds() const;
 };
 
 // The Hotspot kind as the kind list enters it.

@@ -6,6 +6,7 @@
 #include "objects/ButtonObject.h"
 #include "objects/KTBrokenLinkPainter.h"
 #include "objects/ObjectKinds.h"
+#include "objects/WindowlessPointer.h"
 #include "platform/base/path.h"
 #include "platform/image/picture.h"
 #include "platform/ui/dc.h"
@@ -149,47 +150,22 @@ bool CLumivexImageObject::HitTest(Point pt) {
   return m_kept.Picture().Row(y)[4 * x + 3] > 200;
 }
 
+PointerSounds CLumivexImageObject::Sounds() const {
+  return {m_highlightSoundMode, m_highlightSoundFile, m_clickSoundMode, m_clickSoundFile};
+}
+
 void CLumivexImageObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
-  if (!m_visible) {
-    m_visualState = kVisualNormal;
-    return;
-  }
-  if (IObjectHost* host = GetHost()) host->SetObjectCursor(wnd, m_cursor);
-  if (m_visualState == kVisualDown || m_visualState == kVisualHighlight) return;
-  m_visualState = kVisualHighlight;
-  PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
-  FireAndFollowHover(*this, "On Enter");
+  PointerOver(*this, wnd, Sounds());
 }
 
 void CLumivexImageObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) {
-  if (!m_visible) {
-    m_visualState = kVisualNormal;
-    return;
-  }
-  if (m_visualState == kVisualNormal) return;
-  m_visualState = kVisualNormal;
-  if (IObjectHost* host = GetHost()) host->SetObjectCursor(wnd, 0);
-  FireEvent("On Leave", MakeThisPrefix(m_name));
+  PointerOut(*this, wnd, true);
 }
 
-void CLumivexImageObject::OnLButtonDown(ui::Window*, IObjectHost*, int, int) {
-  if (!m_visible) {
-    m_visualState = kVisualNormal;
-    return;
-  }
-  if (m_visualState == kVisualDown) return;
-  m_visualState = kVisualDown;
-  PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
-}
+void CLumivexImageObject::OnLButtonDown(ui::Window*, IObjectHost*, int, int) { PointerDown(*this, Sounds()); }
 
 void CLumivexImageObject::OnLButtonUp(ui::Window*, IObjectHost*, int, int) {
-  m_visualState = kVisualNormal;
-  if (!m_visible) return;
-  const bool visible = m_visible, enabled = m_enabled;
-  FireEvent("On Click", MakeThisPrefix(m_name));
-  m_visualState = kVisualHighlight;
-  if (m_visible != visible || m_enabled != enabled)
-    if (IObjectHost* host = GetHost()) host->RefreshHoverState();
+  PointerUp(*this, kVisualNormal);
 }
 
 void CLumivexImageObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }

@@ -10,6 +10,8 @@
 #include "objects/ObjectKind.h"
 #include "objects/WindowlessDrawing.h"
 
+struct PointerSounds;
+
 class CLumivexImageObject : public CLumivexBaseObject {
   DECLARE_SERIAL(CLumivexImageObject)
  public:
@@ -47,6 +49,7 @@ class CLumivexImageObject : public CLumivexBaseObject {
 
  private:
   void FreeImages();
+  PointerSounds Sounds() const;
 
   CISImageEx m_image;
   CISImageEx m_kept;

@@ -74,14 +74,7 @@ void CLumivexTextObject::Serialize(CArchive& ar) {
 }
 
 COLORREF CLumivexTextObject::ColourForState() const {
-  switch (m_visualState) {
-    case kVisualHighlight: return m_colorHighlight;
-    case kVisualDisabled:
-    case kVisualDownDisabled: return m_colorDisabled;
-    case kVisualDown:
-    case kVisualDownHighlight: return m_colorDown;
-    default: return m_colorNormal;
-  }
+  return TextColourForState(m_visualState, m_colorNormal, m_colorHighlight, m_colorDown, m_colorDisabled);
 }
 
 namespace {
@@ -92,15 +85,6 @@ lvx::base::Size TextSize(const CKTFont& font, const std::string& text, ui::DC* d
   CalcTextRect(text, font.m_height, font.m_weight, font.m_italic, font.m_underline, font.m_strikeout, font.m_charset,
                font.m_face, dc, &r, 0, true);
   return {r.Width(), r.Height()};
-}
-
-ui::Font MakeFont(const CKTFont& from, int escapement) {
-  CKTFont copy = from;
-  copy.m_escapement = escapement;
-  ui::Font font;
-  copy.CreateFont(&font, 0);
-  font.escapement = escapement;
-  return font;
 }
 
 // A line's length as text drawing measures it.
@@ -135,10 +119,8 @@ void CLumivexTextObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, int) {
   if (dc == nullptr) return;
   const COLORREF colour = ColourForState();
   m_font.m_escapement = m_orientation * 10;
-  const ui::Font flat = MakeFont(m_font, 0);
-  const ui::Font old = dc->SelectFont(flat);
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = dc->SetTextColor(colour);
+  const ui::Font flat = MakeDrawingFont(m_font, 0);
+  const CTextDrawingState text(dc, flat, colour);
   const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
   const unsigned flags = TextDrawFlags(m_alignment, GetHost());
   const lvx::base::Size size = TextSizeNow(dc);
@@ -158,7 +140,7 @@ void CLumivexTextObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, int) {
     if (m_orientation == 90) at.y -= shift;
     else if (m_orientation == 180) at.x -= shift;
     else at.y += shift;
-    dc->SelectFont(MakeFont(m_font, m_orientation * 10));
+    dc->SelectFont(MakeDrawingFont(m_font, m_orientation * 10));
     dc->ExtTextOut(at.x, at.y, nullptr, false, line);
     dc->SelectFont(flat);
   };
@@ -211,9 +193,6 @@ void CLumivexTextObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, int) {
       break;  // other angles draw no text
   }
   dc->SetTextAlign(oldAlign);
-  dc->SetTextColor(oldColour);
-  dc->SetBkMode(oldMode);
-  dc->SelectFont(old);
   UpdateObjectTool(tips, *this, true);
 }
 

@@ -157,28 +157,14 @@ void CLumivexParagraphObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, i
     return;
   }
   if (dc == nullptr) return;
-  COLORREF colour = m_colorNormal;
-  switch (m_visualState) {
-    case kVisualHighlight: colour = m_colorHighlight; break;
-    case kVisualDisabled:
-    case kVisualDownDisabled: colour = m_colorDisabled; break;
-    case kVisualDown:
-    case kVisualDownHighlight: colour = m_colorDown; break;
-    default: break;
+  {
+    const CTextDrawingState text(
+        dc, MakeDrawingFont(m_font, 0),
+        TextColourForState(m_visualState, m_colorNormal, m_colorHighlight, m_colorDown, m_colorDisabled));
+    unsigned flags = TextDrawFlags(m_alignment, GetHost());
+    if (m_scrollHorizontal == 2) flags |= DT_WORDBREAK;
+    LayoutAndPaint(dc, m_rect, m_text, flags);
   }
-  ui::Font font;
-  CKTFont copy = m_font;
-  copy.m_escapement = 0;
-  copy.CreateFont(&font, 0);
-  const ui::Font old = dc->SelectFont(font);
-  const int oldMode = dc->SetBkMode(TRANSPARENT);
-  const COLORREF oldColour = dc->SetTextColor(colour);
-  unsigned flags = TextDrawFlags(m_alignment, GetHost());
-  if (m_scrollHorizontal == 2) flags |= DT_WORDBREAK;
-  LayoutAndPaint(dc, m_rect, m_text, flags);
-  dc->SetTextColor(oldColour);
-  dc->SetBkMode(oldMode);
-  dc->SelectFont(old);
   UpdateObjectTool(tips, *this, true);
 }
 

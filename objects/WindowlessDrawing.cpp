@@ -1,5 +1,6 @@
 #include "objects/WindowlessDrawing.h"
 
+#include "classlib/foundation/KTFont.h"
 #include "objects/LumivexBaseObject.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/tooltip.h"
@@ -75,6 +76,43 @@ Rect CTextMeasureCache::Calc(ui::DC* dc, const std::string& text, const Rect& r,
   m_entries.push_back(Entry{text, font, flags, r.Width(), r.Height(), relative, reported});
   if (height) *height = reported;
   return measured;
+}
+
+COLORREF TextColourForState(int visualState, COLORREF normal, COLORREF highlight, COLORREF down,
+                            COLORREF disabled) {
+  switch (visualState) {
+    case kVisualHighlight:
+      return highlight;
+    case kVisualDisabled:
+    case kVisualDownDisabled:
+      return disabled;
+    case kVisualDown:
+    case kVisualDownHighlight:
+      return down;
+    default:
+      return normal;
+  }
+}
+
+ui::Font MakeDrawingFont(const CKTFont& from, int escapement) {
+  CKTFont copy = from;
+  copy.m_escapement = escapement;
+  ui::Font font;
+  copy.CreateFont(&font, 0);
+  font.escapement = escapement;
+  return font;
+}
+
+CTextDrawingState::CTextDrawingState(ui::DC* dc, const ui::Font& font, COLORREF colour)
+    : m_dc(dc),
+      m_oldFont(dc->SelectFont(font)),
+      m_oldMode(dc->SetBkMode(TRANSPARENT)),
+      m_oldColour(dc->SetTextColor(colour)) {}
+
+CTextDrawingState::~CTextDrawingState() {
+  m_dc->SetTextColor(m_oldColour);
+  m_dc->SetBkMode(m_oldMode);
+  m_dc->SelectFont(m_oldFont);
 }
 
 void FireAndFollowHover(CLumivexBaseObject& object, const std::string& event) {

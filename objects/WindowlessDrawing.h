@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the windowless kinds share: redrawing an object's rectangle at once, keeping its
-// tooltip tool on its rectangle, putting a prepared picture into the visible part of it, and
-// the event firing that follows a hover look change.
+// tooltip tool on its rectangle, putting a prepared picture into the visible part of it, setting
+// a DC up for an object's text, and the event firing that follows a hover look change.
 
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "platform/image/bitmap.h"
 #include "platform/ui/font.h"
 
+class CKTFont;
 class CLumivexBaseObject;
 namespace ui {
 class DC;
@@ -61,6 +62,30 @@ class CTextMeasureCache {
     int reported = 0;
   };
   std::vector<Entry> m_entries;
+};
+
+// The text colour of a visual state: the highlight, down (also down-highlighted) and disabled
+// (also down-disabled) colours, else the normal one.
+COLORREF TextColourForState(int visualState, COLORREF normal, COLORREF highlight, COLORREF down,
+                            COLORREF disabled);
+
+// The window layer's font of an object's font, turned by `escapement` (tenths of a degree).
+ui::Font MakeDrawingFont(const CKTFont& from, int escapement);
+
+// The DC set up for an object's text while it lives: the font selected, text drawn without a
+// background, in the colour; what the DC had comes back at the end.
+class CTextDrawingState {
+ public:
+  CTextDrawingState(ui::DC* dc, const ui::Font& font, COLORREF colour);
+  ~CTextDrawingState();
+  CTextDrawingState(const CTextDrawingState&) = delete;
+  CTextDrawingState& operator=(const CTextDrawingState&) = delete;
+
+ private:
+  ui::DC* m_dc;
+  ui::Font m_oldFont;
+  int m_oldMode;
+  COLORREF m_oldColour;
 };
 
 // Fires an event and, when its script changed the object's visible or enabled flag, lets the

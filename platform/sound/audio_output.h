@@ -8,8 +8,10 @@ namespace lvx::sound {
 
 class SoundKit;
 
-// Frames of one output buffer (signed 16-bit stereo at the opened rate).
-inline constexpr int kOutputBufferFrames = 2048;
+// Frames of one output buffer (signed 16-bit stereo at the opened rate). The output asks the
+// mixer for one buffer at a time, so a sound started now is handed out with the next one: 1024
+// frames (23.2 ms at 44.1 kHz) keep that wait short without asking more of the device's pace.
+inline constexpr int kOutputBufferFrames = 1024;
 
 inline constexpr int kOutputDefault = 0;
 inline constexpr int kOutputPulseAudio = 1;

@@ -30,11 +30,15 @@ struct SoundKit::Voice {
   Clock::time_point started{};
   bool latencyPending = false;
   std::int64_t latencyMicros = -1;
+  Clock::time_point firstMixed{};
 
+  // Moves to `frame` and decodes the first block there at once: a stream that starts (or starts
+  // again) is mixed by the very next buffer without decoding in it.
   void Rewind(std::int64_t frame) {
     decoder->Seek(frame);
     position = std::clamp<std::int64_t>(frame, 0, decoder->LengthFrames());
-    blockFrames = blockIndex = 0;
+    blockIndex = 0;
+    blockFrames = std::max<std::int64_t>(decoder->Read(block.data(), kBlockFrames), 0);
     primed = false;
     fraction = 0;
   }
@@ -53,15 +57,17 @@ bool SoundKit::Open(int channel, const std::string& path, bool loop) {
   Close(channel);
   std::unique_ptr<Decoder> decoder = OpenDecoder(path);
   if (!decoder) return false;
-  std::lock_guard<std::mutex> lock(m_mutex);
-  Voice& v = *m_voices[channel];
-  v.decoder = std::move(decoder);
-  v.block.assign(static_cast<std::size_t>(kBlockFrames * v.decoder->Channels()), 0.0f);
-  v.loop = loop;
-  v.playing = false;
-  v.notifyEnd = false;
-  v.Rewind(0);
-  return true;
+  // The new stream is made ready (its first block decoded) before the mixer can see it.
+  auto ready = std::make_unique<Voice>();
+  ready->decoder = std::move(decoder);
+  ready->block.assign(static_cast<std::size_t>(kBlockFrames * ready->decoder->Channels()), 0.0f);
+  ready->loop = loop;
+  ready->Rewind(0);
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::swap(m_voices[channel], ready);
+  }
+  return true;  // the emptied voice that `ready` now holds is freed outside the lock
 }
 
 void SoundKit::Close(int channel) {
@@ -204,14 +210,20 @@ std::int64_t SoundKit::GetStartLatencyMicros(int channel) const {
   return m_voices[channel]->latencyMicros;
 }
 
+bool SoundKit::GetFirstMixTime(int channel, std::chrono::steady_clock::time_point* at) const {
+  if (!Valid(channel)) return false;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const Voice& v = *m_voices[channel];
+  if (v.latencyMicros < 0) return false;
+  *at = v.firstMixed;
+  return true;
+}
+
 bool SoundKit::NextFrame(Voice& v, float out[2]) {
   if (v.blockIndex >= v.blockFrames) {
     v.blockIndex = 0;
     v.blockFrames = v.decoder->Read(v.block.data(), kBlockFrames);
-    if (v.blockFrames <= 0 && v.loop) {
-      v.Rewind(0);
-      v.blockFrames = v.decoder->Read(v.block.data(), kBlockFrames);
-    }
+    if (v.blockFrames <= 0 && v.loop) v.Rewind(0);
     if (v.blockFrames <= 0) {
       v.blockFrames = 0;
       return false;
@@ -274,7 +286,9 @@ void SoundKit::Mix(std::int16_t* out, int frames) {
       }
       if (v.latencyPending) {
         v.latencyPending = false;
-        v.latencyMicros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - v.started).count();
+        v.firstMixed = Clock::now();
+        v.latencyMicros =
+            std::chrono::duration_cast<std::chrono::microseconds>(v.firstMixed - v.started).count();
       }
       if (!stillPlaying) {
         // The stream ended: it stays loaded and waits at its start.

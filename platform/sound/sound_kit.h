@@ -5,6 +5,7 @@
 // comes from the UI thread. One lock guards the channels; files are opened and closed outside it.
 // The calls that a sound card may refuse are virtual, so that a refusing kit can be tested.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,6 +69,8 @@ class SoundKit {
   // Microseconds from the last Start of the channel to the end of the first Mix that handed
   // its samples out; -1 while none has.
   std::int64_t GetStartLatencyMicros(int channel) const;
+  // When that mix ended (the steady clock); false while none has.
+  bool GetFirstMixTime(int channel, std::chrono::steady_clock::time_point* at) const;
 
  private:
   struct Voice;

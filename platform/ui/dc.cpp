@@ -33,7 +33,10 @@ COLORREF GetSysColor(int index) {
   }
 }
 
-DC::Impl::Impl() { state.qfont = detail::ToQFont(state.font); }
+DC::Impl::Impl() {
+  state.qfont = detail::ToQFont(state.font);
+  state.qfontGeneration = detail::FontGeneration();
+}
 
 void DC::Impl::Begin() {
   painter->setRenderHint(QPainter::Antialiasing, false);
@@ -165,9 +168,21 @@ bool DC::RestoreDC(int saved) {
 Font DC::SelectFont(const Font& font) {
   Font old = m_impl->state.font;
   if (!(font == old)) {
-    m_impl->state.font = font;
-    m_impl->state.qfont = detail::ToQFont(font);
-    m_impl->ApplyFont();
+    Impl& d = *m_impl;
+    const int generation = detail::FontGeneration();
+    if (d.previousGeneration == generation && font == d.previousFont) {
+      std::swap(d.state.font, d.previousFont);
+      std::swap(d.state.qfont, d.previousQFont);
+      std::swap(d.state.qfontGeneration, d.previousGeneration);
+    } else {
+      d.previousFont = std::move(d.state.font);
+      d.previousQFont = std::move(d.state.qfont);
+      d.previousGeneration = d.state.qfontGeneration;
+      d.state.font = font;
+      d.state.qfont = detail::ToQFont(font);
+      d.state.qfontGeneration = generation;
+    }
+    d.ApplyFont();
   }
   return old;
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/qt/dc_impl.h"
 #include "platform/ui/qt/internal.h"
+#include "platform/ui/qt/recent_cache.h"
 
 namespace ui {
 
@@ -164,8 +165,15 @@ Size DC::GetTextExtent(const std::string& text) const {
   return Size{fm.horizontalAdvance(ToQ(text)), fm.ascent() + fm.descent()};
 }
 
-static void DrawRun(DC::Impl& d, QPointF topLeft, int width, int height, const QString& s, bool rtl) {
+static void DrawRun(DC::Impl& d, QPointF topLeft, int width, int height, int ascent, const QString& s,
+                    bool rtl) {
   QPainter* p = d.painter;
+  if (!rtl) {
+    // Left to right, a run is one line already: drawn on its baseline without a second layout
+    // pass (the hinted ascent is whole pixels, so the glyphs land where a layout puts them).
+    p->drawText(QPointF(topLeft.x(), topLeft.y() + ascent), s);
+    return;
+  }
   int flags = Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine |
               (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
   p->drawText(QRectF(topLeft.x(), topLeft.y(), width + 2, height), flags, s);
@@ -204,7 +212,7 @@ bool DC::ExtTextOut(int x, int y, const Rect* clip, bool opaqueRect, const std::
   }
   if (d.state.bkMode == OPAQUE) p->fillRect(QRectF(left, top, w, h), ToQColor(d.state.bkColor));
   p->setPen(ToQColor(d.state.textColor));
-  DrawRun(d, QPointF(left, top), w, h, s, false);
+  DrawRun(d, QPointF(left, top), w, h, fm.ascent(), s, false);
   p->restore();
   if (updateCp) {
     d.state.position.x += (h_align == TA_RIGHT) ? -w : (h_align == TA_CENTER ? 0 : w);
@@ -214,16 +222,29 @@ bool DC::ExtTextOut(int x, int y, const Rect* clip, bool opaqueRect, const std::
 
 bool DC::TextOut(int x, int y, const std::string& text) { return ExtTextOut(x, y, nullptr, false, text); }
 
-int DC::DrawText(const std::string& utf8, Rect& r, unsigned format, std::string* modified) {
-  Impl& d = *m_impl;
-  const Measure m(d.state.qfont, format);
-  const QFontMetrics& fm = m.fm();
-  const int ascent = fm.ascent();
-  int lineHeight = fm.ascent() + fm.descent();
-  if (format & DT_EXTERNALLEADING) lineHeight += std::max(0, fm.leading());
-  const bool single = format & DT_SINGLELINE;
-  const int width = r.Width();
+namespace {
 
+// What DrawText lays out before it draws: the lines with their widths. A page repaints the same
+// texts in the same boxes again and again, so the last layouts are kept (per thread: off-screen
+// DCs may draw on other threads) and a repaint only draws.
+struct Layout {
+  std::vector<Line> lines;
+  std::vector<int> widths;
+  int maxWidth = 0;
+  std::string modified;  // the lines joined, for DT_MODIFYSTRING
+};
+
+struct LayoutKey {
+  std::string text;
+  Font font;
+  unsigned format = 0;
+  int width = 0;
+  int fontGeneration = 0;
+  bool operator==(const LayoutKey&) const = default;
+};
+
+Layout MakeLayout(const std::string& utf8, unsigned format, int width, const Measure& m) {
+  const bool single = format & DT_SINGLELINE;
   QString text = ToQ(utf8);
   if (!(format & DT_EXPANDTABS)) text.replace(QLatin1Char('\t'), QLatin1Char(' '));
 
@@ -240,7 +261,8 @@ int DC::DrawText(const std::string& utf8, Rect& r, unsigned format, std::string*
     paras = text.split(QLatin1Char('\n'));
   }
 
-  std::vector<Line> lines;
+  Layout out;
+  std::vector<Line>& lines = out.lines;
   const bool prefix = !(format & DT_NOPREFIX);
   for (const QString& para : paras) {
     int underline = -1;
@@ -267,15 +289,44 @@ int DC::DrawText(const std::string& utf8, Rect& r, unsigned format, std::string*
       else l.text = EndEllipsis(l.text, width, m);
       if (l.underline >= l.text.size() - 3) l.underline = -1;
     }
-    if (modified && (format & DT_MODIFYSTRING)) {
-      QStringList joined;
-      for (const Line& l : lines) joined << l.text;
-      *modified = detail::FromQ(joined.join(QLatin1Char('\n')));
-    }
+    QStringList joined;
+    for (const Line& l : lines) joined << l.text;
+    out.modified = detail::FromQ(joined.join(QLatin1Char('\n')));
   }
+  for (const Line& l : lines) {
+    out.widths.push_back(m.Width(l.text));
+    out.maxWidth = std::max(out.maxWidth, out.widths.back());
+  }
+  return out;
+}
 
-  int maxWidth = 0;
-  for (const Line& l : lines) maxWidth = std::max(maxWidth, m.Width(l.text));
+const Layout& CachedLayout(const std::string& utf8, const Font& font, unsigned format, int width,
+                           const Measure& m) {
+  thread_local detail::RecentCache<LayoutKey, Layout, 64> cache;
+  const LayoutKey key{utf8, font, format & ~unsigned(DT_CALCRECT | DT_NOCLIP), width,
+                      detail::FontGeneration()};
+  return cache.Get(key, [&] { return MakeLayout(utf8, format, width, m); });
+}
+
+}  // namespace
+
+int DC::DrawText(const std::string& utf8, Rect& r, unsigned format, std::string* modified) {
+  Impl& d = *m_impl;
+  const Measure m(d.state.qfont, format);
+  const QFontMetrics& fm = m.fm();
+  const int ascent = fm.ascent();
+  int lineHeight = fm.ascent() + fm.descent();
+  if (format & DT_EXTERNALLEADING) lineHeight += std::max(0, fm.leading());
+  const bool single = format & DT_SINGLELINE;
+  const int width = r.Width();
+
+  const Layout& layout = CachedLayout(utf8, d.state.font, format, width, m);
+  const std::vector<Line>& lines = layout.lines;
+  if (modified && (format & DT_MODIFYSTRING) &&
+      (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)))
+    *modified = layout.modified;
+
+  const int maxWidth = layout.maxWidth;
   const int total = static_cast<int>(lines.size()) * lineHeight;
 
   int y = r.top;
@@ -294,8 +345,9 @@ int DC::DrawText(const std::string& utf8, Rect& r, unsigned format, std::string*
   if (!(format & DT_NOCLIP)) p->setClipRect(ToQ(r), Qt::IntersectClip);
   const bool rtl = format & DT_RTLREADING;
   const QColor textColor = ToQColor(d.state.textColor);
-  for (const Line& l : lines) {
-    const int w = m.Width(l.text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    const int w = layout.widths[i];
     int x = r.left;
     if (format & DT_CENTER) x = r.left + (width - w) / 2;
     else if (format & DT_RIGHT) x = r.right - w;
@@ -306,14 +358,14 @@ int DC::DrawText(const std::string& utf8, Rect& r, unsigned format, std::string*
       const auto parts = l.text.split(QLatin1Char('\t'));
       for (qsizetype i = 0; i < parts.size(); ++i) {
         int pw = fm.horizontalAdvance(parts[i]);
-        DrawRun(d, QPointF(x + cx, y), pw, lineHeight, parts[i], false);
+        DrawRun(d, QPointF(x + cx, y), pw, lineHeight, ascent, parts[i], false);
         cx += pw;
         if (i + 1 < parts.size()) cx = (cx / m.TabStop() + 1) * m.TabStop();
       }
     } else {
       QString s = l.text;
       if (rtl) s.replace(QLatin1Char('\t'), QLatin1Char(' '));
-      DrawRun(d, QPointF(x, y), w, lineHeight, s, rtl);
+      DrawRun(d, QPointF(x, y), w, lineHeight, ascent, s, rtl);
     }
     if (l.underline >= 0 && l.underline < l.text.size() && !rtl) {
       int ux = x + m.Width(l.text.left(l.underline));

@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QHash>
 
+#include <atomic>
+
 #include "platform/ui/qt/internal.h"
 
 namespace ui {
@@ -37,6 +39,10 @@ static int EmForCellHeight(const QFont& base, int cell) {
   return std::max(1, em);
 }
 
+std::atomic<int> g_fontGeneration{0};
+
+int FontGeneration() { return g_fontGeneration.load(); }
+
 QFont ToQFont(const Font& f) {
   QFont q(ToQ(f.face));
   q.setStyleHint(QFont::AnyStyle, f.antialias ? QFont::PreferDefault : QFont::NoAntialias);
@@ -66,10 +72,16 @@ namespace fonts {
 int AddFromMemory(const std::vector<std::uint8_t>& data) {
   if (data.empty()) return -1;
   QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-  return QFontDatabase::addApplicationFontFromData(bytes);
+  const int id = QFontDatabase::addApplicationFontFromData(bytes);
+  ++detail::g_fontGeneration;
+  return id;
 }
 
-bool Remove(int id) { return id >= 0 && QFontDatabase::removeApplicationFont(id); }
+bool Remove(int id) {
+  const bool removed = id >= 0 && QFontDatabase::removeApplicationFont(id);
+  ++detail::g_fontGeneration;
+  return removed;
+}
 
 std::vector<std::string> Families(int id) {
   std::vector<std::string> out;

@@ -21,6 +21,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/ui/application.h"
 #include "platform/ui/dc.h"
@@ -61,6 +62,8 @@ struct Window::Impl {
   bool dragging = false;
   QPoint dragOffset;  // press point relative to the top-level window's position
   Size minTrack, maxTrack;
+  // What this layer invalidated and no paint has covered yet: UpdateWindow paints only that.
+  QRegion pending;
 };
 
 // Calls into the protected handlers for the layer's own classes.
@@ -106,6 +109,7 @@ void WindowWidget::paintEvent(QPaintEvent* e) {
   QPainter painter(this);
   auto dc = MakePainterDC(&painter, e->region(), size());
   Window* w = m_window;
+  w->impl().pending -= e->region();
   if (WindowDispatch::Erase(w, *dc) && m_window) WindowDispatch::Paint(m_window, *dc);
 }
 
@@ -605,7 +609,10 @@ void Window::MoveWindow(const Rect& rect, bool repaint) {
   }
   w->setGeometry(ToQ(rect));
   ApplySizing(w, m_impl->styles, *m_impl);
-  if (repaint) w->update();
+  if (repaint) {
+    m_impl->pending = w->rect();
+    w->update();
+  }
 }
 
 Rect Window::GetRectInParent() const {
@@ -741,13 +748,22 @@ void Window::BeginBodyDrag(Point clientPoint) {
 bool Window::IsBodyDragging() const { return m_impl->dragging; }
 
 void Window::Invalidate() {
-  if (m_impl->widget) m_impl->widget->update();
+  if (!m_impl->widget) return;
+  m_impl->pending = m_impl->widget->rect();
+  m_impl->widget->update();
 }
 void Window::InvalidateRect(const Rect& r) {
-  if (m_impl->widget) m_impl->widget->update(ToQ(r));
+  if (!m_impl->widget) return;
+  m_impl->pending += ToQ(r) & m_impl->widget->rect();
+  m_impl->widget->update(ToQ(r));
 }
 void Window::UpdateWindow() {
-  if (m_impl->widget && m_impl->widget->isVisible()) m_impl->widget->repaint();
+  QWidget* w = m_impl->widget;
+  if (!w || !w->isVisible() || m_impl->pending.isEmpty()) return;
+  // Only what is invalid, not the whole window: a hover that changes one object's look costs
+  // that object's rectangle.
+  const QRegion invalid = std::exchange(m_impl->pending, QRegion());
+  w->repaint(invalid);
 }
 void Window::RedrawNow(const Rect* r) {
   QWidget* w = m_impl->widget;

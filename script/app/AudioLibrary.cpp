@@ -59,7 +59,10 @@ int Done(lua_State* L, int code, int results) {
   return results;
 }
 
-int GetCurrentPos(lua_State* L) {
+// The actions that read one value of one channel: -1 and the manager's refusal as an error code
+// (`failed` when the kit refused), else the value as `push` gives it.
+int GetChannelValue(lua_State* L, int (CFMODSoundManager::*get)(int, int*), int failed,
+                    void (*push)(lua_State*, int)) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
@@ -67,14 +70,19 @@ int GetCurrentPos(lua_State* L) {
     lua_pushinteger(L, -1);
     return Done(L, kAudioBadChannel, 1);
   }
-  int ms = 0;
-  const int rc = Sound().GetCurrentPos(channel, &ms);
+  int value = 0;
+  const int rc = (Sound().*get)(channel, &value);
   if (rc != CFMODSoundManager::kDone) {
     lua_pushinteger(L, -1);
-    return Done(L, rc == 1 ? kAudioBadChannel : rc == 2 ? kAudioNothingLoaded : kAudioGetPosFailed, 1);
+    return Done(L, rc == 1 ? kAudioBadChannel : rc == 2 ? kAudioNothingLoaded : failed, 1);
   }
-  PushSeconds(L, ms);
+  push(L, value);
   return Done(L, 0, 1);
+}
+
+int GetCurrentPos(lua_State* L) {
+  return GetChannelValue(L, &CFMODSoundManager::GetCurrentPos, kAudioGetPosFailed,
+                         [](lua_State* state, int ms) { PushSeconds(state, ms); });
 }
 
 int Load(lua_State* L) {
@@ -179,21 +187,8 @@ int SetVolume(lua_State* L) {
 }
 
 int GetVolume(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
-  const int channel = LuaGetInt(L, 1);
-  if (!IsScriptChannel(channel)) {
-    lua_pushinteger(L, -1);
-    return Done(L, kAudioBadChannel, 1);
-  }
-  int volume = 0;
-  const int rc = Sound().GetVolume(channel, &volume);
-  if (rc != CFMODSoundManager::kDone) {
-    lua_pushinteger(L, -1);
-    return Done(L, rc == 1 ? kAudioBadChannel : rc == 2 ? kAudioNothingLoaded : kAudioGetVolumeFailed, 1);
-  }
-  lua_pushinteger(L, volume);
-  return Done(L, 0, 1);
+  return GetChannelValue(L, &CFMODSoundManager::GetVolume, kAudioGetVolumeFailed,
+                         [](lua_State* state, int volume) { lua_pushinteger(state, volume); });
 }
 
 int SetLooping(lua_State* L) {

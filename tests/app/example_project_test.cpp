@@ -12,15 +12,18 @@
 #include <sstream>
 #include <thread>
 
+#include "core/LumivexProjectInfo.h"
 #include "core/MainFrame.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeView.h"
+#include "media/FMODSoundManager.h"
+#include "platform/sound/sound_kit.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/synthetic_input.h"
-#include "tests/support/ProjectWriter.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ProjectWriter.h"
 
 namespace fs = std::filesystem;
 using lvx::base::Point;
@@ -77,6 +80,7 @@ class ExampleInProcess : public ::testing::Test {
   void SetUp() override {
     ui::Application::Ensure();
     doc = std::make_unique<CRuntimeDoc>(lvx::test::TestServices());
+    BeforeOpen();
     doc->SetExecutableFolder(kExampleDir);
     ASSERT_TRUE(doc->OnNewDocument(kExampleDir + "/Lumivex/Example.cdd"));
     frame = std::make_unique<CMainFrame>(*doc);
@@ -90,6 +94,7 @@ class ExampleInProcess : public ::testing::Test {
     frame.reset();
     doc.reset();
   }
+  virtual void BeforeOpen() {}
   bool PumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (!done()) {
@@ -205,6 +210,59 @@ TEST_F(ExampleInProcess, EscapeEndsTheRunAfterTheCloseEvents) {
   const bool closed = PumpUntil([&] { return !frame->IsWindow(); });
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Leaving Welcome\nGoodbye\n");
   EXPECT_TRUE(closed);
+}
+
+// The example with a sound kit behind the document: its background music plays through the
+// null output as the tests' clock moves.
+class ExampleWithSound : public ExampleInProcess {
+ public:
+  void BeforeOpen() override {
+    doc->SetSoundKit(&kit);
+    doc->SetSoundInitialized(true);
+  }
+  // The file on the music channel, below the example's folder ("" when empty).
+  std::string Track() {
+    const std::string f = doc->GetSoundManager().GetFilename(CFMODSoundManager::kMusicChannel);
+    return f.rfind(kExampleDir + "/", 0) == 0 ? f.substr(kExampleDir.size() + 1) : f;
+  }
+  lvx::sound::SoundKit kit;
+  lvx::sound::NullOutput out{kit};
+};
+
+TEST_F(ExampleWithSound, BackgroundMusicPlaysItsTwoTracksInTurnAndLoops) {
+  const CAudioBGMusic& music = doc->GetProjectInfo().m_bgMusic;
+  EXPECT_EQ(music.m_tracks,
+            (std::vector<std::string>{"Lumivex\\Audio\\music1.ogg", "Lumivex\\Audio\\music2.ogg"}));
+  EXPECT_EQ(music.m_randomOrder, 0);
+  EXPECT_NE(music.m_loop, 0);
+  EXPECT_EQ(music.m_musicVolume, 160);
+
+  // The run started with the first track at the music volume; it is heard (a soft tone, not
+  // silence and not clipped).
+  constexpr int kMusic = CFMODSoundManager::kMusicChannel;
+  EXPECT_EQ(Track(), "Lumivex/Audio/music1.ogg");
+  EXPECT_TRUE(kit.IsPlaying(kMusic));
+  EXPECT_EQ(kit.GetVolume(kMusic), 160);
+  const std::int64_t first = kit.GetLength(kMusic);
+  EXPECT_NEAR(first, 4000, 50);
+  out.ClearSamples();
+  out.Advance(1000);
+  int loudest = 0;
+  for (std::int16_t v : out.Samples()) loudest = std::max(loudest, std::abs(static_cast<int>(v)));
+  EXPECT_GT(loudest, 300);
+  EXPECT_LT(loudest, 8000);
+
+  // Each end moves on to the next track, and after the second the first plays again.
+  out.SetKeepSamples(false);
+  const char* order[] = {"Lumivex/Audio/music2.ogg", "Lumivex/Audio/music1.ogg", "Lumivex/Audio/music2.ogg"};
+  for (const char* next : order) {
+    SCOPED_TRACE(next);
+    std::int64_t left = 0;
+    ASSERT_TRUE(kit.GetTime(kMusic, &left));
+    out.Advance(kit.GetLength(kMusic) - left + 100);
+    EXPECT_TRUE(PumpUntil([&] { return Track() == next; })) << Track();
+    EXPECT_TRUE(kit.IsPlaying(kMusic));
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ struct DC::Impl {
   struct State {
     Font font;
     QFont qfont;
+    int qfontGeneration = 0;  // the generation of the process's fonts the QFont was made in
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
@@ -41,6 +42,11 @@ struct DC::Impl {
   QSize deviceSize;
   State state;
   std::vector<State> saved;
+  // The font selected before the current one: objects select theirs and put the old one back at
+  // every paint, so that pair swaps without making the QFont again.
+  Font previousFont;
+  QFont previousQFont;
+  int previousGeneration = -1;
 
   Impl();
   void Begin();  // common painter set-up

@@ -59,6 +59,9 @@ Window* WindowFromWidget(QObject* object);
 WindowWidget* WidgetOf(const Window* w);
 
 QFont ToQFont(const Font& f);
+// Counts the registrations and removals of the process's own fonts: what a face name resolves to
+// (and so any measurement kept for it) may change with each.
+int FontGeneration();
 // A context that draws on a painter (a window's paint), with the paint area for the clip box.
 std::unique_ptr<DC> MakePainterDC(QPainter* painter, const QRegion& paintArea, const QSize& deviceSize);
 QCursor ToQCursor(Cursor c);

@@ -1,6 +1,7 @@
 // Windows: children and ids, geometry and mapping, stacking, shapes, input routing and
 // pre-translation, capture and body drag.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,41 @@ TEST(UiPaint, APaintSeesItsAreaAsTheClipBoxAndDrawsIntoTheWindow) {
   ASSERT_TRUE(w.PrintWindow(grab));
   EXPECT_EQ(grab.GetPixel({3, 3}), RGB(255, 0, 0));
   EXPECT_EQ(grab.GetPixel({30, 20}), RGB(0, 128, 0));
+}
+
+TEST(UiPaint, UpdateWindowPaintsOnlyWhatIsInvalid) {
+  App();
+  Painter w;
+  ASSERT_TRUE(w.CreateFrame("", ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 0, 40, 30}));
+  App().PumpMessages();
+  const ui::Rect part{10, 5, 20, 15};
+  const struct {
+    const char* what;
+    std::function<void()> invalidate;
+    std::vector<ui::Rect> painted;
+  } cases[] = {
+      {"nothing invalid", [] {}, {}},
+      {"one rectangle", [&] { w.InvalidateRect(part); }, {part}},
+      {"the whole window", [&] { w.Invalidate(); }, {ui::Rect{0, 0, 40, 30}}},
+      {"a rectangle already painted",
+       [&] {
+         w.InvalidateRect(part);
+         w.RedrawNow(&part);
+         w.clipBoxes.clear();
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    w.clipBoxes.clear();
+    c.invalidate();
+    w.UpdateWindow();
+    EXPECT_EQ(w.clipBoxes, c.painted);
+    w.clipBoxes.clear();
+    w.UpdateWindow();  // a second call finds nothing left
+    EXPECT_TRUE(w.clipBoxes.empty());
+    App().PumpMessages();
+  }
 }
 
 }  // namespace
