@@ -44,6 +44,9 @@ CRuntimeServices BuildServices(ui::Application& application) {
     ui::MessageBox(nullptr, std::string(text), std::string(caption), MB_OK | MB_ICONEXCLAMATION);
   };
   services.script.pumpMessages = [&application] { application.PumpMessages(); };
+  services.script.waitMessages = [&application](int milliseconds) {
+    return application.WaitMessagesNoInput(milliseconds);
+  };
   services.script.askYesNo = [](const std::string& caption, const std::string& text) {
     return ui::MessageBox(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/DebugWindow.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
@@ -75,7 +76,10 @@ CMainFrame::~CMainFrame() {
     m_doc.GetSoundManager().SetMainWindow(0);
   }
   if (m_doc.GetWindows() == this) m_doc.SetWindows(nullptr);
+  CLUAEngine& engine = m_doc.GetScriptEngine();
+  if (&engine.GetOutput() == &m_debugOutput) engine.SetOutput(m_debugOutput.previous);
   m_view.reset();
+  m_debugWnd.reset();
   if (g_pMainFrame == this) g_pMainFrame = nullptr;
 }
 
@@ -147,8 +151,15 @@ bool CMainFrame::Create() {
   if (!SetIconFromFile(m_customIconPath)) m_customIconPath.clear();
 
   if (info.m_useSkin && hooks.applySkin) hooks.applySkin(*this, info.m_skinFile, info.GetSkinSchemeName());
-  if (hooks.createDebugWindow && !hooks.createDebugWindow(*this))
-    ui::MessageBox(this, "Failed to create debug window.", info.m_title, MB_OK);
+  // The Debug window is made hidden with the frame and takes the engine's Debug text.
+  m_debugWnd = std::make_unique<CDebugWndDlg>();
+  if (!m_debugWnd->Create(this)) ui::MessageBox(this, "Failed to create debug window.", info.m_title, MB_OK);
+  CLUAEngine& engine = m_doc.GetScriptEngine();
+  if (&engine.GetOutput() != &m_debugOutput) {
+    m_debugOutput.frame = this;
+    m_debugOutput.previous = &engine.GetOutput();
+    engine.SetOutput(&m_debugOutput);
+  }
   if (m_trayMode == 1 && !hooks.createTrayIcon(*this)) {
     m_trayMode = 0;
     SetStyle(GetStyle() & ~ui::WS_NoTaskbarButton);
@@ -491,6 +502,24 @@ void CMainFrame::PostAudioEvent(int state, int channel) {
   if (m_view && m_view->IsWindow()) m_view->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(state), channel);
 }
 
+// ---- the Debug window ----
+
+void CMainFrame::ShowDebugWindow(bool show) {
+  if (m_debugWnd) m_debugWnd->Show(show);
+}
+
+void CMainFrame::DebugPrint(const std::string& text) {
+  if (m_debugWnd) m_debugWnd->Print(text);
+}
+
+void CMainFrame::ClearDebugWindow() {
+  if (m_debugWnd) m_debugWnd->Clear();
+}
+
+int CMainFrame::SendDebugToFile(const std::string& path, bool truncate) {
+  return m_debugWnd ? m_debugWnd->SendToFile(path, truncate) : 0;
+}
+
 void CMainFrame::MinimizeToTray() {
   const auto& hook = m_doc.GetWindowHooks().minimizeToTray;
   if (!m_shown || !hook) return;
@@ -541,6 +570,8 @@ void CMainFrame::OnTimer(ui::UINT id) {
 
 void CMainFrame::OnDestroy() {
   KillPageTimers();
+  // The Debug window goes with the frame; its log keeps working until the frame object goes.
+  if (m_debugWnd) m_debugWnd->DestroyWindow();
   if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
     page->ForEachObject([](CLumivexBaseObject& object) {
       object.ReleaseResources();

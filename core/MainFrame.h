@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "core/RuntimeWindows.h"
+#include "engine/LUAEngine.h"
 #include "platform/ui/window.h"
 
+class CDebugWndDlg;
 class CRuntimeDoc;
 struct lua_State;
 class CRuntimeView;
@@ -75,6 +77,16 @@ public:
   bool RunSystemTrayMenu(lvx::base::Point screen);
   CRuntimeDoc& GetDocument() const { return m_doc; }
 
+  // The Debug window ("Debug" library, the trace, error reports when the error box is off).
+  // Without a window object all four do nothing; when its window could not be made, printing
+  // and the log echo still work.
+  void ShowDebugWindow(bool show);
+  void DebugPrint(const std::string& text);
+  void ClearDebugWindow();
+  // 0, or the file error's cause number.
+  int SendDebugToFile(const std::string& path, bool truncate);
+  CDebugWndDlg* GetDebugWindow() const { return m_debugWnd.get(); }
+
   // Tray mode 1: the window goes to the notification area and comes back.
   void MinimizeToTray();
   void RestoreFromTray();
@@ -128,7 +140,18 @@ private:
   void PostAudioEvent(int state, int channel);
   void WireMenuBar(ui::Menu& bar);
 
+  // Debug text of the script engine goes to the Debug window while the frame lives; error boxes
+  // stay with the output that was there before.
+  struct DebugOutput final : IScriptOutput {
+    CMainFrame* frame = nullptr;
+    IScriptOutput* previous = nullptr;
+    void ShowScriptError(const std::string& text) override { previous->ShowScriptError(text); }
+    void PrintDebugText(const std::string& text) override { frame->DebugPrint(text); }
+  };
+
   CRuntimeDoc& m_doc;
+  std::unique_ptr<CDebugWndDlg> m_debugWnd;
+  DebugOutput m_debugOutput;
   bool m_soundWired = false;
   std::unique_ptr<CRuntimeView> m_view;
   std::vector<unsigned> m_pageTimers;

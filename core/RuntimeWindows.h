@@ -96,8 +96,6 @@ struct CRuntimeWindowHooks {
   std::function<bool(const std::string& text, bool focus)> setTrayTooltip;
   // The window skin of the project (skin file, colour-scheme name) applied to the frame.
   std::function<void(ui::Window& frame, const std::string& skinFile, const std::string& scheme)> applySkin;
-  // The Debug window, made hidden with the frame; false when it could not be made.
-  std::function<bool(ui::Window& frame)> createDebugWindow;
   // Start-up: the missing-components check (true when the user aborted the run), the window
   // mask, the intro (returns when it ended), the background music, a dialog preview run.
   std::function<bool()> runMissingComponentsCheck;

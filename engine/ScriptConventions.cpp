@@ -96,14 +96,16 @@ void CheckArgCount(lua_State* L, int required) {
   if (lua_gettop(L) < required) RaiseScriptError(L, Format("%d arguments required.", required));
 }
 
-std::string LuaCheckString(lua_State* L, int index) {
+std::string_view LuaCheckStringView(lua_State* L, int index) {
   int type = lua_type(L, index);
   if (type != LUA_TSTRING && type != LUA_TNUMBER)
     RaiseScriptError(L, Format("Argument %d must be of type %s.", index, "string"));
   size_t len = 0;
   const char* s = lua_tolstring(L, index, &len);
-  return std::string(s, len);
+  return std::string_view(s, len);
 }
+
+std::string LuaCheckString(lua_State* L, int index) { return std::string(LuaCheckStringView(L, index)); }
 
 bool LuaCheckBoolean(lua_State* L, int index) {
   if (lua_type(L, index) != LUA_TBOOLEAN)
@@ -186,7 +188,10 @@ std::string ResolvePath(lua_State* L, const std::string& path) {
 
 std::string FindScriptFile(const std::string& name, const CProjectFolders& folders) {
   std::string found;
-  if (!name.empty() && FindExisting(name, found)) return name;
+  // A rooted name is taken as it is; a relative one is looked for below the project's folders
+  // only, never in the working folder, where a file of the same name could stand in for the
+  // project's own.
+  if (!name.empty() && lvx::base::HasDriveSpec(name) && FindExisting(name, found)) return name;
   std::string resolved = ResolvePath(name, folders.executableFolder);
   if (resolved != name && FindExisting(resolved, found)) return resolved;
   if (folders.executableFolder.empty() || name.empty()) return {};

@@ -13,6 +13,7 @@
 // does not return; a failure of the work stores a result code and returns a neutral value
 // (nil, "", -1 or false). Check arguments before building heavy objects.
 #include <string>
+#include <string_view>
 
 #include "classlib/foundation/NumericConversion.h"
 #include "engine/ScriptChunk.h"
@@ -35,6 +36,9 @@ void DebugPrint(lua_State* L, const std::string& text);  // "Debug.Print"(text)
 [[noreturn]] void RaiseScriptError(lua_State* L, const std::string& message);
 void CheckArgCount(lua_State* L, int required);       // "%d arguments required."
 std::string LuaCheckString(lua_State* L, int index);  // numbers come back as their text
+// As LuaCheckString without a copy: the bytes of the Lua string at `index` (a number is turned
+// into its text there), valid while that stack slot keeps it.
+std::string_view LuaCheckStringView(lua_State* L, int index);
 bool LuaCheckBoolean(lua_State* L, int index);        // only a boolean is accepted
 void LuaCheckTable(lua_State* L, int index);
 double LuaGetNumber(lua_State* L, int index);  // no check; 0 when not a number
@@ -65,8 +69,9 @@ void RegisterScriptLibrary(lua_State* L, const char* name, const luaL_Reg* actio
 // With a state: below the folders its engine was given (the path unchanged for a foreign state).
 std::string ResolvePath(lua_State* L, const std::string& path);
 std::string ResolvePath(const std::string& path, const std::string& executableFolder);
-// A script or plug-in file: the name itself, its ResolvePath form, or the data folder's
-// "Scripts" copy, the first that exists; empty when none does.
+// A script or plug-in file: the name itself when it is rooted, its ResolvePath form, or the data
+// folder's "Scripts" copy, the first that exists; empty when none does. A relative name is never
+// looked up in the working folder.
 std::string FindScriptFile(const std::string& name, const CProjectFolders& folders);
 std::string FindScriptFile(lua_State* L, const std::string& name);
 

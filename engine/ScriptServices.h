@@ -30,6 +30,10 @@ struct CScriptServices {
   // Runs pending window messages once, so that long actions keep the windows alive; empty: no
   // pumping.
   lvx::sys::MessagePump pumpMessages;
+  // Waits up to the given milliseconds for window messages and runs those that came, mouse and
+  // keyboard input dropped ("Application.Sleep"); false when it could not wait (the program is
+  // quitting). Empty: the caller sleeps instead.
+  std::function<bool(int milliseconds)> waitMessages;
   // The Yes/No message box; empty: the question goes to standard error and Yes answers.
   YesNoPrompt askYesNo;
   // Whether the status window shows (a long operation then reports to it); empty: hidden.

@@ -449,6 +449,58 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::uint64_t max
   return true;
 }
 
+namespace {
+
+// Opens a log file without following a link and checks that it is a regular file; -1 with
+// errno set otherwise.
+int OpenLogFile(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+int PrepareLogFile(const std::string& path, bool truncate) {
+  // A read-only file becomes writable for its owner; the mode is changed through the opened
+  // file, so no link is followed.
+  if (int ro = OpenLogFile(path, O_RDONLY); ro >= 0) {
+    struct stat st {};
+    if (::fstat(ro, &st) == 0 && (st.st_mode & S_IWUSR) == 0) (void)::fchmod(ro, (st.st_mode & 07777) | S_IWUSR);
+    ::close(ro);
+  }
+  const int fd = OpenLogFile(path, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0));
+  if (fd < 0) return errno ? errno : EIO;
+  ::close(fd);
+  return 0;
+}
+
+int AppendToLogFile(const std::string& path, const std::string& data) {
+  const int fd = OpenLogFile(path, O_WRONLY | O_APPEND);
+  if (fd < 0) return errno ? errno : EIO;
+  const char* p = data.data();
+  std::size_t left = data.size();
+  int result = 0;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      result = errno;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return result;
+}
+
 bool AppendToFile(const std::string& path, const std::string& data) {
   int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return false;

@@ -144,6 +144,14 @@ bool ReadWholeFile(const std::string& path, std::string& data, std::uint64_t max
 // Appends the bytes to the file (created when missing) without rewriting what is there.
 bool AppendToFile(const std::string& path, const std::string& data);
 
+// Log files of the runtime. Neither follows a symbolic link at `path` (ELOOP) nor takes what is
+// not a regular file (EINVAL). PrepareLogFile opens the file for writing: created with mode
+// 0600 when missing, emptied when `truncate`, made writable for its owner when it was
+// read-only. AppendToLogFile appends to a file that exists. Both close it again and return 0
+// or an errno value.
+int PrepareLogFile(const std::string& path, bool truncate);
+int AppendToLogFile(const std::string& path, const std::string& data);
+
 // Copies the stored attributes, the mode and the times of one file to another; links are
 // recreated, not followed.
 bool CopyFileMetadata(const std::string& from, const std::string& to);

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QThread>
 #include <QWidget>
 
@@ -319,6 +320,18 @@ bool Application::PumpMessagesNoInput() {
   if (m_impl->quitRequested) return false;
   ++m_impl->filter.m_dropInput;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+  --m_impl->filter.m_dropInput;
+  return !m_impl->quitRequested;
+}
+
+bool Application::WaitMessagesNoInput(int milliseconds) {
+  if (m_impl->quitRequested) return false;
+  // The timer wakes the wait when no other event comes in time.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(milliseconds < 0 ? 0 : milliseconds);
+  ++m_impl->filter.m_dropInput;
+  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   --m_impl->filter.m_dropInput;
   return !m_impl->quitRequested;
 }

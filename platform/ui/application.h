@@ -45,6 +45,9 @@ class Application {
   // are waiting are dropped. A left release is kept while a window holds the mouse capture,
   // so that a drag never loses its end.
   bool PumpMessagesNoInput();
+  // As PumpMessagesNoInput, but when nothing waits it sleeps until an event comes or
+  // `milliseconds` have passed.
+  bool WaitMessagesNoInput(int milliseconds);
 
   // The main window: when it is destroyed the loop ends with the stored exit code.
   void SetMainWindow(Window* window);

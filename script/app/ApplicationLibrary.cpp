@@ -1,11 +1,63 @@
-#include "engine/LUAEngine.h"
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "classlib/services/KTRegistry.h"
+#include "core/MainFrame.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
+#include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
+#include "platform/base/path.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ApplicationMenuActions.h"
 
 namespace {
+
+// Result codes of the library.
+constexpr int kAppLoadValueFailed = 2801;
+constexpr int kAppSaveValueFailed = 2802;
+constexpr int kAppNoMainWindow = 2803;
+// Shared codes.
+constexpr int kScriptFileNotFound = 1000;
+constexpr int kLuaFunctionMissing = 2900;
+constexpr int kLuaRuntimeError = 2901;
+constexpr int kLuaMemoryError = 2902;
+
+// Values kept by "LoadValue" and "SaveValue" live below this key of the current user.
+constexpr const char* kValueStoreKey = "Software\\Corvanta\\Valstore\\";
+constexpr int kRegistryCurrentUser = 2;  // root code of the registry class
+constexpr int kRegistryText = 1;         // REG_SZ
+
+// The status of a protected call as the library stores it.
+int ProtectedCallCode(int status) {
+  if (status == LUA_ERRRUN) return kLuaRuntimeError;
+  if (status == LUA_ERRMEM) return kLuaMemoryError;
+  return status;
+}
+
+// Calls the script global `function`(argument) in protected mode, no results, errors dropped.
+int CallGlobalWithPath(lua_State* L, const char* function, const std::string& argument) {
+  if (lua_getglobal(L, function) != LUA_TFUNCTION) {
+    lua_pop(L, 1);
+    return kLuaFunctionMissing;
+  }
+  lua_pushlstring(L, argument.data(), argument.size());
+  const int status = lua_pcallk(L, 1, 0, 0, 0, nullptr);
+  if (status != LUA_OK) lua_pop(L, 1);  // the error value
+  return ProtectedCallCode(status);
+}
+
+int RequireScriptModule(lua_State* L, const std::string& module) { return CallGlobalWithPath(L, "require", module); }
+
+[[noreturn]] void EndScriptQuietly(lua_State* L) {
+  lua_pushliteral(L, "__NOREPORT__");
+  lua_error(L);
+  std::abort();  // lua_error does not return
+}
 
 // "Application.Exit" ([code]): the exit code of the process (a number, or a text that reads as
 // one; without one the code stored before stays). With a main window: no "On Show" afterwards,
@@ -23,17 +75,178 @@ int Application_Exit(lua_State* L) {
   }
   doc->SetExitRequested(true);
   windows->PostClose();
-  lua_pushstring(L, "__NOREPORT__");
-  return lua_error(L);
+  EndScriptQuietly(L);
 }
 
-// The last-error functions are the engine's own: every action reaches them through the
-// script side, and the engine short-cuts the call while a script has not replaced them.
+int Application_ExitScript(lua_State* L) { EndScriptQuietly(L); }
+
+// "Application.LoadValue"(application, value): the text kept under the application's key, with
+// environment references expanded; "" and 2801 when it is missing.
+int Application_LoadValue(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string application = LuaCheckString(L, 1);
+  const std::string name = LuaCheckString(L, 2);
+  std::string text;
+  CKTRegistry registry;
+  int code = kResultSuccess;
+  if (!registry.GetValue(kRegistryCurrentUser, kValueStoreKey + application, name, {}, &text, true)) {
+    text.clear();
+    code = kAppLoadValueFailed;
+  }
+  SetScriptLastError(L, code);
+  lua_pushlstring(L, text.data(), text.size());
+  return 1;
+}
+
+// "Application.SaveValue"(application, value, data): written as text, the key made when missing.
+int Application_SaveValue(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const std::string application = LuaCheckString(L, 1);
+  const std::string name = LuaCheckString(L, 2);
+  const std::string data = LuaCheckString(L, 3);
+  CKTRegistry registry;
+  const bool saved =
+      registry.SetValue(kRegistryCurrentUser, kValueStoreKey + application, name, data, kRegistryText);
+  SetScriptLastError(L, saved ? kResultSuccess : kAppSaveValueFailed);
+  return 0;
+}
+
+// "Minimize" and "Restore": to the notification area and back in tray mode 1, else the
+// window's own minimise and restore.
+int ShowMainWindow(lua_State* L, bool minimize) {
+  ResetScriptLastError(L);
+  if (CMainFrame* frame = GetMainFrame(); frame && frame->IsWindow()) {
+    if (frame->GetTrayMode() == 1) {
+      minimize ? frame->MinimizeToTray() : frame->RestoreFromTray();
+    } else {
+      frame->ShowWindow(minimize ? ui::Show::Minimize : ui::Show::Restore);
+    }
+  }
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
+int Application_Minimize(lua_State* L) { return ShowMainWindow(L, true); }
+int Application_Restore(lua_State* L) { return ShowMainWindow(L, false); }
+
+// "Application.Sleep"(milliseconds): window messages keep running meanwhile (timers, paints,
+// posted jumps and the scripts they start), mouse and keyboard input is dropped. The wait
+// sleeps until a message or the end comes instead of polling the queue.
+int Application_Sleep(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  double duration = LuaGetNumber(L, 1);
+  if (std::isnan(duration)) duration = 0;  // no wait could ever pass it
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  // The flag falls back also when a script run during the wait raises through it.
+  struct SleepingFlag {
+    CRuntimeDoc* doc;
+    explicit SleepingFlag(CRuntimeDoc* d) : doc(d) {
+      if (doc) doc->SetSleeping(true);
+    }
+    ~SleepingFlag() {
+      if (doc) doc->SetSleeping(false);
+    }
+  } sleeping(doc);
+  const auto& wait = GetScriptServices(L).waitMessages;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    // Whole milliseconds, as the clock the wait is measured by counts them.
+    const double elapsed =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    if (elapsed > duration) break;
+    // At least one millisecond: the end is the first whole millisecond past the duration.
+    const double left = duration - elapsed + 1;
+    const int slice = left > 100 ? 100 : static_cast<int>(left);
+    if (!wait || !wait(slice)) std::this_thread::sleep_for(std::chrono::milliseconds(slice < 1 ? 1 : slice));
+  }
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
+// "Application.GetWndHandle"(): the main window's handle as scripts pass window handles around.
+int Application_GetWndHandle(lua_State* L) {
+  ResetScriptLastError(L);
+  CMainFrame* frame = GetMainFrame();
+  lua_Integer handle = -1;
+  if (frame && frame->IsWindow())
+    handle = static_cast<std::int32_t>(frame->GetHandle());
+  SetScriptLastError(L, handle == -1 ? kAppNoMainWindow : kResultSuccess);
+  lua_pushinteger(L, handle);
+  return 1;
+}
+
+// "Application.RunScriptFile"(file): the file run by the script's own "dofile"; its errors are
+// not reported, only their kind stored.
+int Application_RunScriptFile(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string path = FindScriptFile(L, LuaCheckString(L, 1));
+  const int code = path.empty() ? kScriptFileNotFound : CallGlobalWithPath(L, "dofile", path);
+  SetScriptLastError(L, code);
+  return 0;
+}
+
+// "Application.LoadScript"(file): loaded as a module by the script's own "require"; when that
+// fails at run time the path is tried again without its extension.
+int Application_LoadScript(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string path = FindScriptFile(L, LuaCheckString(L, 1));
+  int code = kScriptFileNotFound;
+  if (!path.empty()) {
+    code = RequireScriptModule(L, path);
+    if (code == kLuaRuntimeError) {
+      const std::string_view name = lvx::base::NamePart(path);
+      const size_t dot = name.rfind('.');
+      const std::string bare = dot == std::string_view::npos ? path : path.substr(0, path.size() - (name.size() - dot));
+      code = RequireScriptModule(L, bare);
+    }
+  }
+  SetScriptLastError(L, code);
+  return 0;
+}
+
+// "Application.SetRedraw"([on]): while off, property changes skip their window updates and the
+// view does not paint; switching it on repaints the view and the main window at once.
+int Application_SetRedraw(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 0);
+  const bool on = LuaOptBoolean(L, 1, true);
+  if (CRuntimeDoc* doc = GetRuntimeDoc()) {
+    doc->SetRedrawEnabled(on);
+    IRuntimeWindows* windows = doc->GetWindows();
+    if (on && windows && windows->GetViewClientSize()) {
+      windows->RedrawView();
+      if (CMainFrame* frame = GetMainFrame(); frame && frame->IsWindow()) frame->RedrawNow();
+    }
+  }
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
+// The menu, tray and plug-in actions and the page and dialog actions come with their own
+// subsystems; the order is the order of registration.
 const luaL_Reg kApplicationActions[] = {
+    {"Exit", Application_Exit},
+    {"ExitScript", Application_ExitScript},
+    {"LoadValue", Application_LoadValue},
+    {"Minimize", Application_Minimize},
+    {"Restore", Application_Restore},
+    {"SaveValue", Application_SaveValue},
+    {"Sleep", Application_Sleep},
+    {"GetWndHandle", Application_GetWndHandle},
+    {"RunScriptFile", Application_RunScriptFile},
+    {"LoadScript", Application_LoadScript},
+    {"SetRedraw", Application_SetRedraw},
+    // The last-error functions are the engine's own: every action reaches them through the
+    // script side, and the engine short-cuts the call while a script has not replaced them.
     {"GetLastError", CLUAEngine::Application_GetLastError},
     {"SetLastError", CLUAEngine::Application_SetLastError},
     {"ResetLastError", CLUAEngine::Application_ResetLastError},
-    {"Exit", Application_Exit},
     {nullptr, nullptr},
 };
 

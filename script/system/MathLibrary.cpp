@@ -28,9 +28,8 @@ int Finish(lua_State* L, int code) {
 int Forward(lua_State* L, const char* function, int count) {
   ResetScriptLastError(L);
   CheckArgCount(L, count);
-  std::vector<LuaLibArg> args;
-  for (int i = 1; i <= count; ++i) args.push_back(LuaLibArg::Stack(i));
-  const int code = CallLuaLibFunction(L, "math", function, args, 1);
+  const LuaLibArg args[] = {LuaLibArg::Stack(1), LuaLibArg::Stack(2)};
+  const int code = CallLuaLibFunction(L, "math", function, std::span<const LuaLibArg>(args, static_cast<size_t>(count)), 1);
   double v = 0;
   if (!code) {
     v = LuaResultNumber(L, -1);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string_view>
 
 #include "classlib/foundation/StringUtilities.h"
 #include "core/RuntimeDoc.h"
@@ -281,8 +282,14 @@ int Left(lua_State* L) {
 int Length(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  const std::string text = Text(L, 1);
-  const int code = CallLuaLibFunction(L, "string", "len", {LuaLibArg::String(text)}, 1);
+  const std::string_view given = LuaCheckStringView(L, 1);
+  // The text up to its first zero byte; a text without one is handed on as it stands, without
+  // a copy.
+  const std::string_view text = given.substr(0, given.find('\0'));
+  const LuaLibArg whole[] = {LuaLibArg::Stack(1)};
+  const int code = text.size() == given.size()
+                       ? CallLuaLibFunction(L, "string", "len", whole, 1)
+                       : CallLuaLibFunction(L, "string", "len", {LuaLibArg::String(std::string(text))}, 1);
   if (code) {
     lua_pushinteger(L, -1);
   } else {
@@ -636,7 +643,7 @@ const luaL_Reg kStringActions[] = {
 
 // ---- shared with "Math" and "Table" --------------------------------------------------------------
 
-int CallLuaLibFunction(lua_State* L, const char* library, const char* function, const std::vector<LuaLibArg>& args,
+int CallLuaLibFunction(lua_State* L, const char* library, const char* function, std::span<const LuaLibArg> args,
                        int results) {
   lua_getglobal(L, library);
   lua_getfield(L, -1, function);  // not protected: a library global that is no table raises here

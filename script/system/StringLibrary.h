@@ -3,6 +3,8 @@
 // libraries, looked up afresh at every call so that a script that replaces one changes the
 // action.
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,8 +61,13 @@ struct LuaLibArg {
 // stack for the caller to read and pop; otherwise nothing is left and the code is 2900 (not a
 // function), 2901 (run-time error), 2902 (out of memory) or the engine's status. Indexing a
 // library global that is not a table raises the engine's error like any script error.
-int CallLuaLibFunction(lua_State* L, const char* library, const char* function, const std::vector<LuaLibArg>& args,
+// The arguments are read where they stand: no list is built for a call.
+int CallLuaLibFunction(lua_State* L, const char* library, const char* function, std::span<const LuaLibArg> args,
                        int results);
+inline int CallLuaLibFunction(lua_State* L, const char* library, const char* function,
+                              std::initializer_list<LuaLibArg> args, int results) {
+  return CallLuaLibFunction(L, library, function, std::span<const LuaLibArg>(args.begin(), args.size()), results);
+}
 
 // The engine's conversions of a result: text (numbers become their text, anything else "") and
 // number (0 for what is no number or numeric text).

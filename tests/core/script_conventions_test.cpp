@@ -11,6 +11,7 @@
 
 #include "engine/ScriptConventions.h"
 #include "tests/support/LuaTestEngine.h"
+#include "platform/sys/files.h"
 
 namespace {
 
@@ -205,6 +206,16 @@ TEST(ResolvePath, UsesTheDocumentsFolderAndFindsScriptFiles) {
   EXPECT_EQ(FindScriptFile(L, "lib.lua"), exe.path() + "/Proj/Scripts/lib.lua");
   EXPECT_EQ(FindScriptFile(L, exe.path() + "/top.lua"), exe.path() + "/top.lua");
   EXPECT_EQ(FindScriptFile(L, "none.lua"), "");
+  // A file of the same name in the working folder never stands in for the project's.
+  TempFolder work;
+  work.Write("lib.lua", "return 'planted'");
+  work.Write("planted.lua", "return 'planted'");
+  const std::string before = lvx::sys::GetCurrentFolder();
+  ASSERT_TRUE(lvx::sys::SetCurrentFolder(work.path()));
+  EXPECT_EQ(FindScriptFile(L, "lib.lua"), exe.path() + "/Proj/Scripts/lib.lua");
+  EXPECT_EQ(FindScriptFile(L, "planted.lua"), "");
+  EXPECT_EQ(FindScriptFile(L, work.path() + "/planted.lua"), work.path() + "/planted.lua");
+  ASSERT_TRUE(lvx::sys::SetCurrentFolder(before));
 }
 
 // The engine needs no document: the folders are handed to it.

@@ -1,0 +1,313 @@
+// The "Application" library through the script engine: kept values over a private registry
+// store (across engines and processes), the message-pumping wait, script files, the window
+// actions and the redraw switch.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "classlib/services/KTRegistry.h"
+#include "core/MainFrame.h"
+#include "core/ProjectData.h"
+#include "platform/sys/registry_store.h"
+#include "platform/ui/application.h"
+#include "platform/ui/synthetic_input.h"
+#include "tests/classlib/services/services_fixture.h"
+#include "tests/script/script_cases.h"
+#include "tests/support/ByteBuilder.h"
+
+namespace {
+
+using lvx::test::LuaResult;
+using lvx::test::LuaTestEngine;
+using lvx::test::ScriptCase;
+
+// A wrong call: the error text with its location.
+struct WrongCall {
+  const char* script;
+  const char* error;
+};
+
+void ExpectErrors(LuaTestEngine& lua, std::initializer_list<WrongCall> calls) {
+  for (const WrongCall& c : calls) {
+    const LuaResult r = lua.Eval(c.script, "Page1 -> On Show");
+    EXPECT_FALSE(r.ok) << c.script;
+    EXPECT_EQ(r.error, c.error) << c.script;
+  }
+}
+
+class ApplicationValues : public lvx::servicetest::ServicesTest {};
+
+TEST_F(ApplicationValues, SaveAndLoadUnderTheValueStoreKey) {
+  ::setenv("LVX_APP_TEST_HOME", "/home/someone", 1);
+  // An expandable text written by another program comes back expanded.
+  lvx::sys::RegistryValue expand;
+  expand.type = lvx::sys::kRegExpandSz;
+  expand.data = lvx::test::ByteBuilder().Raw("%LVX_APP_TEST_HOME%\\docs").U8(0).Bytes();
+  ASSERT_TRUE(lvx::sys::RegistryStore::Default().SetValue(2, "Software\\Corvanta\\Valstore\\Other", "Where", expand));
+
+  LuaTestEngine lua;
+  const ScriptCase cases[] = {
+      {"Application.LoadValue('MyApp', 'Name')", "", 2801},
+      {"Application.SaveValue('MyApp', 'Name', 'Joe')", "nil", 0},
+      {"Application.LoadValue('MyApp', 'Name')", "Joe", 0},
+      // Key and value names keep their case and match without regard to it.
+      {"Application.LoadValue('MYAPP', 'name')", "Joe", 0},
+      {"Application.LoadValue('MyApp', 'Other')", "", 2801},
+      {"Application.SaveValue('MyApp', 'Name', 'Ann')", "nil", 0},
+      {"Application.LoadValue('MyApp', 'Name')", "Ann", 0},
+      {"Application.SaveValue(7, 8, 9.5)", "nil", 0},
+      {"Application.LoadValue('7', '8')", "9.5", 0},
+      {"Application.SaveValue('MyApp', 'Empty', '')", "nil", 0},
+      {"Application.LoadValue('MyApp', 'Empty')", "", 0},
+      {"Application.LoadValue('Other', 'Where')", "/home/someone\\docs", 0},
+      // Names are data: nothing in them leaves the value store's key.
+      {"Application.SaveValue('..\\\\..\\\\Evil', 'x', 'y')", "nil", 0},
+      {"Application.LoadValue('..\\\\..\\\\Evil', 'x')", "y", 0},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+
+  // Stored as text (type 1) with its zero, under the key path of the store.
+  auto stored = lvx::sys::RegistryStore::Default().GetValue(2, "Software\\Corvanta\\Valstore\\MyApp", "Name");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->type, 1u);
+  EXPECT_EQ(stored->data, lvx::test::ByteBuilder().Raw("Ann").U8(0).Bytes());
+  EXPECT_FALSE(lvx::sys::RegistryStore::Default().KeyExists(2, "Software\\Corvanta\\Evil"));
+  EXPECT_FALSE(lvx::sys::RegistryStore::Default().KeyExists(2, "Software\\Evil"));
+  EXPECT_FALSE(lvx::sys::RegistryStore::Default().KeyExists(2, "Evil"));
+
+  ExpectErrors(lua, {
+                        {"Application.LoadValue('a')", "Page1 -> On Show, Line 1: 2 arguments required."},
+                        {"Application.LoadValue({}, 'a')", "Page1 -> On Show, Line 1: Argument 1 must be of type string."},
+                        {"Application.SaveValue('a', 'b')", "Page1 -> On Show, Line 1: 3 arguments required."},
+                        {"Application.SaveValue('a', 'b', true)",
+                         "Page1 -> On Show, Line 1: Argument 3 must be of type string."},
+                    });
+}
+
+TEST_F(ApplicationValues, AStoreThatCannotBeWrittenGivesTheCodes) {
+  lvx::sys::SetDefaultRegistryPath("/dev/null/registry.sqlite");
+  LuaTestEngine lua;
+  const ScriptCase cases[] = {
+      {"Application.SaveValue('MyApp', 'Name', 'Joe')", "nil", 2802},
+      {"Application.LoadValue('MyApp', 'Name')", "", 2801},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+}
+
+// Two runtimes save at once, each in a process of its own; a third, started afterwards, reads
+// every value back.
+TEST_F(ApplicationValues, TwoProcessesSavingAtOnceLoseNothingAndValuesSurviveARestart) {
+  constexpr int kValues = 150;
+  pid_t children[2] = {};
+  for (int child = 0; child < 2; ++child) {
+    children[child] = ::fork();
+    ASSERT_GE(children[child], 0);
+    if (children[child] == 0) {
+      int failures = 0;
+      {
+        LuaTestEngine lua;
+        const std::string script = "local bad = 0\nfor i = 1, " + std::to_string(kValues) +
+                                   " do\n Application.SaveValue('Race', 'v" + std::to_string(child) +
+                                   "_' .. i, 'value ' .. i)\n if Application.GetLastError() ~= 0 then bad = bad + 1 "
+                                   "end\nend\nreturn bad";
+        const LuaResult r = lua.Eval(script);
+        failures = r.ok && r.size() == 1 ? std::atoi(r[0].c_str()) : 100;
+      }
+      ::_exit(failures > 100 ? 100 : failures);
+    }
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  LuaTestEngine restarted;
+  const LuaResult r = restarted.Eval("local found = 0\nfor c = 0, 1 do for i = 1, " + std::to_string(kValues) +
+                                     " do\n if Application.LoadValue('Race', 'v' .. c .. '_' .. i) == 'value ' .. i "
+                                     "then found = found + 1 end\nend end\nreturn found");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r[0], std::to_string(2 * kValues));
+}
+
+// A window that counts its timer ticks and key presses, and whether the document slept during
+// a tick.
+class CountingWindow : public ui::Window {
+ public:
+  explicit CountingWindow(CRuntimeDoc& doc) : m_doc(doc) {}
+  void OnTimer(ui::UINT) override {
+    ++ticks;
+    sleptDuringTick = sleptDuringTick || m_doc.IsSleeping();
+  }
+  void OnKeyDown(ui::UINT, ui::UINT, ui::UINT) override { ++keys; }
+  int ticks = 0;
+  int keys = 0;
+  bool sleptDuringTick = false;
+
+ private:
+  CRuntimeDoc& m_doc;
+};
+
+TEST(ApplicationSleep, RunsMessagesDropsInputAndDoesNotSpin) {
+  ui::Application::Ensure();
+  LuaTestEngine lua;
+  lua.Engine().Services().waitMessages = [](int ms) { return ui::Application::Get()->WaitMessagesNoInput(ms); };
+  CountingWindow window(lua.Doc());
+  ASSERT_TRUE(window.CreateFrame("Sleep", ui::WS_Caption, {10, 10, 110, 110}));
+  window.ShowWindow(ui::Show::Show);
+  window.SetFocus();
+  ui::Application::Get()->PumpMessages();
+  ASSERT_TRUE(window.SetTimer(1, 10));
+  ASSERT_TRUE(ui::input::Key(&window, WM_KEYDOWN, 'A', 0, false, true));
+
+  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
+  const LuaResult r = lua.Eval("Application.SetLastError(5)\nApplication.Sleep(250.5)\nreturn Application.GetLastError()");
+  const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r[0], "0");
+  EXPECT_GE(elapsed.count(), 251);
+  EXPECT_LT(elapsed.count(), 2000);
+  EXPECT_GT(window.ticks, 3);
+  EXPECT_TRUE(window.sleptDuringTick);
+  EXPECT_FALSE(lua.Doc().IsSleeping());
+  window.KillTimer(1);
+  ui::Application::Get()->PumpMessages();
+  EXPECT_EQ(window.keys, 0);
+  // Waiting, not polling: the wait costs a small part of its time in processor time.
+  EXPECT_LT(cpuMs, 125.0);
+
+  ExpectErrors(lua, {{"Application.Sleep()", "Page1 -> On Show, Line 1: 1 arguments required."}});
+  window.DestroyWindow();
+}
+
+TEST(ApplicationSleep, WithoutAWindowLayerItStillWaits) {
+  LuaTestEngine lua;
+  const auto start = std::chrono::steady_clock::now();
+  // Not a number: no wait, and never one without end.
+  const LuaResult r = lua.Eval(
+      "Application.Sleep(0)\nApplication.Sleep('20')\nApplication.Sleep(0/0)\nApplication.Sleep(-5)\n"
+      "return Application.GetLastError()");
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r[0], "0");
+  EXPECT_GE(elapsed.count(), 22);  // each wait ends past its duration
+}
+
+class ApplicationScripts : public lvx::servicetest::ServicesTest {
+ protected:
+  void SetUp() override {
+    ServicesTest::SetUp();
+    m_tree.Write("ok.lua", "ran = (ran or 0) + 1");
+    m_tree.Write("fails.lua", "ran = 'before'; error('inside')");
+    m_tree.Write("ends.lua", "ran = 'ended'; Application.ExitScript(); ran = 'after'");
+    m_tree.Write("syntax.lua", "this is not lua");
+    m_tree.Write("Proj/Scripts/shared.lua", "ran = 'shared'");
+    m_tree.Write("mod.lua", "loaded = (loaded or 0) + 1; return true");
+    m_tree.Write("badmod.lua", "error('module failed')");
+    lua.Doc().SetExecutableFolder(m_tree.Root() + "/");
+    lua.Doc().SetDataFolderName("Proj");
+    lua.Engine().SetGlobalString("dir", m_tree.Root());
+  }
+  LuaTestEngine lua;
+};
+
+TEST_F(ApplicationScripts, RunScriptFileAndLoadScript) {
+  // Each case runs on a fresh "ran" and module search path; "loaded" counts module runs.
+  struct Case {
+    const char* script;
+    const char* ran;
+    int code;
+  } cases[] = {
+      {"Application.RunScriptFile(dir .. '/ok.lua')", "1", 0},
+      {"Application.RunScriptFile('ok.lua')", "1", 0},  // below the executable's folder
+      {"Application.RunScriptFile('shared.lua')", "shared", 0},  // the data folder's Scripts
+      {"Application.RunScriptFile(dir .. '/none.lua')", "nil", 1000},
+      {"Application.RunScriptFile(dir .. '/fails.lua')", "before", 2901},
+      {"Application.RunScriptFile(dir .. '/ends.lua')", "ended", 2901},
+      {"Application.RunScriptFile(dir .. '/syntax.lua')", "nil", 2901},
+      {"dofile = nil; Application.RunScriptFile(dir .. '/ok.lua')", "nil", 2900},
+      {"Application.LoadScript(dir .. '/none.lua')", "nil", 1000},
+      // "require" cannot load the name with its extension; the name without it loads.
+      {"package.path = '?.lua'; Application.LoadScript(dir .. '/mod.lua'); ran = loaded", "1", 0},
+      {"package.path = '?.lua'; Application.LoadScript(dir .. '/badmod.lua')", "nil", 2901},
+      {"require = nil; Application.LoadScript(dir .. '/mod.lua')", "nil", 2900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    lua.Eval("ran = nil; loaded = nil; package.loaded[dir .. '/mod'] = nil; dofile = _G.savedDofile or dofile; "
+             "_G.savedDofile = dofile; require = _G.savedRequire or require; _G.savedRequire = require");
+    const LuaResult r = lua.Eval(std::string(c.script) + "\nreturn tostring(ran), Application.GetLastError()");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r[0], c.ran);
+    EXPECT_EQ(r[1], std::to_string(c.code));
+  }
+  EXPECT_TRUE(lua.errors().empty());
+  ExpectErrors(lua, {
+                        {"Application.RunScriptFile()", "Page1 -> On Show, Line 1: 1 arguments required."},
+                        {"Application.LoadScript({})", "Page1 -> On Show, Line 1: Argument 1 must be of type string."},
+                    });
+}
+
+TEST(ApplicationExitScript, EndsTheScriptQuietlyAndKeepsTheLastError) {
+  LuaTestEngine lua;
+  EXPECT_EQ(lua.Run("x = 1; Application.SetLastError(7); Application.ExitScript(); x = 2"), 0);
+  const LuaResult r = lua.Eval("return x, Application.GetLastError()");
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r[0], "1");
+  EXPECT_EQ(r[1], "7");
+  EXPECT_TRUE(lua.errors().empty());
+  EXPECT_EQ(lua.debugText(), "");
+}
+
+TEST(ApplicationWindow, WithoutAMainWindow) {
+  LuaTestEngine lua;
+  const ScriptCase cases[] = {
+      {"Application.GetWndHandle()", "-1", 2803},
+      {"Application.Minimize()", "nil", 0},
+      {"Application.Restore()", "nil", 0},
+      {"Application.SetRedraw(false)", "nil", 0},
+      {"Application.SetRedraw()", "nil", 0},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+  EXPECT_TRUE(lua.Doc().IsRedrawEnabled());
+  const LuaResult off = lua.Eval("Application.SetRedraw(false)");
+  ASSERT_TRUE(off.ok);
+  EXPECT_FALSE(lua.Doc().IsRedrawEnabled());
+  ExpectErrors(lua, {{"Application.SetRedraw('no')", "Page1 -> On Show, Line 1: Argument 1 must be of type boolean."}});
+}
+
+TEST(ApplicationWindow, WithTheMainWindow) {
+  ui::Application::Ensure();
+  LuaTestEngine lua;
+  auto project = std::make_unique<CProjectData>();
+  project->m_info.m_pageWidth = 200;
+  project->m_info.m_pageHeight = 100;
+  auto page = std::make_unique<CLumivexMenuPage>();
+  page->m_name = "Page1";
+  project->m_pages.push_back(std::move(page));
+  ASSERT_TRUE(lua.Doc().OpenProject(std::move(project)));
+  CMainFrame frame(lua.Doc());
+  ASSERT_TRUE(frame.Create());
+  frame.ShowWindow(ui::Show::Show);
+  ui::Application::Get()->PumpMessages();
+  const std::string handle = std::to_string(static_cast<std::int32_t>(frame.GetHandle()));
+  const ScriptCase cases[] = {
+      {"Application.GetWndHandle()", handle.c_str(), 0},
+      {"Application.SetRedraw(false)", "nil", 0},
+      {"Application.SetRedraw(true)", "nil", 0},
+      {"Application.Minimize()", "nil", 0},
+      {"Application.Restore()", "nil", 0},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+  EXPECT_TRUE(lua.Doc().IsRedrawEnabled());
+  frame.DestroyWindow();
+}
+
+}  // namespace
