@@ -13,6 +13,7 @@
 #include "objects/ObjectKind.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ParagraphObject.h"
+#include "objects/PluginObject.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void RegisterObjectKinds() {
         Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime"),
         Pending(kKindXButton, kWindowed, kAlsoInWindowedMode, kFocusControl, "xButton"),
         // Plug-in objects paint in the first pass; their own window follows resizes, not moves.
-        Pending(kKindPlugin, kWindowless, kAlsoInWindowedMode, kFocusControl | kRoleWindowIgnoresMove, "Plugin"),
+        DescribePluginKind(),
     };
     for (const ObjectKind& kind : kinds) RegisterObjectKind(kind);
   });
