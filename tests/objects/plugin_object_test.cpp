@@ -9,6 +9,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/PluginObject.h"
 #include "platform/lua/lua.h"
+#include "platform/ui/application.h"
 #include "platform/ui/dc.h"
 #include "tests/objects/object_test_support.h"
 
@@ -47,6 +48,10 @@ std::unique_ptr<CLumivexPluginObject> ReadPluginObject(const std::string& file, 
 
 class PluginObject : public testing::Test {
  protected:
+  void SetUp() override {
+    ui::Application::Ensure();  // the placeholder measures its text
+    CRuntimeClass::Register(RUNTIME_CLASS(CKTEvent));
+  }
   PluginHost host;
   lvx::test::HostPage page{&host};
 };

@@ -68,6 +68,7 @@ struct CallCase {
 
 TEST(DynamicDLLCaller, CallsFunctionsWithIntegersTextsAndEachReturnType) {
   const std::string twenty = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20";
+  const std::string twentyOne = twenty + ",21";
   const CallCase cases[] = {
       {"AddThree", "1,2,3", 0, CDynamicDLLCaller::kCalled, "6"},
       {"Negate", "5", 1, CDynamicDLLCaller::kCalled, "-5"},
@@ -79,7 +80,7 @@ TEST(DynamicDLLCaller, CallsFunctionsWithIntegersTextsAndEachReturnType) {
       {"NoText", "", 2, CDynamicDLLCaller::kCalled, ""},
       {"Answer", "", 7, CDynamicDLLCaller::kCalled, ""},  // no result text for other types
       {"SumTwenty", twenty.c_str(), 0, CDynamicDLLCaller::kCalled, "2870"},
-      {"SumTwenty", (twenty + ",21").c_str(), 0, CDynamicDLLCaller::kCallRefused, ""},
+      {"SumTwenty", twentyOne.c_str(), 0, CDynamicDLLCaller::kCallRefused, ""},
       {"Describe", "1,\"abc,2", 2, CDynamicDLLCaller::kCallRefused, ""},
       {"NotThere", "", 0, CDynamicDLLCaller::kFunctionNotFound, ""},
   };
