@@ -7,6 +7,7 @@
 
 #include "classlib/services/KTFolder.h"
 #include "core/MainFrame.h"
+#include "core/MissingControlsCheck.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeServices.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   app.FinishSoundStart();
 
   CRuntimeDoc doc(std::move(services));
+  doc.GetWindowHooks().runMissingComponentsCheck = [&doc] { return RunMissingControlsCheck(doc); };
   doc.SetSoundKit(&soundKit);
   doc.SetCommandLineArgs(app.GetCommandLine());
   // A project that cannot be opened ends the run after its message.

@@ -408,6 +408,15 @@ bool CMainFrame::CallScriptFunction(const char* name, const std::function<int(lu
 // ---- keys, commands, messages ----
 
 bool CMainFrame::PreTranslateMessage(const ui::Message& msg) {
+  // Object plug-ins look at every message first; none of them can take it from the runtime.
+  lvx_plugin_message forwarded{};
+  forwarded.window = msg.window;
+  forwarded.message = msg.message;
+  forwarded.wparam = static_cast<std::uint64_t>(msg.wParam);
+  forwarded.lparam = static_cast<std::int64_t>(msg.lParam);
+  forwarded.x = msg.pt.x;
+  forwarded.y = msg.pt.y;
+  m_doc.GetPluginManager().TranslateMessageAll(forwarded);
   if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
   if (msg.window != GetHandle() && !(m_view && msg.window == m_view->GetHandle())) return false;
   CLumivexMenuPage* page = m_doc.GetCurrentPage();

@@ -10,6 +10,7 @@
 #include "core/ProjectData.h"
 #include "core/RuntimeServices.h"
 #include "core/RuntimeWindows.h"
+#include "objects/KTDLLPluginManager.h"
 #include "objects/ObjectHost.h"
 #include "objects/UniqueWindowIDMgr.h"
 
@@ -72,6 +73,8 @@ class CRuntimeDoc {
 
   // Script table `_tblNotificationMessages` and script globals.
   std::string GetNotificationText(const std::string& key);
+  // "_detect.dat": the technologies the project needs.
+  const CDetectFile& GetDetectFile() const { return m_detect; }
   void SetNotificationText(const std::string& key, const std::string& text);
   bool QueryAllowProjectClose();
 
@@ -112,10 +115,12 @@ class CRuntimeDoc {
   const std::string& GetDataFilePath() const { return m_dataFilePath; }
   // "<executable folder>/<data folder>/Plugins".
   const std::string& GetPluginFolder() const { return m_pluginFolder; }
+  // The object plug-ins of the run.
+  CKTDLLPluginManager& GetPluginManager();
 
   // Subsystems that come later plug in here. The transition scan looks for "*.tns" plug-ins
   // in the plug-in folder; the action plug-in loader loads one plug-in file into the Lua
-  // state and answers 0 or its failure code.
+  // state and answers 0 or its failure code (without one, the engine's own loader does).
   using TransitionScan = std::function<void(const std::string& pluginFolder)>;
   using ActionPluginLoader = std::function<int(lua_State* L, const std::string& path)>;
   void SetTransitionScan(TransitionScan scan) { m_transitionScan = std::move(scan); }
@@ -279,6 +284,8 @@ class CRuntimeDoc {
   ui::Window* GetModalParentWindow() const;
   void RedrawCurrentContainer(const lvx::base::Rect& rect);
 
+  // Before the project: the plug-in objects of its pages give their instances back to it.
+  std::unique_ptr<CKTDLLPluginManager> m_pluginManager;
   std::unique_ptr<CProjectData> m_project = std::make_unique<CProjectData>();
   CDetectFile m_detect;
   int m_runMode = 0;

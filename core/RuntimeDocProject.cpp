@@ -19,6 +19,7 @@
 #include "objects/ObjectInputRouter.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectRoles.h"
+#include "objects/PluginObject.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"
 #include "platform/sys/special_folders.h"
@@ -85,6 +86,8 @@ public:
   std::string GetPluginFolder() const override { return m_doc.GetPluginFolder(); }
   CControlIdPools* GetControlIdPools() override { return &m_doc.GetControlIdPools(); }
   void TabToNextObject(bool forward) override { m_doc.TabToNextObject(forward); }
+  CKTDLLPluginManager* GetPluginManager() override { return &m_doc.GetPluginManager(); }
+  lua_State* GetScriptState() override { return m_doc.GetLuaState(); }
 
 private:
   CRuntimeDoc& m_doc;
@@ -96,6 +99,11 @@ void CRuntimeDoc::TabToNextObject(bool forward) {
   const bool inDialog = focus != nullptr && main != nullptr && focus->GetTopLevel() != main;
   if (m_currentPage && !inDialog && GetScriptEngine().GetGlobalBoolean("_AutoTabOrder"))
     m_currentPage->MoveFocusByTabOrder(forward);
+}
+
+CKTDLLPluginManager& CRuntimeDoc::GetPluginManager() {
+  if (!m_pluginManager) m_pluginManager = std::make_unique<CKTDLLPluginManager>();
+  return *m_pluginManager;
 }
 
 std::unique_ptr<IObjectHost> CRuntimeDoc::MakeObjectHost(CRuntimeDoc& doc) {
@@ -261,11 +269,8 @@ bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
 void CRuntimeDoc::LoadActionPlugins() {
   for (const std::string& name : m_project->m_info.m_actionPlugins) {
     const std::string path = lvx::base::JoinPath(m_pluginFolder, name);
-    // Without a loader nothing can load yet, but a plug-in that is not there is reported as
-    // the loader would (1: no such file).
     const int code = m_actionPluginLoader ? m_actionPluginLoader(m_engine->GetState(), path)
-                     : name.empty() || !lvx::base::GetFileId(lvx::base::NativePath(path)) ? 1
-                                                                                        : 0;
+                                          : m_engine->GetActionPlugins().Load(path);
     if (code == 0) continue;
     char text[64];
     std::snprintf(text, sizeof text, " (#%d)", code);
@@ -493,6 +498,11 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
     m_currentPage = page;
     m_currentPageIndex = index;
     SetPageGlobals(index);
+    // Plug-ins put their script functions in place before the page's scripts run.
+    page->ForEachObject([](CLumivexBaseObject& object) {
+      if (auto* plugin = dynamic_cast<CLumivexPluginObject*>(&object)) plugin->RegisterPluginFunctions();
+      return true;
+    });
     ++m_preloadDepth;
     RunScript(page->GetEventScript("On Preload"), ChunkOwner::ContainerEvent(page->m_name, "On Preload"),
             ThisPrefix(page->m_name));

@@ -134,6 +134,7 @@ CLUAEngine::CLUAEngine(ScriptLibraryTable libraries, CScriptServices services, S
     : m_road(road ? road : &m_ownRoad), m_services(std::move(services)), m_output(&m_defaultOutput) {
   m_defaultOutput.services = &m_services;
   m_state = luaL_newstate();
+  m_actionPlugins.SetState(m_state);
   if (m_state == nullptr) throw std::bad_alloc();
   *static_cast<CLUAEngine**>(lua_getextraspace(m_state)) = this;
   m_traceMode = 0;

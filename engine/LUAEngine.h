@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/KTLUALoadModule.h"
 #include "engine/ScriptChunk.h"
 #include "engine/ScriptServices.h"
 #include "platform/lua/lua.h"
@@ -164,6 +165,8 @@ class CLUAEngine {
 
   // The services handed down to this engine; tests may replace single members.
   CScriptServices& Services() { return m_services; }
+  // The action plug-ins loaded into this engine's state.
+  CKTLUALoadModule& GetActionPlugins() { return m_actionPlugins; }
   const CScriptServices& Services() const { return m_services; }
   // Where project paths resolve (ResolvePath, FindScriptFile); the document sets them.
   void SetProjectFolders(CProjectFolders folders) { m_folders = std::move(folders); }
@@ -208,6 +211,9 @@ class CLUAEngine {
   void SetHookMode(lua_State* L, HookMode mode);
   static constexpr int kPollInstructions = 1000;
 
+  // Before the state: members are destroyed after the destructor closed the state, so the
+  // plug-ins' functions are gone before their modules.
+  CKTLUALoadModule m_actionPlugins;
   lua_State* m_state = nullptr;
   int m_traceMode = 0;
   int m_currentLine = 0;

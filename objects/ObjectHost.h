@@ -10,6 +10,9 @@
 #include "engine/ScriptChunk.h"
 #include "platform/base/types.h"
 
+class CKTDLLPluginManager;
+struct lua_State;
+
 namespace ui {
 class Window;
 }
@@ -53,8 +56,12 @@ class IObjectHost {
   virtual void RefreshHoverState() {}
   // The project's right-to-left reading setting.
   virtual bool IsRightToLeft() const { return false; }
-  // The project's plug-in folder (scroll-bar skins are looked up there).
+  // The project's plug-in folder (scroll-bar skins and object plug-ins are looked up there).
   virtual std::string GetPluginFolder() const { return {}; }
+  // The object plug-ins of the run; null when there are none.
+  virtual CKTDLLPluginManager* GetPluginManager() { return nullptr; }
+  // The script engine's state, in which plug-ins register their functions; null without one.
+  virtual lua_State* GetScriptState() { return nullptr; }
   // A project file name made usable: the copy below the executable's folder when it exists,
   // else the name unchanged.
   virtual std::string ResolveProjectPath(const std::string& path) const { return path; }

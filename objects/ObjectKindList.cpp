@@ -20,6 +20,7 @@
 #include "objects/ProgressObject.h"
 #include "objects/RadioButtonObject.h"
 #include "objects/xButtonObject.h"
+#include "objects/PluginObject.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void RegisterObjectKinds() {
         Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime"),
         DescribexButtonKind(),
         // Plug-in objects paint in the first pass; their own window follows resizes, not moves.
-        Pending(kKindPlugin, kWindowless, kAlsoInWindowedMode, kFocusControl | kRoleWindowIgnoresMove, "Plugin"),
+        DescribePluginKind(),
     };
     for (const ObjectKind& kind : kinds) RegisterObjectKind(kind);
   });

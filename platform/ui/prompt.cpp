@@ -99,6 +99,8 @@ std::unique_ptr<PromptService> SetPromptService(std::unique_ptr<PromptService> s
   return previous;
 }
 
+PromptService& GetPromptService() { return *Current(); }
+
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned type) {
   return Current()->MessageBox(PromptRequest{owner, text, caption, type});
 }

@@ -47,11 +47,31 @@ struct PromptRequest {
 // The button a box of this type answers when nobody can press one.
 int DefaultButton(unsigned type);
 
+struct InputBoxRequest;
+struct InputBoxAnswer;
+struct ComboBoxRequest;
+struct ComboBoxAnswer;
+struct FolderRequest;
+struct FolderAnswer;
+struct PageSearchRequest;
+struct PageSearchAnswer;
+struct TimedMessageRequest;
+
 class PromptService {
  public:
   virtual ~PromptService() = default;
   virtual int MessageBox(const PromptRequest& request) = 0;
+  // The prompt dialogs (platform/ui/prompt_dialogs.h). These bodies show them, or answer as
+  // their default button would in a run without a display.
+  virtual InputBoxAnswer InputBox(const InputBoxRequest& request);
+  virtual ComboBoxAnswer ComboBox(const ComboBoxRequest& request);
+  virtual FolderAnswer BrowseFolder(const FolderRequest& request);
+  virtual PageSearchAnswer PageSearch(const PageSearchRequest& request);
+  virtual void TimedMessage(const TimedMessageRequest& request);
 };
+
+// The installed service.
+PromptService& GetPromptService();
 
 // Installs a service (nullptr restores the default) and returns the previous one.
 std::unique_ptr<PromptService> SetPromptService(std::unique_ptr<PromptService> service);

@@ -14,6 +14,7 @@
 #include "platform/base/path.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ApplicationMenuActions.h"
+#include "script/app/ApplicationPluginActions.h"
 
 namespace {
 
@@ -255,4 +256,5 @@ const luaL_Reg kApplicationActions[] = {
 void RegisterApplicationLibrary(lua_State* L) {
   RegisterScriptLibrary(L, "Application", kApplicationActions);
   RegisterApplicationMenuActions(L);
+  RegisterApplicationPluginActions(L);
 }

@@ -357,26 +357,36 @@ TEST_F(DocumentWithObjects, OpenRunsDetectionStartupPluginsGlobalsInOrder) {
   EXPECT_EQ(prompts[0].type & MB_ICONWARNING, MB_ICONWARNING);
 }
 
-// Before action plug-ins can be loaded at all, one the project lists that is not there is
-// reported as the loader would; one that is there is left alone.
-TEST_F(DocumentWithObjects, AMissingActionPluginIsReportedWithoutALoader) {
+// Without a loader of its own the document loads the project's action plug-ins into its engine:
+// each failure is reported with its code and the next plug-in is still tried.
+TEST_F(DocumentWithObjects, ActionPluginsLoadAtOpenAndFailuresAreReported) {
   lvx::test::ProjectWriter writer;
   writer.m_header.m_dataFolderName = "Data";
-  writer.m_info.m_actionPlugins = {"there.so", "missing.so"};
+  writer.m_info.m_actionPlugins = {"broken.so", "missing.so", "good.so", "old.so"};
+  writer.m_info.m_globals.m_script = "sum = PluginTest.Add(20, 22)";
   CRuntimeDoc doc{lvx::test::TestServices()};
   doc.SetExecutableFolder(m_dir.Path());
-  m_dir.Make("Data/Plugins/there.so");
-  std::ofstream(m_dir.Path() + "/Data/Plugins/there.so") << "x";
+  m_dir.Make("Data/Plugins/broken.so");
+  std::ofstream(m_dir.Path() + "/Data/Plugins/broken.so") << "x";
+  const std::string plugins = LVX_TEST_PLUGIN_DIR;
+  std::filesystem::copy_file(plugins + "/action_plugin.so", m_dir.Path() + "/Data/Plugins/good.so");
+  std::filesystem::copy_file(plugins + "/action_plugin_v2.so", m_dir.Path() + "/Data/Plugins/old.so");
   std::vector<ui::PromptRequest> prompts;
   ui::ScopedPromptAnswer answer([&](const ui::PromptRequest& r) {
     prompts.push_back(r);
     return IDOK;
   });
   Open(writer, doc);
-  ASSERT_EQ(prompts.size(), 1u);
-  EXPECT_EQ(prompts[0].text, "Failed to load plugin: " + doc.GetPluginFolder() + "/missing.so (#1)");
-  EXPECT_EQ(prompts[0].caption, "Load Error");
-  EXPECT_EQ(prompts[0].type & MB_ICONWARNING, MB_ICONWARNING);
+  ASSERT_EQ(prompts.size(), 3u);
+  const std::string folder = doc.GetPluginFolder();
+  EXPECT_EQ(prompts[0].text, "Failed to load plugin: " + folder + "/broken.so (#2)");
+  EXPECT_EQ(prompts[1].text, "Failed to load plugin: " + folder + "/missing.so (#1)");
+  EXPECT_EQ(prompts[2].text, "Failed to load plugin: " + folder + "/old.so (#4)");
+  for (const ui::PromptRequest& prompt : prompts) {
+    EXPECT_EQ(prompt.caption, "Load Error");
+    EXPECT_EQ(prompt.type & MB_ICONWARNING, MB_ICONWARNING);
+  }
+  EXPECT_EQ(Global(doc, "sum"), "42");  // the good one registered before "Globals" ran
 }
 
 // Object lookup goes by the owner that travelled beside the chunk: containers and objects whose

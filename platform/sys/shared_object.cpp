@@ -1,0 +1,40 @@
+#include "platform/sys/shared_object.h"
+
+#include <dlfcn.h>
+
+#include <utility>
+
+namespace lvx::sys {
+
+SharedObject& SharedObject::operator=(SharedObject&& other) noexcept {
+  if (this != &other) {
+    Close();
+    m_handle = std::exchange(other.m_handle, nullptr);
+  }
+  return *this;
+}
+
+SharedObject SharedObject::Open(const std::string& path, std::string* error) {
+  SharedObject object;
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    if (error) *error = "no file name";
+    return object;
+  }
+  object.m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!object.m_handle && error) {
+    const char* text = dlerror();
+    *error = text ? text : "cannot be loaded";
+  }
+  return object;
+}
+
+void* SharedObject::Symbol(const char* name) const {
+  if (!m_handle || !name) return nullptr;
+  return dlsym(m_handle, name);
+}
+
+void SharedObject::Close() {
+  if (m_handle) dlclose(std::exchange(m_handle, nullptr));
+}
+
+}  // namespace lvx::sys
