@@ -15,6 +15,7 @@
 #include "script/ScriptLibraries.h"
 #include "script/app/ApplicationMenuActions.h"
 #include "script/app/ApplicationPluginActions.h"
+#include "script/app/ApplicationPageActions.h"
 
 namespace {
 
@@ -257,4 +258,5 @@ void RegisterApplicationLibrary(lua_State* L) {
   RegisterScriptLibrary(L, "Application", kApplicationActions);
   RegisterApplicationMenuActions(L);
   RegisterApplicationPluginActions(L);
+  AddApplicationPageActions(L);
 }
