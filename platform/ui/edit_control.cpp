@@ -363,7 +363,8 @@ void EditControl::LineScroll(int lines) {
 }
 
 void EditControl::Cut() {
-  if (!m_editor || m_style.readOnly) return;
+  // A password field refuses cut altogether (Qt would delete the text without copying it).
+  if (!m_editor || m_style.readOnly || (m_editor->line && m_editor->line->echoMode() != QLineEdit::Normal)) return;
   if (m_mask.HasMask()) {
     Copy();
     int start = 0, end = 0;
