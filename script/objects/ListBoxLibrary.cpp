@@ -41,10 +41,12 @@ void Refresh(CLumivexListBoxObject& o, bool keepTop = true, int inserted = 0) {
   if (!o.m_update) return;
   CLVXListBox* w = o.GetListWindow();
   if (w == nullptr) return;
+  // One new entry keeps the top entry where it was: no refill, no scrolling (both cost time
+  // in proportion to the list, so long lists would fill in quadratic time).
+  if (inserted > 0 && o.InsertIntoControl(inserted)) return;
   const int top = w->GetTopIndex();
   w->SetRedraw(false);
-  if (inserted > 0) o.RefillAfterInsert(inserted);
-  else o.RefillControl();
+  o.RefillControl();
   if (keepTop) w->SetTopIndex(top);
   w->SetRedraw(true);
   w->Invalidate();
