@@ -189,6 +189,9 @@ class CRuntimeDoc {
   int GetVideoSize(const std::string& file, int* width, int* height, bool controlBar) const;
   // Whether windows follow the changes now ("Application.SetRedraw").
   bool IsRedrawEnabled() const { return m_redrawEnabled; }
+  // Repaints the area on the window of the innermost open dialog, else on the page view;
+  // nothing without that window.
+  void RedrawCurrentContainer(const lvx::base::Rect& rect);
   // Tab order on the current page: the first object of a tab index, the largest index and the
   // smallest index other than -1 (-1 when none).
   CLumivexBaseObject* GetObjectByTabIndex(int index) const;
@@ -269,7 +272,6 @@ class CRuntimeDoc {
   void ApplyStatusDlgText(std::string CKTLUAStatusDlg::*field, int part, const std::string& text);
   // Where the status window goes: the open dialog's window, else the main window.
   ui::Window* GetModalParentWindow() const;
-  void RedrawCurrentContainer(const lvx::base::Rect& rect);
 
   std::unique_ptr<CProjectData> m_project = std::make_unique<CProjectData>();
   CDetectFile m_detect;

@@ -4,6 +4,7 @@
 // (ObjectKind.h); containers and host windows find it by that role and a cast, so their services
 // work before and without every kind being built.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/base/types.h"
@@ -72,4 +73,13 @@ class IFontFitRole {
  public:
   virtual ~IFontFitRole() = default;
   virtual void FitFontToRect() = 0;
+};
+
+// A plug-in object: the handle of its plug-in instance as scripts exchange it ("Page.
+// GetPluginObjectPtr", "Page.FireEvent"): an opaque number unique for the run, never an address;
+// 0 while the object has no instance.
+class IPluginObjectRole {
+ public:
+  virtual ~IPluginObjectRole() = default;
+  virtual std::uint64_t GetPluginInstanceHandle() const = 0;
 };

@@ -3,6 +3,7 @@
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "script/ScriptLibraries.h"
+#include "script/app/ApplicationPageActions.h"
 
 namespace {
 
@@ -40,4 +41,5 @@ const luaL_Reg kApplicationActions[] = {
 
 void RegisterApplicationLibrary(lua_State* L) {
   RegisterScriptLibrary(L, "Application", kApplicationActions);
+  AddApplicationPageActions(L);
 }

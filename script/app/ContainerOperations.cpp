@@ -1,5 +1,6 @@
 #include "script/app/ContainerOperations.h"
 
+#include "core/LumivexMenuDialog.h"
 #include "core/LumivexMenuPage.h"
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
@@ -9,6 +10,9 @@
 #include "platform/ui/window.h"
 
 namespace {
+// Kinds scripts may create ("CreateObject"); the plug-in kind and others are refused.
+constexpr int kFirstCreatableKind = 0;
+constexpr int kLastCreatableKind = 20;
 constexpr int kResultNoRadioCheckedOnPage = 1302;
 constexpr int kResultNoRadioCheckedInDialog = 5002;
 
@@ -55,6 +59,63 @@ int DeleteContainerObject(CLumivexMenuPage& container, const std::string& name, 
   container.RemoveObject(object);
   if (window != nullptr && window->IsWindow()) window->RedrawNow(&rect);
   return kResultSuccess;
+}
+
+int CreateContainerObject(lua_State* L, CLumivexMenuPage& container, const std::string& name, int kind,
+                          bool redraw, ui::Window* window, lvx::base::Point offset) {
+  if (L == nullptr) return kResultSuccess;
+  for (const CLumivexBaseObject* object : container.GetObjectSnapshot())
+    if (object->GetName() == name) return kResultNameTaken;
+  if (kind < kFirstCreatableKind || kind > kLastCreatableKind) return kResultBadObjectKind;
+  const ObjectKind* description = FindObjectKind(kind);
+  std::unique_ptr<CLumivexBaseObject> object =
+      description && description->create ? description->create() : std::unique_ptr<CLumivexBaseObject>();
+  if (object == nullptr) return kResultCannotCreate;
+  object->SetName(name);
+  if (description->readProperties != nullptr) {
+    const int code = description->readProperties(*object, L, 3, offset);
+    if (code != kResultSuccess) return code;
+  }
+  CLumivexBaseObject* added = container.AddObject(std::move(object));
+  if (redraw && window != nullptr && window->IsWindow()) {
+    const lvx::base::Rect rect = added->GetRect();
+    window->RedrawNow(&rect);
+  }
+  return kResultSuccess;
+}
+
+namespace {
+
+// The innermost open dialog, then the current page, as the plug-in look-ups search them.
+std::vector<CLumivexMenuPage*> CurrentContainers(const CRuntimeDoc& doc) {
+  std::vector<CLumivexMenuPage*> where;
+  if (CLumivexMenuDialog* dialog = doc.GetInnermostOpenDialog()) where.push_back(dialog);
+  if (CLumivexMenuPage* page = doc.GetCurrentPage()) where.push_back(page);
+  return where;
+}
+
+}  // namespace
+
+CLumivexBaseObject* FindPluginObjectOnCurrent(const CRuntimeDoc& doc, std::uint64_t handle,
+                                              CLumivexMenuPage** where) {
+  if (handle == 0) return nullptr;
+  for (CLumivexMenuPage* container : CurrentContainers(doc)) {
+    for (CLumivexBaseObject* object : container->GetObjectSnapshot()) {
+      const auto* plugin = dynamic_cast<const IPluginObjectRole*>(object);
+      if (plugin && plugin->GetPluginInstanceHandle() == handle) {
+        if (where) *where = container;
+        return object;
+      }
+    }
+  }
+  return nullptr;
+}
+
+CLumivexBaseObject* FindPluginObjectByNameOnCurrent(const CRuntimeDoc& doc, const std::string& name) {
+  for (CLumivexMenuPage* container : CurrentContainers(doc))
+    for (CLumivexBaseObject* object : container->GetObjectSnapshot())
+      if (object->GetName() == name && dynamic_cast<const IPluginObjectRole*>(object)) return object;
+  return nullptr;
 }
 
 int GetContainerObjectScript(const CLumivexMenuPage& container, const std::string& object,

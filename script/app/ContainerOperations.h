@@ -3,8 +3,10 @@
 // definition. Object names match exactly (the first in list order wins, whatever its kind),
 // event names without regard to case. Results are last-error codes.
 
+#include <cstdint>
 #include <string>
 
+#include "platform/base/types.h"
 #include "platform/lua/lua.h"
 
 class CLumivexBaseObject;
@@ -14,6 +16,9 @@ namespace ui {
 class Window;
 }
 
+constexpr int kResultNameTaken = 1120;       // the container already holds an object of that name
+constexpr int kResultBadObjectKind = 1123;   // "CreateObject" with a kind outside 0..20
+constexpr int kResultCannotCreate = 1126;    // the object could not be made
 constexpr int kResultEventNotFound = 1128;  // the object has no event of that name
 constexpr int kResultBadZOrderMode = 1130;  // a z-order mode outside 0..5
 
@@ -30,6 +35,20 @@ int ClickContainerObject(CRuntimeDoc& doc, CLumivexMenuPage& container, const st
 // returns. Its rectangle is then redrawn on the window when there is one. 1100 when there is no
 // such object.
 int DeleteContainerObject(CLumivexMenuPage& container, const std::string& name, ui::Window* window);
+// The object factory of "Page.CreateObject" and "DialogEx.CreateObject": a new object of the
+// kind named `name`, read from the properties table at stack index 3 by the kind's description
+// (ObjectKind::create, readProperties; `offset` goes to the reading), appended to the container
+// and, with `redraw`, its rectangle redrawn on the window. 1120 for a name the container holds
+// (any kind; exact), 1123 for a kind outside 0..20, 1126 for a kind that cannot be made, or the
+// reading's code (the object is then thrown away).
+int CreateContainerObject(lua_State* L, CLumivexMenuPage& container, const std::string& name, int kind,
+                          bool redraw, ui::Window* window, lvx::base::Point offset);
+// The plug-in object (IPluginObjectRole) whose instance has the handle, in the innermost open dialog, else
+// on the current page; its container through `where`. Null when there is none.
+CLumivexBaseObject* FindPluginObjectOnCurrent(const CRuntimeDoc& doc, std::uint64_t handle,
+                                              CLumivexMenuPage** where);
+// The first plug-in object of that exact name, in the innermost open dialog, else on the current page.
+CLumivexBaseObject* FindPluginObjectByNameOnCurrent(const CRuntimeDoc& doc, const std::string& name);
 int GetContainerObjectScript(const CLumivexMenuPage& container, const std::string& object,
                              const std::string& event, std::string& script);
 // Replaces the script of an event the object has; no event is created.

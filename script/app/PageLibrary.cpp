@@ -12,6 +12,7 @@
 #include "core/RuntimeMessages.h"
 #include "core/RuntimeView.h"
 #include "engine/ScriptConventions.h"
+#include "objects/ObjectRoles.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/window.h"
 #include "script/ScriptLibraries.h"
@@ -324,6 +325,73 @@ int Page_DeleteObject(lua_State* L) {
   return 0;
 }
 
+// "Page.CreateObject"(kind, name, properties): a new object on the current page, made by the
+// kind's description. Needs the page view (1301 without).
+int Page_CreateObject(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const int kind = LuaGetInt(L, 1);
+  const std::string name = LuaCheckString(L, 2);
+  LuaCheckTable(L, 3);
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  CLumivexMenuPage* page = doc ? doc->GetCurrentPage() : nullptr;
+  CRuntimeView* view = GetRuntimeView();
+  if (page == nullptr || view == nullptr) {
+    SetScriptLastError(L, kNoCurrentPage);
+    return 0;
+  }
+  SetScriptLastError(L, CreateContainerObject(L, *page, name, kind, doc->IsRedrawEnabledFlag(), view,
+                                              view->GetPageOffset()));
+  return 0;
+}
+
+// "Page.FireEvent"(instance, event, [variables]): runs the event of the plug-in object whose
+// instance has that handle, as "<container> -> <object> -> <event>" with `this` and the
+// variables as its prefix. 0 whatever happens.
+int Page_FireEvent(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const auto handle = static_cast<std::uint64_t>(LuaNumberToInteger<std::int64_t>(LuaGetNumber(L, 1)));
+  const std::string event = LuaCheckString(L, 2);
+  const std::string variables = lua_gettop(L) >= 3 ? LuaCheckString(L, 3) : std::string();
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  CLumivexMenuPage* where = nullptr;
+  const CLumivexBaseObject* object = doc ? FindPluginObjectOnCurrent(*doc, handle, &where) : nullptr;
+  // Copies: the script may delete the object while it runs.
+  const std::string script = object ? object->GetEventScript(event) : std::string();
+  if (!script.empty()) {
+    const std::string name = object->GetName();
+    std::string prefix = ThisPrefix(name);
+    if (!variables.empty()) {
+      prefix += variables;
+      prefix.erase(prefix.find_last_not_of(';') + 1);
+      prefix += ';';
+    }
+    CObjectDispatchScope dispatch(where);
+    doc->RunScript(script, ChunkOwner::ObjectEvent(where->m_name, name, event), prefix);
+  }
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
+// "Page.GetPluginObjectPtr"(name): the handle of the named plug-in object's instance; nil when
+// there is no such object or it has no instance. 0 whatever happens.
+int Page_GetPluginObjectPtr(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  const auto* plugin =
+      dynamic_cast<const IPluginObjectRole*>(doc ? FindPluginObjectByNameOnCurrent(*doc, name) : nullptr);
+  const std::uint64_t handle = plugin ? plugin->GetPluginInstanceHandle() : 0;
+  SetScriptLastError(L, kResultSuccess);
+  if (handle == 0)
+    lua_pushnil(L);
+  else
+    lua_pushinteger(L, static_cast<lua_Integer>(handle));
+  return 1;
+}
+
 // "Page.GetObjectScript"(object, event): the script, "" on failure.
 int Page_GetObjectScript(lua_State* L) {
   ResetScriptLastError(L);
@@ -436,9 +504,12 @@ int Page_DoAutoTab(lua_State* L) {
 
 const luaL_Reg kPageActions[] = {
     {"ClickObject", Page_ClickObject},
+    {"CreateObject", Page_CreateObject},
     {"DeleteObject", Page_DeleteObject},
     {"EnumerateObjects", Page_EnumerateObjects},
+    {"FireEvent", Page_FireEvent},
     {"GetFocus", Page_GetFocus},
+    {"GetPluginObjectPtr", Page_GetPluginObjectPtr},
     {"GetObjectType", Page_GetObjectType},
     {"GetObjectScript", Page_GetObjectScript},
     {"GetRadioValue", Page_GetRadioValue},

@@ -1,12 +1,36 @@
-#include "engine/ScriptConventions.h"
+// "Hotspot": six of the common actions (a hotspot has no visibility actions and draws nothing,
+// so nothing is redrawn) and its property table, which holds only shared keys.
+#include "objects/HotspotObject.h"
+#include "objects/ObjectKinds.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
+const ObjectLibrary kHotspotLibrary = {
+    .name = "Hotspot",
+    .kind = kKindHotspot,
+    .hasVisibility = false,
+    .redraws = false,
+    .keys = kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
+    .sounds = KindSoundFields<CLumivexHotspotObject>,
+};
+
+int Hotspot_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, nullptr); }
+
+int Hotspot_SetProperties(lua_State* L) {
+  return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
+    writer.HandPositionToMove();
+    writer.Walk();
+  });
+}
+
 const luaL_Reg kHotspotActions[] = {
+    {"GetProperties", Hotspot_GetProperties},
+    {"SetProperties", Hotspot_SetProperties},
     {nullptr, nullptr},
 };
 
 }  // namespace
 
-void RegisterHotspotLibrary(lua_State* L) { RegisterScriptLibrary(L, "Hotspot", kHotspotActions); }
+void RegisterHotspotLibrary(lua_State* L) { RegisterObjectLibrary(L, kHotspotLibrary, kHotspotActions); }

@@ -1,12 +1,197 @@
-#include "engine/ScriptConventions.h"
+// "Image": the eight common actions, loading another picture, the file's facts, the opacity and
+// the property table of the picture objects.
+#include <algorithm>
+
+#include "classlib/foundation/ISImageEx.h"
+#include "core/RuntimeDoc.h"
+#include "objects/ImageObject.h"
+#include "objects/ObjectKinds.h"
+#include "platform/base/path.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
+constexpr int kResultPictureNotLoaded = 1108;  // the file exists but is no picture we can read
+constexpr int kResultPictureMissing = 1109;    // the file does not exist
+
+const ObjectLibrary kImageLibrary = {
+    .name = "Image",
+    .kind = kKindImage,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
+    .sounds = KindSoundFields<CLumivexImageObject>,
+};
+
+CLumivexImageObject* FindImage(lua_State* L, const std::string& name) {
+  return FindScriptObjectAs<CLumivexImageObject>(L, name, kKindImage);
+}
+
+bool FileExists(const std::string& path) { return lvx::base::GetFileId(lvx::base::NativePath(path)).has_value(); }
+
+int ClampOpacity(int opacity) { return std::clamp(opacity, 0, 100); }
+
+// "Image.GetFilename"(name): the picture file, resolved below the executable's folder when it
+// is there; "" and 1100 when there is no such object.
+int Image_GetFilename(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  const CLumivexImageObject* image = FindImage(L, name);
+  const std::string file = image ? ResolvePath(L, image->m_imageFile) : std::string();
+  SetScriptLastError(L, image ? kResultSuccess : kResultObjectNotFound);
+  lua_pushlstring(L, file.data(), file.size());
+  return 1;
+}
+
+// "Image.Load"(name, file): a missing file changes nothing (1109); otherwise the object takes the
+// file, loads it and is redrawn at once; a file that did not load shows the placeholder (1108).
+int Image_Load(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const std::string file = ResolvePath(L, LuaCheckString(L, 2));
+  CLumivexImageObject* image = FindImage(L, name);
+  if (image == nullptr) {
+    SetScriptLastError(L, kResultObjectNotFound);
+    return 0;
+  }
+  if (!FileExists(file)) {
+    SetScriptLastError(L, kResultPictureMissing);
+    return 0;
+  }
+  image->m_imageFile = file;
+  image->LoadImage();
+  GetRuntimeDoc()->RedrawCurrentContainer(image->GetRect());
+  SetScriptLastError(L, image->IsLoaded() ? kResultSuccess : kResultPictureNotLoaded);
+  return 0;
+}
+
+// "Image.GetFileInfo"(file): {Height, Width, BitDepth} of a picture file; nil and 1109 when it
+// does not exist. A file that cannot be read as a picture answers zeros with 1108, so that the
+// failure is not taken for a picture of no size.
+int Image_GetFileInfo(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string file = ResolvePath(L, LuaCheckString(L, 1));
+  if (!FileExists(file)) {
+    SetScriptLastError(L, kResultPictureMissing);
+    lua_pushnil(L);
+    return 1;
+  }
+  CISImageEx picture;
+  const bool read = picture.LoadFromFile(lvx::base::NativePath(file), true, lvx::image::kTypeUnknown, 0) ==
+                        ISIMAGE_OK &&
+                    !picture.IsEmpty();
+  SetScriptLastError(L, read ? kResultSuccess : kResultPictureNotLoaded);
+  lua_createtable(L, 0, 3);
+  SetIntegerField(L, "Height", read ? picture.GetHeight() : 0);
+  SetIntegerField(L, "Width", read ? picture.GetWidth() : 0);
+  SetIntegerField(L, "BitDepth", read ? picture.GetBitsPerPixel() : 0);
+  return 1;
+}
+
+// "Image.GetOpacity"(name): 0 to 100; -1 and 1100 when there is no such object.
+int Image_GetOpacity(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  const CLumivexImageObject* image = FindImage(L, name);
+  SetScriptLastError(L, image ? kResultSuccess : kResultObjectNotFound);
+  lua_pushinteger(L, image ? image->m_opacity : -1);
+  return 1;
+}
+
+// "Image.SetOpacity"(name, [opacity]): absent is 100, anything but a number 0; kept within 0 to
+// 100. A visible picture shows it at once; a hidden one that holds its rendered picture has it
+// applied too, so that showing it draws the new opacity.
+int Image_SetOpacity(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  const int opacity = lua_gettop(L) >= 2 ? ClampOpacity(LuaGetInt(L, 2)) : 100;
+  CLumivexImageObject* image = FindImage(L, name);
+  if (image == nullptr) {
+    SetScriptLastError(L, kResultObjectNotFound);
+    lua_pushinteger(L, -1);
+    return 1;
+  }
+  image->m_opacity = opacity;
+  if (image->IsVisible()) {
+    image->ApplyOpacity();
+    GetRuntimeDoc()->RedrawCurrentContainer(image->GetRect());
+  } else if (image->IsLoaded()) {
+    image->ApplyOpacity();
+  }
+  SetScriptLastError(L, kResultSuccess);
+  lua_pushinteger(L, opacity);
+  return 1;
+}
+
+int Image_GetProperties(lua_State* L) {
+  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
+    auto& image = static_cast<CLumivexImageObject&>(object);
+    SetStringField(L, "ImageFile", ResolvePath(L, image.m_imageFile));
+    SetBooleanField(L, "UseTransColor", image.m_useTransColor != 0);
+    SetColourField(L, "TransparentColor", image.m_transparentColor);
+    SetIntegerField(L, "Tolerance", image.m_tolerance);
+    SetIntegerField(L, "Opacity", image.m_opacity);
+    SetIntegerField(L, "HitTest", image.m_alphaHitTest);
+  });
+}
+
+// The picture keys load the picture again after the walk; the opacity alone is applied again.
+int Image_SetProperties(lua_State* L) {
+  return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
+    auto& image = static_cast<CLumivexImageObject&>(writer.Object());
+    lua_State* L = writer.State();
+    bool reload = false, opacity = false;
+    writer.Walk([&](const std::string& key, int index) {
+      int number = 0;
+      bool flag = false;
+      if (key == "ImageFile") {
+        reload = ReadPropertyString(L, index, image.m_imageFile) || reload;
+      } else if (key == "UseTransColor") {
+        if (ReadPropertyBoolean(L, index, flag)) {
+          image.m_useTransColor = flag ? 1 : 0;
+          reload = true;
+        }
+      } else if (key == "TransparentColor") {
+        reload = ReadPropertyColour(L, index, image.m_transparentColor) || reload;
+      } else if (key == "Tolerance") {
+        if (ReadPropertyNumber(L, index, number)) {
+          image.m_tolerance = std::max(number, 0);
+          reload = true;
+        }
+      } else if (key == "Opacity") {
+        if (ReadPropertyNumber(L, index, number)) {
+          image.m_opacity = ClampOpacity(number);
+          opacity = true;
+        }
+      } else if (key == "HitTest") {
+        if (ReadPropertyNumber(L, index, number) && (number == 0 || number == 1)) image.m_alphaHitTest = number;
+      } else {
+        return false;
+      }
+      return true;
+    });
+    if (reload)
+      image.LoadImage();
+    else if (opacity)
+      image.ApplyOpacity();
+  });
+}
+
 const luaL_Reg kImageActions[] = {
+    {"GetFileInfo", Image_GetFileInfo},
+    {"GetFilename", Image_GetFilename},
+    {"GetOpacity", Image_GetOpacity},
+    {"GetProperties", Image_GetProperties},
+    {"Load", Image_Load},
+    {"SetOpacity", Image_SetOpacity},
+    {"SetProperties", Image_SetProperties},
     {nullptr, nullptr},
 };
 
 }  // namespace
 
-void RegisterImageLibrary(lua_State* L) { RegisterScriptLibrary(L, "Image", kImageActions); }
+void RegisterImageLibrary(lua_State* L) { RegisterObjectLibrary(L, kImageLibrary, kImageActions); }

@@ -1,12 +1,181 @@
-#include "engine/ScriptConventions.h"
+// "Label": the eight common actions, the text (a fit-to-text label takes the size of its new
+// text) and the property table, which redraws the area the text needs.
+#include <array>
+
+#include "classlib/foundation/KTFont.h"
+#include "core/RuntimeDoc.h"
+#include "objects/LabelObject.h"
+#include "objects/ObjectKinds.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/ObjectLibraryCommon.h"
+
+using lvx::base::Rect;
 
 namespace {
 
+const ObjectLibrary kLabelLibrary = {
+    .name = "Label",
+    .kind = kKindLabel,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
+    .sounds = KindSoundFields<CLumivexTextObject>,
+};
+
+bool IsRightAngle(int angle) { return angle == 0 || angle == 90 || angle == 180 || angle == 270; }
+
+// The union of two areas; the first alone when the union is empty.
+Rect RedrawArea(const Rect& old, const Rect& now) {
+  Rect area;
+  return area.UnionRect(old, now) ? area : old;
+}
+
+// Whether the window that owns the running script exists: an open dialog's, else the main one.
+bool HasOwnerWindow(const CRuntimeDoc& doc) {
+  return doc.GetInnermostOpenDialog() != nullptr || doc.GetWindows() != nullptr;
+}
+
+std::array<ColourPropertyKey, 4> ColourKeys(CLumivexTextObject& t) {
+  return {{{"ColorNormal", &t.m_colorNormal},
+           {"ColorHighlight", &t.m_colorHighlight},
+           {"ColorDisabled", &t.m_colorDisabled},
+           {"ColorDown", &t.m_colorDown}}};
+}
+
+// "Label.GetText"(name): the text; "" and 1100 when there is no such label.
+int Label_GetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  std::string text;
+  const CRuntimeDoc* doc = GetRuntimeDoc();
+  SetScriptLastError(L, doc ? doc->GetObjectText(name, kKindLabel, &text, L) : kResultObjectNotFound);
+  lua_pushlstring(L, text.data(), text.size());
+  return 1;
+}
+
+// "Label.SetText"(name, text): stores the text; with an owner window a fit-to-text label takes
+// the size of its text (turned by its orientation) and the area is redrawn while the redraw
+// switch is on.
+int Label_SetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const std::string text = LuaCheckString(L, 2);
+  auto* label = FindScriptObjectAs<CLumivexTextObject>(L, name, kKindLabel);
+  if (label == nullptr) {
+    SetScriptLastError(L, kResultObjectNotFound);
+    return 0;
+  }
+  label->m_text = text;
+  CRuntimeDoc& doc = *GetRuntimeDoc();
+  if (HasOwnerWindow(doc)) {
+    const Rect old = label->GetRect();
+    Rect area = old;
+    if (label->m_autoSize) {
+      if (IsRightAngle(label->m_orientation)) label->SetRect(label->CalcRectFromText());
+      label->CaptureLayout();
+      area = RedrawArea(old, label->GetRect());
+    }
+    if (doc.IsRedrawEnabled()) doc.RedrawCurrentContainer(area);
+  }
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
+int Label_GetProperties(lua_State* L) {
+  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
+    auto& t = static_cast<CLumivexTextObject&>(object);
+    SetStringField(L, "Text", t.m_text);
+    PushFontProperties(L, t.m_font);
+    SetIntegerField(L, "Alignment", t.m_alignment);
+    SetIntegerField(L, "Orientation", t.m_orientation);
+    PushColourProperties(L, ColourKeys(t));
+  });
+}
+
+// Keys that ask for the final redraw and keys that make the label capture its layout are noted
+// as they are applied; the size is kept aside and applied after the walk unless a font key
+// changed the font (the font then decides the look and the size stays).
+int Label_SetProperties(lua_State* L) {
+  return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
+    auto& t = static_cast<CLumivexTextObject&>(writer.Object());
+    lua_State* L = writer.State();
+    bool redraw = false, layout = false, fontChanged = false;
+    int keptWidth = -1, keptHeight = -1;
+    writer.Walk([&](const std::string& key, int index) {
+      int number = 0;
+      bool flag = false;
+      if (key == "Text") {
+        if (ReadPropertyString(L, index, t.m_text)) redraw = layout = true;
+        return true;
+      }
+      if (key == "FontSize") {
+        const int height = ReadPropertyNumber(L, index, number) ? PointsToFontHeight(number) : t.m_font.m_height;
+        if (height != t.m_font.m_height) {
+          t.m_font.m_height = height;
+          fontChanged = redraw = layout = true;
+        }
+        return true;
+      }
+      if (ApplyFontKey(L, key, index, t.m_font, fontChanged)) {
+        redraw = redraw || fontChanged;
+        return true;
+      }
+      if (key == "Alignment") {
+        if (ReadPropertyNumber(L, index, number) && number >= 0 && number <= 2) {
+          t.m_alignment = number;
+          redraw = true;
+        }
+        return true;
+      }
+      if (key == "Orientation") {
+        if (ReadPropertyNumber(L, index, number) && IsRightAngle(number) && number != t.m_orientation) {
+          t.SetOrientation(t.m_orientation, number);
+          redraw = layout = true;
+        }
+        return true;
+      }
+      if (key == "Width" || key == "Height") {
+        const bool width = key == "Width";
+        const int current = width ? t.GetRect().Width() : t.GetRect().Height();
+        if (ReadPropertyNumber(L, index, number) && number >= 0 && number != current) {
+          (width ? keptWidth : keptHeight) = number;
+          redraw = layout = true;
+        }
+        return true;
+      }
+      // The shared service applies these; they ask for the redraw.
+      if ((key == "Enabled" || key == "Visible") && ReadPropertyBoolean(L, index, flag)) redraw = true;
+      bool colour = false;
+      if (ApplyColourKey(L, key, index, ColourKeys(t), &colour)) {
+        redraw = redraw || colour;
+        return true;
+      }
+      return false;
+    });
+    if (writer.Moved()) redraw = layout = true;
+    if (!fontChanged && (keptWidth >= 0 || keptHeight >= 0)) {
+      Rect r = t.GetRect();
+      if (keptWidth >= 0) r.right = r.left + keptWidth;
+      if (keptHeight >= 0) r.bottom = r.top + keptHeight;
+      t.SetRect(r);
+      t.FitFontToRect();
+    }
+    writer.SkipRedraw();
+    CRuntimeDoc& doc = *GetRuntimeDoc();
+    if (redraw && writer.RedrawWasOn() && doc.GetWindows() != nullptr)
+      doc.RedrawCurrentContainer(RedrawArea(writer.OldRect(), t.CalcRectFromText()));
+    if (layout) t.CaptureLayout();
+  });
+}
+
 const luaL_Reg kLabelActions[] = {
+    {"GetProperties", Label_GetProperties},
+    {"GetText", Label_GetText},
+    {"SetProperties", Label_SetProperties},
+    {"SetText", Label_SetText},
     {nullptr, nullptr},
 };
 
 }  // namespace
 
-void RegisterLabelLibrary(lua_State* L) { RegisterScriptLibrary(L, "Label", kLabelActions); }
+void RegisterLabelLibrary(lua_State* L) { RegisterObjectLibrary(L, kLabelLibrary, kLabelActions); }

@@ -12,6 +12,7 @@
 #include "platform/lua/lua.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ListControlArgs.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 using lvx::base::Rect;
 
@@ -450,6 +451,12 @@ int SetProperties(lua_State* L) {
   return 0;
 }
 
+const ObjectLibrary kListBoxLibrary = {
+    .name = "ListBox",
+    .kind = kKindListBox,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyWindowHandle,
+};
+
 const luaL_Reg kListBoxActions[] = {
     {"AddItem", AddItem},
     {"DeleteItem", DeleteItem},
@@ -479,4 +486,4 @@ const luaL_Reg kListBoxActions[] = {
 
 }  // namespace
 
-void RegisterListBoxLibrary(lua_State* L) { RegisterScriptLibrary(L, "ListBox", kListBoxActions); }
+void RegisterListBoxLibrary(lua_State* L) { RegisterObjectLibrary(L, kListBoxLibrary, kListBoxActions); }

@@ -1,13 +1,8 @@
 // The "Service" library against a stand-in for systemd's D-Bus interface on a private bus.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/sys/services.h"
@@ -19,58 +14,7 @@ namespace {
 
 using lvx::test::ScriptCase;
 
-// A child whose first output line is read; it ends when its standard input closes, or is
-// ended by a signal.
-class Child {
- public:
-  explicit Child(std::vector<std::string> args) {
-    int in[2], out[2];
-    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-    m_pid = ::fork();
-    if (m_pid == 0) {
-      ::dup2(in[0], 0);
-      ::dup2(out[1], 1);
-      ::close(in[1]);
-      ::close(out[0]);
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execvp(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    m_stdin = in[1];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    char c;
-    while (std::chrono::steady_clock::now() < deadline) {
-      fd_set set;
-      FD_ZERO(&set);
-      FD_SET(out[0], &set);
-      timeval tv{0, 200000};
-      if (::select(out[0] + 1, &set, nullptr, nullptr, &tv) <= 0) continue;
-      if (::read(out[0], &c, 1) != 1 || c == '\n') break;
-      m_line.push_back(c);
-    }
-    ::close(out[0]);
-  }
-  ~Child() {
-    if (m_stdin >= 0) ::close(m_stdin);
-    if (m_pid <= 0) return;
-    for (int i = 0; i < 50; ++i) {
-      if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) return;
-      if (i == 10) ::kill(m_pid, SIGTERM);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ::kill(m_pid, SIGKILL);
-    ::waitpid(m_pid, nullptr, 0);
-  }
-  const std::string& Line() const { return m_line; }
-
- private:
-  int m_pid = -1, m_stdin = -1;
-  std::string m_line;
-};
+using Child = lvx::nettest::LineChild;
 
 class ServiceLibrary : public lvx::servicetest::ServicesTest {
  protected:

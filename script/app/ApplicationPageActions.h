@@ -1,0 +1,8 @@
+#pragma once
+// The "Application" actions on pages and dialog definitions (names, current page and dialog,
+// event scripts, page and dialog properties, keyword search and index), kept in their own file;
+// the library's registration adds them to its table.
+#include "platform/lua/lua.h"
+
+// Sets the actions into the table at the top of the stack.
+void AddApplicationPageActions(lua_State* L);

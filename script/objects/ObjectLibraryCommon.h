@@ -1,0 +1,204 @@
+#pragma once
+// What every object library shares: finding the object an action names, the page-relative
+// coordinates scripts see, the eight common actions ("GetPos", "SetPos", "GetSize", "SetSize",
+// "IsVisible", "SetVisible", "IsEnabled", "SetEnabled") and the frame of "GetProperties" and
+// "SetProperties" with the keys every kind shares.
+//
+// A kind's library describes itself once in an ObjectLibrary (its kind, its deviations from the
+// common form, the shared property keys it has), registers with RegisterObjectLibrary (the
+// common actions plus its own), and builds its property actions on GetObjectPropertiesAction and
+// SetObjectPropertiesAction, adding its own keys. Nil and index rules of a library's own actions
+// stay the library's: nothing here decides them.
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <span>
+#include <string>
+
+#include "engine/ScriptConventions.h"
+#include "platform/base/types.h"
+#include "platform/lua/lua.h"
+
+class CKTFont;
+class CLumivexBaseObject;
+class CRuntimeDoc;
+
+// The shared property keys a kind's table has beyond "ObjectName", "Enabled", "X", "Y", "Width"
+// and the four "Resize..." keys, which every kind has. Bits of ObjectLibrary::keys.
+enum ObjectPropertyKey : unsigned {
+  kKeyVisible = 1u << 0,        // "Visible"
+  kKeyHeight = 1u << 1,         // "Height" (all but "ComboBox")
+  kKeyTooltip = 1u << 2,        // "TooltipText"
+  kKeyCursor = 1u << 3,         // "Cursor"
+  kKeySounds = 1u << 4,         // "HighlightSound", "ClickSound" and their files
+  kKeyWindowHandle = 1u << 5,   // "WindowHandle"
+};
+
+// The sound settings of a kind that plays sounds (the kinds with kKeySounds).
+struct ObjectSoundFields {
+  int* highlightMode = nullptr;
+  std::string* highlightFile = nullptr;
+  int* clickMode = nullptr;
+  std::string* clickFile = nullptr;
+};
+
+// The sound settings of a kind class that keeps them under the usual member names.
+template <typename Kind>
+ObjectSoundFields KindSoundFields(CLumivexBaseObject& object) {
+  auto& k = static_cast<Kind&>(object);
+  return {&k.m_highlightSoundMode, &k.m_highlightSoundFile, &k.m_clickSoundMode, &k.m_clickSoundFile};
+}
+
+// One object library: its kind and how it deviates from the common form.
+struct ObjectLibrary {
+  const char* name = "";  // the global table, "Button"
+  int kind = -1;
+  // "IsVisible" and "SetVisible" exist ("Hotspot" has neither).
+  bool hasVisibility = true;
+  // The setters and "SetProperties" ask for a redraw ("Hotspot" draws nothing).
+  bool redraws = true;
+  // "SetVisible"(name, nil) shows the object instead of raising the argument error.
+  bool setVisibleNilShows = false;
+  // "SetSize" takes the name and a width only; the height stays ("ComboBox").
+  bool setSizeWidthOnly = false;
+  // ObjectPropertyKey bits of the shared keys this kind's table has.
+  unsigned keys = 0;
+  // The kind's sound settings; needed with kKeySounds.
+  ObjectSoundFields (*sounds)(CLumivexBaseObject& object) = nullptr;
+};
+
+// Result code of the property appliers for a missing object or state.
+constexpr int kResultNoApplierTarget = 1126;
+
+// ---- finding the object ----
+
+// The object `name` of the library's kind where the calling script looks (its dialog, the
+// innermost open dialog, or the current page); null when there is none or no document.
+CLumivexBaseObject* FindScriptObject(lua_State* L, const std::string& name, int kind);
+template <typename T>
+T* FindScriptObjectAs(lua_State* L, const std::string& name, int kind) {
+  return dynamic_cast<T*>(FindScriptObject(L, name, kind));
+}
+// The page offset added to page-relative coordinates to give stored ones; (0, 0) without a
+// page view.
+lvx::base::Point ScriptPageOffset();
+
+// ---- registration ----
+
+// Makes the global table lib.name with the common actions the library has and `own` (ended by
+// {nullptr, nullptr}; an own action of a common action's name replaces it). Every function of
+// the table carries the library as its upvalue (ActionLibrary reads it back).
+void RegisterObjectLibrary(lua_State* L, const ObjectLibrary& lib, const luaL_Reg* own);
+// The library of the running action, as RegisterObjectLibrary bound it.
+const ObjectLibrary& ActionLibrary(lua_State* L);
+
+// ---- the table rules of "SetProperties" ----
+
+// Value readers: true and the value when the value at `index` has the key's type (a number or
+// numeric string for a number; a string or number for a string; only a boolean for a
+// boolean), false otherwise.
+bool ReadPropertyNumber(lua_State* L, int index, int& value);
+bool ReadPropertyColour(lua_State* L, int index, std::uint32_t& value);  // the low 32 bits
+bool ReadPropertyString(lua_State* L, int index, std::string& value);
+bool ReadPropertyBoolean(lua_State* L, int index, bool& value);
+
+// One "SetProperties" call on a found object: applies the shared keys, hands the others to the
+// kind, and after the keys stores the sound files, captures the layout and redraws.
+class CObjectPropertyWriter {
+ public:
+  // The kind's reading of one of its own keys, the value at `index`; false for a key the kind
+  // does not know. The kind is asked first, so it may also take a shared key its own way.
+  using OwnKey = std::function<bool(const std::string& key, int index)>;
+
+  CObjectPropertyWriter(lua_State* L, const ObjectLibrary& lib, CLumivexBaseObject& object, int table);
+
+  // The walk shape: the table's entries in its own order; keys that are not strings are skipped.
+  void Walk(const OwnKey& own = {});
+  // The fixed-order shape: each of `keys` looked up by name in that order.
+  void InOrder(std::span<const char* const> keys, const OwnKey& own = {});
+  // Applies a shared key of this kind; false when the key is not one.
+  bool ApplySharedKey(const std::string& key, int index);
+  // The steps after the keys: sound files, layout capture, control window, redraw.
+  void Finish();
+
+  lua_State* State() const { return m_L; }
+  CLumivexBaseObject& Object() const { return m_object; }
+  const ObjectLibrary& Library() const { return m_lib; }
+  int Code() const { return m_code; }
+  void SetCode(int code) { m_code = code; }
+  // The rectangle at the start, and what the keys changed so far.
+  const lvx::base::Rect& OldRect() const { return m_oldRect; }
+  bool Moved() const;
+  bool Resized() const;
+  bool RedrawWasOn() const { return m_redrawWasOn; }
+  // The libraries that hand the position to the document's move set this: after the keys a
+  // changed rectangle's page-relative position goes to CRuntimeDoc::SetObjectPos (redraw off),
+  // whose answer becomes the result code, and a control window follows at once while the redraw
+  // switch is on.
+  void HandPositionToMove() { m_handToMove = true; }
+  // A kind that redraws by its own rule clears the common redraw.
+  void SkipRedraw() { m_redraw = false; }
+
+ private:
+  void ApplyKey(const std::string& key, int index, const OwnKey& own);
+
+  lua_State* m_L;
+  const ObjectLibrary& m_lib;
+  CLumivexBaseObject& m_object;
+  CRuntimeDoc* m_doc;
+  int m_table;
+  int m_code = kResultSuccess;
+  lvx::base::Rect m_oldRect;
+  bool m_redrawWasOn;
+  bool m_handToMove = false;
+  bool m_redraw = true;
+  bool m_highlightFileGiven = false, m_clickFileGiven = false;
+  std::string m_highlightFile, m_clickFile;
+};
+
+// The font keys ("FontName", "FontSize", "FontWeight", "FontItalic", "FontUnderline",
+// "FontStrikeout", "FontScript", "FontAntiAlias") of the kinds with a font, both ways.
+void PushFontProperties(lua_State* L, const CKTFont& font);
+// Applies a font key; false when the key is not one. `changed` is set when a value of the right
+// type was applied (an empty face name is not: it is ignored).
+bool ApplyFontKey(lua_State* L, const std::string& key, int index, CKTFont& font, bool& changed);
+
+// Integer and colour keys of a kind, described once and used both ways. An integer key takes a
+// value from min to max (other values are ignored); a colour key any number, stored as its low
+// 32 bits and reported as the number from 0 to 4294967295.
+struct IntPropertyKey {
+  const char* key;
+  int* value;
+  int min = std::numeric_limits<int>::min();
+  int max = std::numeric_limits<int>::max();
+};
+struct ColourPropertyKey {
+  const char* key;
+  std::uint32_t* value;
+};
+// Apply*: false when the key is none of them; `applied` is set when a value was stored.
+bool ApplyIntKey(lua_State* L, const std::string& key, int index, std::span<const IntPropertyKey> keys,
+                 bool* applied = nullptr);
+bool ApplyColourKey(lua_State* L, const std::string& key, int index, std::span<const ColourPropertyKey> keys,
+                    bool* applied = nullptr);
+void PushIntProperties(lua_State* L, std::span<const IntPropertyKey> keys);
+void PushColourProperties(lua_State* L, std::span<const ColourPropertyKey> keys);
+
+// Sets t[key] = value on the table at the top of the stack.
+void SetIntegerField(lua_State* L, const char* key, lua_Integer value);
+void SetBooleanField(lua_State* L, const char* key, bool value);
+void SetStringField(lua_State* L, const char* key, const std::string& value);
+// A COLORREF as the number from 0 to 4294967295.
+void SetColourField(lua_State* L, const char* key, std::uint32_t colour);
+
+// ---- the property actions ----
+
+// "GetProperties"(name): the shared keys and, through `own`, the kind's keys (set on the table
+// at the top of the stack); nil and 1100 when the object is not found.
+using OwnProperties = void (*)(lua_State* L, CLumivexBaseObject& object);
+int GetObjectPropertiesAction(lua_State* L, OwnProperties own);
+// "SetProperties"(name, table): argument checks, the lookup (1100), then `apply` with a writer
+// whose Finish runs after it; the writer's code is the result code.
+using ApplyProperties = void (*)(CObjectPropertyWriter& writer);
+int SetObjectPropertiesAction(lua_State* L, ApplyProperties apply);
