@@ -219,20 +219,15 @@ void CLumivexListBoxObject::RefillControl() {
   w->UpdateHorizontalExtent();
 }
 
-void CLumivexListBoxObject::RefillAfterInsert(int position) {
+bool CLumivexListBoxObject::InsertIntoControl(int position) {
   CLVXListBox* w = GetListWindow();
   const CListBoxItem* item = m_items.GetItem(position);
-  if (w == nullptr || item == nullptr || w->GetCount() != m_items.GetCount() - 1 || item->m_selected) {
-    RefillControl();
-    return;
-  }
+  if (w == nullptr || item == nullptr || w->GetCount() != m_items.GetCount() - 1 || item->m_selected) return false;
   const int index = w->InsertString(position - 1, item->m_text);
-  if (index < 0) {
-    RefillControl();
-    return;
-  }
+  if (index < 0) return false;
   if (m_listType != 0) w->SetCheck(index, item->m_checkState);
   if (m_hScrollbar) w->SetHorizontalExtent(std::max(w->GetHorizontalExtent(), w->EntryExtent(index)));
+  return true;
 }
 
 void CLumivexListBoxObject::ReleaseResources() {

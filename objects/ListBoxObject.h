@@ -74,8 +74,8 @@ class CLumivexListBoxObject : public CLumivexBaseObject {
   // Rebuilds the window of the current type from the items; nothing without that window.
   void RefillControl();
   // After one item was inserted at a 1-based position: the window gets that one entry when it
-  // held every other item, else it is refilled. The window shows the same either way.
-  void RefillAfterInsert(int position);
+  // held every other item (true; its top entry stays), else nothing is done (false).
+  bool InsertIntoControl(int position);
   // The window of the current type, when it exists as a window.
   CLVXListBox* GetListWindow() const;
   // Fires an event with `local this="<name>";` (the select, double-click, focus and check

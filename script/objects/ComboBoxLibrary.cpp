@@ -13,6 +13,7 @@
 #include "platform/lua/lua.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ListControlArgs.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
@@ -324,6 +325,13 @@ int SetProperties(lua_State* L) {
   return 0;
 }
 
+const ObjectLibrary kComboBoxLibrary = {
+    .name = "ComboBox",
+    .kind = kKindComboBox,
+    .setSizeWidthOnly = true,
+    .keys = kKeyVisible | kKeyTooltip | kKeyWindowHandle,
+};
+
 const luaL_Reg kComboBoxActions[] = {
     {"AddItem", AddItem},
     {"DeleteItem", DeleteItem},
@@ -347,4 +355,4 @@ const luaL_Reg kComboBoxActions[] = {
 
 }  // namespace
 
-void RegisterComboBoxLibrary(lua_State* L) { RegisterScriptLibrary(L, "ComboBox", kComboBoxActions); }
+void RegisterComboBoxLibrary(lua_State* L) { RegisterObjectLibrary(L, kComboBoxLibrary, kComboBoxActions); }

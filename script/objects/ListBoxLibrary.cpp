@@ -12,6 +12,7 @@
 #include "platform/lua/lua.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ListControlArgs.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 using lvx::base::Rect;
 
@@ -41,10 +42,12 @@ void Refresh(CLumivexListBoxObject& o, bool keepTop = true, int inserted = 0) {
   if (!o.m_update) return;
   CLVXListBox* w = o.GetListWindow();
   if (w == nullptr) return;
+  // One new entry keeps the top entry where it was: no refill, no scrolling (both cost time
+  // in proportion to the list, so long lists would fill in quadratic time).
+  if (inserted > 0 && o.InsertIntoControl(inserted)) return;
   const int top = w->GetTopIndex();
   w->SetRedraw(false);
-  if (inserted > 0) o.RefillAfterInsert(inserted);
-  else o.RefillControl();
+  o.RefillControl();
   if (keepTop) w->SetTopIndex(top);
   w->SetRedraw(true);
   w->Invalidate();
@@ -448,6 +451,12 @@ int SetProperties(lua_State* L) {
   return 0;
 }
 
+const ObjectLibrary kListBoxLibrary = {
+    .name = "ListBox",
+    .kind = kKindListBox,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyWindowHandle,
+};
+
 const luaL_Reg kListBoxActions[] = {
     {"AddItem", AddItem},
     {"DeleteItem", DeleteItem},
@@ -477,4 +486,4 @@ const luaL_Reg kListBoxActions[] = {
 
 }  // namespace
 
-void RegisterListBoxLibrary(lua_State* L) { RegisterScriptLibrary(L, "ListBox", kListBoxActions); }
+void RegisterListBoxLibrary(lua_State* L) { RegisterObjectLibrary(L, kListBoxLibrary, kListBoxActions); }

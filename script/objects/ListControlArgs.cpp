@@ -30,28 +30,6 @@ int OptNumberArgNilZero(lua_State* L, int index, int def) {
   return CheckIntArg(L, index);
 }
 
-void SetBooleanField(lua_State* L, const char* key, bool value) {
-  lua_pushboolean(L, value ? 1 : 0);
-  lua_setfield(L, -2, key);
-}
-
-void SetIntegerField(lua_State* L, const char* key, lua_Integer value) {
-  lua_pushinteger(L, value);
-  lua_setfield(L, -2, key);
-}
-
-void PushFontProperties(lua_State* L, const CKTFont& font) {
-  lua_pushstring(L, font.m_face.c_str());
-  lua_setfield(L, -2, "FontName");
-  SetIntegerField(L, "FontSize", FontHeightToPoints(font.m_height));
-  SetIntegerField(L, "FontWeight", font.m_weight);
-  SetBooleanField(L, "FontItalic", font.m_italic != 0);
-  SetBooleanField(L, "FontUnderline", font.m_underline != 0);
-  SetBooleanField(L, "FontStrikeout", font.m_strikeout != 0);
-  SetIntegerField(L, "FontScript", font.m_charset);
-  SetBooleanField(L, "FontAntiAlias", font.m_antialias != 0);
-}
-
 bool ApplyFontProperty(lua_State* L, const std::string& key, CKTFont& font) {
   const int type = lua_type(L, -1);
   if (key == "FontName" && type == LUA_TSTRING) {

@@ -9,6 +9,7 @@
 #include "classlib/foundation/KTFont.h"
 #include "platform/base/types.h"
 #include "platform/lua/lua.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 class CLumivexBaseObject;
 
@@ -19,12 +20,6 @@ std::string OptStringArg(lua_State* L, int index, const std::string& def);
 // An optional number: left out gives def; an explicit nil counts as 0.
 int OptNumberArgNilZero(lua_State* L, int index, int def);
 
-void SetBooleanField(lua_State* L, const char* key, bool value);
-void SetIntegerField(lua_State* L, const char* key, lua_Integer value);
-
-// "FontName", "FontSize", "FontWeight", "FontItalic", "FontUnderline", "FontStrikeout",
-// "FontScript", "FontAntiAlias" into the table on top.
-void PushFontProperties(lua_State* L, const CKTFont& font);
 // Applies the value on top to the font when key is a font key of the right type; true when it
 // did (an empty "FontName" is ignored).
 bool ApplyFontProperty(lua_State* L, const std::string& key, CKTFont& font);

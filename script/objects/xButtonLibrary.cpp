@@ -13,6 +13,7 @@
 #include "platform/lua/lua.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ListControlArgs.h"
+#include "script/objects/ObjectLibraryCommon.h"
 #include "script/objects/xButtonProperties.h"
 
 using lvx::base::Point;
@@ -284,7 +285,14 @@ int SetProperties(lua_State* L) {
 
 // In the registration order: GetImage, GetPos, GetProperties, GetSize, GetState, GetText,
 // IsEnabled, IsVisible, SetEnabled, SetImage, SetPos, SetProperties, SetSize, SetState,
-// SetText, SetVisible (the common actions come with the shared object conventions).
+// SetText, SetVisible (the common actions come from the shared object module).
+const ObjectLibrary kxButtonLibrary = {
+    .name = "xButton",
+    .kind = kKindXButton,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds | kKeyWindowHandle,
+    .sounds = KindSoundFields<CLumivexxButtonObject>,
+};
+
 const luaL_Reg kxButtonActions[] = {
     {"GetImage", GetImage},
     {"GetProperties", GetProperties},
@@ -299,4 +307,4 @@ const luaL_Reg kxButtonActions[] = {
 
 }  // namespace
 
-void RegisterxButtonLibrary(lua_State* L) { RegisterScriptLibrary(L, "xButton", kxButtonActions); }
+void RegisterxButtonLibrary(lua_State* L) { RegisterObjectLibrary(L, kxButtonLibrary, kxButtonActions); }
