@@ -51,6 +51,8 @@ struct InputBoxRequest;
 struct InputBoxAnswer;
 struct ComboBoxRequest;
 struct ComboBoxAnswer;
+struct FileRequest;
+struct FileAnswer;
 struct FolderRequest;
 struct FolderAnswer;
 struct PageSearchRequest;
@@ -65,6 +67,7 @@ class PromptService {
   // their default button would in a run without a display.
   virtual InputBoxAnswer InputBox(const InputBoxRequest& request);
   virtual ComboBoxAnswer ComboBox(const ComboBoxRequest& request);
+  virtual FileAnswer BrowseFile(const FileRequest& request);
   virtual FolderAnswer BrowseFolder(const FolderRequest& request);
   virtual PageSearchAnswer PageSearch(const PageSearchRequest& request);
   virtual void TimedMessage(const TimedMessageRequest& request);

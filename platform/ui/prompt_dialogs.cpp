@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -13,6 +14,8 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +30,7 @@
 
 #include "platform/base/text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/input_mask.h"
 #include "platform/ui/qt/internal.h"
 
 namespace ui {
@@ -86,6 +90,77 @@ QLabel* IconLabel(QDialog* dialog, int style, const QRect& rect) {
 void MoveDown(QWidget* widget, int dy) { widget->move(widget->x(), widget->y() + dy); }
 void MoveLeft(QWidget* widget, int dx) { widget->move(widget->x() - dx, widget->y()); }
 
+// The prompt character of a masked request: the first character of its text, a blank without one.
+char32_t PromptCharOf(const InputBoxRequest& r) {
+  const std::u32string chars = lvx::base::Utf8ToCodePoints(r.promptChar);
+  return chars.empty() ? U' ' : chars[0];
+}
+
+// The masked field: every keystroke and every paste goes through the input mask, so the field
+// always shows the mask's text; a refused key beeps.
+class MaskedLineEdit : public QLineEdit {
+ public:
+  MaskedLineEdit(QWidget* parent, const InputBoxRequest& r) : QLineEdit(parent) {
+    m_mask.SetMask(r.mask);
+    m_mask.SetPromptChar(PromptCharOf(r));
+    m_mask.SetInputDataUtf8(r.defaultText);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setDragEnabled(false);
+    setAcceptDrops(false);
+    if (m_mask.HasMask())
+      Show(m_mask.NextInputPosition(0));
+    else
+      setText(detail::ToQ(r.defaultText));
+  }
+  // The characters at the input places (the whole text without a mask).
+  std::string InputData() const { return m_mask.HasMask() ? m_mask.InputDataUtf8() : detail::FromQ(text()); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (!m_mask.HasMask()) return QLineEdit::keyPressEvent(e);
+    int start = cursorPosition();
+    int end = start;
+    if (hasSelectedText()) {
+      start = selectionStart();
+      end = start + static_cast<int>(selectedText().size());
+    }
+    int caret = -1;
+    if (e->key() == Qt::Key_Backspace) {
+      caret = start != end ? m_mask.Delete(start, end) : m_mask.Backspace(start);
+    } else if (e->key() == Qt::Key_Delete) {
+      caret = m_mask.Delete(start, end);
+    } else if (e->matches(QKeySequence::Paste)) {
+      if (start != end) m_mask.Delete(start, end);
+      caret = start;
+      for (char32_t c : QApplication::clipboard()->text().toStdU32String()) {
+        const int next = m_mask.TypeChar(caret, c);
+        if (next < 0) break;
+        caret = next;
+      }
+    } else if (e->matches(QKeySequence::Cut) || e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) {
+      return;  // the mask keeps no undo and its literals cannot be cut
+    } else {
+      const std::u32string typed = e->text().toStdU32String();
+      if (typed.empty() || typed[0] < 32 || typed[0] == 127 || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return QLineEdit::keyPressEvent(e);  // caret movement, selection, copy, Enter, Escape
+      if (start != end) m_mask.Delete(start, end);
+      caret = m_mask.TypeChar(start, typed[0]);
+    }
+    if (caret < 0) {
+      QApplication::beep();
+      return;
+    }
+    Show(caret);
+  }
+
+ private:
+  void Show(int caret) {
+    setText(QString::fromStdU32String(m_mask.DisplayText()));
+    setCursorPosition(caret);
+  }
+  InputMask m_mask;
+};
+
 InputBoxAnswer RunInputBox(const InputBoxRequest& r) {
   QFont font = QApplication::font();
   const DialogUnits du(font);
@@ -94,18 +169,16 @@ InputBoxAnswer RunInputBox(const InputBoxRequest& r) {
   prompt->setGeometry(du.Rect(45, 13, 204, 10));
   prompt->setWordWrap(true);
   prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  auto* field = new QLineEdit(dialog.get());
+  MaskedLineEdit* masked = r.mode == InputMode::kMasked ? new MaskedLineEdit(dialog.get(), r) : nullptr;
+  QLineEdit* field = masked ? masked : new QLineEdit(dialog.get());
   field->setGeometry(du.Rect(45, 26, 204, 14));
   if (r.mode == InputMode::kPassword) {
     QFont normal = field->font();
     normal.setWeight(QFont::Normal);
     field->setFont(normal);
     field->setEchoMode(QLineEdit::Password);
-  } else if (r.mode == InputMode::kMasked && !r.mask.empty()) {
-    const std::string blank = r.promptChar.empty() ? std::string(" ") : r.promptChar.substr(0, 1);
-    field->setInputMask(detail::ToQ(r.mask + ";" + blank));
   }
-  field->setText(detail::ToQ(r.defaultText));
+  if (masked == nullptr) field->setText(detail::ToQ(r.defaultText));
   auto* ok = new QPushButton(QStringLiteral("OK"), dialog.get());
   ok->setGeometry(du.Rect(77, 47, 50, 14));
   ok->setDefault(true);
@@ -126,16 +199,40 @@ InputBoxAnswer RunInputBox(const InputBoxRequest& r) {
   field->setFocus();
   InputBoxAnswer answer;
   if (dialog->exec() != QDialog::Accepted) return answer;
+  if (masked) return MaskedAnswer(r, masked->InputData());
   answer.ok = true;
   answer.result = detail::FromQ(field->text());
-  if (r.mode == InputMode::kMasked) {
-    answer.displayed = detail::FromQ(field->displayText());
-    // The typed characters: the field's text without the mask's fixed characters and blanks.
-    QString raw = field->text();
-    raw.remove(detail::ToQ(r.promptChar.empty() ? std::string(" ") : r.promptChar.substr(0, 1)));
-    answer.rawData = detail::FromQ(raw);
-    answer.result = r.dataAsResult ? answer.rawData : answer.displayed;
+  return answer;
+}
+
+QString NameFilterOf(const FileFilter& filter) {
+  QString patterns;
+  for (const std::string& pattern : filter.patterns) {
+    if (!patterns.isEmpty()) patterns += QLatin1Char(' ');
+    patterns += detail::ToQ(pattern);
   }
+  // The patterns ride in the last parentheses, which the dialog hides: the description shows as
+  // the project wrote it.
+  return detail::ToQ(filter.description) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+FileAnswer RunFileDialog(const FileRequest& r) {
+  QFileDialog dialog(detail::WidgetOf(r.owner), detail::ToQ(r.title), detail::ToQ(r.initialFolder));
+  dialog.setAcceptMode(r.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(!r.open ? QFileDialog::AnyFile : r.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+  QStringList filters;
+  for (const FileFilter& filter : ParseFileFilters(r.filters)) filters << NameFilterOf(filter);
+  if (!filters.isEmpty()) dialog.setNameFilters(filters);
+  std::string extension = r.defaultExtension;
+  while (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
+  if (!extension.empty()) dialog.setDefaultSuffix(detail::ToQ(extension));
+  if (!r.defaultName.empty())
+    dialog.selectFile(detail::ToQ(std::string(lvx::base::Utf8TruncateBytes(r.defaultName, kMaxFileNameBuffer))));
+  FileAnswer answer;
+  if (dialog.exec() != QDialog::Accepted) return answer;
+  answer.ok = true;
+  for (const QString& path : dialog.selectedFiles()) answer.paths.push_back(detail::FromQ(QDir::toNativeSeparators(path)));
   return answer;
 }
 
@@ -292,6 +389,73 @@ int PromptLineCount(int textWidth, int labelWidth) {
   return ratio > 0 ? static_cast<int>(std::ceil(ratio)) : 1;
 }
 
+InputBoxAnswer MaskedAnswer(const InputBoxRequest& r, const std::string& data) {
+  InputMask mask;
+  mask.SetMask(r.mask);
+  mask.SetPromptChar(PromptCharOf(r));
+  mask.SetInputDataUtf8(data);
+  InputBoxAnswer answer;
+  answer.ok = true;
+  if (mask.HasMask()) {
+    answer.displayed = mask.DisplayTextUtf8();
+    answer.rawData = mask.InputDataUtf8();
+  } else {
+    answer.displayed = answer.rawData = data;
+  }
+  answer.result = r.dataAsResult ? answer.rawData : answer.displayed;
+  return answer;
+}
+
+std::vector<FileFilter> ParseFileFilters(const std::string& filters) {
+  std::vector<FileFilter> out;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start < filters.size()) {
+    const std::size_t bar = filters.find('|', start);
+    parts.push_back(filters.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  // Pairs of description and patterns; an empty description ends the list, a description
+  // without patterns is dropped.
+  for (std::size_t i = 0; i + 1 < parts.size() && !parts[i].empty(); i += 2) {
+    FileFilter filter{parts[i], {}};
+    std::size_t from = 0;
+    const std::string& list = parts[i + 1];
+    while (from <= list.size()) {
+      const std::size_t semi = list.find(';', from);
+      std::string pattern = list.substr(from, semi == std::string::npos ? std::string::npos : semi - from);
+      while (!pattern.empty() && pattern.front() == ' ') pattern.erase(0, 1);
+      while (!pattern.empty() && pattern.back() == ' ') pattern.pop_back();
+      // "*.*" meant every file; here names need not have a dot.
+      if (pattern == "*.*") pattern = "*";
+      if (!pattern.empty()) filter.patterns.push_back(pattern);
+      if (semi == std::string::npos) break;
+      from = semi + 1;
+    }
+    if (!filter.patterns.empty()) out.push_back(std::move(filter));
+  }
+  return out;
+}
+
+std::string ChosenFilePath(const std::string& folder, const std::string& name, const std::string& defaultExtension) {
+  std::string path;
+  if (!name.empty() && (name.front() == '/' || name.front() == '\\')) {
+    path = name;
+  } else {
+    path = folder;
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+  }
+  std::string extension = defaultExtension;
+  while (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string_view last = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  if (!extension.empty() && last.find('.') == std::string_view::npos) path += "." + extension;
+  return path;
+}
+
 PageSearchResults SearchPages(const PageSearchRequest& request, const std::string& text, bool partial,
                               bool caseSensitive) {
   PageSearchResults results;
@@ -307,10 +471,21 @@ PageSearchResults SearchPages(const PageSearchRequest& request, const std::strin
 InputBoxAnswer PromptService::InputBox(const InputBoxRequest& r) {
   if (!Application::IsHeadless()) return RunInputBox(r);
   WriteHeadlessLine(r.caption, r.prompt);
+  if (r.mode == InputMode::kMasked) return MaskedAnswer(r, r.defaultText);
   InputBoxAnswer answer;
   answer.ok = true;
   answer.result = r.defaultText;
-  if (r.mode == InputMode::kMasked) answer.displayed = answer.rawData = r.defaultText;
+  return answer;
+}
+
+FileAnswer PromptService::BrowseFile(const FileRequest& r) {
+  if (!Application::IsHeadless()) return RunFileDialog(r);
+  WriteHeadlessLine(r.title, r.initialFolder);
+  FileAnswer answer;
+  if (r.defaultName.empty()) return answer;
+  answer.ok = true;
+  answer.paths.push_back(ChosenFilePath(
+      r.initialFolder, std::string(lvx::base::Utf8TruncateBytes(r.defaultName, kMaxFileNameBuffer)), r.defaultExtension));
   return answer;
 }
 
@@ -329,14 +504,16 @@ ComboBoxAnswer PromptService::ComboBox(const ComboBoxRequest& r) {
 }
 
 FolderAnswer PromptService::BrowseFolder(const FolderRequest& r) {
-  const std::string initial = r.initialFolder.substr(0, std::min(r.initialFolder.size(), kMaxFolderPath));
+  const std::string initial(lvx::base::Utf8TruncateBytes(r.initialFolder, kMaxFolderPath));
   FolderAnswer answer;
   if (Application::IsHeadless()) {
     WriteHeadlessLine("Browse for Folder", r.prompt);
     std::error_code error;
     if (!initial.empty() && std::filesystem::is_directory(initial, error)) {
+      // The path as a chooser gives it: without a separator at its end.
       answer.result = IDOK;
       answer.path = initial;
+      while (answer.path.size() > 1 && answer.path.back() == '/') answer.path.pop_back();
     }
     return answer;
   }
@@ -364,6 +541,7 @@ void PromptService::TimedMessage(const TimedMessageRequest& r) {
 
 InputBoxAnswer ShowInputBox(const InputBoxRequest& request) { return GetPromptService().InputBox(request); }
 ComboBoxAnswer ShowComboBox(const ComboBoxRequest& request) { return GetPromptService().ComboBox(request); }
+FileAnswer ShowFileDialog(const FileRequest& request) { return GetPromptService().BrowseFile(request); }
 FolderAnswer BrowseForFolder(const FolderRequest& request) { return GetPromptService().BrowseFolder(request); }
 PageSearchAnswer ShowPageSearch(const PageSearchRequest& request) { return GetPromptService().PageSearch(request); }
 void ShowTimedMessage(const TimedMessageRequest& request) { GetPromptService().TimedMessage(request); }

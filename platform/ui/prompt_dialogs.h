@@ -1,10 +1,11 @@
 #pragma once
 // The prompt dialogs of the "Dialog" library: text, password and masked input, a choice from a
-// list, a folder chooser, the keyword search over the pages and the timed message. Each goes
-// through the prompt service (platform/ui/prompt.h): the default service shows the dialog, and
-// in a run without a display writes "caption: text" as one line to standard error and answers as
-// the dialog's default button would (OK with the default text or item; a search that finds no
-// page; the timed message returns at once). Tests install a service of their own.
+// list, the file and folder choosers, the keyword search over the pages and the timed message.
+// Each goes through the prompt service (platform/ui/prompt.h): the default service shows the
+// dialog, and in a run without a display writes "caption: text" as one line to standard error
+// and answers as the dialog's default button would (OK with the default text or item; the file
+// chooser with its default file name, cancelled without one; a search that finds no page; the
+// timed message returns at once). Tests install a service of their own.
 
 #include <functional>
 #include <string>
@@ -52,6 +53,33 @@ struct ComboBoxAnswer {
   bool ok = false;
   std::string selection;  // the chosen item's text, or the typed text of an editable box
 };
+
+// The file chooser: an open or a save dialog. Filters are pairs of description and patterns,
+// each ended by "|" ("Text (*.txt)|*.txt;*.log|"); patterns within a pair are separated by ";".
+struct FileRequest {
+  Window* owner = nullptr;
+  bool open = true;
+  std::string title;
+  std::string initialFolder;
+  std::string filters = "All Files (*.*)|*.*|";
+  std::string defaultName;       // pre-filled file name (at most kMaxFileNameBuffer bytes of it)
+  std::string defaultExtension;  // appended to a typed name without one
+  bool multiple = false;         // open dialog: several files may be chosen
+};
+struct FileAnswer {
+  bool ok = false;                 // false: cancelled
+  std::vector<std::string> paths;  // full paths, in the order the dialog reports them
+};
+inline constexpr std::size_t kMaxFileNameBuffer = 29999;
+// One filter of the chooser: its description and its patterns ("*.*" matches every file).
+struct FileFilter {
+  std::string description;
+  std::vector<std::string> patterns;
+};
+std::vector<FileFilter> ParseFileFilters(const std::string& filters);
+// The path a chooser answers for a typed name: the name in the folder unless it is absolute,
+// the default extension added when the name has none.
+std::string ChosenFilePath(const std::string& folder, const std::string& name, const std::string& defaultExtension);
 
 struct FolderRequest {
   Window* owner = nullptr;
@@ -108,9 +136,14 @@ struct TimedMessageRequest {
 // The routes through the installed prompt service.
 InputBoxAnswer ShowInputBox(const InputBoxRequest& request);
 ComboBoxAnswer ShowComboBox(const ComboBoxRequest& request);
+FileAnswer ShowFileDialog(const FileRequest& request);
 FolderAnswer BrowseForFolder(const FolderRequest& request);
 PageSearchAnswer ShowPageSearch(const PageSearchRequest& request);
 void ShowTimedMessage(const TimedMessageRequest& request);
+
+// The answer of a masked input box whose field holds `data` typed into the request's mask with
+// its prompt character: the text shown, the characters at the input places, and the result.
+InputBoxAnswer MaskedAnswer(const InputBoxRequest& request, const std::string& data);
 
 // The index of the first item that begins with `prefix` without regard to case; -1 for none.
 int FindItemByPrefix(const std::vector<std::string>& items, const std::string& prefix);

@@ -41,17 +41,9 @@ void PushNamesOrNil(lua_State* L, const std::vector<std::string>& names) {
     PushStringArray(L, names);
 }
 
-// The pages in project order, empty slots skipped.
-std::vector<CLumivexMenuPage*> Pages(const CRuntimeDoc* doc) {
-  std::vector<CLumivexMenuPage*> pages;
-  for (int i = 0; doc && i < doc->GetPageCount(); ++i)
-    if (CLumivexMenuPage* page = doc->GetPage(i)) pages.push_back(page);
-  return pages;
-}
-
 // The first page of exactly that name (the script actions).
 CLumivexMenuPage* FindPageExact(const CRuntimeDoc* doc, const std::string& name) {
-  for (CLumivexMenuPage* page : Pages(doc))
+  for (CLumivexMenuPage* page : ProjectPages(doc))
     if (page->m_name == name) return page;
   return nullptr;
 }
@@ -98,7 +90,7 @@ int Application_GetCurrentPage(lua_State* L) {
 int Application_GetPages(lua_State* L) {
   ResetScriptLastError(L);
   std::vector<std::string> names;
-  for (const CLumivexMenuPage* page : Pages(GetRuntimeDoc())) names.push_back(page->m_name);
+  for (const CLumivexMenuPage* page : ProjectPages(GetRuntimeDoc())) names.push_back(page->m_name);
   SetScriptLastError(L, kResultSuccess);
   PushNamesOrNil(L, names);
   return 1;
@@ -280,7 +272,7 @@ int Application_SearchKeywords(lua_State* L) {
   const bool caseSensitive = lua_gettop(L) >= 3 ? LuaCheckBoolean(L, 3) : true;
   bool any = false;
   lua_newtable(L);
-  for (const CLumivexMenuPage* page : Pages(GetRuntimeDoc())) {
+  for (const CLumivexMenuPage* page : ProjectPages(GetRuntimeDoc())) {
     std::vector<std::string> matches;
     if (page->SearchKeywords(matches, text, partial, caseSensitive, true) <= 0 || matches.empty()) continue;
     PushStringArray(L, matches);
@@ -303,11 +295,11 @@ int Application_MakeKeywordIndex(lua_State* L) {
   std::map<std::string, std::vector<std::string>> index;
   if (sorted) {
     std::map<std::string, CSortedStringList> sortedIndex;
-    for (const CLumivexMenuPage* page : Pages(GetRuntimeDoc())) page->AddToSortedKeywordIndex(sortedIndex);
+    for (const CLumivexMenuPage* page : ProjectPages(GetRuntimeDoc())) page->AddToSortedKeywordIndex(sortedIndex);
     for (const auto& [keyword, list] : sortedIndex)
       for (int i = 0; i < list.GetCount(); ++i) index[keyword].push_back(list.GetAt(i));
   } else {
-    for (const CLumivexMenuPage* page : Pages(GetRuntimeDoc())) page->AddToKeywordIndex(index);
+    for (const CLumivexMenuPage* page : ProjectPages(GetRuntimeDoc())) page->AddToKeywordIndex(index);
   }
   SetScriptLastError(L, kResultSuccess);
   if (index.empty()) {
@@ -413,3 +405,10 @@ const luaL_Reg kPageAndDialogActions[] = {
 }  // namespace
 
 void AddApplicationPageActions(lua_State* L) { luaL_setfuncs(L, kPageAndDialogActions, 0); }
+
+std::vector<CLumivexMenuPage*> ProjectPages(const CRuntimeDoc* doc) {
+  std::vector<CLumivexMenuPage*> pages;
+  for (int i = 0; doc && i < doc->GetPageCount(); ++i)
+    if (CLumivexMenuPage* page = doc->GetPage(i)) pages.push_back(page);
+  return pages;
+}

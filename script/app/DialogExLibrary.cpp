@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/LVXPrint.h"
 #include "core/LumivexMenuDialog.h"
 #include "core/MainFrame.h"
 #include "core/PageDialog.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/prompt.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ContainerActions.h"
+#include "script/app/ContainerOperations.h"
 
 namespace {
 
@@ -191,22 +193,43 @@ int DialogEx_GetSize(lua_State* L) {
   return 1;
 }
 
-// "DialogEx.Print"([show print dialog = true], [enlarge to fit = true]).
+// "DialogEx.Print"([show print dialog = true], [enlarge to fit = true]): the innermost dialog's
+// picture on one sheet. As with the page, a missing printer or a failed job is reported; a
+// print dialog the user closed is not a failure.
 int DialogEx_Print(lua_State* L) {
   ResetScriptLastError(L);
   const bool showDialog = ArgGiven(L, 1) ? LuaCheckBoolean(L, 1) : true;
   const bool enlarge = ArgGiven(L, 2) ? LuaCheckBoolean(L, 2) : true;
   CPageDialogWnd* window = CurrentDialogWnd();
-  CRuntimeDoc* doc = GetRuntimeDoc();
-  if (window == nullptr || !window->IsWindow() || doc == nullptr) {
+  CLumivexMenuDialog* dialog = window ? window->GetDialog() : nullptr;
+  if (window == nullptr || !window->IsWindow() || dialog == nullptr) {
     SetScriptLastError(L, kNoDialogOpen);
     return 0;
   }
-  // Printing is a subsystem of its own; until it joins nothing is printed, and that is no
-  // success.
-  static_cast<void>(showDialog);
-  static_cast<void>(enlarge);
-  SetScriptLastError(L, kResultGenericFailure);
+  CLVXDialogPrint print(window, dialog, window->GetVisibleDialogRect(), showDialog, enlarge);
+  const CKTPrintBase::Outcome outcome = print.Print();
+  const bool failed = outcome == CKTPrintBase::Outcome::NoPrinter || outcome == CKTPrintBase::Outcome::Failed;
+  SetScriptLastError(L, failed ? kResultGenericFailure : kResultSuccess);
+  return 0;
+}
+
+// "DialogEx.CreateObject"(kind, name, properties): a new object in the innermost open dialog,
+// made by the kind's description, drawn on the dialog window unless the dialog's redraw switch
+// is off. 5001 without an open dialog window.
+int DialogEx_CreateObject(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const int kind = LuaGetInt(L, 1);
+  const std::string name = LuaCheckString(L, 2);
+  LuaCheckTable(L, 3);
+  CPageDialogWnd* window = CurrentDialogWnd();
+  CLumivexMenuDialog* dialog = window ? window->GetDialog() : nullptr;
+  if (dialog == nullptr || !window->IsWindow()) {
+    SetScriptLastError(L, kNoDialogOpen);
+    return 0;
+  }
+  SetScriptLastError(L, CreateContainerObject(L, *dialog, name, kind, dialog->IsRedrawEnabled(), window,
+                                              lvx::base::Point{0, 0}));
   return 0;
 }
 
@@ -259,9 +282,9 @@ int DialogEx_SetObjectScript(lua_State* L) { return ContainerAction_SetObjectScr
 int DialogEx_SetObjectZOrder(lua_State* L) { return ContainerAction_SetObjectZOrder(L, kCurrentDialog); }
 int DialogEx_SetRadioValue(lua_State* L) { return ContainerAction_SetRadioValue(L, kCurrentDialog); }
 
-// "CreateObject" joins with the object factory.
 const luaL_Reg kDialogExActions[] = {
     {"ClickObject", DialogEx_ClickObject},
+    {"CreateObject", DialogEx_CreateObject},
     {"DeleteObject", DialogEx_DeleteObject},
     {"EnumerateObjects", DialogEx_EnumerateObjects},
     {"GetFocus", DialogEx_GetFocus},

@@ -1,24 +1,38 @@
 // "Dialog": the ready-made modal windows scripts talk to the user with. Every action waits
-// until its window has closed. The message box goes through the prompt service of the window
-// layer (so an unattended run answers the default button); the picture splash waits in its own
-// window; the movie and video splashes answer as they do without a player for their media.
+// until its window has closed. The message box and the prompt dialogs (file and folder
+// choosers, input boxes, the combo-box prompt, the page search and the timed message) go
+// through the prompt service of the window layer, so an unattended run answers their default
+// buttons; the picture splash waits in its own window; the movie and video splashes answer as
+// they do without a player for their media.
 
+#include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
+#include "core/LumivexMenuPage.h"
 #include "core/MainFrame.h"
 #include "core/PageDialog.h"
 #include "core/PageDialogWndStack.h"
 #include "core/RuntimeDoc.h"
 #include "core/SplashImageWnd.h"
+#include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/prompt_dialogs.h"
 #include "script/ScriptLibraries.h"
+#include "script/app/ApplicationPageActions.h"
 
 namespace {
 
 constexpr int kMessageBoxFailed = 1106;
 constexpr int kMediaNotReadable = 1110;
 constexpr int kSplashImageWindowFailed = 2702;
+constexpr int kNoDocument = 9999;
+// What the text prompts answer when the user cancels.
+constexpr const char* kCancel = "CANCEL";
+// The folder chooser's flags: file-system folders only, an edit box, the new dialog style.
+constexpr unsigned kFolderBrowseFlags = 0x51;
 
 bool ArgGiven(lua_State* L, int index) { return lua_gettop(L) >= index; }
 
@@ -52,6 +66,256 @@ int Dialog_Message(lua_State* L) {
   const int result = ui::MessageBox(DialogOwner(), text, title, flags);
   SetScriptLastError(L, result == 0 ? kMessageBoxFailed : kResultSuccess);
   lua_pushinteger(L, result);
+  return 1;
+}
+
+void PushString(lua_State* L, const std::string& s) { lua_pushlstring(L, s.data(), s.size()); }
+
+// A string argument when its position exists, else the default.
+std::string StringArg(lua_State* L, int index, const std::string& def) {
+  return ArgGiven(L, index) ? LuaCheckString(L, index) : def;
+}
+// The icon style argument when its position exists, mapped.
+int IconArg(lua_State* L, int index, int def) { return MapIconStyle(ArgGiven(L, index) ? LuaGetInt(L, index) : def); }
+
+// "Dialog.FileBrowse"(open, title, folder, [filters], [default name], [default extension],
+// [multiple], [eighth]): a table of the chosen full paths; {"CANCEL"} when cancelled; nil when
+// OK chose nothing.
+int Dialog_FileBrowse(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  ui::FileRequest request;
+  request.open = LuaCheckBoolean(L, 1);
+  request.title = LuaCheckString(L, 2);
+  request.initialFolder = ResolvePath(L, LuaCheckString(L, 3));
+  request.filters = StringArg(L, 4, request.filters);
+  request.defaultName = StringArg(L, 5, "");
+  request.defaultExtension = StringArg(L, 6, "");
+  request.multiple = ArgGiven(L, 7) ? LuaCheckBoolean(L, 7) : false;
+  // The eighth asks that the path exist, which the chooser requires anyway: only its type counts.
+  if (ArgGiven(L, 8)) static_cast<void>(LuaCheckBoolean(L, 8));
+  request.owner = DialogOwner();
+  const ui::FileAnswer answer = ui::ShowFileDialog(request);
+  if (!answer.ok) {
+    lua_createtable(L, 1, 0);
+    lua_pushstring(L, kCancel);
+    lua_rawseti(L, -2, 1);
+  } else if (answer.paths.empty()) {
+    lua_pushnil(L);
+  } else {
+    lua_createtable(L, static_cast<int>(answer.paths.size()), 0);
+    for (std::size_t i = 0; i < answer.paths.size(); ++i) {
+      PushString(L, answer.paths[i]);
+      lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+  }
+  SetScriptLastError(L, kResultSuccess);
+  return 1;
+}
+
+// "Dialog.FolderBrowse"(prompt, folder): the chosen folder, or "CANCEL" (also for a choice
+// that is no folder on disk).
+int Dialog_FolderBrowse(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  ui::FolderRequest request;
+  request.prompt = LuaCheckString(L, 1);
+  std::string folder = ResolvePath(L, LuaCheckString(L, 2));
+  while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+  request.initialFolder = folder + "/";
+  request.flags = kFolderBrowseFlags;
+  request.owner = DialogOwner();
+  const ui::FolderAnswer answer = ui::BrowseForFolder(request);
+  PushString(L, answer.result == IDOK ? answer.path : std::string(kCancel));
+  SetScriptLastError(L, kResultSuccess);
+  return 1;
+}
+
+// The input box of "Input", "PasswordInput" and "MaskedInput"; it has no parent window.
+ui::InputBoxAnswer RunInputBox(ui::InputBoxRequest& request) {
+  request.owner = nullptr;
+  return ui::ShowInputBox(request);
+}
+
+// "Dialog.Input"(title, prompt, [default text], [icon style = 0]): the text, or "CANCEL".
+int Dialog_Input(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  ui::InputBoxRequest request;
+  request.caption = LuaCheckString(L, 1);
+  request.prompt = LuaCheckString(L, 2);
+  request.defaultText = StringArg(L, 3, "");
+  request.iconStyle = IconArg(L, 4, 0);
+  request.mode = ui::InputMode::kPlain;
+  const ui::InputBoxAnswer answer = RunInputBox(request);
+  PushString(L, answer.ok ? answer.result : std::string(kCancel));
+  SetScriptLastError(L, kResultSuccess);
+  return 1;
+}
+
+// "Dialog.PasswordInput"(title, prompt, [icon style = 32]): the text as typed, or "CANCEL".
+int Dialog_PasswordInput(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  ui::InputBoxRequest request;
+  request.caption = LuaCheckString(L, 1);
+  request.prompt = LuaCheckString(L, 2);
+  request.iconStyle = IconArg(L, 3, 32);
+  request.mode = ui::InputMode::kPassword;
+  const ui::InputBoxAnswer answer = RunInputBox(request);
+  PushString(L, answer.ok ? answer.result : std::string(kCancel));
+  SetScriptLastError(L, kResultSuccess);
+  return 1;
+}
+
+// "Dialog.MaskedInput"(title, prompt, mask, [default text], [icon style = 0], [prompt
+// character = " "]): {Displayed = the text as shown, Data = the typed characters}; nil when
+// cancelled.
+int Dialog_MaskedInput(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  ui::InputBoxRequest request;
+  request.caption = LuaCheckString(L, 1);
+  request.prompt = LuaCheckString(L, 2);
+  request.mask = LuaCheckString(L, 3);
+  request.defaultText = StringArg(L, 4, "");
+  request.iconStyle = IconArg(L, 5, 0);
+  request.promptChar = StringArg(L, 6, " ");
+  request.mode = ui::InputMode::kMasked;
+  const ui::InputBoxAnswer answer = RunInputBox(request);
+  if (answer.ok) {
+    lua_createtable(L, 0, 2);
+    PushString(L, answer.displayed);
+    lua_setfield(L, -2, "Displayed");
+    PushString(L, answer.rawData);
+    lua_setfield(L, -2, "Data");
+  } else {
+    lua_pushnil(L);
+  }
+  SetScriptLastError(L, kResultSuccess);
+  return 1;
+}
+
+// Sets `text` from the settings table's key when its value is a string or a number.
+void SettingText(lua_State* L, int table, const char* key, std::string& text) {
+  lua_getfield(L, table, key);
+  if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
+    lua_pushvalue(L, -1);
+    std::size_t length = 0;
+    const char* value = lua_tolstring(L, -1, &length);
+    text.assign(value, length);
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+}
+void SettingFlag(lua_State* L, int table, const char* key, bool& flag) {
+  lua_getfield(L, table, key);
+  if (lua_type(L, -1) == LUA_TBOOLEAN) flag = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
+}
+
+// "Dialog.PageSearch"([settings]): the keyword search over the project's pages; a result
+// double-clicked jumps there through "Page.Jump".
+int Dialog_PageSearch(lua_State* L) {
+  ResetScriptLastError(L);
+  CRuntimeDoc* doc = GetRuntimeDoc();
+  if (doc == nullptr) {
+    SetScriptLastError(L, kNoDocument);
+    return 0;
+  }
+  const bool settings = LuaArgPresent(L, 1);
+  if (settings) LuaCheckTable(L, 1);
+  ui::PageSearchRequest request;
+  if (settings) {
+    SettingText(L, 1, "DialogTitle", request.caption);
+    SettingText(L, 1, "SearchForLabel", request.searchLabel);
+    SettingText(L, 1, "AllowPartialMatches", request.partialLabel);
+    SettingText(L, 1, "CaseSensitive", request.caseLabel);
+    SettingText(L, 1, "ResultsGroup", request.resultsLabel);
+    SettingText(L, 1, "SearchButton", request.searchButton);
+    SettingText(L, 1, "CancelButton", request.cancelButton);
+    SettingFlag(L, 1, "AllowPartialMatchesCheckbox", request.partial);
+    SettingFlag(L, 1, "CaseSensitiveCheckbox", request.caseSensitive);
+  }
+  const std::vector<CLumivexMenuPage*> pages = ProjectPages(doc);
+  for (const CLumivexMenuPage* page : pages) request.pages.push_back({page->m_name, page->m_description});
+  request.matches = [&pages](std::size_t index, const std::string& text, bool partial, bool caseSensitive) {
+    return index < pages.size() && pages[index]->HasKeyword(text, partial, caseSensitive);
+  };
+  const ui::PageSearchAnswer answer = ui::ShowPageSearch(request);
+  if (!answer.page.empty()) {
+    // The jump goes through the page library as a script's would; the name is handed over as a
+    // value, so no page name can change the code that runs. Its failure ends only the jump.
+    lua_getglobal(L, "Page");
+    if (lua_istable(L, -1))
+      lua_getfield(L, -1, "Jump");
+    else
+      lua_pushnil(L);
+    lua_remove(L, -2);
+    PushString(L, answer.page);
+    if (CLUAEngine* engine = CLUAEngine::FromState(L))
+      engine->Call(L, 1, 0, ScriptErrorPolicy::kReport);
+    else
+      lua_pop(L, 2);
+  }
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
+// "Dialog.TimedMessage"(title, text, milliseconds, [icon style = 0]): the message shown for
+// that long, the program's windows kept running meanwhile.
+int Dialog_TimedMessage(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  ui::TimedMessageRequest request;
+  request.caption = LuaCheckString(L, 1);
+  request.message = LuaCheckString(L, 2);
+  // The wait ends once the elapsed milliseconds exceed the duration: a fraction counts whole.
+  const double ms = LuaGetNumber(L, 3);
+  const double whole = std::isnan(ms) ? 0.0 : std::ceil(ms);
+  request.milliseconds = whole <= 0 ? 0
+                         : whole >= static_cast<double>(std::numeric_limits<int>::max())
+                             ? std::numeric_limits<int>::max()
+                             : static_cast<int>(whole);
+  request.iconStyle = IconArg(L, 4, 0);
+  request.owner = DialogOwner();
+  ui::ShowTimedMessage(request);
+  SetScriptLastError(L, kResultSuccess);
+  return 0;
+}
+
+// "Dialog.ComboBox"(title, prompt, items, default selection, [sorted = false], [editable =
+// false], [icon style = 32]): the chosen item or the typed text, or "CANCEL".
+int Dialog_ComboBox(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 4);
+  ui::ComboBoxRequest request;
+  request.title = LuaCheckString(L, 1);
+  request.prompt = LuaCheckString(L, 2);
+  LuaCheckTable(L, 3);
+  request.defaultSelection = LuaCheckString(L, 4);
+  request.sorted = LuaArgPresent(L, 5) ? LuaCheckBoolean(L, 5) : false;
+  request.editable = LuaArgPresent(L, 6) ? LuaCheckBoolean(L, 6) : false;
+  request.iconStyle = MapIconStyle(LuaArgPresent(L, 7) ? LuaGetInt(L, 7) : 32);
+  // The items in table order; a value that is no text gives an empty item.
+  lua_pushnil(L);
+  while (lua_next(L, 3) != 0) {
+    const int type = lua_type(L, -1);
+    std::string item;
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+      lua_pushvalue(L, -1);
+      std::size_t length = 0;
+      const char* text = lua_tolstring(L, -1, &length);
+      item.assign(text, length);
+      lua_pop(L, 1);
+    }
+    request.items.push_back(std::move(item));
+    lua_pop(L, 1);
+  }
+  request.owner = DialogOwner();
+  const ui::ComboBoxAnswer answer = ui::ShowComboBox(request);
+  PushString(L, answer.ok ? answer.selection : std::string(kCancel));
+  SetScriptLastError(L, kResultSuccess);
   return 1;
 }
 
@@ -107,10 +371,18 @@ int Dialog_SplashVideo(lua_State* L) {
 }
 
 const luaL_Reg kDialogActions[] = {
+    {"FileBrowse", Dialog_FileBrowse},
+    {"FolderBrowse", Dialog_FolderBrowse},
+    {"Input", Dialog_Input},
+    {"MaskedInput", Dialog_MaskedInput},
     {"Message", Dialog_Message},
+    {"PageSearch", Dialog_PageSearch},
+    {"PasswordInput", Dialog_PasswordInput},
     {"SplashImage", Dialog_SplashImage},
     {"SplashFlash", Dialog_SplashFlash},
     {"SplashVideo", Dialog_SplashVideo},
+    {"TimedMessage", Dialog_TimedMessage},
+    {"ComboBox", Dialog_ComboBox},
     {nullptr, nullptr},
 };
 

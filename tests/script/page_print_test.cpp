@@ -1,6 +1,6 @@
-// "Page.Print": the placement arithmetic, a page printed into a PDF file and read back (its
-// picture at the printer's scale, centred, or enlarged to fill the paper), and the jobs that
-// cannot print.
+// "Page.Print" and "DialogEx.Print": the placement arithmetic, a page and a dialog printed into a
+// PDF file and read back (the picture at the printer's scale, centred, or enlarged to fill the
+// paper), and the jobs that cannot print.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -72,6 +72,21 @@ void RedBluePage(CProjectData& project) {
   page.AddObject(std::make_unique<FilledBox>("Blue", Rect{100, 0, 200, 100}, RGB(0, 0, 255)));
 }
 
+// A 200 x 100 dialog "Printed", red on its left half and blue on its right, that runs `onShow`
+// when it is shown.
+void AddRedBlueDialog(CProjectData& project, const std::string& onShow) {
+  auto dialog = std::make_unique<CLumivexMenuDialog>();
+  dialog->m_name = "Printed";
+  dialog->SetStyle(1);
+  dialog->m_width = 200;
+  dialog->m_height = 100;
+  dialog->AddObject(std::make_unique<FilledBox>("NoWindow", Rect{0, 0, 10, 10}, RGB(0, 0, 0), kKindWeb));
+  dialog->AddObject(std::make_unique<FilledBox>("Red", Rect{0, 0, 100, 100}, RGB(255, 0, 0)));
+  dialog->AddObject(std::make_unique<FilledBox>("Blue", Rect{100, 0, 200, 100}, RGB(0, 0, 255)));
+  dialog->FindEvent("On Show")->SetScript(onShow);
+  project.m_dialogs.push_back(std::move(dialog));
+}
+
 struct PrintedPage {
   QSizeF paperPoints;
   QImage image;  // rendered at kDpi
@@ -99,6 +114,39 @@ QRect Find(const QImage& image, QRgb colour) {
         box |= QRect(x, y, 1, 1);
     }
   return box;
+}
+
+// The sheet of a 200 x 100 picture red on its left half and blue on its right: landscape
+// letter, the picture centred at its natural size, or enlarged to the printable width.
+void ExpectRedBlueSheet(const std::string& pdf, bool fills) {
+  const PrintedPage printed = ReadBack(pdf);
+  ASSERT_FALSE(printed.image.isNull());
+  // Letter paper in landscape: 11 by 8.5 inches.
+  EXPECT_NEAR(printed.paperPoints.width(), 792, 1);
+  EXPECT_NEAR(printed.paperPoints.height(), 612, 1);
+  const QRect red = Find(printed.image, qRgb(255, 0, 0));
+  const QRect blue = Find(printed.image, qRgb(0, 0, 255));
+  ASSERT_FALSE(red.isEmpty());
+  ASSERT_FALSE(blue.isEmpty());
+  // The page's two halves side by side, equally wide, as high as each other; the smoothed
+  // edge between them grows with the enlargement.
+  const int width = blue.right() + 1 - red.left();
+  const double blur = 2.0 * width / 200 + 2;
+  EXPECT_NEAR(blue.left(), red.right() + 1, blur);
+  EXPECT_NEAR(red.width(), blue.width(), 2);
+  EXPECT_NEAR(red.top(), blue.top(), 1);
+  EXPECT_NEAR(red.height(), blue.height(), 1);
+  EXPECT_NEAR(width, 2 * red.height(), 3);
+  if (fills) {
+    // Twice as wide as high, it fills the printable width: all but the margins.
+    EXPECT_GT(width, printed.image.width() * 8 / 10);
+  } else {
+    // The natural size: 200 screen pixels at 96 per inch.
+    EXPECT_NEAR(width, 200 * kDpi / 96, 3);
+  }
+  // Centred on the paper (the margins are even).
+  EXPECT_NEAR(red.left() + width / 2.0, printed.image.width() / 2.0, 3);
+  EXPECT_NEAR(red.top() + red.height() / 2.0, printed.image.height() / 2.0, 3);
 }
 
 class PagePrint : public ::testing::Test {
@@ -129,34 +177,29 @@ TEST_F(PagePrint, PageLandsOnLandscapeLetterAtThePrintersScale) {
     lvx::test::FrameRun run(RedBluePage);
     ASSERT_TRUE(run.lua.Eval(c.call).ok);
     EXPECT_EQ(run.Eval("Application.GetLastError()"), "0");
-    const PrintedPage printed = ReadBack(m_pdf);
-    ASSERT_FALSE(printed.image.isNull());
-    // Letter paper in landscape: 11 by 8.5 inches.
-    EXPECT_NEAR(printed.paperPoints.width(), 792, 1);
-    EXPECT_NEAR(printed.paperPoints.height(), 612, 1);
-    const QRect red = Find(printed.image, qRgb(255, 0, 0));
-    const QRect blue = Find(printed.image, qRgb(0, 0, 255));
-    ASSERT_FALSE(red.isEmpty());
-    ASSERT_FALSE(blue.isEmpty());
-    // The page's two halves side by side, equally wide, as high as each other; the smoothed
-    // edge between them grows with the enlargement.
-    const int width = blue.right() + 1 - red.left();
-    const double blur = 2.0 * width / 200 + 2;
-    EXPECT_NEAR(blue.left(), red.right() + 1, blur);
-    EXPECT_NEAR(red.width(), blue.width(), 2);
-    EXPECT_NEAR(red.top(), blue.top(), 1);
-    EXPECT_NEAR(red.height(), blue.height(), 1);
-    EXPECT_NEAR(width, 2 * red.height(), 3);
-    if (c.fills) {
-      // Twice as wide as high, it fills the printable width: all but the margins.
-      EXPECT_GT(width, printed.image.width() * 8 / 10);
-    } else {
-      // The natural size: 200 screen pixels at 96 per inch.
-      EXPECT_NEAR(width, 200 * kDpi / 96, 3);
-    }
-    // Centred on the paper (the margins are even).
-    EXPECT_NEAR(red.left() + width / 2.0, printed.image.width() / 2.0, 3);
-    EXPECT_NEAR(red.top() + red.height() / 2.0, printed.image.height() / 2.0, 3);
+    ExpectRedBlueSheet(m_pdf, c.fills);
+  }
+}
+
+TEST_F(PagePrint, DialogLandsOnLandscapeLetterAtThePrintersScale) {
+  struct Case {
+    const char* call;
+    bool fills;
+  } cases[] = {
+      {"DialogEx.Print(false, false)", false},
+      {"DialogEx.Print(false)", true},
+      {"DialogEx.Print()", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    std::remove(m_pdf.c_str());
+    lvx::test::FrameRun run([&](CProjectData& project) {
+      AddRedBlueDialog(project, std::string(c.call) + " code = Application.GetLastError() DialogEx.Close(0)");
+    });
+    ASSERT_TRUE(run.lua.Eval("shown = DialogEx.Show('Printed')").ok);
+    EXPECT_EQ(run.Eval("shown"), "0");
+    EXPECT_EQ(run.Eval("code"), "0");
+    ExpectRedBlueSheet(m_pdf, c.fills);
   }
 }
 
@@ -169,14 +212,22 @@ TEST_F(PagePrint, JobsThatCannotPrintAreReported) {
       {"Page.Print(false)", true, "9999"},
       {"Page.Print(true, false)", true, "9999"},
       {"Page.Print(false)", false, "0"},
+      {"DialogEx.Print(false)", true, "9999"},
+      {"DialogEx.Print(true, false)", true, "9999"},
+      {"DialogEx.Print(false)", false, "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
-    lvx::test::FrameRun run(RedBluePage);
+    // The dialog prints itself when shown; the page is printed by the test's own call.
+    lvx::test::FrameRun run([&](CProjectData& project) {
+      RedBluePage(project);
+      AddRedBlueDialog(project, std::string(c.call) + " code = Application.GetLastError() DialogEx.Close(0)");
+    });
     ui::SetPrintToFile(c.noPrinter ? "" : m_pdf);
     ui::SetNoPrinterForTests(c.noPrinter);
-    ASSERT_TRUE(run.lua.Eval(c.call).ok);
-    EXPECT_EQ(run.Eval("Application.GetLastError()"), c.code);
+    const bool onDialog = std::string(c.call).rfind("DialogEx.", 0) == 0;
+    ASSERT_TRUE(run.lua.Eval(onDialog ? "DialogEx.Show('Printed')" : c.call).ok);
+    EXPECT_EQ(run.Eval(onDialog ? "code" : "Application.GetLastError()"), c.code);
   }
 }
 

@@ -174,4 +174,77 @@ TEST(PromptDialogs, PageSearchListsMatchesByDescriptionOrName) {
   EXPECT_EQ(seen[0], "word+p");
 }
 
+TEST(PromptDialogs, FileFiltersAndChosenPaths) {
+  struct FilterCase {
+    const char* text;
+    const char* parsed;  // description=patterns, ... joined with ";"
+  };
+  const FilterCase filters[] = {
+      {"All Files (*.*)|*.*|", "All Files (*.*)=*"},
+      {"Text|*.txt; *.log|Pictures|*.png;*.jpg|", "Text=*.txt,*.log;Pictures=*.png,*.jpg"},
+      {"Text|*.txt", "Text=*.txt"},             // the last bar may be missing
+      {"Lone|", ""},                             // a description without patterns
+      {"|*.txt|Text|*.txt|", ""},                // an empty description ends the list
+      {"Empty|;|Text|*.txt|", "Text=*.txt"},     // no pattern at all: dropped
+      {"", ""},
+  };
+  for (const FilterCase& c : filters) {
+    std::string parsed;
+    for (const ui::FileFilter& f : ui::ParseFileFilters(c.text)) {
+      if (!parsed.empty()) parsed += ";";
+      parsed += f.description + "=";
+      for (std::size_t i = 0; i < f.patterns.size(); ++i) parsed += (i ? "," : "") + f.patterns[i];
+    }
+    EXPECT_EQ(parsed, c.parsed) << c.text;
+  }
+
+  struct PathCase {
+    const char* folder;
+    const char* name;
+    const char* extension;
+    const char* path;
+  };
+  const PathCase paths[] = {
+      {"/home/u/docs", "notes", "txt", "/home/u/docs/notes.txt"},
+      {"/home/u/docs/", "notes.md", "txt", "/home/u/docs/notes.md"},  // a name with an extension keeps it
+      {"/home/u/docs//", "notes", ".txt", "/home/u/docs/notes.txt"},
+      {"/home/u/docs", "/tmp/x", "", "/tmp/x"},                        // an absolute name stands
+      {"/", "a", "", "/a"},
+      {"/home/u/v1.2", "notes", "txt", "/home/u/v1.2/notes.txt"},     // only the name's own dot counts
+  };
+  for (const PathCase& c : paths)
+    EXPECT_EQ(ui::ChosenFilePath(c.folder, c.name, c.extension), c.path) << c.folder << " " << c.name;
+}
+
+TEST(PromptDialogs, MaskedAnswerGoesThroughTheMask) {
+  struct Case {
+    const char* mask;
+    const char* promptChar;
+    const char* data;
+    bool dataAsResult;
+    const char* displayed;
+    const char* raw;
+  };
+  const Case cases[] = {
+      {"(###) ###-####", " ", "5551234567", false, "(555) 123-4567", "5551234567"},
+      {"(###) ###-####", "_", "555", false, "(555) ___-____", "555_______"},
+      // A refused character leaves its place open; the next goes to the next place.
+      {"##-##", "*x", "1a2", true, "1*-2*", "1*2*"},
+      {"", " ", "plain", false, "plain", "plain"},    // no mask: the text as it is
+      {">><", " ", "abC", false, "ABc", "ABc"},  // upper- and lower-case places
+  };
+  for (const Case& c : cases) {
+    ui::InputBoxRequest request;
+    request.mode = ui::InputMode::kMasked;
+    request.mask = c.mask;
+    request.promptChar = c.promptChar;
+    request.dataAsResult = c.dataAsResult;
+    const ui::InputBoxAnswer answer = ui::MaskedAnswer(request, c.data);
+    EXPECT_TRUE(answer.ok);
+    EXPECT_EQ(answer.displayed, c.displayed) << c.mask << " " << c.data;
+    EXPECT_EQ(answer.rawData, c.raw) << c.mask << " " << c.data;
+    EXPECT_EQ(answer.result, c.dataAsResult ? c.raw : c.displayed) << c.mask;
+  }
+}
+
 }  // namespace
