@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
@@ -320,6 +322,23 @@ PageSearchAnswer RunPageSearch(const PageSearchRequest& r) {
   return answer;
 }
 
+// Swallows left-button and mouse-move input to every window of the program.
+class LeftMouseFilter : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseMove:
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+      default:
+        return false;
+    }
+  }
+};
+
 void RunTimedMessage(const TimedMessageRequest& r) {
   const DialogUnits du(QApplication::font());
   std::unique_ptr<QDialog> dialog(MakeDialog(r.owner, r.caption, 198, 36, du));
@@ -342,8 +361,16 @@ void RunTimedMessage(const TimedMessageRequest& r) {
     dialogWidth -= icon->width();
   }
   dialog->setFixedSize(std::max(1, dialogWidth), std::max(1, dialog->height() - dy));
-  QTimer::singleShot(std::max(0, r.milliseconds), dialog.get(), &QDialog::accept);
-  dialog->exec();
+  // Modeless: the program's windows keep their keyboard and other buttons while it shows; only
+  // left-button and mouse-move input is swallowed until the time is up.
+  dialog->setModal(false);
+  dialog->show();
+  LeftMouseFilter filter;
+  qApp->installEventFilter(&filter);
+  QEventLoop wait;
+  QTimer::singleShot(std::max(0, r.milliseconds), &wait, &QEventLoop::quit);
+  wait.exec();
+  qApp->removeEventFilter(&filter);
 }
 
 }  // namespace
