@@ -2,6 +2,8 @@
 // the page view. Each frame is composed from the two snapshots and shown (painted) in the view;
 // the time of a frame, composing and showing, is compared with one 60 Hz frame (16.7 ms). The
 // clock advances by one display frame per frame without waiting, so only the work is timed.
+// TransitionPlugin plays the same through a transition plug-in (the tests' wiping plug-in, loaded
+// from its file for each transition as the runtime does).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_project.h"
+#include "core/KTTransitionDLLManager.h"
 #include "core/MainFrame.h"
 #include "core/PageTransition.h"
 #include "core/RuntimeDoc.h"
@@ -103,33 +106,49 @@ Runtime* TheRuntime() {
   return opened ? &runtime : nullptr;
 }
 
-void Transition(benchmark::State& state) {
+void Play(benchmark::State& state, ITransitionEffect& effect, const char* what) {
   Runtime* rt = TheRuntime();
   if (rt == nullptr) {
     state.SkipWithError("the project did not open");
     return;
   }
-  CrossFade fade;
   std::vector<double> frames;
   for (auto _ : state) {
     TimingClock clock;
-    rt->frame->GetView()->RunPageTransition(rt->oldPage, rt->newPage, fade, &clock);
+    rt->frame->GetView()->RunPageTransition(rt->oldPage, rt->newPage, effect, &clock);
     clock.Finish();
     frames.insert(frames.end(), clock.frameMs.begin(), clock.frameMs.end());
   }
+  if (frames.size() < 2) {
+    state.SkipWithError("no frames were shown");
+    return;
+  }
   const double median = lvx::bench::Median(frames);
-  const double worst = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
+  const double worst = *std::max_element(frames.begin(), frames.end());
   state.counters["frame_ms"] = median;
   state.counters["worst_frame_ms"] = worst;
   state.counters["ratio"] = median / kFrameMs;
-  std::printf("transition 800x600 (%zu frames): frame composed and shown in %.2f ms (median), worst %.2f ms; "
+  std::printf("%s 800x600 (%zu frames): frame composed and shown in %.2f ms (median), worst %.2f ms; "
               "ratio to a 60 Hz frame %.2f (worst %.2f; target: below 1)\n",
-              frames.size(), median, worst, median / kFrameMs, worst / kFrameMs);
+              what, frames.size(), median, worst, median / kFrameMs, worst / kFrameMs);
+}
+
+void Transition(benchmark::State& state) {
+  CrossFade fade;
+  Play(state, fade, "transition");
+}
+
+void TransitionPlugin(benchmark::State& state) {
+  // "ms=500": as long as the cross-fade.
+  std::string settings = "ms=500";
+  CTransitionPluginEffect wipe(std::string(LVX_TEST_PLUGIN_DIR) + "/transition_plugin.tns", settings, {});
+  Play(state, wipe, "transition plug-in");
 }
 
 }  // namespace
 
 BENCHMARK(Transition)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(TransitionPlugin)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

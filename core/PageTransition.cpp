@@ -41,21 +41,26 @@ std::unique_ptr<ITransitionClock> MakeDisplayClock() {
   return std::make_unique<DisplayClock>(hz >= 1.0 && hz <= 1000.0 ? hz : 60.0);
 }
 
-int PlayTransition(ITransitionEffect& effect, const lvx::image::Bitmap& oldPage, const lvx::image::Bitmap& newPage,
-                   ITransitionClock& clock, const std::function<void(const lvx::image::Bitmap&)>& present) {
-  if (oldPage.IsEmpty() || newPage.IsEmpty() || oldPage.Width() != newPage.Width() ||
-      oldPage.Height() != newPage.Height())
-    return 0;
+int ITransitionEffect::Play(const lvx::image::Bitmap& oldPage, const lvx::image::Bitmap& newPage,
+                            ITransitionClock& clock, const TransitionPresenter& present) {
   lvx::image::Bitmap frame(oldPage.Width(), oldPage.Height());
-  const double duration = effect.GetDurationMs();
+  const double duration = GetDurationMs();
   int frames = 0;
   for (double progress = 0.0;;) {
     const double elapsed = clock.WaitForFrame();
     progress = duration > 0.0 ? std::clamp(elapsed / duration, 0.0, 1.0) : 1.0;
-    effect.ComposeFrame(oldPage, newPage, progress, frame);
-    present(frame);
+    ComposeFrame(oldPage, newPage, progress, frame);
+    if (!present(frame)) break;
     ++frames;
     if (progress >= 1.0) break;
   }
   return frames;
+}
+
+int PlayTransition(ITransitionEffect& effect, const lvx::image::Bitmap& oldPage, const lvx::image::Bitmap& newPage,
+                   ITransitionClock& clock, const TransitionPresenter& present) {
+  if (oldPage.IsEmpty() || newPage.IsEmpty() || oldPage.Width() != newPage.Width() ||
+      oldPage.Height() != newPage.Height())
+    return 0;
+  return effect.Play(oldPage, newPage, clock, present);
 }

@@ -41,6 +41,10 @@ CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
     };
   if (!hooks.playNextBackgroundTrack)
     hooks.playNextBackgroundTrack = [this](bool restart) { PlayNextBackgroundTrack(restart); };
+  m_transitionScan = [this](const std::string& folder) { m_transitions.ScanFolder(folder, ReportPluginLoadFailure); };
+  m_transitionFinder = [this](const std::string& name, std::string& settings) {
+    return m_transitions.MakeEffect(name, settings, m_windows ? m_windows->GetPageOffset() : lvx::base::Point{});
+  };
   m_engine = std::make_unique<CLUAEngine>(services.libraries, std::move(script), &m_road);
   m_engine->SetProjectFolders({lvx::base::GetExecutableFolder(), {}});
   // Set after the libraries are registered: registration must not reach the document.

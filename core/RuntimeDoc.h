@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/LUAEngine.h"
+#include "core/KTTransitionDLLManager.h"
 #include "core/MissingTechnologyItemRT.h"
 #include "core/ProjectData.h"
 #include "core/RuntimeServices.h"
@@ -118,14 +119,19 @@ class CRuntimeDoc {
   // The object plug-ins of the run.
   CKTDLLPluginManager& GetPluginManager();
 
-  // Subsystems that come later plug in here. The transition scan looks for "*.tns" plug-ins
-  // in the plug-in folder; the action plug-in loader loads one plug-in file into the Lua
-  // state and answers 0 or its failure code (without one, the engine's own loader does).
+  // The transition plug-ins the open found in the plug-in folder.
+  CKTTransitionDLLManager& GetTransitionManager() { return m_transitions; }
+
+  // Replaceable services. The transition scan looks for "*.tns" plug-ins in the plug-in folder
+  // (by default into the document's transition manager, refusals shown as load errors); the
+  // action plug-in loader loads one plug-in file into the Lua state and answers 0 or its failure
+  // code (without one, the engine's own loader does).
   using TransitionScan = std::function<void(const std::string& pluginFolder)>;
   using ActionPluginLoader = std::function<int(lua_State* L, const std::string& path)>;
   void SetTransitionScan(TransitionScan scan) { m_transitionScan = std::move(scan); }
   // The effect of a page's transition (plug-in display name, the page's settings text, which
-  // the effect may change); null when no scanned plug-in has that name.
+  // the effect may change); null when no scanned plug-in has that name. By default the
+  // transition manager's plug-in of that name.
   using TransitionFinder =
       std::function<std::unique_ptr<ITransitionEffect>(const std::string& name, std::string& settings)>;
   void SetTransitionFinder(TransitionFinder finder) { m_transitionFinder = std::move(finder); }
@@ -133,6 +139,8 @@ class CRuntimeDoc {
   // Each plug-in of the project's list, in order; a failure shows its message and the next
   // one is tried.
   void LoadActionPlugins();
+  // "Failed to load plugin: <path> (#<code>)" in a "Load Error" box; start-up goes on.
+  static void ReportPluginLoadFailure(const std::string& path, int code);
   // "_fonts.dat" of the data file, registered for the run (not in a run from the authoring
   // tool); UnregisterProjectFonts takes them away again at close.
   void ReadEmbeddedFonts();
@@ -312,6 +320,7 @@ class CRuntimeDoc {
   std::int64_t m_startTime = 0;
   std::string m_dataFilePath;
   std::string m_pluginFolder;
+  CKTTransitionDLLManager m_transitions;
   TransitionScan m_transitionScan;
   TransitionFinder m_transitionFinder;
   ActionPluginLoader m_actionPluginLoader;

@@ -88,7 +88,9 @@ int CRuntimeDoc::SetObjectSize(const std::string& name, int kind, int width, int
     // An image is made again at the new size when drawn; a label fits its font to the size.
     if (KindHasRole(kind, kRoleRebuildOnResize)) object->ReleaseResources();
     if (auto* fit = dynamic_cast<IFontFitRole*>(object)) fit->FitFontToRect();
-    if (ui::Window* control = LiveControl(*object)) control->MoveWindow(sized, true);
+    auto* resized = dynamic_cast<IResizedWindowRole*>(object);
+    if (ui::Window* window = resized ? resized->GetResizedWindow() : LiveControl(*object))
+      window->MoveWindow(sized, true);
     if (redraw) RedrawCurrentContainer(Union(old, sized));
   }
   return kResultSuccess;

@@ -271,13 +271,16 @@ void CRuntimeDoc::LoadActionPlugins() {
     const std::string path = lvx::base::JoinPath(m_pluginFolder, name);
     const int code = m_actionPluginLoader ? m_actionPluginLoader(m_engine->GetState(), path)
                                           : m_engine->GetActionPlugins().Load(path);
-    if (code == 0) continue;
-    char text[64];
-    std::snprintf(text, sizeof text, " (#%d)", code);
-    const std::string message = "Failed to load plugin: " + path + text;
-    ui::Window* owner = ui::Application::Get() ? ui::Application::Get()->GetMainWindow() : nullptr;
-    ui::MessageBox(owner, message, "Load Error", MB_OK | MB_ICONWARNING);
+    if (code != 0) ReportPluginLoadFailure(path, code);
   }
+}
+
+void CRuntimeDoc::ReportPluginLoadFailure(const std::string& path, int code) {
+  char text[64];
+  std::snprintf(text, sizeof text, " (#%d)", code);
+  const std::string message = "Failed to load plugin: " + path + text;
+  ui::Window* owner = ui::Application::Get() ? ui::Application::Get()->GetMainWindow() : nullptr;
+  ui::MessageBox(owner, message, "Load Error", MB_OK | MB_ICONWARNING);
 }
 
 void CRuntimeDoc::ReadEmbeddedFonts() {

@@ -252,9 +252,12 @@ int CRuntimeView::RunPageTransition(const lvx::image::Bitmap& oldImage, const lv
   }
   m_inTransition = true;
   const int frames = PlayTransition(effect, oldImage, newImage, *clock, [&](const lvx::image::Bitmap& frame) {
+    // A view gone meanwhile ends the transition.
+    if (!IsWindow()) return false;
     m_transitionFrame = &frame;
-    if (IsWindow()) RedrawNow();
+    RedrawNow();
     if (shown) shown();
+    return true;
   });
   m_transitionFrame = nullptr;
   m_inTransition = false;

@@ -75,6 +75,15 @@ class IFontFitRole {
   virtual void FitFontToRect() = 0;
 };
 
+// A kind whose window that follows a size set by a script is not its control window (the
+// plug-in object: its plug-in's own window, when it reports one).
+class IResizedWindowRole {
+ public:
+  virtual ~IResizedWindowRole() = default;
+  // The window to move to the new rectangle; null when there is none now.
+  virtual ui::Window* GetResizedWindow() = 0;
+};
+
 // A plug-in object: the handle of its plug-in instance as scripts exchange it ("Page.
 // GetPluginObjectPtr", "Page.FireEvent"): an opaque number unique for the run, never an address;
 // 0 while the object has no instance.

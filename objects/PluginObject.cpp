@@ -134,7 +134,7 @@ ui::Window* CLumivexPluginObject::PluginWindow(int32_t (*question)(lvx_plugin_ob
 }
 
 void CLumivexPluginObject::FollowRectangle(ui::Window* pageWnd) {
-  ui::Window* window = m_instance ? PluginWindow(m_instance->ops->has_window) : nullptr;
+  ui::Window* window = GetResizedWindow();
   if (!window) return;
   lvx::base::Rect now = window->GetRectInParent();
   if (pageWnd && window->GetParent() != pageWnd) {
@@ -230,6 +230,20 @@ ui::Window* CLumivexPluginObject::GetControlWnd(bool) {
 void CLumivexPluginObject::OnParentResize(int newWidth, int newHeight) {
   const lvx::base::Rect old = m_rect;
   CLumivexBaseObject::OnParentResize(newWidth, newHeight);
-  if (m_rect == old || !m_instance) return;
-  if (ui::Window* window = PluginWindow(m_instance->ops->has_window)) window->MoveWindow(m_rect, true);
+  if (m_rect == old) return;
+  if (ui::Window* window = GetResizedWindow()) window->MoveWindow(m_rect, true);
+}
+
+void CLumivexPluginObject::SetVisible(bool visible) {
+  m_visible = visible;
+  if (m_instance && m_instance->ops->show) m_instance->ops->show(m_instance, visible ? 1 : 0);
+}
+
+void CLumivexPluginObject::SetEnabled(bool enabled) {
+  m_enabled = enabled;
+  if (ui::Window* window = GetResizedWindow()) window->EnableWindow(enabled);
+}
+
+ui::Window* CLumivexPluginObject::GetResizedWindow() {
+  return m_instance ? PluginWindow(m_instance->ops->has_window) : nullptr;
 }

@@ -10,11 +10,12 @@
 #include "include/lumivex/plugin.h"
 #include "objects/LumivexBaseObject.h"
 #include "objects/ObjectKind.h"
+#include "objects/ObjectRoles.h"
 
 class CKTDLLPlugin;
 class CKTDLLPluginManager;
 
-class CLumivexPluginObject : public CLumivexBaseObject {
+class CLumivexPluginObject : public CLumivexBaseObject, public IResizedWindowRole {
   DECLARE_SERIAL(CLumivexPluginObject)
  public:
   CLumivexPluginObject();
@@ -33,6 +34,12 @@ class CLumivexPluginObject : public CLumivexBaseObject {
   void OnRButtonDblClk(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
   ui::Window* GetControlWnd(bool onlyIfValid) override;
   void OnParentResize(int newWidth, int newHeight) override;
+  // The flags reach the plug-in when it has an instance: the visible flag through its show
+  // operation (window or not), the enabled flag to the window it reports.
+  void SetVisible(bool visible) override;
+  void SetEnabled(bool enabled) override;
+  // The window the plug-in reports, when it exists; nothing is loaded for it.
+  ui::Window* GetResizedWindow() override;
 
   // Loads the plug-in and makes the instance (after dropping an old one); false when either
   // fails.

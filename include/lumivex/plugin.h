@@ -11,9 +11,9 @@
  *  - transition plug-ins (files named "*.tns") play the change from one page to the next
  *    (ktPlg_GetPluginName, ktPlg_Transition_*).
  *
- * Every object and action plug-in exports ktPlg_GetSDKVersion and answers the interface version
- * it was built with (LVX_PLUGIN_SDK_VERSION of this header). The runtime refuses a plug-in whose
- * version differs from its own: it is never called beyond that question.
+ * Every plug-in (object, action and transition) exports ktPlg_GetSDKVersion and answers the
+ * interface version it was built with (LVX_PLUGIN_SDK_VERSION of this header). The runtime
+ * refuses a plug-in whose version differs from its own: it is never called beyond that question.
  *
  * All exports and all slots use the platform's C calling convention. Everything runs on the
  * runtime's UI thread. Texts are UTF-8 and zero-terminated.
@@ -146,9 +146,13 @@ typedef int32_t (*ktPlg_Action_RegisterActions_fn)(struct lua_State* L);
 
 /*
  * Transition plug-ins. The runtime hands the screen's pixels (showing the old page when the
- * call begins) and the new page's pixels, both page_width x page_height. The plug-in composes
- * each frame into the screen surface, calls present() to show it and stops when present()
- * answers 0 or when the new page is fully shown. elapsed_ms() is the transition's clock.
+ * call begins) and the new page's pixels, both page_width x page_height with their origin at
+ * the page's top-left corner; offset_x and offset_y tell where the page lies in the window. The
+ * plug-in composes each frame into the screen surface, calls present() to show it and stops when
+ * present() answers 0 or when the new page is fully shown. present() waits for the display's
+ * next frame; elapsed_ms() is the transition's clock, 0 at the first frame and advanced by each
+ * present(). The settings are a writable copy of the page's settings text: a plug-in may
+ * shorten it by writing a NUL within it, and the page keeps the shortened text.
  */
 typedef struct lvx_transition_host {
   void* context;
@@ -163,7 +167,7 @@ typedef int32_t (*ktPlg_Transition_DoPageTransition_fn)(const lvx_plugin_surface
                                                         int32_t page_width, int32_t page_height,
                                                         int32_t offset_x, int32_t offset_y,
                                                         const lvx_transition_host* host,
-                                                        const char* settings);
+                                                        char* settings);
 /* Never called by the runtime; a transition plug-in exports it all the same. */
 typedef int32_t (*ktPlg_Transition_GetSettings_fn)(char* buffer, int32_t* size);
 

@@ -1,7 +1,16 @@
-#include "engine/ScriptConventions.h"
+// "Plugin": exactly the eight common actions; no property actions and no constants. What reaches
+// the plug-in (its show operation, its window following a resize or an enabled change) is the
+// object's and the document's part.
+#include "objects/ObjectKinds.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
+
+const ObjectLibrary kPluginLibrary = {
+    .name = "Plugin",
+    .kind = kKindPlugin,
+};
 
 const luaL_Reg kPluginActions[] = {
     {nullptr, nullptr},
@@ -9,4 +18,4 @@ const luaL_Reg kPluginActions[] = {
 
 }  // namespace
 
-void RegisterPluginLibrary(lua_State* L) { RegisterScriptLibrary(L, "Plugin", kPluginActions); }
+void RegisterPluginLibrary(lua_State* L) { RegisterObjectLibrary(L, kPluginLibrary, kPluginActions); }

@@ -2,7 +2,8 @@
    ("RRGGBB", default blue), leaving the top-left 2 x 2 pixels clear; it offers the events
    "On Click" and "On Spin", asks for the object's cursor and sounds as SOUNDS says, and logs every
    call it gets. The Lua function PluginObjectTest.Log() answers the log; Messages() the number of
-   window messages it saw. Built with PLUGIN_VERSION set to the version it claims, and without the
+   window messages it saw; SetWindow(handle) gives every instance that window as its own (0: none),
+   which it reports through has_window and get_window but never as the control window. Built with PLUGIN_VERSION set to the version it claims, and without the
    version or message export on request. */
 #include <lumivex/plugin.h>
 
@@ -27,6 +28,7 @@ typedef struct TestObject {
 
 static char g_log[8192];
 static int g_messages;
+static lvx_plugin_window g_window;
 
 static void Log(const char* format, int a, int b, int c, int d) {
   size_t used = strlen(g_log);
@@ -36,7 +38,8 @@ static void Log(const char* format, int a, int b, int c, int d) {
 static int32_t No(lvx_plugin_object* self) { (void)self; return 0; }
 static int32_t Yes(lvx_plugin_object* self) { (void)self; return 1; }
 static int32_t Sounds(lvx_plugin_object* self) { (void)self; return SOUNDS; }
-static lvx_plugin_window NoWindow(lvx_plugin_object* self) { (void)self; return 0; }
+static int32_t HasWindow(lvx_plugin_object* self) { (void)self; return g_window != 0; }
+static lvx_plugin_window GetWindow(lvx_plugin_object* self) { (void)self; return g_window; }
 
 static void Draw(lvx_plugin_object* self, const lvx_plugin_surface* s, lvx_plugin_window page, int32_t left,
                  int32_t top, int32_t right, int32_t bottom, int32_t visible, int32_t enabled) {
@@ -56,6 +59,8 @@ static void Draw(lvx_plugin_object* self, const lvx_plugin_surface* s, lvx_plugi
 }
 
 static void Release(lvx_plugin_object* self) { (void)self; Log("release;", 0, 0, 0, 0); }
+
+static void Show(lvx_plugin_object* self, int32_t visible) { (void)self; Log("show(%d);", visible, 0, 0, 0); }
 
 static void SetSettings(lvx_plugin_object* self, const char* settings) {
   Log("settings;", 0, 0, 0, 0);
@@ -85,9 +90,15 @@ static int LuaMessages(lua_State* L) {
   return 1;
 }
 
+static int LuaSetWindow(lua_State* L) {
+  g_window = (lvx_plugin_window)luaL_checkinteger(L, 1);
+  return 0;
+}
+
 static void Register(lvx_plugin_object* self, lua_State* L) {
   (void)self;
-  static const luaL_Reg functions[] = {{"Log", LuaLog}, {"Messages", LuaMessages}, {NULL, NULL}};
+  static const luaL_Reg functions[] = {
+      {"Log", LuaLog}, {"Messages", LuaMessages}, {"SetWindow", LuaSetWindow}, {NULL, NULL}};
   Log("register;", 0, 0, 0, 0);
   luaL_newlib(L, functions);
   lua_setglobal(L, "PluginObjectTest");
@@ -108,11 +119,11 @@ MOUSE(RUp, "rup")
 MOUSE(RDbl, "rdbl")
 
 static const lvx_plugin_object_ops kOps = {
-    .has_window = No, .get_window = NoWindow, .draw = Draw, .release_resources = Release,
+    .has_window = HasWindow, .get_window = GetWindow, .draw = Draw, .release_resources = Release,
     .set_settings = SetSettings, .get_event_info = EventInfo, .event_count = EventCount,
     .register_functions = Register, .uses_object_cursor = Yes, .uses_object_sounds = Sounds, .uses_tooltip = Yes,
     .window_is_control = No, .mouse_over = Over, .mouse_out = Out, .lbutton_up = LUp, .lbutton_dblclk = LDbl,
-    .rbutton_down = RDown, .rbutton_up = RUp, .rbutton_dblclk = RDbl,
+    .show = Show, .rbutton_down = RDown, .rbutton_up = RUp, .rbutton_dblclk = RDbl,
 };
 
 #ifndef WITHOUT_VERSION
