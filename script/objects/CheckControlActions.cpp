@@ -1,25 +1,12 @@
 #include "script/objects/CheckControlActions.h"
 
-#include <array>
-
-namespace {
-
-std::array<ColourPropertyKey, 4> ColourKeys(CCheckControlObject& o) {
-  return {{{"ColorNormal", &o.m_colorNormal},
-           {"ColorHighlight", &o.m_colorHighlight},
-           {"ColorDisabled", &o.m_colorDisabled},
-           {"ColorDown", &o.m_colorDown}}};
-}
-
-}  // namespace
-
 void PushCheckControlProperties(lua_State* L, CCheckControlObject& o) {
   SetStringField(L, "Text", o.m_text);
   PushFontProperties(L, o.m_font);
   SetIntegerField(L, "TextAlignment", o.m_textAlignment);
   SetIntegerField(L, "ButtonAlignment", o.m_buttonAlignment);
   SetIntegerField(L, "ReadOrder", o.m_readOrder);
-  PushColourProperties(L, ColourKeys(o));
+  PushColourProperties(L, LookColourKeys(o));
 }
 
 bool ApplyCheckControlKey(CObjectPropertyWriter& writer, CCheckControlObject& o, const std::string& key, int index,
@@ -38,7 +25,7 @@ bool ApplyCheckControlKey(CObjectPropertyWriter& writer, CCheckControlObject& o,
     return true;
   }
   bool colourChanged = false;
-  if (!ApplyColourKey(L, key, index, ColourKeys(o), &colourChanged)) return false;
+  if (!ApplyColourKey(L, key, index, LookColourKeys(o), &colourChanged)) return false;
   if (colourChanged && o.GetControlWnd(true)) {
     CKTRadioButton* button = o.GetButton();
     button->SetNormalColor(o.m_colorNormal);

@@ -10,6 +10,7 @@
 // SetObjectPropertiesAction, adding its own keys. Nil and index rules of a library's own actions
 // stay the library's: nothing here decides them.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -206,6 +207,15 @@ bool ApplyColourKey(lua_State* L, const std::string& key, int index, std::span<c
                     bool* applied = nullptr);
 bool ApplyFlagKey(lua_State* L, const std::string& key, int index, std::span<const FlagPropertyKey> keys,
                   bool* applied = nullptr);
+// "ColorNormal", "ColorHighlight", "ColorDisabled" and "ColorDown", the text colours by look of
+// a kind class that keeps them under the usual member names.
+template <typename Kind>
+std::array<ColourPropertyKey, 4> LookColourKeys(Kind& k) {
+  return {{{"ColorNormal", &k.m_colorNormal},
+           {"ColorHighlight", &k.m_colorHighlight},
+           {"ColorDisabled", &k.m_colorDisabled},
+           {"ColorDown", &k.m_colorDown}}};
+}
 void PushIntProperties(lua_State* L, std::span<const IntPropertyKey> keys);
 void PushFlagProperties(lua_State* L, std::span<const FlagPropertyKey> keys);
 void PushColourProperties(lua_State* L, std::span<const ColourPropertyKey> keys);
