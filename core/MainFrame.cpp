@@ -10,6 +10,7 @@
 #include "core/RuntimeView.h"
 #include "engine/ScriptConventions.h"
 #include "media/FMODSoundManager.h"
+#include "objects/ControlWindows.h"
 #include "platform/base/path.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menu.h"
@@ -424,11 +425,7 @@ bool CMainFrame::PreTranslateMessage(const ui::Message& msg) {
   const std::string script = page->GetEventScript("On Key");
   if (script.empty()) return false;
   m_doc.RunScript(script, ChunkOwner::ContainerEvent(page->m_name, "On Key"),
-                  ThisPrefix(page->m_name) +
-                      EventPrefix("local e_Key=%d;local e_Modifiers = {};e_Modifiers.ctrl=%b;e_Modifiers.alt=%b;"
-                                  "e_Modifiers.shift=%b",
-                                  {msg.wParam, ui::IsKeyDown(VK_CONTROL), ui::IsKeyDown(VK_MENU),
-                                   ui::IsKeyDown(VK_SHIFT)}));
+                  KeyEventPrefix(page->m_name, "e_Key", static_cast<int>(msg.wParam)));
   return true;
 }
 

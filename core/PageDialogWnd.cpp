@@ -10,6 +10,7 @@
 #include "core/PageDialogWndStack.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
+#include "objects/ControlWindows.h"
 #include "objects/ObjectKind.h"
 #include "objects/ObjectRoles.h"
 #include "platform/ui/application.h"
@@ -241,11 +242,7 @@ bool CPageDialogWnd::PreTranslateMessage(const ui::Message& msg) {
   }
   if (toSelf && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && dialog != nullptr) {
     // Never consumed: the key goes on to the window.
-    FireDialogEvent("On Key", ThisPrefix(dialog->m_name) +
-                                  EventPrefix("local e_Key=%d;local e_Modifiers = {};e_Modifiers.ctrl=%b;"
-                                              "e_Modifiers.alt=%b;e_Modifiers.shift=%b",
-                                              {static_cast<int>(msg.wParam), ui::IsKeyDown(VK_CONTROL),
-                                               ui::IsKeyDown(VK_MENU), ui::IsKeyDown(VK_SHIFT)}));
+    FireDialogEvent("On Key", KeyEventPrefix(dialog->m_name, "e_Key", static_cast<int>(msg.wParam)));
     return false;
   }
   if (toSelf || source == nullptr || !IsChild(source)) return false;

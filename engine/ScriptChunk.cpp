@@ -111,3 +111,9 @@ std::string EventPrefix(std::string_view form, std::initializer_list<PrefixValue
 }
 
 std::string ThisPrefix(const std::string& name) { return EventPrefix("local this=\"%s\";", {name}); }
+
+std::string KeyEventPrefix(std::string_view variable, int code, bool ctrl, bool alt, bool shift) {
+  return "local " + std::string(variable) +
+         EventPrefix("=%d;local e_Modifiers = {};e_Modifiers.ctrl=%b;e_Modifiers.alt=%b;e_Modifiers.shift=%b",
+                     {code, ctrl, alt, shift});
+}

@@ -74,3 +74,7 @@ class PrefixValue {
 std::string EventPrefix(std::string_view form, std::initializer_list<PrefixValue> values = {});
 // `local this="<name>";`, the prefix most events start or end with.
 std::string ThisPrefix(const std::string& name);
+// The declarations of the key events with the modifier keys given:
+// `local e_Key=<code>;local e_Modifiers = {};e_Modifiers.ctrl=<b>;e_Modifiers.alt=<b>;e_Modifiers.shift=<b>`;
+// `variable` is "e_Key" or "e_Char".
+std::string KeyEventPrefix(std::string_view variable, int code, bool ctrl, bool alt, bool shift);

@@ -18,8 +18,11 @@ IMPLEMENT_SERIAL(CLumivexComboBoxObject, CLumivexBaseObject, VERSIONABLE_SCHEMA 
 namespace {
 std::unique_ptr<CLumivexBaseObject> CreateComboBox() { return std::make_unique<CLumivexComboBoxObject>(); }
 
-const char kKeyForm[] =
-    "local e_Key=%d;local e_Modifiers = {};e_Modifiers.ctrl=%s;e_Modifiers.alt=%s;e_Modifiers.shift=%s";
+// The key declarations; the object's name follows them in these events.
+std::string KeyPrefix(ui::UINT vk) {
+  const KeyModifiers m = CurrentKeyModifiers();
+  return KeyEventPrefix("e_Key", static_cast<int>(vk), m.ctrl, m.alt, m.shift);
+}
 }  // namespace
 
 ObjectKind DescribeComboBoxKind() {
@@ -56,9 +59,7 @@ void CKTComboBox::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
   CObjectDispatchScope dispatch(owner->GetContainer());
   if (vk == static_cast<ui::UINT>(VK_TAB)) TabToNextObject(*owner, !ui::IsKeyDown(VK_SHIFT));
   // Every key, Tab included, fires at once.
-  const KeyModifiers m = CurrentKeyModifiers();
-  owner->FireEvent("On Key", EventPrefix(std::string(kKeyForm) + ";local this=\"%s\"",
-                                         {static_cast<int>(vk), m.ctrl, m.alt, m.shift, owner->GetName()}));
+  owner->FireEvent("On Key", KeyPrefix(vk) + EventPrefix(";local this=\"%s\"", {owner->GetName()}));
 }
 
 void CKTComboBox::OnSysKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) { OnKeyDown(vk, repeat, flags); }
@@ -67,8 +68,7 @@ void CKTComboBox::OnEditKeyDown(ui::UINT vk, bool) {
   if (m_pOwner == nullptr) return;
   if (vk == static_cast<ui::UINT>(VK_TAB)) TabToNextObject(*m_pOwner, !ui::IsKeyDown(VK_SHIFT));
   // A later key before the posted message overwrites this one: one event for the last.
-  const KeyModifiers m = CurrentKeyModifiers();
-  m_pendingKeyPrefix = EventPrefix(kKeyForm, {static_cast<int>(vk), m.ctrl, m.alt, m.shift});
+  m_pendingKeyPrefix = KeyPrefix(vk);
   PostMessage(WM_TIMER, IDT_COMBOKEY, 0);
 }
 

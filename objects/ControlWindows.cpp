@@ -22,8 +22,6 @@ bool KeepControlOnRect(ui::Window* control, const lvx::base::Rect& rect) {
 }
 
 std::string KeyEventPrefix(const std::string& name, const char* variable, int code) {
-  auto word = [](int vk) { return ui::IsKeyDown(vk) ? "true" : "false"; };
-  return MakeThisPrefix(name) + "local " + variable + "=" + std::to_string(code) +
-         ";local e_Modifiers = {};e_Modifiers.ctrl=" + word(VK_CONTROL) + ";e_Modifiers.alt=" + word(VK_MENU) +
-         ";e_Modifiers.shift=" + word(VK_SHIFT);
+  return MakeThisPrefix(name) +
+         KeyEventPrefix(variable, code, ui::IsKeyDown(VK_CONTROL), ui::IsKeyDown(VK_MENU), ui::IsKeyDown(VK_SHIFT));
 }

@@ -79,10 +79,7 @@ void CLVXListBox::KeyEvent(ui::UINT vk) {
     TabToNextObject(*m_pOwner, !ui::IsKeyDown(VK_SHIFT));
     return;
   }
-  const KeyModifiers m = CurrentKeyModifiers();
-  m_pOwner->FireEvent("On Key", EventPrefix("local this=\"%s\";local e_Key=%d;local e_Modifiers = "
-                                            "{};e_Modifiers.ctrl=%s;e_Modifiers.alt=%s;e_Modifiers.shift=%s",
-                                            {m_pOwner->GetName(), static_cast<int>(vk), m.ctrl, m.alt, m.shift}));
+  m_pOwner->FireEvent("On Key", KeyEventPrefix(m_pOwner->GetName(), "e_Key", static_cast<int>(vk)));
 }
 
 void CLVXListBox::UpdateHorizontalExtent() {

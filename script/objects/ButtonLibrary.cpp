@@ -37,13 +37,6 @@ std::array<IntPropertyKey, 6> IntKeys(CLumivexButtonObject& b) {
            {"Style", &b.m_style, 0, 1}}};
 }
 
-std::array<ColourPropertyKey, 4> ColourKeys(CLumivexButtonObject& b) {
-  return {{{"ColorNormal", &b.m_colorNormal},
-           {"ColorHighlight", &b.m_colorHighlight},
-           {"ColorDisabled", &b.m_colorDisabled},
-           {"ColorDown", &b.m_colorDown}}};
-}
-
 // "Button.GetText"(name): the caption; "" and 1100 when there is no such button.
 int Button_GetText(lua_State* L) {
   ResetScriptLastError(L);
@@ -114,7 +107,7 @@ int Button_GetProperties(lua_State* L) {
     PushFontProperties(L, b.m_font);
     PushIntProperties(L, IntKeys(b));
     SetIntegerField(L, "ToggleState", b.m_toggleState);
-    PushColourProperties(L, ColourKeys(b));
+    PushColourProperties(L, LookColourKeys(b));
   });
 }
 
@@ -139,7 +132,7 @@ int Button_SetProperties(lua_State* L) {
         return true;
       }
       return ApplyFontKey(L, key, index, b.m_font, fontChanged) || ApplyIntKey(L, key, index, IntKeys(b)) ||
-             ApplyColourKey(L, key, index, ColourKeys(b));
+             ApplyColourKey(L, key, index, LookColourKeys(b));
     });
     if (toggleGiven && b.m_style == 1) SetToggleState(b, toggleState);
     // The button file is read again in every case: a changed path, font or caption shows at once.

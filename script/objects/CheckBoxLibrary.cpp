@@ -9,6 +9,15 @@
 
 namespace {
 
+const ObjectLibrary kCheckBoxLibrary = {
+    .name = "CheckBox",
+    .kind = kKindCheckBox,
+    .setVisibleNilShows = true,
+    .setPropertiesNeedsDocument = true,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds | kKeyWindowHandle,
+    .sounds = KindSoundFields<CLumivexCheckBoxObject>,
+};
+
 int CheckBox_GetChecked(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
@@ -27,14 +36,60 @@ int CheckBox_SetChecked(lua_State* L) {
   return 0;
 }
 
+int CheckBox_GetProperties(lua_State* L) {
+  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
+    auto& box = static_cast<CLumivexCheckBoxObject&>(object);
+    SetBooleanField(L, "Checked", box.GetChecked() != 0);
+    PushCheckControlProperties(L, box);
+  });
+}
+
+// Looked up one by one in this order, so that later keys see what earlier ones did.
+constexpr const char* kSetOrder[] = {
+    "Checked",        "Text",          "FontName",       "FontSize",           "FontStrikeout", "FontUnderline",
+    "FontItalic",     "FontAntiAlias", "FontWeight",     "FontScript",         "TextAlignment", "ButtonAlignment",
+    "ReadOrder",      "ColorNormal",   "ColorHighlight", "ColorDisabled",      "ColorDown",     "Enabled",
+    "Visible",        "X",             "Y",              "Width",              "Height",        "TooltipText",
+    "Cursor",         "HighlightSound", "HighlightSoundFile", "ClickSound",    "ClickSoundFile", "ResizeLeft",
+    "ResizeRight",    "ResizeTop",     "ResizeBottom",
+};
+
+int CheckBox_SetProperties(lua_State* L) {
+  return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
+    auto& box = static_cast<CLumivexCheckBoxObject&>(writer.Object());
+    lua_State* L = writer.State();
+    bool textToWindow = false;
+    writer.InOrder(kSetOrder, [&](const std::string& key, int index) {
+      bool on = false;
+      if (key == "Checked") {
+        if (ReadPropertyBoolean(L, index, on)) box.SetChecked(on ? 1 : 0);
+        return true;
+      }
+      if (key == "ReadOrder") {
+        int order = 0;
+        if (ReadPropertyNumber(L, index, order)) box.SetReadOrder(order);
+        return true;
+      }
+      // The alignments show when the window is next made.
+      const IntPropertyKey alignments[] = {{"TextAlignment", &box.m_textAlignment, 0, 2},
+                                           {"ButtonAlignment", &box.m_buttonAlignment, 0, 1}};
+      return ApplyIntKey(L, key, index, alignments) || ApplyCheckControlKey(writer, box, key, index, textToWindow);
+    });
+    // An unchanged rectangle is redrawn only for a caption the window took.
+    writer.SetRedrawUnchanged(textToWindow);
+  });
+}
+
 const luaL_Reg kCheckBoxActions[] = {
     {"GetChecked", CheckBox_GetChecked},
+    {"GetProperties", CheckBox_GetProperties},
     {"GetText", CheckControl_GetText<CLumivexCheckBoxObject, kKindCheckBox>},
     {"SetChecked", CheckBox_SetChecked},
+    {"SetProperties", CheckBox_SetProperties},
     {"SetText", CheckControl_SetText<CLumivexCheckBoxObject, kKindCheckBox>},
     {nullptr, nullptr},
 };
 
 }  // namespace
 
-void RegisterCheckBoxLibrary(lua_State* L) { RegisterScriptLibrary(L, "CheckBox", kCheckBoxActions); }
+void RegisterCheckBoxLibrary(lua_State* L) { RegisterObjectLibrary(L, kCheckBoxLibrary, kCheckBoxActions); }

@@ -7,6 +7,7 @@
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "objects/CheckControlObject.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 // The named object of the kind in the calling script's container; `code` (1100 or 0) is set as
 // the last error when there is none, 0 otherwise.
@@ -52,3 +53,13 @@ int CheckControl_SetText(lua_State* L) {
 // The optional boolean of "SetChecked": absent means true; present it must be a boolean (nil
 // included in the check).
 inline bool CheckedArgument(lua_State* L) { return lua_gettop(L) < 2 || LuaCheckBoolean(L, 2); }
+
+// "GetProperties" of both kinds: "Text", the font keys, "TextAlignment", "ButtonAlignment",
+// "ReadOrder" and the four colours ("Checked" and the radio button's own keys are the kind's).
+void PushCheckControlProperties(lua_State* L, CCheckControlObject& o);
+// "SetProperties" of both kinds, for the keys they take alike: "Text" (stored, and given to a live
+// window without its own repaint: `textToWindow` is set then), the font keys (the window is made
+// again at the redraw) and the four colours (stored and handed to a live window, which uses them
+// from its next repaint). False when the key is none of them.
+bool ApplyCheckControlKey(CObjectPropertyWriter& writer, CCheckControlObject& object, const std::string& key,
+                          int index, bool& textToWindow);

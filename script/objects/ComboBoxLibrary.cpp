@@ -3,6 +3,7 @@
 // after a release) they work on the object's stored items, from which the window is filled,
 // so that entries added in "On Preload" are kept.
 
+#include <array>
 #include <cstdint>
 
 #include "classlib/foundation/StringUtilities.h"
@@ -271,58 +272,45 @@ int SetUpdate(lua_State* L) {
   return 0;
 }
 
-int GetProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
-  CLumivexComboBoxObject* o = ComboArg(L);
-  if (o == nullptr) return lua_pushnil(L), 1;
-  lua_newtable(L);
-  PushFontProperties(L, o->m_font);
-  SetIntegerField(L, "ComboStyle", o->m_comboStyle);
-  SetBooleanField(L, "Sort", o->m_sort != 0);
-  SetIntegerField(L, "LinesToDisplay", o->m_linesToDisplay);
-  SetIntegerField(L, "ReadOrder", o->m_readOrder);
-  SetIntegerField(L, "BackgroundColor", o->m_backgroundColor);
-  SetIntegerField(L, "TextColor", o->m_textColor);
-  PushCommonProperties(L, *o);
-  CKTComboBox* w = o->GetComboWindow();
-  SetIntegerField(L, "WindowHandle", w ? static_cast<lua_Integer>(w->GetHandle()) : 0);
-  return 1;
+std::array<IntPropertyKey, 3> IntKeys(CLumivexComboBoxObject& o) {
+  return {{{"ComboStyle", &o.m_comboStyle, 0, 1},
+           {"LinesToDisplay", &o.m_linesToDisplay, 0},
+           {"ReadOrder", &o.m_readOrder}}};
 }
 
+std::array<ColourPropertyKey, 2> ColourKeys(CLumivexComboBoxObject& o) {
+  return {{{"BackgroundColor", &o.m_backgroundColor}, {"TextColor", &o.m_textColor}}};
+}
+
+int GetProperties(lua_State* L) {
+  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
+    auto& o = static_cast<CLumivexComboBoxObject&>(object);
+    PushFontProperties(L, o.m_font);
+    SetBooleanField(L, "Sort", o.m_sort != 0);
+    PushIntProperties(L, IntKeys(o));
+    PushColourProperties(L, ColourKeys(o));
+    // Reported, never taken: the opened list's height follows "LinesToDisplay".
+    SetIntegerField(L, "Height", o.GetRect().Height());
+  });
+}
+
+// Every own key has the window made anew: the redraw then happens whatever the redraw switch
+// says.
 int SetProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
-  LuaCheckTable(L, 2);
-  CLumivexComboBoxObject* o = ComboArg(L);
-  if (o == nullptr) return 0;
-  CommonPropertyWalk walk(L, *o, kKindComboBox);
-  walk.SetIgnoreHeight(true);
-  lua_pushnil(L);
-  while (lua_next(L, 2) != 0) {
-    if (lua_type(L, -2) == LUA_TSTRING) {
-      const std::string key = lua_tostring(L, -2);
-      bool rebuild = ApplyFontProperty(L, key, o->m_font);
-      if (key == "Sort" && lua_type(L, -1) == LUA_TBOOLEAN) {
-        o->m_sort = lua_toboolean(L, -1) ? 1 : 0;
-        if (o->m_sort) o->m_items.Sort();
-        rebuild = true;
-      }
-      if (lua_type(L, -1) == LUA_TNUMBER) {
-        const std::int64_t v = LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1));
-        if (key == "ComboStyle" && (v == 0 || v == 1)) o->m_comboStyle = static_cast<int>(v), rebuild = true;
-        else if (key == "LinesToDisplay" && v >= 0) o->m_linesToDisplay = static_cast<int>(v), rebuild = true;
-        else if (key == "ReadOrder") o->m_readOrder = static_cast<int>(v), rebuild = true;
-        else if (key == "BackgroundColor") o->m_backgroundColor = static_cast<COLORREF>(v), rebuild = true;
-        else if (key == "TextColor") o->m_textColor = static_cast<COLORREF>(v), rebuild = true;
-      }
-      if (rebuild) walk.Rebuild();
-      walk.Apply(key);
-    }
-    lua_pop(L, 1);
-  }
-  walk.Finish();
-  return 0;
+  return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
+    auto& o = static_cast<CLumivexComboBoxObject&>(writer.Object());
+    lua_State* L = writer.State();
+    bool rebuild = false, sortGiven = false;
+    writer.HandPositionToMove();
+    const FlagPropertyKey sort[] = {{"Sort", &o.m_sort}};
+    writer.Walk([&](const std::string& key, int index) {
+      return ApplyFlagKey(L, key, index, sort, &sortGiven) || ApplyFontKey(L, key, index, o.m_font, rebuild) ||
+             ApplyIntKey(L, key, index, IntKeys(o), &rebuild) ||
+             ApplyColourKey(L, key, index, ColourKeys(o), &rebuild);
+    });
+    if (sortGiven && o.m_sort) o.m_items.Sort();
+    if (rebuild || sortGiven) writer.ReleaseWindowOnRedraw(true);
+  });
 }
 
 const ObjectLibrary kComboBoxLibrary = {

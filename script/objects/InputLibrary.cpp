@@ -3,14 +3,23 @@
 // positions are 1-based characters, lines 1-based. Without a window the control actions do
 // nothing and answer 0.
 
+#include <array>
+
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "objects/InputObject.h"
 #include "objects/ObjectKinds.h"
 #include "platform/ui/keys.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
+
+const ObjectLibrary kInputLibrary = {
+    .name = "Input",
+    .kind = kKindInput,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyWindowHandle,
+};
 
 // The named input field of the calling script's container; 1100 is set when there is none.
 CLumivexEditFieldObject* FindInput(lua_State* L, const std::string& name) {
@@ -124,15 +133,97 @@ int Input_ScrollToLine(lua_State* L) {
   return 0;
 }
 
+// The integer keys after which the window is made again (every one but "MaskReturnMode").
+std::array<IntPropertyKey, 3> WindowIntKeys(CLumivexEditFieldObject& f) {
+  return {{{"InputStyle", &f.m_inputStyle, 0, 2}, {"Border", &f.m_border, 0, 2}, {"Alignment", &f.m_alignment, 0, 2}}};
+}
+
+std::array<FlagPropertyKey, 4> WindowFlagKeys(CLumivexEditFieldObject& f) {
+  return {{{"Multiline", &f.m_multiline},
+           {"VScrollbar", &f.m_vScrollbar},
+           {"HScrollbar", &f.m_hScrollbar},
+           {"ReadOnly", &f.m_readOnly}}};
+}
+
+int Input_GetProperties(lua_State* L) {
+  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
+    auto& f = static_cast<CLumivexEditFieldObject&>(object);
+    SetStringField(L, "Text", f.m_text);
+    PushFontProperties(L, f.m_font);
+    SetColourField(L, "FontColor", f.m_textColor);
+    PushFlagProperties(L, WindowFlagKeys(f));
+    PushIntProperties(L, WindowIntKeys(f));
+    SetStringField(L, "MaskText", f.m_maskText);
+    SetStringField(L, "Placeholder", f.m_placeholder);
+    SetIntegerField(L, "MaskReturnMode", f.m_maskReturnMode);
+    SetIntegerField(L, "ReadOrder", f.m_readOrder);
+    SetBooleanField(L, "ReadOrderBoolean", f.m_readOrder != 0);
+    SetColourField(L, "BackgroundColor", f.m_backgroundColor);
+  });
+}
+
+// The walk; then the text goes into the window again after "text" keys, and "window" keys
+// have the window made again at the redraw.
+int Input_SetProperties(lua_State* L) {
+  return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
+    auto& f = static_cast<CLumivexEditFieldObject&>(writer.Object());
+    lua_State* L = writer.State();
+    bool window = false, text = false;
+    writer.HandPositionToMove();
+    writer.Walk([&](const std::string& key, int index) {
+      if (key == "Text" || key == "MaskText" || key == "Placeholder") {
+        std::string& field = key == "Text" ? f.m_text : key == "MaskText" ? f.m_maskText : f.m_placeholder;
+        if (ReadPropertyString(L, index, field)) text = true;
+        return true;
+      }
+      if (key == "ReadOrder") {
+        // A boolean stands for 1 or 0.
+        bool on = false;
+        if (ReadPropertyBoolean(L, index, on)) {
+          f.m_readOrder = on ? 1 : 0;
+          window = true;
+        } else if (ReadPropertyNumber(L, index, f.m_readOrder)) {
+          window = true;
+        }
+        return true;
+      }
+      if (key == "ReadOrderBoolean") return true;  // read only
+      if (key == "MaskReturnMode") {
+        int mode = 0;
+        if (ReadPropertyNumber(L, index, mode) && (mode == 0 || mode == 1)) f.m_maskReturnMode = mode;
+        return true;
+      }
+      if (key == "BackgroundColor") {
+        if (ReadPropertyColour(L, index, f.m_backgroundColor)) {
+          // The new colour shows at once, whatever the redraw switch says.
+          if (CLVXEditField* field = LiveField(&f)) {
+            field->SetBackgroundBrush(f.m_backgroundColor);
+            field->Invalidate();
+          }
+          writer.ForceRedraw();
+        }
+        return true;
+      }
+      const ColourPropertyKey colour[] = {{"FontColor", &f.m_textColor}};
+      return ApplyFontKey(L, key, index, f.m_font, window) || ApplyIntKey(L, key, index, WindowIntKeys(f), &window) ||
+             ApplyFlagKey(L, key, index, WindowFlagKeys(f), &window) || ApplyColourKey(L, key, index, colour, &window);
+    });
+    if (text) f.PutTextIntoWindow();
+    if (window) writer.ReleaseWindowOnRedraw();
+  });
+}
+
 const luaL_Reg kInputActions[] = {
     {"Copy", FieldOperation<&ui::EditControl::Copy>},
     {"Cut", FieldOperation<&ui::EditControl::Cut>},
     {"Delete", Input_Delete},
+    {"GetProperties", Input_GetProperties},
     {"GetSelection", Input_GetSelection},
     {"GetText", Input_GetText},
     {"Paste", FieldOperation<&ui::EditControl::Paste>},
     {"ScrollLines", Input_ScrollLines},
     {"ScrollToLine", Input_ScrollToLine},
+    {"SetProperties", Input_SetProperties},
     {"SetSelection", Input_SetSelection},
     {"SetText", Input_SetText},
     {"CanUndo", Input_CanUndo},
@@ -142,4 +233,4 @@ const luaL_Reg kInputActions[] = {
 
 }  // namespace
 
-void RegisterInputLibrary(lua_State* L) { RegisterScriptLibrary(L, "Input", kInputActions); }
+void RegisterInputLibrary(lua_State* L) { RegisterObjectLibrary(L, kInputLibrary, kInputActions); }

@@ -33,13 +33,6 @@ bool HasOwnerWindow(const CRuntimeDoc& doc) {
   return doc.GetInnermostOpenDialog() != nullptr || doc.GetWindows() != nullptr;
 }
 
-std::array<ColourPropertyKey, 4> ColourKeys(CLumivexTextObject& t) {
-  return {{{"ColorNormal", &t.m_colorNormal},
-           {"ColorHighlight", &t.m_colorHighlight},
-           {"ColorDisabled", &t.m_colorDisabled},
-           {"ColorDown", &t.m_colorDown}}};
-}
-
 // "Label.GetText"(name): the text; "" and 1100 when there is no such label.
 int Label_GetText(lua_State* L) {
   ResetScriptLastError(L);
@@ -88,7 +81,7 @@ int Label_GetProperties(lua_State* L) {
     PushFontProperties(L, t.m_font);
     SetIntegerField(L, "Alignment", t.m_alignment);
     SetIntegerField(L, "Orientation", t.m_orientation);
-    PushColourProperties(L, ColourKeys(t));
+    PushColourProperties(L, LookColourKeys(t));
   });
 }
 
@@ -146,7 +139,7 @@ int Label_SetProperties(lua_State* L) {
       // The shared service applies these; they ask for the redraw.
       if ((key == "Enabled" || key == "Visible") && ReadPropertyBoolean(L, index, flag)) redraw = true;
       bool colour = false;
-      if (ApplyColourKey(L, key, index, ColourKeys(t), &colour)) {
+      if (ApplyColourKey(L, key, index, LookColourKeys(t), &colour)) {
         redraw = redraw || colour;
         return true;
       }

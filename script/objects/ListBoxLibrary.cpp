@@ -2,6 +2,7 @@
 // The items live in the object, window or not; every change refills the window when the
 // object's update flag is set.
 
+#include <array>
 #include <cstdint>
 
 #include "classlib/foundation/KTFont.h"
@@ -380,75 +381,53 @@ int SetUpdate(lua_State* L) {
   return 0;
 }
 
-int GetProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
-  CLumivexListBoxObject* o = ListBoxArg(L);
-  if (o == nullptr) {
-    lua_pushnil(L);
-    return 1;
-  }
-  lua_newtable(L);
-  PushFontProperties(L, o->m_font);
-  SetBooleanField(L, "MultipleSelection", o->m_multipleSelection != 0);
-  SetBooleanField(L, "Sort", o->m_sort != 0);
-  SetBooleanField(L, "VScrollbar", o->m_vScrollbar != 0);
-  SetBooleanField(L, "HScrollbar", o->m_hScrollbar != 0);
-  SetIntegerField(L, "BackgroundColor", o->m_backgroundColor);
-  SetIntegerField(L, "TextColor", o->m_textColor);
-  SetIntegerField(L, "Border", o->m_border);
-  SetIntegerField(L, "ReadOrder", o->m_readOrder);
-  SetIntegerField(L, "ListBoxType", o->m_listType);
-  PushCommonProperties(L, *o);
-  CLVXListBox* w = o->GetListWindow();
-  SetIntegerField(L, "WindowHandle", w ? static_cast<lua_Integer>(w->GetHandle()) : 0);
-  return 1;
+std::array<FlagPropertyKey, 3> FlagKeys(CLumivexListBoxObject& o) {
+  return {{{"MultipleSelection", &o.m_multipleSelection},
+           {"VScrollbar", &o.m_vScrollbar},
+           {"HScrollbar", &o.m_hScrollbar}}};
 }
 
+std::array<ColourPropertyKey, 2> ColourKeys(CLumivexListBoxObject& o) {
+  return {{{"BackgroundColor", &o.m_backgroundColor}, {"TextColor", &o.m_textColor}}};
+}
+
+std::array<IntPropertyKey, 2> IntKeys(CLumivexListBoxObject& o) {
+  return {{{"Border", &o.m_border, 0, 2}, {"ReadOrder", &o.m_readOrder}}};
+}
+
+int GetProperties(lua_State* L) {
+  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
+    auto& o = static_cast<CLumivexListBoxObject&>(object);
+    PushFontProperties(L, o.m_font);
+    PushFlagProperties(L, FlagKeys(o));
+    SetBooleanField(L, "Sort", o.m_sort != 0);
+    PushColourProperties(L, ColourKeys(o));
+    PushIntProperties(L, IntKeys(o));
+    SetIntegerField(L, "ListBoxType", o.m_listType);
+  });
+}
+
+// Every own key but "ListBoxType" has the window made anew: the redraw then happens whatever
+// the redraw switch says.
 int SetProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
-  LuaCheckTable(L, 2);
-  CLumivexListBoxObject* o = ListBoxArg(L);
-  if (o == nullptr) return 0;
-  CommonPropertyWalk walk(L, *o, kKindListBox);
-  lua_pushnil(L);
-  while (lua_next(L, 2) != 0) {
-    // Key at -2, value at -1; only string keys name properties.
-    if (lua_type(L, -2) == LUA_TSTRING) {
-      const std::string key = lua_tostring(L, -2);
-      bool rebuild = ApplyFontProperty(L, key, o->m_font);
-      auto flag = [&](const char* name, int& field) {
-        if (key != name || lua_type(L, -1) != LUA_TBOOLEAN) return;
-        field = lua_toboolean(L, -1) ? 1 : 0;
-        rebuild = true;
-      };
-      flag("MultipleSelection", o->m_multipleSelection);
-      flag("VScrollbar", o->m_vScrollbar);
-      flag("HScrollbar", o->m_hScrollbar);
-      if (key == "Sort" && lua_type(L, -1) == LUA_TBOOLEAN) {
-        o->m_sort = lua_toboolean(L, -1) ? 1 : 0;
-        if (o->m_sort) {
-          o->m_items.Sort();
-          o->m_items.DeselectItem(-1);
-        }
-        rebuild = true;
-      }
-      if (lua_type(L, -1) == LUA_TNUMBER) {
-        const std::int64_t value = LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1));
-        if (key == "BackgroundColor") o->m_backgroundColor = static_cast<COLORREF>(value), rebuild = true;
-        else if (key == "TextColor") o->m_textColor = static_cast<COLORREF>(value), rebuild = true;
-        else if (key == "Border" && value >= 0 && value <= 2) o->m_border = static_cast<int>(value), rebuild = true;
-        else if (key == "ReadOrder") o->m_readOrder = static_cast<int>(value), rebuild = true;
-        else if (key == "ListBoxType") o->m_listType = static_cast<int>(value);
-      }
-      if (rebuild) walk.Rebuild();
-      walk.Apply(key);
+  return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
+    auto& o = static_cast<CLumivexListBoxObject&>(writer.Object());
+    lua_State* L = writer.State();
+    bool rebuild = false, sortGiven = false;
+    writer.HandPositionToMove();
+    const FlagPropertyKey sort[] = {{"Sort", &o.m_sort}};
+    const IntPropertyKey type[] = {{"ListBoxType", &o.m_listType}};
+    writer.Walk([&](const std::string& key, int index) {
+      return ApplyIntKey(L, key, index, type) || ApplyFlagKey(L, key, index, sort, &sortGiven) ||
+             ApplyFontKey(L, key, index, o.m_font, rebuild) || ApplyFlagKey(L, key, index, FlagKeys(o), &rebuild) ||
+             ApplyColourKey(L, key, index, ColourKeys(o), &rebuild) || ApplyIntKey(L, key, index, IntKeys(o), &rebuild);
+    });
+    if (sortGiven && o.m_sort) {
+      o.m_items.Sort();
+      o.m_items.DeselectItem(-1);
     }
-    lua_pop(L, 1);
-  }
-  walk.Finish();
-  return 0;
+    if (rebuild || sortGiven) writer.ReleaseWindowOnRedraw(true);
+  });
 }
 
 const ObjectLibrary kListBoxLibrary = {

@@ -246,6 +246,24 @@ bool ApplyColourKey(lua_State* L, const std::string& key, int index, std::span<c
   return false;
 }
 
+bool ApplyFlagKey(lua_State* L, const std::string& key, int index, std::span<const FlagPropertyKey> keys,
+                  bool* applied) {
+  for (const FlagPropertyKey& k : keys) {
+    if (key != k.key) continue;
+    bool on = false;
+    if (ReadPropertyBoolean(L, index, on)) {
+      *k.value = on ? 1 : 0;
+      if (applied) *applied = true;
+    }
+    return true;
+  }
+  return false;
+}
+
+void PushFlagProperties(lua_State* L, std::span<const FlagPropertyKey> keys) {
+  for (const FlagPropertyKey& k : keys) SetBooleanField(L, k.key, *k.value != 0);
+}
+
 void PushIntProperties(lua_State* L, std::span<const IntPropertyKey> keys) {
   for (const IntPropertyKey& k : keys) SetIntegerField(L, k.key, *k.value);
 }
@@ -460,9 +478,11 @@ void CObjectPropertyWriter::Finish() {
                                    m_L);
     }
   }
-  if (!m_lib.redraws || !m_redraw || !m_redrawWasOn || !m_doc) return;
-  if (now != m_oldRect) m_doc->RedrawCurrentContainer(m_oldRect);
-  m_doc->RedrawCurrentContainer(now);
+  if (!m_lib.redraws || !m_redraw || !(m_redrawWasOn || m_forceRedraw) || !m_doc) return;
+  const bool changed = now != m_oldRect;
+  if (changed) m_doc->RedrawCurrentContainer(m_oldRect);
+  if (m_releaseWindow) m_object.ReleaseResources();
+  if (changed || m_redrawUnchanged) m_doc->RedrawCurrentContainer(now);
 }
 
 // ---- property actions ----
@@ -515,6 +535,10 @@ int SetObjectPropertiesAction(lua_State* L, ApplyProperties apply) {
   const std::string name = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
   const ObjectLibrary& lib = ActionLibrary(L);
+  if (lib.setPropertiesNeedsDocument && Doc() == nullptr) {
+    SetScriptLastError(L, kResultGenericFailure);
+    return 0;
+  }
   CLumivexBaseObject* object = FindScriptObject(L, name, lib.kind);
   if (object == nullptr) {
     SetScriptLastError(L, kResultObjectNotFound);

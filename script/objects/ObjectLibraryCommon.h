@@ -10,6 +10,7 @@
 // SetObjectPropertiesAction, adding its own keys. Nil and index rules of a library's own actions
 // stay the library's: nothing here decides them.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -62,6 +63,8 @@ struct ObjectLibrary {
   bool setVisibleNilShows = false;
   // "SetSize" takes the name and a width only; the height stays ("ComboBox").
   bool setSizeWidthOnly = false;
+  // "SetProperties" answers 9999 and changes nothing when there is no document.
+  bool setPropertiesNeedsDocument = false;
   // ObjectPropertyKey bits of the shared keys this kind's table has.
   unsigned keys = 0;
   // The kind's sound settings; needed with kKeySounds.
@@ -139,6 +142,18 @@ class CObjectPropertyWriter {
   void HandPositionToMove() { m_handToMove = true; }
   // A kind that redraws by its own rule clears the common redraw.
   void SkipRedraw() { m_redraw = false; }
+  // The redraw after the keys happens whatever the redraw switch said at the start.
+  void ForceRedraw() { m_forceRedraw = true; }
+  // A key changed what the kind's window is made from: when the redraw happens the object
+  // releases its window between the old and the new rectangle, so that the redraw makes a new
+  // one from the new settings. `force`: the redraw happens whatever the switch said.
+  void ReleaseWindowOnRedraw(bool force = false) {
+    m_releaseWindow = true;
+    m_forceRedraw = m_forceRedraw || force;
+  }
+  // By default the current rectangle is redrawn also when it did not change; a kind that
+  // redraws an unchanged rectangle only for some keys clears this and asks for it by key.
+  void SetRedrawUnchanged(bool redraw) { m_redrawUnchanged = redraw; }
 
  private:
   void ApplyKey(const std::string& key, int index, const OwnKey& own);
@@ -153,6 +168,9 @@ class CObjectPropertyWriter {
   bool m_redrawWasOn;
   bool m_handToMove = false;
   bool m_redraw = true;
+  bool m_forceRedraw = false;
+  bool m_releaseWindow = false;
+  bool m_redrawUnchanged = true;
   bool m_highlightFileGiven = false, m_clickFileGiven = false;
   std::string m_highlightFile, m_clickFile;
 };
@@ -177,12 +195,29 @@ struct ColourPropertyKey {
   const char* key;
   std::uint32_t* value;
 };
+// A flag key: a boolean, stored as 1 or 0 and reported as a boolean.
+struct FlagPropertyKey {
+  const char* key;
+  int* value;
+};
 // Apply*: false when the key is none of them; `applied` is set when a value was stored.
 bool ApplyIntKey(lua_State* L, const std::string& key, int index, std::span<const IntPropertyKey> keys,
                  bool* applied = nullptr);
 bool ApplyColourKey(lua_State* L, const std::string& key, int index, std::span<const ColourPropertyKey> keys,
                     bool* applied = nullptr);
+bool ApplyFlagKey(lua_State* L, const std::string& key, int index, std::span<const FlagPropertyKey> keys,
+                  bool* applied = nullptr);
+// "ColorNormal", "ColorHighlight", "ColorDisabled" and "ColorDown", the text colours by look of
+// a kind class that keeps them under the usual member names.
+template <typename Kind>
+std::array<ColourPropertyKey, 4> LookColourKeys(Kind& k) {
+  return {{{"ColorNormal", &k.m_colorNormal},
+           {"ColorHighlight", &k.m_colorHighlight},
+           {"ColorDisabled", &k.m_colorDisabled},
+           {"ColorDown", &k.m_colorDown}}};
+}
 void PushIntProperties(lua_State* L, std::span<const IntPropertyKey> keys);
+void PushFlagProperties(lua_State* L, std::span<const FlagPropertyKey> keys);
 void PushColourProperties(lua_State* L, std::span<const ColourPropertyKey> keys);
 
 // Sets t[key] = value on the table at the top of the stack.

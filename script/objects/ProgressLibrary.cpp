@@ -2,13 +2,22 @@
 // dialog. The position actions work on the control only (no control: nothing, code 0); ranges
 // keep their 32 bits, so what "SetRange" gives is what "GetRange" answers.
 
+#include <array>
+
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgressObject.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
+
+const ObjectLibrary kProgressLibrary = {
+    .name = "Progress",
+    .kind = kKindProgress,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyWindowHandle,
+};
 
 // The named progress object of the calling script's container; 1100 is set when there is none.
 CLumivexProgressObject* FindProgress(lua_State* L, const std::string& name) {
@@ -108,11 +117,68 @@ int Progress_StepIt(lua_State* L) {
   return 0;
 }
 
+// The appearance keys: every own key of the table; each one has the control built anew.
+std::array<IntPropertyKey, 5> IntKeys(CLumivexProgressObject& p) {
+  return {{{"Style", &p.m_style, 0, 1},
+           {"Orientation", &p.m_orientation, 0, 1},
+           {"MinRange", &p.m_minRange},
+           {"MaxRange", &p.m_maxRange},
+           {"Step", &p.m_step}}};
+}
+
+std::array<ColourPropertyKey, 3> ColourKeys(CLumivexProgressObject& p) {
+  return {{{"BackgroundColor", &p.m_backgroundColor}, {"BarColor", &p.m_barColor}, {"TextColor", &p.m_textColor}}};
+}
+
+int Progress_GetProperties(lua_State* L) {
+  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
+    auto& p = static_cast<CLumivexProgressObject&>(object);
+    SetStringField(L, "Text", p.m_text);
+    PushFontProperties(L, p.m_font);
+    PushIntProperties(L, IntKeys(p));
+    // A number here, though "SetProperties" takes only a boolean.
+    SetIntegerField(L, "UseCustomColors", p.m_useCustomColors ? 1 : 0);
+    PushColourProperties(L, ColourKeys(p));
+    SetBooleanField(L, "XPStyle", p.m_xpStyle != 0);
+  });
+}
+
+int Progress_SetProperties(lua_State* L) {
+  return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
+    auto& p = static_cast<CLumivexProgressObject&>(writer.Object());
+    lua_State* L = writer.State();
+    bool appearance = false;
+    writer.HandPositionToMove();
+    writer.Walk([&](const std::string& key, int index) {
+      if (key == "Text") {
+        if (ReadPropertyString(L, index, p.m_text)) appearance = true;
+        return true;
+      }
+      if (key == "UseCustomColors") {
+        bool on = false;
+        if (ReadPropertyBoolean(L, index, on)) {
+          p.m_useCustomColors = on;
+          appearance = true;
+        }
+        return true;
+      }
+      const FlagPropertyKey flags[] = {{"XPStyle", &p.m_xpStyle}};
+      return ApplyFontKey(L, key, index, p.m_font, appearance) ||
+             ApplyIntKey(L, key, index, IntKeys(p), &appearance) ||
+             ApplyColourKey(L, key, index, ColourKeys(p), &appearance) ||
+             ApplyFlagKey(L, key, index, flags, &appearance);
+    });
+    if (appearance) writer.ReleaseWindowOnRedraw();
+  });
+}
+
 const luaL_Reg kProgressActions[] = {
     {"GetCurrentPos", Progress_GetCurrentPos},
+    {"GetProperties", Progress_GetProperties},
     {"GetRange", Progress_GetRange},
     {"GetText", Progress_GetText},
     {"SetCurrentPos", Progress_SetCurrentPos},
+    {"SetProperties", Progress_SetProperties},
     {"SetRange", Progress_SetRange},
     {"SetStep", Progress_SetStep},
     {"SetText", Progress_SetText},
@@ -122,4 +188,4 @@ const luaL_Reg kProgressActions[] = {
 
 }  // namespace
 
-void RegisterProgressLibrary(lua_State* L) { RegisterScriptLibrary(L, "Progress", kProgressActions); }
+void RegisterProgressLibrary(lua_State* L) { RegisterObjectLibrary(L, kProgressLibrary, kProgressActions); }

@@ -10,6 +10,20 @@
 
 namespace {
 
+const ObjectLibrary kRadioButtonLibrary = {
+    .name = "RadioButton",
+    .kind = kKindRadioButton,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
+    .sounds = KindSoundFields<CLumivexRadioButtonObject>,
+};
+
+// Checks the button through its group on the page or dialog that holds it, so that the rest of
+// the group is unchecked.
+void CheckThroughGroup(CLumivexRadioButtonObject& radio) {
+  if (auto* container = dynamic_cast<CLumivexMenuPage*>(radio.GetContainer()))
+    container->SetRadioGroupValue(radio.GetGroup(), radio.GetName(), 1);
+}
+
 int RadioButton_GetChecked(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
@@ -30,16 +44,63 @@ int RadioButton_SetChecked(lua_State* L) {
     radio->SetChecked(0);
     return 0;
   }
-  // The group of the page or dialog that holds the button.
-  if (auto* container = dynamic_cast<CLumivexMenuPage*>(radio->GetContainer()))
-    container->SetRadioGroupValue(radio->GetGroup(), radio->GetName(), 1);
+  CheckThroughGroup(*radio);
   return 0;
+}
+
+int RadioButton_GetProperties(lua_State* L) {
+  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
+    auto& radio = static_cast<CLumivexRadioButtonObject&>(object);
+    SetStringField(L, "GroupID", radio.m_group);
+    SetStringField(L, "Value", radio.m_value);
+    SetBooleanField(L, "Checked", radio.IsChecked());
+    PushCheckControlProperties(L, radio);
+  });
+}
+
+int RadioButton_SetProperties(lua_State* L) {
+  return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
+    auto& radio = static_cast<CLumivexRadioButtonObject&>(writer.Object());
+    lua_State* L = writer.State();
+    bool textToWindow = false;
+    writer.Walk([&](const std::string& key, int index) {
+      int number = 0;
+      bool on = false;
+      if (key == "GroupID" || key == "Value") {
+        ReadPropertyString(L, index, key == "GroupID" ? radio.m_group : radio.m_value);
+        return true;
+      }
+      if (key == "Checked") {
+        if (ReadPropertyBoolean(L, index, on)) {
+          if (on) CheckThroughGroup(radio);
+          else radio.SetChecked(0);
+        }
+        return true;
+      }
+      // These reach a live window at once.
+      if (key == "TextAlignment") {
+        if (ReadPropertyNumber(L, index, number) && number >= 0 && number <= 2) radio.SetTextAlignment(number);
+        return true;
+      }
+      if (key == "ButtonAlignment") {
+        if (ReadPropertyNumber(L, index, number) && (number == 0 || number == 1)) radio.SetButtonAlignment(number);
+        return true;
+      }
+      if (key == "ReadOrder") {
+        if (ReadPropertyNumber(L, index, number) && (number == 0 || number == 1)) radio.SetReadOrder(number);
+        return true;
+      }
+      return ApplyCheckControlKey(writer, radio, key, index, textToWindow);
+    });
+  });
 }
 
 const luaL_Reg kRadioButtonActions[] = {
     {"GetChecked", RadioButton_GetChecked},
+    {"GetProperties", RadioButton_GetProperties},
     {"GetText", CheckControl_GetText<CLumivexRadioButtonObject, kKindRadioButton>},
     {"SetChecked", RadioButton_SetChecked},
+    {"SetProperties", RadioButton_SetProperties},
     {"SetText", CheckControl_SetText<CLumivexRadioButtonObject, kKindRadioButton>},
     {nullptr, nullptr},
 };
@@ -47,5 +108,5 @@ const luaL_Reg kRadioButtonActions[] = {
 }  // namespace
 
 void RegisterRadioButtonLibrary(lua_State* L) {
-  RegisterScriptLibrary(L, "RadioButton", kRadioButtonActions);
+  RegisterObjectLibrary(L, kRadioButtonLibrary, kRadioButtonActions);
 }

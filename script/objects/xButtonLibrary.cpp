@@ -12,7 +12,6 @@
 #include "objects/xButtonObject.h"
 #include "platform/lua/lua.h"
 #include "script/ScriptLibraries.h"
-#include "script/objects/ListControlArgs.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "script/objects/xButtonProperties.h"
 
@@ -22,18 +21,12 @@ using lvx::base::Rect;
 namespace {
 
 constexpr int kFileMissing = 1000;
-constexpr int kApplierFailed = 1126;
 
 CLumivexxButtonObject* ButtonArg(lua_State* L) {
   CRuntimeDoc* doc = GetRuntimeDoc();
   auto* o = doc ? dynamic_cast<CLumivexxButtonObject*>(doc->FindObject(LuaCheckString(L, 1), kKindXButton, L)) : nullptr;
   if (o == nullptr) SetScriptLastError(L, kResultObjectNotFound);
   return o;
-}
-
-Point PageOffset() {
-  CRuntimeDoc* doc = GetRuntimeDoc();
-  return doc && doc->GetWindows() ? doc->GetWindows()->GetPageOffset() : Point{};
 }
 
 int GetText(lua_State* L) {
@@ -96,11 +89,11 @@ int SetImage(lua_State* L) {
 int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bool onPage, bool* redraw, bool* moved,
                            bool* resized, bool* layoutChanged) {
   *redraw = *moved = *resized = *layoutChanged = false;
-  if (o == nullptr || L == nullptr) return kApplierFailed;
+  if (o == nullptr || L == nullptr) return kResultNoApplierTarget;
   LuaCheckTable(L, table);
   int code = 0;
   CKTFont font = o->m_font;
-  const Point offset = PageOffset();
+  const Point offset = ScriptPageOffset();
   CRuntimeDoc* doc = GetRuntimeDoc();
   auto field = [&](const char* key) {
     lua_getfield(L, table, key);
@@ -115,7 +108,8 @@ int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bo
     const int t = field(key);
     // The empty face name is taken too.
     if (std::string(key) == "FontName" && t == LUA_TSTRING) font.m_face = lua_tostring(L, -1), *redraw = true;
-    else if (ApplyFontProperty(L, key, font)) *redraw = true;
+    else if (std::string(key) != "FontName" && ApplyFontKey(L, key, lua_gettop(L), font, *redraw)) {
+    }
     lua_pop(L, 1);
   }
   if (field("TextColor") == LUA_TNUMBER) o->m_textColor = static_cast<COLORREF>(number()), *redraw = true;
@@ -208,55 +202,20 @@ int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bo
 namespace {
 
 int GetProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
-  CLumivexxButtonObject* o = ButtonArg(L);
-  if (o == nullptr) return lua_pushnil(L), 1;
-  const Point offset = PageOffset();
-  const Rect r = o->GetRect();
-  auto str = [&](const char* key, const std::string& v) {
-    lua_pushstring(L, v.c_str());
-    lua_setfield(L, -2, key);
-  };
-  lua_newtable(L);
-  str("ObjectName", o->GetName());
-  str("Text", o->GetText());
-  str("FontName", o->m_font.m_face);
-  SetIntegerField(L, "FontSize", FontHeightToPoints(o->m_font.m_height));
-  SetBooleanField(L, "FontStrikeout", o->m_font.m_strikeout != 0);
-  SetBooleanField(L, "FontUnderline", o->m_font.m_underline != 0);
-  SetBooleanField(L, "FontItalic", o->m_font.m_italic != 0);
-  SetBooleanField(L, "FontAntiAlias", o->m_font.m_antialias != 0);
-  SetIntegerField(L, "FontWeight", o->m_font.m_weight);
-  SetIntegerField(L, "FontScript", o->m_font.m_charset);
-  SetIntegerField(L, "TextColor", o->m_textColor);
-  SetBooleanField(L, "EnableMarkup", o->m_markup != 0);
-  str("ButtonImage", ResolvePath(L, o->m_imageFile));
-  SetIntegerField(L, "TextAlignment", o->m_textAlignment);
-  SetIntegerField(L, "ImageAlignment", o->m_imageAlignment);
-  SetIntegerField(L, "ImageTextRelation", o->m_relation);
-  SetIntegerField(L, "Theme", o->m_theme);
-  SetIntegerField(L, "Style", o->GetStyle());
-  SetIntegerField(L, "ToggleState", o->GetToggleState());
-  SetBooleanField(L, "Enabled", o->IsEnabled());
-  SetBooleanField(L, "Visible", o->IsVisible());
-  SetIntegerField(L, "X", r.left - offset.x);
-  SetIntegerField(L, "Y", r.top - offset.y);
-  SetIntegerField(L, "Width", r.Width());
-  SetIntegerField(L, "Height", r.Height());
-  str("TooltipText", o->GetTooltipText());
-  SetIntegerField(L, "Cursor", o->GetCursor());
-  SetIntegerField(L, "HighlightSound", o->m_highlightSoundMode);
-  str("HighlightSoundFile", o->m_highlightSoundFile);
-  SetIntegerField(L, "ClickSound", o->m_clickSoundMode);
-  str("ClickSoundFile", o->m_clickSoundFile);
-  SetBooleanField(L, "ResizeLeft", (o->GetAnchors() & kAnchorLeft) != 0);
-  SetBooleanField(L, "ResizeRight", (o->GetAnchors() & kAnchorRight) != 0);
-  SetBooleanField(L, "ResizeTop", (o->GetAnchors() & kAnchorTop) != 0);
-  SetBooleanField(L, "ResizeBottom", (o->GetAnchors() & kAnchorBottom) != 0);
-  CxButton* w = o->GetButtonWindow();
-  SetIntegerField(L, "WindowHandle", w ? static_cast<lua_Integer>(w->GetHandle()) : 0);
-  return 1;
+  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
+    auto& o = static_cast<CLumivexxButtonObject&>(object);
+    SetStringField(L, "Text", o.GetText());
+    PushFontProperties(L, o.m_font);
+    SetColourField(L, "TextColor", o.m_textColor);
+    SetBooleanField(L, "EnableMarkup", o.m_markup != 0);
+    SetStringField(L, "ButtonImage", ResolvePath(L, o.m_imageFile));
+    SetIntegerField(L, "TextAlignment", o.m_textAlignment);
+    SetIntegerField(L, "ImageAlignment", o.m_imageAlignment);
+    SetIntegerField(L, "ImageTextRelation", o.m_relation);
+    SetIntegerField(L, "Theme", o.m_theme);
+    SetIntegerField(L, "Style", o.GetStyle());
+    SetIntegerField(L, "ToggleState", o.GetToggleState());
+  });
 }
 
 int SetProperties(lua_State* L) {

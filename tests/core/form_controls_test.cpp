@@ -367,5 +367,53 @@ TEST_F(FormControls, LibraryActionsAnswerAsTheTablesSay) {
   EXPECT_FALSE(Object<CLumivexRadioButtonObject>("R2").GetButton()->GetCheck());
 }
 
+// "SetProperties" on shown controls: what reaches the live window at once, and what waits for the
+// window the redraw after the keys makes anew.
+TEST_F(FormControls, PropertyTablesReachTheLiveWindows) {
+  OpenPage();
+  auto edit = [&] { return dynamic_cast<CLVXEditField*>(Control("In1")); };
+  ASSERT_NE(edit(), nullptr);
+  // A new background shows at once in the field that stands, also with the redraw switch off.
+  doc->SetRedrawEnabled(false);
+  CLVXEditField* before = edit();
+  Run("Input.SetProperties('In1', {BackgroundColor = 255})");
+  EXPECT_EQ(edit(), before);
+  EXPECT_EQ(edit()->GetBackgroundColour(), 255u);
+  // A border is stored but the field keeps its old one while the switch is off.
+  Run("Input.SetProperties('In1', {Border = 0})");
+  EXPECT_EQ(edit()->GetEditStyle().border, 2);
+  doc->SetRedrawEnabled(true);
+  // With the switch on the field is made again from the settings; the text goes with it.
+  Run("Input.SetProperties('In1', {Border = 1, Text = 'abc'})");
+  PumpFor(20);
+  ASSERT_NE(edit(), nullptr);
+  EXPECT_EQ(edit()->GetEditStyle().border, 1);
+  EXPECT_EQ(edit()->GetText(), "abc");
+  // The check box's alignments wait for a new window; the radio button's reach the live one.
+  auto* check = dynamic_cast<CKTRadioButton*>(Control("Chk"));
+  auto* radio = dynamic_cast<CKTRadioButton*>(Control("R3"));
+  ASSERT_NE(check, nullptr);
+  ASSERT_NE(radio, nullptr);
+  const std::uint32_t checkStyle = check->GetButtonStyle();
+  Run("CheckBox.SetProperties('Chk', {TextAlignment = 1, Checked = true})");
+  Run("RadioButton.SetProperties('R3', {TextAlignment = 1, ButtonAlignment = 1})");
+  ASSERT_EQ(check, Control("Chk"));
+  EXPECT_EQ(check->GetButtonStyle(), checkStyle);
+  EXPECT_NE(checkStyle & BS_CENTER, BS_CENTER);
+  EXPECT_EQ(check->GetCheck(), 1);
+  EXPECT_EQ(radio->GetButtonStyle() & BS_CENTER, BS_CENTER);
+  EXPECT_EQ(radio->GetButtonStyle() & BS_LEFTTEXT, BS_LEFTTEXT);
+  // A new range reaches the bar through a new control: ranges keep 32 bits.
+  Run("Progress.SetProperties('Bar', {MinRange = 5, MaxRange = 70000})");
+  PumpFor(20);
+  auto* bar = dynamic_cast<CKTProgressCtrl*>(Control("Bar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->GetLower(), 5);
+  EXPECT_EQ(bar->GetUpper(), 70000);
+  Run("r = tostring(Input.GetProperties('In1').WindowHandle ~= 0) .. tostring(Progress.GetProperties('Bar').WindowHandle"
+      " ~= 0) .. tostring(CheckBox.GetProperties('Chk').WindowHandle ~= 0)");
+  EXPECT_EQ(Global("r"), "truetruetrue");
+}
+
 }  // namespace
 }  // namespace lvx::test

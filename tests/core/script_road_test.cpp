@@ -321,6 +321,27 @@ TEST(EventPrefix, FillsTheFormWithValuesInTheirLuaForms) {
   EXPECT_EQ(EventPrefix("x = 1;"), "x = 1;");
 }
 
+// The one text every key event declares: the code and each modifier in its place.
+TEST(EventPrefix, KeyEventsDeclareTheCodeAndTheModifiers) {
+  const struct {
+    const char* variable;
+    int code;
+    bool ctrl, alt, shift;
+    const char* prefix;
+  } cases[] = {
+      {"e_Key", 13, false, false, false,
+       "local e_Key=13;local e_Modifiers = {};e_Modifiers.ctrl=false;e_Modifiers.alt=false;e_Modifiers.shift=false"},
+      {"e_Key", 65, true, false, false,
+       "local e_Key=65;local e_Modifiers = {};e_Modifiers.ctrl=true;e_Modifiers.alt=false;e_Modifiers.shift=false"},
+      {"e_Key", -1, false, true, false,
+       "local e_Key=-1;local e_Modifiers = {};e_Modifiers.ctrl=false;e_Modifiers.alt=true;e_Modifiers.shift=false"},
+      {"e_Char", 252, false, false, true,
+       "local e_Char=252;local e_Modifiers = {};e_Modifiers.ctrl=false;e_Modifiers.alt=false;e_Modifiers.shift=true"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(KeyEventPrefix(c.variable, c.code, c.ctrl, c.alt, c.shift), c.prefix) << c.prefix;
+}
+
 TEST(ChunkOwner, NamesByTheirFormAndFromNames) {
   EXPECT_EQ(ChunkOwner::ObjectEvent("Page1", "Button1", "On Click").ChunkName(), "Page1 -> Button1 -> On Click");
   EXPECT_EQ(ChunkOwner::ContainerEvent("Page1", "On Show").ChunkName(), "Page1 -> On Show");
