@@ -246,11 +246,9 @@ bool CPageDialogWnd::PreTranslateMessage(const ui::Message& msg) {
     return false;
   }
   if (toSelf || source == nullptr || !IsChild(source)) return false;
+  // Tab in a control window is the control's own: it moves the focus through this dialog's
+  // tab order on the same road as on a page.
   switch (msg.message) {
-    case WM_KEYDOWN:
-      if (msg.wParam == VK_TAB && dialog != nullptr && m_doc.GetScriptEngine().GetGlobalBoolean("_AutoTabOrder"))
-        dialog->MoveFocusByTabOrder(!ui::IsKeyDown(VK_SHIFT));
-      return false;
     case WM_MOUSEWHEEL: {
       const Point p = MapPoint(source, this, {ui::GET_X_LPARAM(msg.lParam), ui::GET_Y_LPARAM(msg.lParam)});
       Wheel(static_cast<ui::UINT>(msg.wParam & 0xFFFF), static_cast<std::int16_t>((msg.wParam >> 16) & 0xFFFF), p);
@@ -271,6 +269,12 @@ bool CPageDialogWnd::PreTranslateMessage(const ui::Message& msg) {
     default:
       return false;
   }
+}
+
+// Tab with the focus on the dialog window itself (after a windowless object took a click), and
+// the Tab an xButton hands to its parent: the dialog's tab order, as the page view does.
+void CPageDialogWnd::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
+  if (vk == VK_TAB && GetDialog() != nullptr) m_router.MoveFocusByTab(!ui::IsKeyDown(VK_SHIFT));
 }
 
 // ---- messages ----

@@ -85,6 +85,7 @@ class CPageDialogWnd : public ui::Window {
   void OnRButtonDown(ui::UINT flags, lvx::base::Point p) override;
   void OnRButtonUp(ui::UINT flags, lvx::base::Point p) override;
   void OnMouseWheel(ui::UINT flags, int delta, lvx::base::Point screenPoint) override;
+  void OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override;
   void OnTimer(ui::UINT id) override;
   void OnScriptTimer(ui::UINT id) override;
   void OnClose() override;

@@ -171,9 +171,13 @@ class CRuntimeDoc {
   int FindPageIndex(const std::string& name) const;  // without regard to case; -1 none
   int GetStartPageIndex() const;
   CLumivexMenuPage* GetCurrentPage() const { return m_currentPage; }
-  // Tab in a control window: the focus to the next (or previous) object in tab order on the
-  // current page, while `_AutoTabOrder` is true and the focus is not in a dialog window.
+  // "Page.DoAutoTab": the focus to the next (or previous) object in tab order on the current
+  // page, unless the focus is in a dialog window.
   void TabToNextObject(bool forward);
+  // The one road of Tab, from a control window or from the window that shows the container:
+  // the focus to the next (or previous) object in the container's tab order, page or dialog,
+  // while `_AutoTabOrder` is true.
+  void TabToNextObject(IObjectContainer& container, bool forward);
   int GetCurrentPageIndex() const { return m_currentPageIndex; }
   CLumivexMenuDialog* FindDialog(const std::string& name) const;  // exact name
   std::vector<std::unique_ptr<CLumivexMenuDialog>>& GetDialogs() { return m_project->m_dialogs; }

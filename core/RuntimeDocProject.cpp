@@ -85,7 +85,9 @@ public:
   bool IsRightToLeft() const override { return m_doc.GetProjectInfo().m_rightToLeft != 0; }
   std::string GetPluginFolder() const override { return m_doc.GetPluginFolder(); }
   CControlIdPools* GetControlIdPools() override { return &m_doc.GetControlIdPools(); }
-  void TabToNextObject(bool forward) override { m_doc.TabToNextObject(forward); }
+  void TabToNextObject(IObjectContainer& container, bool forward) override {
+    m_doc.TabToNextObject(container, forward);
+  }
   CKTDLLPluginManager* GetPluginManager() override { return &m_doc.GetPluginManager(); }
   lua_State* GetScriptState() override { return m_doc.GetLuaState(); }
 
@@ -97,8 +99,12 @@ void CRuntimeDoc::TabToNextObject(bool forward) {
   ui::Window* focus = ui::Window::GetFocus();
   ui::Window* main = GetMainFrame();
   const bool inDialog = focus != nullptr && main != nullptr && focus->GetTopLevel() != main;
-  if (m_currentPage && !inDialog && GetScriptEngine().GetGlobalBoolean("_AutoTabOrder"))
-    m_currentPage->MoveFocusByTabOrder(forward);
+  if (m_currentPage && !inDialog) TabToNextObject(*m_currentPage, forward);
+}
+
+void CRuntimeDoc::TabToNextObject(IObjectContainer& container, bool forward) {
+  if (!GetScriptEngine().GetGlobalBoolean("_AutoTabOrder")) return;
+  if (auto* objects = dynamic_cast<CObjectContainer*>(&container)) objects->MoveFocusByTabOrder(forward);
 }
 
 CKTDLLPluginManager& CRuntimeDoc::GetPluginManager() {

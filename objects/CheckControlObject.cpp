@@ -1,5 +1,6 @@
 #include "objects/CheckControlObject.h"
 
+#include "objects/ControlEvents.h"
 #include "platform/ui/font.h"
 
 using lvx::base::Point;
@@ -82,7 +83,7 @@ void CCheckControlWindow::OnClicked(int newState) {
 }
 
 void CCheckControlWindow::OnTabKey(bool shiftDown) {
-  if (IObjectHost* host = m_owner ? m_owner->GetHost() : nullptr) host->TabToNextObject(!shiftDown);
+  if (m_owner != nullptr) TabToNextObject(*m_owner, !shiftDown);
 }
 
 void CCheckControlWindow::OnMouseEnter() {

@@ -2,10 +2,14 @@
 
 #include "objects/LumivexBaseObject.h"
 #include "objects/ObjectContainer.h"
+#include "objects/ObjectHost.h"
 #include "platform/ui/keys.h"
 
-void TabToNextObject(const CLumivexBaseObject& object, bool forward) {
-  if (auto* container = dynamic_cast<CObjectContainer*>(object.GetContainer())) container->MoveFocusByTabOrder(forward);
+void TabToNextObject(const CLumivexBaseObject& object, bool forward) { TabToNextObject(object.GetContainer(), forward); }
+
+void TabToNextObject(IObjectContainer* container, bool forward) {
+  if (container == nullptr) return;
+  if (IObjectHost* host = container->GetObjectHost()) host->TabToNextObject(*container, forward);
 }
 
 KeyModifiers CurrentKeyModifiers() {

@@ -1,5 +1,6 @@
 #include "objects/InputObject.h"
 
+#include "objects/ControlEvents.h"
 #include "objects/ControlWindows.h"
 #include "objects/ObjectKinds.h"
 #include "platform/base/text.h"
@@ -151,7 +152,7 @@ void CLumivexEditFieldObject::OnParentResize(int newWidth, int newHeight) {
 
 void CLVXEditField::TabAndSelectAll(ui::UINT vk) {
   if (vk == static_cast<ui::UINT>(VK_TAB)) {
-    if (IObjectHost* host = m_owner ? m_owner->GetHost() : nullptr) host->TabToNextObject(!ui::IsKeyDown(VK_SHIFT));
+    if (m_owner != nullptr) TabToNextObject(*m_owner, !ui::IsKeyDown(VK_SHIFT));
   } else if (vk == 65 && ui::IsKeyDown(VK_CONTROL) && !ui::IsKeyDown(VK_MENU) && IsWindowEnabled()) {
     SetSel(0, -1);
     ScrollCaret();

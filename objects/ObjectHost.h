@@ -11,6 +11,7 @@
 #include "platform/base/types.h"
 
 class CKTDLLPluginManager;
+class IObjectContainer;
 struct lua_State;
 
 namespace ui {
@@ -67,9 +68,9 @@ class IObjectHost {
   virtual std::string ResolveProjectPath(const std::string& path) const { return path; }
   // The document's pools of control ids; null without a document (a control then gets -1).
   virtual CControlIdPools* GetControlIdPools() { return nullptr; }
-  // Tab in a control window: the focus moves to the next (or previous) object in tab order on
-  // the current page, while the project keeps its automatic tab order and the focus is not in
-  // a dialog window.
-  virtual void TabToNextObject(bool forward) {}
+  // Tab in a control window, or on the window that shows the container: the focus moves to the
+  // next (or previous) object in the container's tab order, page or dialog alike, while the
+  // project keeps its automatic tab order (`_AutoTabOrder`).
+  virtual void TabToNextObject(IObjectContainer& container, bool forward) {}
 };
 

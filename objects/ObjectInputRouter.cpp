@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "objects/ControlEvents.h"
 #include "objects/LumivexBaseObject.h"
 #include "objects/ObjectContainer.h"
 #include "objects/ObjectKind.h"
@@ -278,6 +279,4 @@ int CObjectInputRouter::RebuildTooltips(ui::ToolTip& tips, int firstNumber) {
   return last;
 }
 
-void CObjectInputRouter::MoveFocusByTab(bool forward) {
-  if (CObjectContainer* container = GetContainer()) container->MoveFocusByTabOrder(forward);
-}
+void CObjectInputRouter::MoveFocusByTab(bool forward) { TabToNextObject(GetContainer(), forward); }

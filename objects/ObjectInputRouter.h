@@ -100,7 +100,8 @@ class CObjectInputRouter {
   // Numbers the objects' tools from `firstNumber` in list order: a control window's tool for
   // windowed objects, the rectangle for the others. Returns the last number given.
   int RebuildTooltips(ui::ToolTip& tips, int firstNumber);
-  // The focus to the next (or previous) object in tab order.
+  // Tab on the window itself (the focus on the page or dialog, or a Tab an xButton handed on):
+  // the same road as Tab in a control window, through the container's host.
   void MoveFocusByTab(bool forward);
 
  private:

@@ -1,10 +1,12 @@
 #include "objects/ProgressObject.h"
 
+#include "objects/ControlEvents.h"
 #include "objects/ControlWindows.h"
 #include "objects/Gradients.h"
 #include "objects/ObjectKinds.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/font.h"
+#include "platform/ui/keys.h"
 
 using lvx::base::Rect;
 
@@ -220,4 +222,8 @@ void CKTProgressCtrl::OnPaint(ui::DC& dc) {
 
 void CKTProgressCtrl::OnLButtonUp(ui::UINT, lvx::base::Point) {
   if (m_owner) m_owner->FireEvent("On Click", MakeThisPrefix(m_owner->GetName()));
+}
+
+void CKTProgressCtrl::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
+  if (m_owner && vk == static_cast<ui::UINT>(VK_TAB)) TabToNextObject(*m_owner, !ui::IsKeyDown(VK_SHIFT));
 }

@@ -35,6 +35,8 @@ class CKTProgressCtrl : public ui::ProgressControl {
  protected:
   void OnPaint(ui::DC& dc) override;
   void OnLButtonUp(ui::UINT flags, lvx::base::Point p) override;
+  // A bar in the tab order takes the focus by Tab; Tab moves it on again.
+  void OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override;
 
  private:
   void BandFill(ui::DC& dc, const lvx::base::Rect& r) const;

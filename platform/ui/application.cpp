@@ -261,6 +261,9 @@ void SettleProcessLocale() {
 Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>()) {
   if (!QCoreApplication::instance()) m_impl->ownedQt = new QApplication(argc, argv);
   SettleProcessLocale();
+  // Only the current application filters input: a second filter would pre-translate every
+  // message twice. One made while another exists (a test's own) replaces it for good.
+  if (g_app) QCoreApplication::instance()->removeEventFilter(&g_app->m_impl->filter);
   g_app = this;
   g_uiThread = std::this_thread::get_id();
   detail::SetDispatcher(&m_impl->dispatcher);
@@ -270,21 +273,26 @@ Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>
 Application::~Application() {
   QCoreApplication::instance()->removeEventFilter(&m_impl->filter);
   detail::ReapDestroyedWidgets();
-  detail::SetDispatcher(nullptr);
-  g_uiThread = std::thread::id{};
-  g_app = nullptr;
+  if (g_app == this) {
+    detail::SetDispatcher(nullptr);
+    g_uiThread = std::thread::id{};
+    g_app = nullptr;
+  }
   delete m_impl->ownedQt;
 }
 
 Application* Application::Get() { return g_app; }
 
 Application& Application::Ensure() {
+  // Also after a test's own application went (it replaced the one made here, which stays
+  // inert): a fresh one then, never a reference to none.
   if (!g_app) {
     static int argc = 1;
     static char name[] = "lumivex";
     static char* argv[] = {name, nullptr};
-    static Application* app = new Application(argc, argv);  // lives as long as the process
-    (void)app;
+    // They live as long as the process (the first may own the window system's application).
+    static auto* made = new std::vector<Application*>;
+    made->push_back(new Application(argc, argv));
   }
   return *g_app;
 }

@@ -22,7 +22,11 @@ constexpr COLORREF kNormal = RGB(255, 0, 0), kDisabledText = RGB(0, 128, 0);
 
 struct TabHost : ObjectHostDouble {
   std::vector<bool> tabs;
-  void TabToNextObject(bool forward) override { tabs.push_back(forward); }
+  std::vector<const IObjectContainer*> containers;
+  void TabToNextObject(IObjectContainer& container, bool forward) override {
+    tabs.push_back(forward);
+    containers.push_back(&container);
+  }
 };
 
 class CheckControls : public ::testing::Test {
@@ -148,6 +152,8 @@ TEST_F(CheckControls, KeysReachTheHooks) {
   box.GetButton()->SetFocus();
   for (unsigned mods : {0u, static_cast<unsigned>(MK_SHIFT)}) ui::input::Key(box.GetButton(), WM_KEYDOWN, VK_TAB, mods);
   EXPECT_EQ(m_host.tabs, (std::vector<bool>{true, false}));
+  // The move belongs to the object's own container.
+  EXPECT_EQ(m_host.containers, (std::vector<const IObjectContainer*>{&m_page, &m_page}));
   // The space bar clicks as the mouse does.
   ui::input::Key(box.GetButton(), WM_KEYDOWN, VK_SPACE);
   ui::input::Key(box.GetButton(), WM_KEYUP, VK_SPACE);

@@ -297,6 +297,43 @@ TEST_F(LoopTest, TimersStopWithTheirWindowAndAPostedTimerMessageTicks) {
   EXPECT_EQ(ids, (std::vector<ui::UINT>{123}));
 }
 
+// A test's own application replaces the one the tests share. After it went, the next Ensure
+// gives a working application again (never a reference to none): posted messages arrive, and
+// input is pre-translated once, not once per application ever made.
+TEST(ApplicationObject, EnsureAfterATestsOwnApplicationWent) {
+  App();
+  {
+    int argc = 1;
+    char name[] = "own";
+    char* argv[] = {name, nullptr};
+    ui::Application own(argc, argv);
+    EXPECT_EQ(ui::Application::Get(), &own);
+  }
+  EXPECT_EQ(ui::Application::Get(), nullptr);
+  ui::Application& app = ui::Application::Ensure();
+  EXPECT_EQ(ui::Application::Get(), &app);
+
+  struct Counter : Recorder {
+    using Recorder::Recorder;
+    int keys = 0;
+    bool PreTranslateMessage(const ui::Message& m) override {
+      keys += m.message == WM_KEYDOWN;
+      return false;
+    }
+  };
+  g_log.clear();
+  Counter w("w");
+  ASSERT_TRUE(w.Create());
+  w.PostMessage(WM_USER + 5, 7);
+  app.PumpMessages();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"w:5:7"}));
+  w.SetFocus();
+  app.PumpMessages();
+  ui::input::Key(&w, WM_KEYDOWN, 'A');
+  EXPECT_EQ(w.keys, 1);
+  w.DestroyWindow();
+}
+
 }  // namespace
 
 // Worker threads that post and send while the application goes away: every call returns (a
