@@ -11,6 +11,7 @@
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
+#include "engine/ScriptConventions.h"
 #include "platform/lua/lua.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
@@ -92,7 +93,7 @@ bool CPageDialogWnd::QueryClose() {
       const std::string name = GetDialogName();
       lua_pushlstring(L, name.data(), name.size());
       // An error raised by the function allows the close.
-      if (lua_pcall(L, 1, 1, 0) == LUA_OK && lua_isboolean(L, -1) && !lua_toboolean(L, -1)) allowed = false;
+      if (CallScriptProtected(L, 1, 1) == LUA_OK && lua_isboolean(L, -1) && !lua_toboolean(L, -1)) allowed = false;
     }
     lua_settop(L, top);
   }

@@ -185,6 +185,25 @@ void CLUAEngine::PushScriptFunction(lua_State* L, ScriptName table, ScriptName f
   PushScriptFunctionByName(L, NameText(table), NameText(field));
 }
 
+bool CLUAEngine::CheckOwnLastErrorFunctions(lua_State* L) {
+  // Raw lookups give what a script's lookup would while both values are present (metamethods
+  // only act on absent keys).
+  const int top = lua_gettop(L);
+  bool own = false;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  PushName(L, kNameApplication);
+  if (lua_rawget(L, -2) == LUA_TTABLE) {
+    PushName(L, kNameResetLastError);
+    lua_rawget(L, -2);
+    PushName(L, kNameSetLastError);
+    lua_rawget(L, -3);
+    own = lua_tocfunction(L, -2) == &Application_ResetLastError && lua_tocfunction(L, -1) == &Application_SetLastError;
+  }
+  lua_settop(L, top);
+  m_lastErrorFunctionsOwn = own;
+  return own;
+}
+
 CLUAEngine* CLUAEngine::FromState(lua_State* L) {
   // Threads copy the main thread's extra space when they are created.
   return L ? *static_cast<CLUAEngine**>(lua_getextraspace(L)) : nullptr;
@@ -277,6 +296,7 @@ int CLUAEngine::Call(lua_State* L, int nargs, int nresults, ScriptErrorPolicy po
 }
 
 int CLUAEngine::Run(const ScriptRun& run) {
+  ForgetLastErrorCheck();
   lua_State* L = run.call && run.thread ? run.thread : m_state;
   struct DepthGuard {
     ScriptRoadState* road;

@@ -158,6 +158,12 @@ class CLUAEngine {
   // Pushes `table.field` of the global `table` (or nil), never raising.
   static void PushScriptFunction(lua_State* L, ScriptName table, ScriptName field);
   int GetLastErrorCode() const { return m_lastErrorCode; }
+  // Whether "Application.ResetLastError" and "SetLastError" are both still the engine's own.
+  // The answer is kept for the action that asked, so that its "SetLastError" needs no second
+  // lookup; it is dropped when script code may run before then (see ScriptConventions.h).
+  bool CheckOwnLastErrorFunctions(lua_State* L);
+  bool TakeOwnLastErrorCheck() { return std::exchange(m_lastErrorFunctionsOwn, false); }
+  void ForgetLastErrorCheck() { m_lastErrorFunctionsOwn = false; }
   void SetLastErrorCode(int code) { m_lastErrorCode = code; }
 
   ScriptRoadState& GetRoad() { return *m_road; }
@@ -218,6 +224,7 @@ class CLUAEngine {
   int m_traceMode = 0;
   int m_currentLine = 0;
   int m_lastErrorCode = 0;
+  bool m_lastErrorFunctionsOwn = false;
   int m_nameRefs[kNameCount] = {};
   std::unordered_map<const char*, ChunkRecord> m_chunks;
   HookMode m_hookMode = HookMode::kOff;

@@ -12,7 +12,7 @@ namespace {
 bool RunSilently(lua_State* L, int nargs, int results) {
   if (CLUAEngine* engine = CLUAEngine::FromState(L))
     return engine->Call(L, nargs, results, ScriptErrorPolicy::kSilent) == LUA_OK;
-  if (lua_pcallk(L, nargs, results, 0, 0, nullptr) == LUA_OK) return true;
+  if (CallScriptProtected(L, nargs, results) == LUA_OK) return true;
   lua_pop(L, 1);
   return false;
 }
@@ -52,11 +52,18 @@ constexpr const char* kBlanks = " \t\r\n\v\f";
 }  // namespace
 
 void ResetScriptLastError(lua_State* L) {
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  // The common case, both functions the engine's own: one lookup serves the action's
+  // "SetLastError" as well.
+  if (engine && engine->CheckOwnLastErrorFunctions(L)) {
+    engine->SetLastErrorCode(0);
+    return;
+  }
   CLUAEngine::PushScriptFunction(L, CLUAEngine::kNameApplication, CLUAEngine::kNameResetLastError);
   // The engine's own function needs no call frame; a replacement is called as a script would.
   if (lua_tocfunction(L, -1) == &CLUAEngine::Application_ResetLastError) {
     lua_pop(L, 1);
-    if (CLUAEngine* engine = CLUAEngine::FromState(L)) engine->SetLastErrorCode(0);
+    if (engine) engine->SetLastErrorCode(0);
     return;
   }
   if (lua_isfunction(L, -1)) {
@@ -67,6 +74,10 @@ void ResetScriptLastError(lua_State* L) {
 }
 
 void SetScriptLastError(lua_State* L, int code) {
+  if (CLUAEngine* engine = CLUAEngine::FromState(L); engine && engine->TakeOwnLastErrorCheck()) {
+    CLUAEngine::StoreLastError(L, code);
+    return;
+  }
   CLUAEngine::PushScriptFunction(L, CLUAEngine::kNameApplication, CLUAEngine::kNameSetLastError);
   if (lua_tocfunction(L, -1) == &CLUAEngine::Application_SetLastError) {
     lua_pop(L, 1);
@@ -79,6 +90,11 @@ void SetScriptLastError(lua_State* L, int code) {
     return;
   }
   lua_pop(L, 1);
+}
+
+int CallScriptProtected(lua_State* L, int nargs, int results) {
+  if (CLUAEngine* engine = CLUAEngine::FromState(L)) engine->ForgetLastErrorCheck();
+  return lua_pcallk(L, nargs, results, 0, 0, nullptr);
 }
 
 bool IsTraceModeOn(lua_State* L) { return CLUAEngine::QueryTraceMode(L).on; }

@@ -30,6 +30,11 @@ void ResetScriptLastError(lua_State* L);                 // "Application.ResetLa
 void SetScriptLastError(lua_State* L, int code);         // "Application.SetLastError"(code)
 bool IsTraceModeOn(lua_State* L);                        // "Debug.GetTraceMode"() is neither nil nor false
 void DebugPrint(lua_State* L, const std::string& text);  // "Debug.Print"(text)
+// An action's "SetScriptLastError" reuses the lookup of its "ResetScriptLastError" unless script
+// code ran in between: library code calls script functions only through the engine's road or
+// through this protected call (lua_pcall's arguments and results), never through lua_pcall
+// itself.
+int CallScriptProtected(lua_State* L, int nargs, int results);
 
 // ---- argument checks and getters (index: 1-based Lua stack index) ----
 // Raises "<chunk>, Line <n>: <message>" on L; does not return.

@@ -174,6 +174,12 @@ std::size_t Utf8Length(std::string_view s) {
   std::size_t count = 0, pos = 0;
   char32_t cp;
   while (pos < s.size()) {
+    // A run of ASCII counts a character a byte without decoding.
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
+      ++count;
+      continue;
+    }
     DecodeUtf8(s, pos, cp);
     ++count;
   }

@@ -48,7 +48,7 @@ int CallGlobalWithPath(lua_State* L, const char* function, const std::string& ar
     return kLuaFunctionMissing;
   }
   lua_pushlstring(L, argument.data(), argument.size());
-  const int status = lua_pcallk(L, 1, 0, 0, 0, nullptr);
+  const int status = CallScriptProtected(L, 1, 0);
   if (status != LUA_OK) lua_pop(L, 1);  // the error value
   return ProtectedCallCode(status);
 }

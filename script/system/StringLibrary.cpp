@@ -643,6 +643,80 @@ const luaL_Reg kStringActions[] = {
 
 // ---- shared with "Math" and "Table" --------------------------------------------------------------
 
+namespace {
+
+// Standard-library functions that cannot raise for arguments of the listed kinds ('n' a number
+// value, 's' a string value; lower case may be absent), and allocate
+// nothing that could fail. While a script
+// has not replaced one, it is called without the cost of a protected call, which is most of an
+// action's cost. A function missing here, or arguments of other kinds, take the protected road.
+struct UnprotectedFunction {
+  const char* library;
+  const char* function;
+  const char* kinds;
+  lua_CFunction own = nullptr;
+};
+
+// The engine's own functions, read once from a state of their own: a script cannot have
+// replaced them there, and every state of the process shares the same functions.
+const std::vector<UnprotectedFunction>& UnprotectedFunctions() {
+  static const std::vector<UnprotectedFunction> functions = [] {
+    std::vector<UnprotectedFunction> list = {
+        {"math", "abs", "N"},   {"math", "acos", "N"},  {"math", "asin", "N"},  {"math", "atan", "Nn"},
+        {"math", "atan2", "NN"}, {"math", "ceil", "N"},  {"math", "cos", "N"},   {"math", "deg", "N"},
+        {"math", "exp", "N"},   {"math", "floor", "N"}, {"math", "log", "Nn"},  {"math", "log10", "N"},
+        {"math", "max", "Nn"},  {"math", "min", "Nn"},  {"math", "pow", "NN"},  {"math", "rad", "N"},
+        {"math", "sin", "N"},   {"math", "sqrt", "N"},  {"math", "tan", "N"},   {"string", "byte", "S"},
+        {"string", "len", "S"},
+    };
+    lua_State* L = luaL_newstate();
+    if (L == nullptr) return std::vector<UnprotectedFunction>();
+    luaL_openlibs(L);
+    for (UnprotectedFunction& f : list) {
+      if (lua_getglobal(L, f.library) == LUA_TTABLE && lua_getfield(L, -1, f.function) == LUA_TFUNCTION)
+        f.own = lua_tocfunction(L, -1);
+      lua_settop(L, 0);
+    }
+    lua_close(L);
+    return list;
+  }();
+  return functions;
+}
+
+bool ArgumentFits(lua_State* L, const LuaLibArg& a, char kind) {
+  const char k = static_cast<char>(kind | 0x20);  // lower case: the kind, present or not
+  switch (a.kind) {
+    case LuaLibArg::kString: return k == 's';
+    case LuaLibArg::kInteger: return k == 'n';
+    case LuaLibArg::kNumber: return k == 'n';
+    case LuaLibArg::kBoolean: return false;
+    case LuaLibArg::kStackValue: {
+      const int type = lua_type(L, a.index);
+      return type == (k == 's' ? LUA_TSTRING : LUA_TNUMBER);
+    }
+  }
+  return false;
+}
+
+// Whether the function on top of the stack is one of the engine's own above, given arguments
+// it cannot raise for.
+bool CanCallUnprotected(lua_State* L, std::span<const LuaLibArg> args) {
+  const lua_CFunction function = lua_tocfunction(L, -1);
+  if (function == nullptr) return false;
+  for (const UnprotectedFunction& f : UnprotectedFunctions()) {
+    if (f.own != function) continue;
+    size_t required = 0;
+    while (f.kinds[required] >= 'A' && f.kinds[required] <= 'Z') ++required;
+    if (args.size() < required || args.size() > std::strlen(f.kinds)) return false;
+    for (size_t i = 0; i < args.size(); ++i)
+      if (!ArgumentFits(L, args[i], f.kinds[i])) return false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int CallLuaLibFunction(lua_State* L, const char* library, const char* function, std::span<const LuaLibArg> args,
                        int results) {
   lua_getglobal(L, library);
@@ -652,8 +726,13 @@ int CallLuaLibFunction(lua_State* L, const char* library, const char* function, 
     lua_pop(L, 1);
     return kLuaLibNotAFunction;
   }
+  const bool unprotected = CanCallUnprotected(L, args);
   for (const LuaLibArg& a : args) PushArg(L, a);
-  const int status = lua_pcall(L, static_cast<int>(args.size()), results, 0);
+  if (unprotected) {
+    lua_call(L, static_cast<int>(args.size()), results);
+    return 0;
+  }
+  const int status = CallScriptProtected(L, static_cast<int>(args.size()), results);
   if (status == LUA_OK) return 0;
   lua_pop(L, 1);  // the error message
   if (status == LUA_ERRRUN) return kLuaLibRuntimeError;

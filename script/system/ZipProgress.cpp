@@ -27,7 +27,7 @@ bool CScriptProgress::CallCallback(int nargs) {
     return false;
   }
   lua_insert(L, -(nargs + 1));
-  if (lua_pcallk(L, nargs, 1, 0, 0, nullptr) != LUA_OK) {
+  if (CallScriptProtected(L, nargs, 1) != LUA_OK) {
     std::size_t len = 0;
     const char* s = lua_tolstring(L, -1, &len);
     std::string message = s ? std::string(s, len) : std::string("(error object is not a string)");
@@ -63,18 +63,18 @@ bool CScriptProgress::PushStatusDlgFunction(const char* name) {
 void CScriptProgress::StatusDlgText(const char* name, const std::string& text) {
   if (!PushStatusDlgFunction(name)) return;
   lua_pushlstring(m_L, text.data(), text.size());
-  if (lua_pcallk(m_L, 1, 0, 0, 0, nullptr) != LUA_OK) lua_pop(m_L, 1);
+  if (CallScriptProtected(m_L, 1, 0) != LUA_OK) lua_pop(m_L, 1);
 }
 
 void CScriptProgress::StatusDlgNumber(const char* name, double value) {
   if (!PushStatusDlgFunction(name)) return;
   lua_pushnumber(m_L, value);
-  if (lua_pcallk(m_L, 1, 0, 0, 0, nullptr) != LUA_OK) lua_pop(m_L, 1);
+  if (CallScriptProtected(m_L, 1, 0) != LUA_OK) lua_pop(m_L, 1);
 }
 
 bool CScriptProgress::StatusDlgContinue() {
   if (!PushStatusDlgFunction("IsCancelled")) return true;
-  if (lua_pcallk(m_L, 0, 1, 0, 0, nullptr) != LUA_OK) {
+  if (CallScriptProtected(m_L, 0, 1) != LUA_OK) {
     lua_pop(m_L, 1);
     return true;
   }

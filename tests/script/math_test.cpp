@@ -42,8 +42,28 @@ TEST(MathLibrary, Actions) {
       {"Math.Frexp(8).Exponent", "4.0", 0},
       {"Math.Frexp('abc')", "nil", 2901},
       {"(function() math.floor = nil; return Math.Floor(1) end)()", "0.0", 2900},
+      // The engine's own function under another name keeps its own argument rules.
+      {"(function() math.abs = string.len; return Math.Abs(-12.5) end)()", "5.0", 0},
+      {"(function() math.sin = function() error('no') end; return Math.Sin(1) end)()", "0.0", 2901},
   };
   lvx::test::RunScriptCases(lua, cases);
+}
+
+// Script code that an action runs may replace the last-error functions before the action
+// stores its code: the replacement gets it.
+TEST(MathLibrary, ALastErrorFunctionReplacedWhileTheActionRunsGetsTheCode) {
+  LuaTestEngine lua;
+  auto r = lua.Eval(
+      "local seen = {}\n"
+      "math.abs = function(x)\n"
+      "  Application.SetLastError = function(c) seen[#seen + 1] = c end\n"
+      "  return 7\n"
+      "end\n"
+      "local v = Math.Abs(-1)\n"
+      "local w = Math.Abs('x')\n"
+      "return v, w, table.concat(seen, ',')");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"7.0", "7.0", "0,0"}));
 }
 
 TEST(MathLibrary, RandomSeeding) {

@@ -38,6 +38,7 @@ TEST(StringLibrary, Actions) {
       {"String.Mid('abcdef', 3, -2)", "", 3000},
       {"String.Length('abc')", "3", 0},
       {"String.Length('héllo')", "5", 0},
+      {"String.Length('ab€cd€e')", "7", 0},
       {"String.Length('a\\0b')", "1", 0},  // a text ends at its first zero byte
       {"String.Upper('abcé')", "ABCé", 0},
       {"String.Lower('ABC')", "abc", 0},
