@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -38,6 +40,45 @@ Qt::MouseButtons Buttons(UINT keys) {
   if (keys & MK_RBUTTON) b |= Qt::RightButton;
   if (keys & MK_MBUTTON) b |= Qt::MiddleButton;
   return b;
+}
+
+// Qt tells widgets that the pointer entered or left them only as the window system reports the
+// pointer over a window, and an offscreen run reports nothing for a move made here: the first
+// move into a window enters nothing, and a move to another window leaves nothing. After each
+// move the widgets under the point get Enter and those no longer under it get Leave, unless Qt
+// told them already (it marks the widgets under the mouse).
+QPointer<QWidget> g_under;
+
+void SyncEnterLeave(QWidget* top, QPoint global) {
+  const QPoint local = top->mapFromGlobal(global);
+  QWidget* under = top->rect().contains(local) ? top->childAt(local) : nullptr;
+  if (!under && top->rect().contains(local)) under = top;
+  auto inChain = [&](const QWidget* w) {
+    for (QWidget* c = under; c; c = c->isWindow() ? nullptr : c->parentWidget())
+      if (c == w) return true;
+    return false;
+  };
+  QList<QPointer<QWidget>> left;
+  for (QWidget* w = g_under; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (!inChain(w) && w->underMouse()) left.append(w);
+  // Handlers run scripts, which may destroy windows on the way.
+  QPointer<QWidget> topGuard = top, underGuard = under;
+  for (const QPointer<QWidget>& w : left) {
+    if (!w) continue;
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w, &leave);
+  }
+  if (!topGuard) return;
+  under = underGuard;
+  QList<QPointer<QWidget>> entered;
+  for (QWidget* w = under; w; w = w->isWindow() ? nullptr : w->parentWidget())
+    if (!w->underMouse()) entered.prepend(w);  // outermost first
+  for (const QPointer<QWidget>& w : entered) {
+    if (!w) continue;
+    QEnterEvent enter(w->mapFromGlobal(QPointF(global)), w->window()->mapFromGlobal(QPointF(global)), QPointF(global));
+    QCoreApplication::sendEvent(w, &enter);
+  }
+  g_under = under;
 }
 
 bool Deliver(QObject* target, QEvent* e, bool post) {
@@ -77,7 +118,11 @@ bool Mouse(Window* w, UINT message, Point client, UINT keys, bool post) {
   auto* e = new QMouseEvent(type, local, local, QPointF(global), button, buttons, Modifiers(keys, false));
   e->setTimestamp(++g_time);
   QCursor::setPos(global);
-  return Deliver(top, e, post);
+  if (post || type != QEvent::MouseMove) return Deliver(top, e, post);
+  QPointer<QWidget> topWidget = widget->window();  // a handler may destroy the window
+  Deliver(top, e, false);
+  if (topWidget) SyncEnterLeave(topWidget, global);
+  return true;
 }
 
 bool Wheel(Window* w, Point client, int delta, UINT keys, bool post) {

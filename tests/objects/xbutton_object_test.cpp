@@ -128,9 +128,7 @@ TEST_F(xButtonWindow, ToggleFollowsTheClicksAndTheStyle) {
   EXPECT_EQ(button.GetToggleState(), 2);
 }
 
-// Disabled: in an offscreen run the synthetic move off the button reaches the frame but Qt sends
-// the button no Leave, so "On Leave" is not seen here; the enter half holds. To be looked into.
-TEST_F(xButtonWindow, DISABLED_HoverFiresEnterAndLeaveWithTheHighlightSound) {
+TEST_F(xButtonWindow, HoverFiresEnterAndLeaveWithTheHighlightSound) {
   button.m_highlightSoundMode = 2;
   button.m_highlightSoundFile = "hl.wav";
   Draw();
