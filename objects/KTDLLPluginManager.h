@@ -4,6 +4,7 @@
 // manager; a plug-in is loaded once, by path compared without case, and stays loaded until the
 // manager goes.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,9 +54,12 @@ class CKTDLLPluginManager {
   // Every plug-in sees the message, in load order; none can take it from the runtime: 0.
   int TranslateMessageAll(const lvx_plugin_message& message);
   std::size_t GetCount() const { return m_plugins.size(); }
+  // A handle for a new plug-in instance as scripts see it: unique for the manager's life, never 0.
+  std::uint64_t NextInstanceHandle() { return ++m_lastInstanceHandle; }
 
   int m_requiredVersion;
 
  private:
   std::vector<std::unique_ptr<CKTDLLPlugin>> m_plugins;
+  std::uint64_t m_lastInstanceHandle = 0;
 };

@@ -74,6 +74,7 @@ void CLumivexPluginObject::UnloadPlugin() {
   // adopted again only where missing.
   if (m_plugin) m_plugin->DeleteObject(m_instance);
   m_instance = nullptr;
+  m_instanceHandle = 0;
   m_plugin = nullptr;
 }
 
@@ -90,6 +91,7 @@ bool CLumivexPluginObject::LoadPlugin() {
   }
   if (!m_instance) return false;
   m_plugin = plugin;
+  m_instanceHandle = manager->NextInstanceHandle();
   const lvx_plugin_object_ops& ops = *m_instance->ops;
   const int count = ops.event_count ? ops.event_count(m_instance) : 0;
   for (int i = 0; i < count && ops.get_event_info; ++i) {

@@ -15,7 +15,7 @@
 class CKTDLLPlugin;
 class CKTDLLPluginManager;
 
-class CLumivexPluginObject : public CLumivexBaseObject, public IResizedWindowRole {
+class CLumivexPluginObject : public CLumivexBaseObject, public IResizedWindowRole, public IPluginObjectRole {
   DECLARE_SERIAL(CLumivexPluginObject)
  public:
   CLumivexPluginObject();
@@ -40,6 +40,8 @@ class CLumivexPluginObject : public CLumivexBaseObject, public IResizedWindowRol
   void SetEnabled(bool enabled) override;
   // The window the plug-in reports, when it exists; nothing is loaded for it.
   ui::Window* GetResizedWindow() override;
+  // The handle of the live instance, 0 while there is none.
+  std::uint64_t GetPluginInstanceHandle() const override { return m_instanceHandle; }
 
   // Loads the plug-in and makes the instance (after dropping an old one); false when either
   // fails.
@@ -69,6 +71,7 @@ class CLumivexPluginObject : public CLumivexBaseObject, public IResizedWindowRol
   bool Asks(int32_t (*question)(lvx_plugin_object*)) const;
 
   lvx_plugin_object* m_instance = nullptr;
+  std::uint64_t m_instanceHandle = 0;
   // The plug-in that made the instance; it outlives every object (the document's manager keeps
   // it loaded), and only it may delete the instance.
   CKTDLLPlugin* m_plugin = nullptr;

@@ -142,6 +142,24 @@ TEST(PluginLibrary, CommonActionsAndWhatThePluginHears) {
   EXPECT_EQ(r[0], "");
 }
 
+// "Page.GetPluginObjectPtr" hands out the live instance's handle and "Page.FireEvent" finds the
+// object by it; once that instance is gone its handle finds nothing (a new instance, made at the
+// next draw, gets a handle of its own).
+TEST(PluginLibrary, TheInstanceHandleReachesTheObjectsEvents) {
+  PluginRun run;
+  ASSERT_NE(run.Plug().GetInstance(), nullptr) << "the page was not drawn";
+  CKTEvent* spin = run.Plug().FindEvent("On Spin");
+  ASSERT_NE(spin, nullptr);
+  spin->SetScript("spun = this .. ':' .. e_Speed");
+  EXPECT_EQ(run.Do("h = Page.GetPluginObjectPtr('Plug') Page.FireEvent(h, 'On Spin', 'e_Speed = 3')"), "");
+  EXPECT_EQ(run.Eval("h ~= 0"), "true");
+  EXPECT_EQ(run.Eval("spun"), "Plug:3");
+  run.Plug().UnloadPlugin();
+  EXPECT_EQ(run.Eval("Page.GetPluginObjectPtr('Plug') ~= h"), "true");
+  EXPECT_EQ(run.Do("spun = nil Page.FireEvent(h, 'On Spin', 'e_Speed = 4')"), "");
+  EXPECT_EQ(run.Eval("tostring(spun)"), "nil");
+}
+
 TEST(PluginLibrary, ThePluginsWindowFollowsAResizeAtOnceAndAMoveAtTheNextDraw) {
   PluginRun run;
   ASSERT_NE(run.Plug().GetInstance(), nullptr);
