@@ -89,6 +89,9 @@ public:
     m_doc.TabToNextObject(container, forward);
   }
   CKTDLLPluginManager* GetPluginManager() override { return &m_doc.GetPluginManager(); }
+  void ReportPluginLoadFailure(const std::string& path, int code) override {
+    CRuntimeDoc::ReportPluginLoadFailure(path, code);
+  }
   lua_State* GetScriptState() override { return m_doc.GetLuaState(); }
 
 private:

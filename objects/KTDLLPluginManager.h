@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "include/lumivex/plugin.h"
@@ -31,6 +32,8 @@ class CKTDLLPlugin {
   // Hands the message to the plug-in's message export; asks for the export once and never again
   // when it is missing. The plug-in's answer (its low byte) is returned.
   std::uint8_t TranslateMessage(const lvx_plugin_message& message);
+  // True the first time only: a refused plug-in is reported once, not at every paint.
+  bool TakeFirstRefusal() { return !std::exchange(m_refusalReported, true); }
 
  private:
   std::string m_path;
@@ -38,6 +41,7 @@ class CKTDLLPlugin {
   int m_translateState = -1;  // -1 not asked yet, 1 exported, 0 missing
   ktPlg_Object_TranslateMessage_fn m_translate = nullptr;
   int m_version = -1;
+  bool m_refusalReported = false;
   int m_requiredVersion;
 };
 

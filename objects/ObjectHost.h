@@ -61,6 +61,8 @@ class IObjectHost {
   virtual std::string GetPluginFolder() const { return {}; }
   // The object plug-ins of the run; null when there are none.
   virtual CKTDLLPluginManager* GetPluginManager() { return nullptr; }
+  // Says that a plug-in could not be used ("Failed to load plugin: <path> (#<code>)").
+  virtual void ReportPluginLoadFailure(const std::string& path, int code) {}
   // The script engine's state, in which plug-ins register their functions; null without one.
   virtual lua_State* GetScriptState() { return nullptr; }
   // A project file name made usable: the copy below the executable's folder when it exists,

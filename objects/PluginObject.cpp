@@ -84,6 +84,12 @@ bool CLumivexPluginObject::LoadPlugin() {
   if (!manager || m_pluginFile.empty()) return false;
   CKTDLLPlugin* plugin = manager->GetPlugin(GetPluginPath());
   if (!plugin) return false;
+  if (!plugin->IsVersionSupported()) {
+    // Built for another interface (#4) or saying none (#3): refused and never called.
+    if (IObjectHost* host = GetHost(); host && plugin->TakeFirstRefusal())
+      host->ReportPluginLoadFailure(plugin->GetPath(), plugin->GetSDKVersion() < 0 ? 3 : 4);
+    return false;
+  }
   m_instance = plugin->CreateObject();
   if (m_instance && !m_instance->ops) {
     plugin->DeleteObject(m_instance);

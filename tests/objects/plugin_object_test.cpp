@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "objects/KTDLLPluginManager.h"
 #include "objects/ObjectKinds.h"
 #include "objects/PluginObject.h"
+#include "platform/base/path.h"
 #include "platform/lua/lua.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dc.h"
@@ -25,6 +27,10 @@ struct PluginHost : lvx::test::ObjectHostDouble {
   ~PluginHost() override { lua_close(L); }
   CKTDLLPluginManager* GetPluginManager() override { return &manager; }
   lua_State* GetScriptState() override { return L; }
+  void ReportPluginLoadFailure(const std::string& path, int code) override {
+    reports.push_back(std::string(lvx::base::NamePart(path)) + "#" + std::to_string(code));
+  }
+  std::vector<std::string> reports;
   std::string Lua(const char* code) {
     if (luaL_dostring(L, code) != LUA_OK) return std::string("error: ") + lua_tostring(L, -1);
     std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "nil";
@@ -181,8 +187,12 @@ TEST_F(PluginObject, PluginsOfAnotherVersionOrMissingAreNotCalled) {
     EXPECT_TRUE(drawn) << c.file;
     // Input reaches nothing.
     object->OnLButtonUp(nullptr, &host, 1, 1);
+    object->Draw(nullptr, &dc, nullptr, 0);  // a second paint tries again but says nothing more
   }
   EXPECT_EQ(host.Lua("return PluginObjectTest"), "nil");  // no refused plug-in registered anything
+  // A plug-in of another version, or of none, is reported once; one that does not load is not
+  // a plug-in and only shows the placeholder.
+  EXPECT_EQ(host.reports, (std::vector<std::string>{"object_plugin_v2.so#4", "object_plugin_unversioned.so#3"}));
 }
 
 TEST_F(PluginObject, OnePluginServesManyObjectsAndSeesMessages) {
