@@ -51,6 +51,8 @@ void RunLoop(benchmark::State& state, const std::string& function, const std::st
   }
   const std::string script = "local f = " + function + "\nlocal n = 0\nfor i = 1, " + std::to_string(kCalls) +
                              " do n = n + " + call + " end\nresult = n";
+  // A run before the measured one: the first seconds of a busy loop run slower (clock ramp, caches).
+  if (doc->RunScript(script, "Page1 -> On Show", "") != 0) state.SkipWithError("script failed");
   for (auto _ : state) {
     if (doc->RunScript(script, "Page1 -> On Show", "") != 0) state.SkipWithError("script failed");
   }

@@ -50,10 +50,25 @@ const std::string kFind = "found = ListBox.FindItem('L', -1, 0, '*" + std::to_st
 
 void BM_ListBoxAddItem(benchmark::State& state) {
   ListBoxScene scene;
-  for (auto _ : state) scene.lua.Run(kFill);
+  for (auto _ : state) {
+    scene.lua.Run(kFill);
+    // The list takes in entries added at its end together; reading one puts them all in, so
+    // the figure holds the whole filling of the window's list.
+    if (CLVXListBox* w = scene.object->GetListWindow()) benchmark::DoNotOptimize(w->GetText(0));
+  }
   state.counters["items"] = scene.object->GetListWindow() ? scene.object->GetListWindow()->GetCount() : 0;
 }
 BENCHMARK(BM_ListBoxAddItem)->Unit(benchmark::kMillisecond);
+
+// The floor under the script's figure: the same loop and texts, handed to a C function that
+// does nothing.
+void BM_ScriptLoopOnly(benchmark::State& state) {
+  ListBoxScene scene;
+  lua_register(scene.lua.L(), "Ignore", [](lua_State*) { return 0; });
+  const std::string loop = "for i = 1, " + std::to_string(kItems) + " do Ignore('L', 'Item ' .. i) end";
+  for (auto _ : state) scene.lua.Run(loop);
+}
+BENCHMARK(BM_ScriptLoopOnly)->Unit(benchmark::kMillisecond);
 
 void BM_QListWidgetAddItem(benchmark::State& state) {
   ui::Application::Ensure();

@@ -557,6 +557,9 @@ void CRuntimeDoc::RunProjectStartup() {
 // ---- object lookup ----
 
 CLumivexBaseObject* CRuntimeDoc::FindObject(const std::string& name, int kind, lua_State* L) const {
+  // Without an open dialog only the page is left: the running chunk need not be asked, which
+  // keeps object actions cheap.
+  if (m_openDialogs.empty()) return m_currentPage ? m_currentPage->FindObject(name, kind) : nullptr;
   const CLumivexMenuPage* where = nullptr;
   // The container of the code that called the action, as its chunk was run (never read back
   // from the chunk's text).

@@ -186,20 +186,27 @@ void CLUAEngine::PushScriptFunction(lua_State* L, ScriptName table, ScriptName f
 }
 
 bool CLUAEngine::CheckOwnLastErrorFunctions(lua_State* L) {
-  // Raw lookups give what a script's lookup would while both values are present (metamethods
-  // only act on absent keys).
-  const int top = lua_gettop(L);
+  // A script's lookup, as PushScriptFunctionByName makes it; on a table without a metatable
+  // it can run no script code. This runs for every action, so it makes few calls.
   bool own = false;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-  PushName(L, kNameApplication);
-  if (lua_rawget(L, -2) == LUA_TTABLE) {
-    PushName(L, kNameResetLastError);
-    lua_rawget(L, -2);
-    PushName(L, kNameSetLastError);
-    lua_rawget(L, -3);
-    own = lua_tocfunction(L, -2) == &Application_ResetLastError && lua_tocfunction(L, -1) == &Application_SetLastError;
+  if (lua_getglobal(L, NameText(kNameApplication)) == LUA_TTABLE) {
+    if (lua_getmetatable(L, -1)) {
+      lua_pop(L, 2);
+      m_lastErrorFunctionsOwn = false;
+      return false;
+    }
+    int pushed = 2;
+    own = lua_getfield(L, -1, NameText(kNameResetLastError)) == LUA_TFUNCTION &&
+          lua_tocfunction(L, -1) == &Application_ResetLastError;
+    if (own) {
+      ++pushed;
+      own = lua_getfield(L, -2, NameText(kNameSetLastError)) == LUA_TFUNCTION &&
+            lua_tocfunction(L, -1) == &Application_SetLastError;
+    }
+    lua_settop(L, -pushed - 1);
+  } else {
+    lua_pop(L, 1);
   }
-  lua_settop(L, top);
   m_lastErrorFunctionsOwn = own;
   return own;
 }

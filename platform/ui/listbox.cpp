@@ -1,17 +1,24 @@
-// The list control on QListWidget. The list widget fills the window's own widget, which hands
-// it the focus; input reaches the window's handlers after the list's own handling, as the
-// system's list box does: keys (Tab never moves the focus by itself), double clicks and focus.
+// The list control on a QListView over a model of its own: the entries are kept as plain
+// values (text, check state), without an item object per entry. The view fills the window's
+// own widget, which hands it the focus; input reaches the window's handlers after the list's
+// own handling, as the system's list box does: keys (Tab never moves the focus by itself),
+// double clicks and focus.
 
 #include "platform/ui/listbox.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
 
 #include "platform/ui/dc.h"
 #include "platform/ui/keys.h"
@@ -23,39 +30,149 @@ namespace ui {
 using detail::FromQ;
 using detail::ToQ;
 
-struct ListBox::ControlImpl : QListWidget {
-  ControlImpl(ListBox* owner, QWidget* parent) : QListWidget(parent), m_owner(owner) {
+namespace {
+
+struct Entry {
+  QString text;
+  int check = 0;  // 0 unchecked, 1 checked, 2 indeterminate
+};
+
+// The entries. Those added at the end are announced to the view a batch at a time, at the
+// next call that needs the view or when the event loop runs: a script that fills a long list
+// costs a few model insertions instead of one per entry.
+class EntryModel : public QAbstractListModel {
+ public:
+  static constexpr size_t kBatch = 1024;
+
+  explicit EntryModel(const ListBoxStyle& style, QObject* parent) : QAbstractListModel(parent), m_style(style) {}
+
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_shown; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    const Entry* e = At(index);
+    if (e == nullptr) return {};
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole: return e->text;
+      case Qt::CheckStateRole:
+        if (!m_style.checkBoxes) return {};
+        return static_cast<int>(CheckStateOf(e->check));
+      case Qt::TextAlignmentRole:
+        if (!m_style.rightToLeft) return {};
+        return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+      default: return {};
+    }
+  }
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (At(index) == nullptr) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+    if (m_style.checkBoxes) f |= Qt::ItemIsUserCheckable;
+    return f;
+  }
+  // The user's check box clicks come here.
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (role != Qt::CheckStateRole || !m_style.checkBoxes || At(index) == nullptr) return false;
+    const int state = value.toInt();
+    SetCheck(index.row(), state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0);
+    if (onUserCheck) onUserCheck();
+    return true;
+  }
+
+  int Count() const { return static_cast<int>(m_entries.size()); }
+  const Entry* Get(int row) const {
+    return row >= 0 && row < Count() ? &m_entries[static_cast<size_t>(row)] : nullptr;
+  }
+  void Clear() {
+    beginResetModel();
+    m_entries.clear();
+    m_shown = 0;
+    endResetModel();
+  }
+  void Append(QString text) {
+    if (m_shown == Count()) QTimer::singleShot(0, this, [this] { Announce(); });
+    m_entries.push_back({std::move(text), 0});
+    if (static_cast<size_t>(Count() - m_shown) >= kBatch) Announce();
+  }
+  void Insert(int row, QString text) {
+    Announce();
+    beginInsertRows(QModelIndex(), row, row);
+    m_entries.insert(m_entries.begin() + row, Entry{std::move(text), 0});
+    ++m_shown;
+    endInsertRows();
+  }
+  void SetCheck(int row, int state) {
+    m_entries[static_cast<size_t>(row)].check = state;
+    if (row < m_shown) {
+      const QModelIndex i = index(row);
+      emit dataChanged(i, i, {Qt::CheckStateRole});
+    }
+  }
+  // Tells the view of the entries added since the last time.
+  void Announce() {
+    if (m_shown == Count() || m_announcing) return;
+    m_announcing = true;
+    beginInsertRows(QModelIndex(), m_shown, Count() - 1);
+    m_shown = Count();
+    endInsertRows();
+    m_announcing = false;
+  }
+
+  std::function<void()> onUserCheck;
+
+ private:
+  static Qt::CheckState CheckStateOf(int state) {
+    return state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+  }
+  const Entry* At(const QModelIndex& index) const {
+    return index.isValid() && index.row() < m_shown ? Get(index.row()) : nullptr;
+  }
+
+  const ListBoxStyle m_style;  // a copy: the control may outlive its window object
+  std::vector<Entry> m_entries;
+  int m_shown = 0;  // entries the view knows of
+  bool m_announcing = false;
+};
+
+}  // namespace
+
+struct ListBox::ControlImpl : QListView {
+  ControlImpl(ListBox* owner, QWidget* parent) : QListView(parent), m_owner(owner), m_model(owner->m_style, nullptr) {
     setTabKeyNavigation(false);
     setUniformItemSizes(true);
-    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
-      if (m_quiet == 0) m_owner->OnSelChange();
+    setModel(&m_model);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+      if (m_quiet == 0 && m_owner) m_owner->OnSelChange();
     });
-    connect(this, &QListWidget::itemChanged, this, [this](QListWidgetItem*) {
-      if (m_quiet == 0 && m_owner->m_style.checkBoxes) m_owner->OnCheckChange();
-    });
+    m_model.onUserCheck = [this] {
+      if (m_quiet == 0 && m_owner) m_owner->OnCheckChange();
+    };
   }
 
   bool event(QEvent* e) override {
+    m_model.Announce();  // whatever comes sees every entry
     // Tab goes to the window's key handler, never to Qt's focus chain.
     if (e->type() == QEvent::KeyPress && detail::IsTabKey(e)) {
       KeyToOwner(e);
       return true;
     }
-    return QListWidget::event(e);
+    return QListView::event(e);
+  }
+  bool viewportEvent(QEvent* e) override {
+    m_model.Announce();  // painting and the mouse too
+    return QListView::viewportEvent(e);
   }
   void keyPressEvent(QKeyEvent* e) override {
-    QListWidget::keyPressEvent(e);
+    QListView::keyPressEvent(e);
     KeyToOwner(e);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    QListWidget::mouseDoubleClickEvent(e);
+    QListView::mouseDoubleClickEvent(e);
     if (m_owner) {
       QPoint p = viewport()->mapTo(detail::WidgetOf(m_owner), e->position().toPoint());
       m_owner->OnLButtonDblClk(detail::MouseFlagsFromEvent(e), FromQ(p));
     }
   }
   void focusInEvent(QFocusEvent* e) override {
-    QListWidget::focusInEvent(e);
+    QListView::focusInEvent(e);
     if (m_owner) m_owner->OnSetFocus();
   }
   void KeyToOwner(const QEvent* e) {
@@ -64,9 +181,16 @@ struct ListBox::ControlImpl : QListWidget {
     if (k.system) m_owner->OnSysKeyDown(k.vk, 1, k.flags);
     else m_owner->OnKeyDown(k.vk, 1, k.flags);
   }
+  // The model index of a shown entry (entries waiting are announced first).
+  QModelIndex Row(int row) {
+    m_model.Announce();
+    return row >= 0 && row < m_model.Count() ? m_model.index(row) : QModelIndex();
+  }
 
   // Cleared when the window object goes (the control itself is deleted later).
   ListBox* m_owner;
+  // Without a parent: a child would be announced to event() before it is built.
+  EntryModel m_model;
   int m_quiet = 0;  // programmatic changes notify nothing
 };
 
@@ -123,7 +247,7 @@ void ListBox::OnSize(UINT, int cx, int cy) {
 void ListBox::ResetContent() {
   if (!m_control) return;
   Quiet q(m_control);
-  m_control->clear();
+  m_control->m_model.Clear();
   m_extent = 0;
 }
 
@@ -131,82 +255,76 @@ int ListBox::AddString(const std::string& text) { return InsertString(-1, text);
 
 int ListBox::InsertString(int index, const std::string& text) {
   if (!m_control) return -1;
-  const int count = m_control->count();
+  const int count = GetCount();
   if (index < 0 || index > count) index = count;
   Quiet q(m_control);
-  auto* item = new QListWidgetItem(ToQ(text));
-  if (m_style.checkBoxes) {
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Unchecked);
-  }
-  if (m_style.rightToLeft) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_control->insertItem(index, item);
+  if (index == count) m_control->m_model.Append(ToQ(text));
+  else m_control->m_model.Insert(index, ToQ(text));
   return index;
 }
 
-int ListBox::GetCount() const { return m_control ? m_control->count() : 0; }
+int ListBox::GetCount() const { return m_control ? m_control->m_model.Count() : 0; }
 
 std::string ListBox::GetText(int index) const {
-  QListWidgetItem* item = m_control ? m_control->item(index) : nullptr;
-  return item ? FromQ(item->text()) : std::string();
+  const Entry* e = m_control ? m_control->m_model.Get(index) : nullptr;
+  return e ? FromQ(e->text) : std::string();
 }
 
 void ListBox::SetCheck(int index, int state) {
-  QListWidgetItem* item = m_control ? m_control->item(index) : nullptr;
-  if (!item || !m_style.checkBoxes) return;
+  if (!m_control || !m_style.checkBoxes || m_control->m_model.Get(index) == nullptr) return;
   Quiet q(m_control);
-  if (state == 2) item->setFlags(item->flags() | Qt::ItemIsAutoTristate);
-  item->setCheckState(state == 1 ? Qt::Checked : state == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+  m_control->m_model.SetCheck(index, state == 1 || state == 2 ? state : 0);
 }
 
 int ListBox::GetCheck(int index) const {
-  QListWidgetItem* item = m_control ? m_control->item(index) : nullptr;
-  if (!item || !m_style.checkBoxes) return 0;
-  switch (item->checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
-  }
+  const Entry* e = m_control && m_style.checkBoxes ? m_control->m_model.Get(index) : nullptr;
+  return e ? e->check : 0;
 }
 
 void ListBox::SetSel(int index, bool selected) {
-  QListWidgetItem* item = m_control ? m_control->item(index) : nullptr;
-  if (!item) return;
+  if (!m_control) return;
+  const QModelIndex i = m_control->Row(index);
+  if (!i.isValid()) return;
   Quiet q(m_control);
-  item->setSelected(selected);
+  m_control->selectionModel()->select(i, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 bool ListBox::GetSel(int index) const {
-  QListWidgetItem* item = m_control ? m_control->item(index) : nullptr;
-  return item && item->isSelected();
+  if (!m_control) return false;
+  const QModelIndex i = m_control->Row(index);
+  return i.isValid() && m_control->selectionModel()->isSelected(i);
 }
 
 void ListBox::SetCurSel(int index) {
   if (!m_control) return;
   Quiet q(m_control);
-  if (index < 0 || index >= m_control->count()) {
+  const QModelIndex i = m_control->Row(index);
+  if (!i.isValid()) {
     m_control->clearSelection();
-    m_control->setCurrentRow(-1);
+    m_control->selectionModel()->clearCurrentIndex();
     return;
   }
-  m_control->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+  m_control->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
 }
 
 int ListBox::GetCurSel() const {
   if (!m_control) return -1;
-  const auto selected = m_control->selectedItems();
-  return selected.isEmpty() ? -1 : m_control->row(selected.front());
+  m_control->m_model.Announce();
+  const QModelIndexList selected = m_control->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 int ListBox::GetTopIndex() const {
-  if (!m_control || m_control->count() == 0) return 0;
-  QListWidgetItem* item = m_control->itemAt(QPoint(2, 2));
-  return item ? m_control->row(item) : 0;
+  if (!m_control || GetCount() == 0) return 0;
+  m_control->m_model.Announce();
+  const QModelIndex i = m_control->indexAt(QPoint(2, 2));
+  return i.isValid() ? i.row() : 0;
 }
 
 void ListBox::SetTopIndex(int index) {
-  QListWidgetItem* item = m_control ? m_control->item(index) : nullptr;
-  if (item) m_control->scrollToItem(item, QAbstractItemView::PositionAtTop);
+  if (!m_control) return;
+  const QModelIndex i = m_control->Row(index);
+  if (i.isValid()) m_control->scrollTo(i, QAbstractItemView::PositionAtTop);
 }
 
 void ListBox::SetRedraw(bool on) {
@@ -250,17 +368,17 @@ void ListBox::SetListFont(const Font& font) {
 }
 
 Point ListBox::GetEntryCenter(int index) const {
-  QListWidgetItem* item = m_control ? m_control->item(index) : nullptr;
-  if (!item) return {-1, -1};
-  QRect r = m_control->visualItemRect(item);
+  const QModelIndex item = m_control ? m_control->Row(index) : QModelIndex();
+  if (!item.isValid()) return {-1, -1};
+  QRect r = m_control->visualRect(item);
   if (r.isEmpty()) return {-1, -1};
   return FromQ(m_control->viewport()->mapTo(detail::WidgetOf(this), r.center()));
 }
 
 Point ListBox::GetCheckCenter(int index) const {
-  QListWidgetItem* item = m_control ? m_control->item(index) : nullptr;
-  if (!item) return {-1, -1};
-  QRect r = m_control->visualItemRect(item);
+  const QModelIndex item = m_control ? m_control->Row(index) : QModelIndex();
+  if (!item.isValid()) return {-1, -1};
+  QRect r = m_control->visualRect(item);
   if (r.isEmpty()) return {-1, -1};
   QStyleOptionViewItem option;
   option.initFrom(m_control);

@@ -46,10 +46,12 @@ void Refresh(CLumivexListBoxObject& o, bool keepTop = true, int inserted = 0) {
   // One new entry keeps the top entry where it was: no refill, no scrolling (both cost time
   // in proportion to the list, so long lists would fill in quadratic time).
   if (inserted > 0 && o.InsertIntoControl(inserted)) return;
-  const int top = w->GetTopIndex();
+  // An emptied list has no top entry to keep (asking would lay out the old entries).
+  const bool keep = keepTop && o.m_items.GetCount() > 0;
+  const int top = keep ? w->GetTopIndex() : 0;
   w->SetRedraw(false);
   o.RefillControl();
-  if (keepTop) w->SetTopIndex(top);
+  if (keep) w->SetTopIndex(top);
   w->SetRedraw(true);
   w->Invalidate();
 }

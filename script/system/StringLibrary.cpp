@@ -646,19 +646,22 @@ const luaL_Reg kStringActions[] = {
 namespace {
 
 // Standard-library functions that cannot raise for arguments of the listed kinds ('n' a number
-// value, 's' a string value; lower case may be absent), and allocate
-// nothing that could fail. While a script
-// has not replaced one, it is called without the cost of a protected call, which is most of an
-// action's cost. A function missing here, or arguments of other kinds, take the protected road.
+// value, 's' a string value; lower case may be absent), and allocate nothing that could fail.
+// While a script has not replaced one, it is called without the cost of a protected call, which
+// is most of an action's cost. A function missing here, or arguments of other kinds, take the
+// protected road.
 struct UnprotectedFunction {
   const char* library;
   const char* function;
   const char* kinds;
   lua_CFunction own = nullptr;
+  size_t required = 0;  // upper-case kinds
+  size_t most = 0;      // all kinds
 };
 
-// The engine's own functions, read once from a state of their own: a script cannot have
-// replaced them there, and every state of the process shares the same functions.
+// The engine's own functions, read once from a state of their own (a script cannot have
+// replaced them there, and every state of the process shares the same functions), ordered by
+// function for the lookup.
 const std::vector<UnprotectedFunction>& UnprotectedFunctions() {
   static const std::vector<UnprotectedFunction> functions = [] {
     std::vector<UnprotectedFunction> list = {
@@ -676,8 +679,15 @@ const std::vector<UnprotectedFunction>& UnprotectedFunctions() {
       if (lua_getglobal(L, f.library) == LUA_TTABLE && lua_getfield(L, -1, f.function) == LUA_TFUNCTION)
         f.own = lua_tocfunction(L, -1);
       lua_settop(L, 0);
+      while (f.kinds[f.required] >= 'A' && f.kinds[f.required] <= 'Z') ++f.required;
+      f.most = std::strlen(f.kinds);
     }
     lua_close(L);
+    // Absent functions (a library built without them) have no entry.
+    std::erase_if(list, [](const UnprotectedFunction& f) { return f.own == nullptr; });
+    std::sort(list.begin(), list.end(), [](const UnprotectedFunction& a, const UnprotectedFunction& b) {
+      return std::less<>()(a.own, b.own);
+    });
     return list;
   }();
   return functions;
@@ -698,21 +708,52 @@ bool ArgumentFits(lua_State* L, const LuaLibArg& a, char kind) {
   return false;
 }
 
-// Whether the function on top of the stack is one of the engine's own above, given arguments
-// it cannot raise for.
-bool CanCallUnprotected(lua_State* L, std::span<const LuaLibArg> args) {
-  const lua_CFunction function = lua_tocfunction(L, -1);
-  if (function == nullptr) return false;
-  for (const UnprotectedFunction& f : UnprotectedFunctions()) {
-    if (f.own != function) continue;
-    size_t required = 0;
-    while (f.kinds[required] >= 'A' && f.kinds[required] <= 'Z') ++required;
-    if (args.size() < required || args.size() > std::strlen(f.kinds)) return false;
-    for (size_t i = 0; i < args.size(); ++i)
-      if (!ArgumentFits(L, args[i], f.kinds[i])) return false;
-    return true;
+// The engine's own function that `function` is, when given arguments it cannot raise for.
+lua_CFunction OwnFunctionFor(lua_CFunction function, lua_State* L, std::span<const LuaLibArg> args) {
+  if (function == nullptr) return nullptr;
+  const auto& own = UnprotectedFunctions();
+  const auto it = std::lower_bound(own.begin(), own.end(), function, [](const UnprotectedFunction& f, lua_CFunction c) {
+    return std::less<>()(f.own, c);
+  });
+  if (it == own.end() || it->own != function) return nullptr;
+  if (args.size() < it->required || args.size() > it->most) return nullptr;
+  for (size_t i = 0; i < args.size(); ++i)
+    if (!ArgumentFits(L, args[i], it->kinds[i])) return nullptr;
+  return function;
+}
+
+// Whether the arguments are the action's own stack, in order and alone (the library and the
+// function on top aside), so that an own function can run in the action's frame without a call
+// of its own.
+bool ArgumentsAreTheFrame(lua_State* L, std::span<const LuaLibArg> args) {
+  if (lua_gettop(L) != static_cast<int>(args.size()) + 2) return false;
+  for (size_t i = 0; i < args.size(); ++i)
+    if (args[i].kind != LuaLibArg::kStackValue || args[i].index != static_cast<int>(i) + 1) return false;
+  return true;
+}
+
+// Runs the own function in the action's frame on the arguments at 1..n, leaving them there
+// and `results` values above them, as a call would have.
+void CallInFrame(lua_State* L, lua_CFunction own, int nargs, int results) {
+  lua_settop(L, nargs);  // the library and the function go
+  // An own function may count on the stack space of a fresh call.
+  luaL_checkstack(L, LUA_MINSTACK, nullptr);
+  const int returned = own(L);
+  if (returned == results) return;  // the listed functions leave nothing under their results
+  const int keep = std::min(returned, results);
+  const int first = lua_gettop(L) - returned + 1;
+  if (first > nargs + 1) {
+    for (int i = 0; i < keep; ++i) lua_copy(L, first + i, nargs + 1 + i);
+  } else if (first < nargs + 1) {
+    // It took arguments away: they come back as nil under the results.
+    lua_settop(L, first + keep - 1);
+    for (int i = first; i <= nargs; ++i) {
+      lua_pushnil(L);
+      lua_insert(L, first);
+    }
   }
-  return false;
+  lua_settop(L, nargs + keep);
+  for (int i = returned; i < results; ++i) lua_pushnil(L);
 }
 
 }  // namespace
@@ -721,14 +762,19 @@ int CallLuaLibFunction(lua_State* L, const char* library, const char* function, 
                        int results) {
   lua_getglobal(L, library);
   lua_getfield(L, -1, function);  // not protected: a library global that is no table raises here
+  const lua_CFunction own = OwnFunctionFor(lua_tocfunction(L, -1), L, args);
+  // Without call hooks nothing could see the call frame that running in place saves.
+  if (own != nullptr && ArgumentsAreTheFrame(L, args) && lua_gethookmask(L) == 0) {
+    CallInFrame(L, own, static_cast<int>(args.size()), results);
+    return 0;
+  }
   lua_remove(L, -2);
   if (lua_type(L, -1) != LUA_TFUNCTION) {
     lua_pop(L, 1);
     return kLuaLibNotAFunction;
   }
-  const bool unprotected = CanCallUnprotected(L, args);
   for (const LuaLibArg& a : args) PushArg(L, a);
-  if (unprotected) {
+  if (own != nullptr) {
     lua_call(L, static_cast<int>(args.size()), results);
     return 0;
   }

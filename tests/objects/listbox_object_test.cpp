@@ -11,6 +11,7 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/synthetic_input.h"
 #include "tests/objects/object_test_support.h"
+#include "tests/platform/ui/ui_test_util.h"
 
 namespace lvx::test {
 namespace {
@@ -231,6 +232,56 @@ TEST_F(ListBoxWindow, ChangingTheTypeBuildsTheOtherWindowWithTheSameItems) {
   Draw();
   EXPECT_EQ(dynamic_cast<CLVXCheckListBox*>(list.GetListWindow()), nullptr);
   EXPECT_EQ(Window().GetCurSel(), 1);
+}
+
+// The list takes in entries added at its end a batch at a time; every read and change of the
+// window still sees each entry in its place, with its check state.
+TEST_F(ListBoxWindow, ALongFillIsSeenWholeByEveryOperation) {
+  list.m_listType = 1;
+  Draw();
+  CLVXListBox& w = Window();
+  w.ResetContent();
+  constexpr int kCount = 2500;  // more than one batch, and a part batch
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(w.AddString("Item " + std::to_string(i)), i);
+  w.SetCheck(kCount - 1, 1);  // an entry that has not reached the view yet
+  w.SetCheck(3, 2);
+  EXPECT_EQ(w.InsertString(5, "middle"), 5);
+  EXPECT_EQ(w.GetCount(), kCount + 1);
+  EXPECT_EQ(w.GetText(5), "middle");
+  EXPECT_EQ(w.GetText(kCount), "Item " + std::to_string(kCount - 1));
+  EXPECT_EQ(w.GetCheck(kCount), 1);
+  EXPECT_EQ(w.GetCheck(3), 2);
+  EXPECT_EQ(w.GetCheck(4), 0);
+  EXPECT_EQ(w.AddString("last"), kCount + 1);
+  w.SetCurSel(kCount + 1);
+  EXPECT_EQ(w.GetCurSel(), kCount + 1);
+  EXPECT_TRUE(w.GetSel(kCount + 1));
+  w.SetTopIndex(1000);
+  EXPECT_EQ(w.GetTopIndex(), 1000);
+  EXPECT_NE(w.GetEntryCenter(kCount + 1).y, -1);
+  w.ResetContent();
+  EXPECT_EQ(w.GetCount(), 0);
+  EXPECT_EQ(w.GetCurSel(), -1);
+  EXPECT_EQ(w.GetText(0), "");
+}
+
+// An entry added at the end is drawn once the loop runs.
+TEST_F(ListBoxWindow, AnEntryAddedAtTheEndIsDrawnWhenTheLoopRuns) {
+  list.m_border = 0;
+  Draw();
+  ui::DC before(200, 150);
+  ASSERT_TRUE(Window().PrintWindow(before));
+  const ui::Point third = Window().GetEntryCenter(2);
+  ASSERT_NE(third.y, -1);
+  const int rowHeight = third.y - Window().GetEntryCenter(1).y;
+  ASSERT_GT(rowHeight, 0);
+  const ui::Rect fourth{0, third.y + rowHeight / 2, 200, third.y + rowHeight * 3 / 2};
+  EXPECT_FALSE(uitest::HasInk(before, fourth, RGB(255, 255, 255)));
+  Window().AddString("delta");
+  uitest::RunFor(30);
+  ui::DC after(200, 150);
+  ASSERT_TRUE(Window().PrintWindow(after));
+  EXPECT_TRUE(uitest::HasInk(after, fourth, RGB(255, 255, 255)));
 }
 
 TEST_F(ListBoxWindow, BackgroundColourFillsTheEmptyPart) {

@@ -8,6 +8,16 @@ TEST(MathLibrary, Actions) {
   LuaTestEngine lua;
   const ScriptCase cases[] = {
       {"Math.Floor(2.7)", "2.0", 0},
+      {"Math.Floor(-0.5)", "-1.0", 0},
+      {"Math.Abs(-7)", "7.0", 0},
+      {"Math.Abs(math.mininteger) < 0", "true", 0},  // the engine's own wrap-around
+      {"Math.Max(-3, -9)", "-3.0", 0},
+      {"Math.Atan(1) * 4", "3.1415926535898", 0},
+      // With a call hook set, the hook sees the engine's function called (the action, then
+      // math.abs, then the hook's removal).
+      {"(function() local n = 0; debug.sethook(function() n = n + 1 end, 'c'); local v = Math.Abs(-2); "
+       "debug.sethook(); return v .. ' ' .. n end)()",
+       "2.0 3", 0},
       {"Math.Abs('-3')", "3.0", 0},
       {"Math.Abs('abc')", "0.0", 2901},
       {"Math.Acos('abc')", "0.0", 2901},  // counts as 0 for the range test, then fails
