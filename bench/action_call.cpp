@@ -10,6 +10,7 @@
 
 #include "core/ProjectData.h"
 #include "core/RuntimeDoc.h"
+#include "engine/ScriptConventions.h"
 #include "objects/ObjectKinds.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/PlainTestObject.h"
@@ -20,6 +21,14 @@ constexpr int kCalls = 10'000'000;
 
 // The yardstick for the object action: a C function as bare as "math.abs".
 int BareObjectType(lua_State* L) {
+  lua_pushinteger(L, 1);
+  return 1;
+}
+
+// The least an action does: the last-error conventions around a bare result.
+int ConventionsOnly(lua_State* L) {
+  ResetScriptLastError(L);
+  SetScriptLastError(L, 0);
   lua_pushinteger(L, 1);
   return 1;
 }
@@ -39,6 +48,7 @@ std::unique_ptr<CRuntimeDoc> MakeDocument() {
   if (!doc->OpenProject(std::move(project))) return nullptr;
   doc->JumpToPage(0, true);
   lua_register(doc->GetLuaState(), "BareObjectType", BareObjectType);
+  lua_register(doc->GetLuaState(), "ConventionsOnly", ConventionsOnly);
   return doc;
 }
 
@@ -66,6 +76,7 @@ void BM_Action_StringLength(benchmark::State& s) { RunLoop(s, "String.Length", "
 void BM_Bare_string_len(benchmark::State& s) { RunLoop(s, "string.len", "f('a cheap text')"); }
 void BM_Action_PageGetObjectType(benchmark::State& s) { RunLoop(s, "Page.GetObjectType", "f('Label1')"); }
 void BM_Bare_ObjectType(benchmark::State& s) { RunLoop(s, "BareObjectType", "f('Label1')"); }
+void BM_ConventionsOnly(benchmark::State& s) { RunLoop(s, "ConventionsOnly", "f('Label1')"); }
 
 BENCHMARK(BM_Action_MathAbs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Bare_math_abs)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -73,6 +84,7 @@ BENCHMARK(BM_Action_StringLength)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Bare_string_len)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Action_PageGetObjectType)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Bare_ObjectType)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ConventionsOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
