@@ -189,24 +189,20 @@ bool CLUAEngine::CheckOwnLastErrorFunctions(lua_State* L) {
   // A script's lookup, as PushScriptFunctionByName makes it; on a table without a metatable
   // it can run no script code. This runs for every action, so it makes few calls.
   bool own = false;
+  int pushed = 1;
   if (lua_getglobal(L, NameText(kNameApplication)) == LUA_TTABLE) {
-    if (lua_getmetatable(L, -1)) {
-      lua_pop(L, 2);
-      m_lastErrorFunctionsOwn = false;
-      return false;
+    ++pushed;  // the metatable, or the first function
+    if (!lua_getmetatable(L, -1)) {
+      own = lua_getfield(L, -1, NameText(kNameResetLastError)) == LUA_TFUNCTION &&
+            lua_tocfunction(L, -1) == &Application_ResetLastError;
+      if (own) {
+        ++pushed;
+        own = lua_getfield(L, -2, NameText(kNameSetLastError)) == LUA_TFUNCTION &&
+              lua_tocfunction(L, -1) == &Application_SetLastError;
+      }
     }
-    int pushed = 2;
-    own = lua_getfield(L, -1, NameText(kNameResetLastError)) == LUA_TFUNCTION &&
-          lua_tocfunction(L, -1) == &Application_ResetLastError;
-    if (own) {
-      ++pushed;
-      own = lua_getfield(L, -2, NameText(kNameSetLastError)) == LUA_TFUNCTION &&
-            lua_tocfunction(L, -1) == &Application_SetLastError;
-    }
-    lua_settop(L, -pushed - 1);
-  } else {
-    lua_pop(L, 1);
   }
+  lua_settop(L, -pushed - 1);
   m_lastErrorFunctionsOwn = own;
   return own;
 }

@@ -733,27 +733,14 @@ bool ArgumentsAreTheFrame(lua_State* L, std::span<const LuaLibArg> args) {
 }
 
 // Runs the own function in the action's frame on the arguments at 1..n, leaving them there
-// and `results` values above them, as a call would have.
+// and `results` values above them, as a call would have. The listed functions push their
+// results right above their arguments.
 void CallInFrame(lua_State* L, lua_CFunction own, int nargs, int results) {
   lua_settop(L, nargs);  // the library and the function go
   // An own function may count on the stack space of a fresh call.
   luaL_checkstack(L, LUA_MINSTACK, nullptr);
   const int returned = own(L);
-  if (returned == results) return;  // the listed functions leave nothing under their results
-  const int keep = std::min(returned, results);
-  const int first = lua_gettop(L) - returned + 1;
-  if (first > nargs + 1) {
-    for (int i = 0; i < keep; ++i) lua_copy(L, first + i, nargs + 1 + i);
-  } else if (first < nargs + 1) {
-    // It took arguments away: they come back as nil under the results.
-    lua_settop(L, first + keep - 1);
-    for (int i = first; i <= nargs; ++i) {
-      lua_pushnil(L);
-      lua_insert(L, first);
-    }
-  }
-  lua_settop(L, nargs + keep);
-  for (int i = returned; i < results; ++i) lua_pushnil(L);
+  if (returned != results) lua_settop(L, nargs + results);  // extra results go, missing ones are nil
 }
 
 }  // namespace
