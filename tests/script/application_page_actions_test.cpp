@@ -60,9 +60,7 @@ using Case = lvx::test::ActionCase;
 void RunCases(const Case* begin, const Case* end) {
   for (const Case* c = begin; c != end; ++c) {
     KeywordProject project;
-    const auto [value, code] = lvx::test::RunActionCase(project.lua, kDump, c->actions, c->read, "Home -> On Show");
-    EXPECT_EQ(value, c->result) << c->actions << " / " << c->read;
-    EXPECT_EQ(code, std::to_string(c->code)) << c->actions << " / " << c->read;
+    lvx::test::CheckActionCase(project.lua, kDump, *c, c->actions, c->read, "", "Home -> On Show");
   }
 }
 

@@ -73,20 +73,15 @@ struct Project : ObjectLibraryProject {
   }
 };
 
-std::string ForLibrary(std::string text, const Library& lib) {
-  for (size_t at; (at = text.find("LIB")) != std::string::npos;) text.replace(at, 3, lib.name);
-  return text;
-}
+std::string ForLibrary(const std::string& text, const Library& lib) { return lvx::test::ReplaceAll(text, "LIB", lib.name); }
 
 using Case = lvx::test::ActionCase;
 
 void RunCases(const Case* begin, const Case* end, const Library& lib) {
   for (const Case* c = begin; c != end; ++c) {
     Project project;
-    const auto [value, code] = lvx::test::RunActionCase(project.lua, "", ForLibrary(c->actions, lib),
-                                                        ForLibrary(c->read, lib));
-    EXPECT_EQ(value, c->result) << lib.name << ": " << c->actions << " / " << c->read;
-    EXPECT_EQ(code, std::to_string(c->code)) << lib.name << ": " << c->actions << " / " << c->read;
+    lvx::test::CheckActionCase(project.lua, "", *c, ForLibrary(c->actions, lib), ForLibrary(c->read, lib),
+                               std::string(lib.name) + ": ");
   }
 }
 

@@ -69,11 +69,9 @@ ObjectLibraryProject::Fill PageOfEveryKind() {
 }
 
 // Replaces "LIB" by the library's name and "OTHER" by an object name of another kind.
-std::string ForLibrary(std::string text, const Library& lib) {
-  for (size_t at; (at = text.find("LIB")) != std::string::npos;) text.replace(at, 3, lib.name);
-  const std::string other = lib.kind == kKindHotspot ? "'OtherB'" : "'Other'";
-  for (size_t at; (at = text.find("OTHER")) != std::string::npos;) text.replace(at, 5, other);
-  return text;
+std::string ForLibrary(const std::string& text, const Library& lib) {
+  return lvx::test::ReplaceAll(lvx::test::ReplaceAll(text, "LIB", lib.name), "OTHER",
+                               lib.kind == kKindHotspot ? "'OtherB'" : "'Other'");
 }
 
 // Lua helpers the cases use: pair texts of tables and nil.
@@ -85,10 +83,8 @@ constexpr const char* kHelpers =
 using Case = lvx::test::ActionCase;
 
 void RunCase(ObjectLibraryProject& project, const Case& c, const Library& lib, const std::string& before = {}) {
-  const auto [value, code] = lvx::test::RunActionCase(project.lua, std::string(kHelpers) + before,
-                                                      ForLibrary(c.actions, lib), ForLibrary(c.read, lib));
-  EXPECT_EQ(value, c.result) << lib.name << ": " << c.actions << " / " << c.read;
-  EXPECT_EQ(code, std::to_string(c.code)) << lib.name << ": " << c.actions << " / " << c.read;
+  lvx::test::CheckActionCase(project.lua, std::string(kHelpers) + before, c, ForLibrary(c.actions, lib),
+                             ForLibrary(c.read, lib), std::string(lib.name) + ": ");
 }
 
 void RunCases(const Case* begin, const Case* end, const Library& lib, const std::string& before = {}) {

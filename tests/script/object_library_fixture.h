@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,6 +73,22 @@ inline std::pair<std::string, std::string> RunActionCase(LuaTestEngine& lua, con
                                chunk);
   EXPECT_TRUE(r.ok) << actions << " / " << read << ": " << r.error;
   return r.ok && r.size() == 2 ? std::make_pair(r[0], r[1]) : std::make_pair(r.error, std::string());
+}
+
+// Runs a case's texts (as RunActionCase) and checks its value and code; `label` leads the
+// failure messages.
+inline void CheckActionCase(LuaTestEngine& lua, const std::string& before, const ActionCase& c,
+                            const std::string& actions, const std::string& read, const std::string& label = {},
+                            const std::string& chunk = "Page1 -> On Show") {
+  const auto [value, code] = RunActionCase(lua, before, actions, read, chunk);
+  EXPECT_EQ(value, c.result) << label << c.actions << " / " << c.read;
+  EXPECT_EQ(code, std::to_string(c.code)) << label << c.actions << " / " << c.read;
+}
+
+// The text with every `from` replaced by `to`.
+inline std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+  return text;
 }
 
 // A project whose first page "Page1" holds the objects `fill` adds, and a dialog "Dlg" holding
