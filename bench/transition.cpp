@@ -5,6 +5,7 @@
 // TransitionPlugin plays the same through a transition plug-in (the tests' wiping plug-in, loaded
 // from its file for each transition as the runtime does).
 
+#include "tests/support/TestPaths.h"
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The example project the build writes into <build>/example: run through its link offscreen,
 // and opened in this process to drive its keys and clicks and look at its backgrounds.
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -1,6 +1,7 @@
 // The start-up timing switch of the executable: with LUMIVEX_EXIT_AFTER_FIRST_PAINT set the
 // run ends with code 0 once the first page is painted, before that page's "On Show" (which
 // here would end the run with 7); without it the project runs as usual.
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -1,4 +1,5 @@
 // Runs the real executable on data files written in the test, without a display.
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>

@@ -1,5 +1,6 @@
 // Action plug-ins: the loader's result for each kind of file, registration into the state, one
 // load per path whatever its case, and the document's start-up reports.
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <fstream>

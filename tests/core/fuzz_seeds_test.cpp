@@ -1,6 +1,7 @@
 // The seeds of the project-stream fuzz target are current: each file equals what the project
 // writer makes today and reads without error. LUMIVEX_WRITE_SEEDS=1 rewrites them.
 
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>

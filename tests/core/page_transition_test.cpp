@@ -3,6 +3,7 @@
 // test), the page change playing the transition of the page being left, and transition plug-ins
 // (built by the tests): the scan of the plug-in folder, their names, the refusal of another
 // interface version, and a plug-in playing in the view and on a page change.
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

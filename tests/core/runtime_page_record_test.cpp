@@ -1,3 +1,4 @@
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>

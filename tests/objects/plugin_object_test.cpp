@@ -1,5 +1,6 @@
 // The plug-in object: its record, the plug-in's instance drawing into the page, input handed to
 // it, the events it offers, and the plug-ins that are refused.
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,5 +1,6 @@
 // The "DLL" library: calls into a test library from Lua, the codes of each failure and the
 // argument checks.
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // Child processes for the transfer and service tests: a program started with a pipe on its
 // standard input (closing it ends it) and the first line it prints read back.
+#include "tests/support/TestPaths.h"
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -2,6 +2,7 @@
 // object plug-in (built by the tests): the eight common actions as a Lua table of cases with what
 // the plug-in heard of each, the plug-in's window following a resize at once and a move at the
 // next draw, the redraw switch, changes made before the first draw, and the argument errors.
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 // The "Service" library against a stand-in for systemd's D-Bus interface on a private bus.
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>

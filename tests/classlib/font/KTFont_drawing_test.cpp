@@ -1,6 +1,7 @@
 // The font description on the window layer: quality choice, measuring into rectangles with the
 // test font, fitting that ends for any text, and project fonts registered from memory.
 
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <fstream>

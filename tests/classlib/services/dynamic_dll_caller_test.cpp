@@ -1,5 +1,6 @@
 // Dynamic calls: the argument text's parts, their values, and calls into a test library with
 // integers, texts and each return type.
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,6 @@
 // The sound kit over the null output: the readers of every format, mixing, volume, pause,
 // positions, ends and looping, driven by the test's clock.
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // Message boxes, the virtual-key table, cursors, the wait cursor, tooltips and fonts.
 
+#include "tests/support/TestPaths.h"
 #include <set>
 
 #include "platform/image/bitmap.h"

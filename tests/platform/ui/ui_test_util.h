@@ -2,6 +2,7 @@
 // Helpers of the window-layer tests: the application, a loop that runs for a while or until a
 // condition holds, the test font and pixel checks.
 
+#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
