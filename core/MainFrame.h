@@ -107,6 +107,7 @@ public:
   void InvalidateMain() override { Invalidate(); }
   void RedrawView() override;
   bool InvalidateView(const lvx::base::Rect& rect) override;
+  void UpdateView() override;
   void PostPageShown(int pageIndex) override;
   bool PostPageJump(int pageIndex) override;
   void KillPageTimers() override;
@@ -139,6 +140,8 @@ private:
   // The sound manager's audio notice (state code, channel) for the page or the open dialog.
   void PostAudioEvent(int state, int channel);
   void WireMenuBar(ui::Menu& bar);
+  // The close road after its refusals: runs once.
+  void RunCloseRoad();
 
   // Debug text of the script engine goes to the Debug window while the frame lives; error boxes
   // stay with the output that was there before.

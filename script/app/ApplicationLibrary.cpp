@@ -139,8 +139,7 @@ int Application_Restore(lua_State* L) { return ShowMainWindow(L, false); }
 int Application_Sleep(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  double duration = LuaGetNumber(L, 1);
-  if (std::isnan(duration)) duration = 0;  // no wait could ever pass it
+  const double duration = LuaGetDuration(L, 1);
   CRuntimeDoc* doc = GetRuntimeDoc();
   // The flag falls back also when a script run during the wait raises through it.
   struct SleepingFlag {
