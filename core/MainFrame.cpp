@@ -556,6 +556,10 @@ void CMainFrame::OnClose() {
   RunCloseRoad();
 }
 
+void CMainFrame::CloseWithoutRefusal() {
+  if (!m_closing && IsWindow()) RunCloseRoad();
+}
+
 void CMainFrame::RunCloseRoad() {
   const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   m_closing = true;

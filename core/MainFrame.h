@@ -44,6 +44,9 @@ public:
   bool StopPageTimer(unsigned id);
   const std::vector<unsigned>& GetPageTimers() const { return m_pageTimers; }
   bool IsClosing() const { return m_closing; }
+  // The close road for a run that must end (a termination signal): neither QueryAllowProjectClose
+  // nor a showing status window may refuse it. Nothing when the road has begun already.
+  void CloseWithoutRefusal();
 
   // Size limits: the project's minimum size (not above the page size) and what the script
   // function g_OnGetMinMaxInfo answers ({MinX, MinY, MaxX, MaxY}, outer sizes). Runs when the

@@ -152,9 +152,12 @@ int Application_Sleep(lua_State* L) {
     }
   } sleeping(doc);
   const auto& wait = GetScriptServices(L).waitMessages;
+  const CLUAEngine* engine = CLUAEngine::FromState(L);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   for (;;) {
+    // A script asked to stop (the run is ending) stops waiting too.
+    if (engine != nullptr && engine->IsInterruptRequested()) break;
     // Whole milliseconds, as the clock the wait is measured by counts them.
     const double elapsed =
         static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
