@@ -4,8 +4,8 @@
 // stuck in its shutdown. Each run is a child process of the test; the test waits for what the
 // project writes into its trace file before it sends a signal, and for the end of the process
 // with a generous bound.
-#include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
+#include "tests/support/TestPaths.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -50,7 +50,8 @@ std::string ReadFile(const std::string& path) {
 // A script line that appends the value of the Lua expression and ";" to trace.txt beside the
 // executable; Trace appends a text.
 std::string TraceValue(const std::string& expression) {
-  return "local f = io.open(_SourceFolder .. '/trace.txt', 'a'); f:write(" + expression + " .. ';'); f:close()\n";
+  return "local f = io.open(_SourceFolder .. '/trace.txt', 'a'); f:write(" + expression +
+         " .. ';'); f:close()\n";
 }
 std::string Trace(const std::string& text) { return TraceValue("'" + text + "'"); }
 
@@ -105,7 +106,8 @@ class RuntimeProcess {
   bool WaitForTrace(const std::string& text) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Trace().find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > end || HasEnded()) return Trace().find(text) != std::string::npos;
+      if (std::chrono::steady_clock::now() > end || HasEnded())
+        return Trace().find(text) != std::string::npos;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
@@ -143,8 +145,8 @@ std::unique_ptr<CLumivexMenuPage> TracedPage(const std::string& onShow) {
   return page;
 }
 
-std::unique_ptr<CLumivexMenuDialog> TracedDialog(const char* name,
-                                                 const std::vector<std::pair<const char*, std::string>>& events) {
+std::unique_ptr<CLumivexMenuDialog> TracedDialog(
+    const char* name, const std::vector<std::pair<const char*, std::string>>& events) {
   auto dialog = std::make_unique<CLumivexMenuDialog>();
   dialog->m_name = name;
   dialog->m_title = name;
@@ -214,8 +216,8 @@ TEST(RuntimeLifecycle, ADialogOfEveryControlKindClosedAnyWayThenExitEndsWithTheC
     SCOPED_TRACE(c.way);
     TempDir dir;
     ProjectWriter writer;
-    writer.m_pages.push_back(
-        TracedPage("local r = DialogEx.Show('Controls')\n" + TraceValue("'closed ' .. r") + "Application.Exit(5)"));
+    writer.m_pages.push_back(TracedPage("local r = DialogEx.Show('Controls')\n" +
+                                        TraceValue("'closed ' .. r") + "Application.Exit(5)"));
     auto dialog = TracedDialog("Controls", c.events);
     std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
     objects.push_back(std::make_unique<CLumivexEditFieldObject>());

@@ -162,13 +162,15 @@ TEST_F(ControlWindowsLife, ADialogClosedAnyWayKeepsItsControlsReleasedThroughALa
     SCOPED_TRACE(c.way);
     auto events = c.events;
     // What the dialog had while it showed.
-    events.push_back({"On Close",
-                      "for _, n in ipairs({'Input', 'ListBox', 'ComboBox', 'Progress', 'CheckBox', 'RadioButton', "
-                      "'xButton'}) do log = log .. n .. '=' .. tostring(hasWindow(n)) .. ';' end"});
+    events.push_back(
+        {"On Close",
+         "for _, n in ipairs({'Input', 'ListBox', 'ComboBox', 'Progress', 'CheckBox', 'RadioButton', "
+         "'xButton'}) do log = log .. n .. '=' .. tostring(hasWindow(n)) .. ';' end"});
     OpenWith(false, events);
     ShowDialog("r = DialogEx.Show('Dlg')");
-    EXPECT_EQ(Log(),
-              "Input=true;ListBox=true;ComboBox=true;Progress=true;CheckBox=true;RadioButton=true;xButton=true;");
+    EXPECT_EQ(
+        Log(),
+        "Input=true;ListBox=true;ComboBox=true;Progress=true;CheckBox=true;RadioButton=true;xButton=true;");
     EXPECT_EQ(Global("r"), c.way == std::string("by the user") ? "2" : "1");
     for (CLumivexBaseObject* object : Dialog().GetObjectSnapshot())
       EXPECT_EQ(object->GetControlWnd(false), nullptr) << object->GetName();
@@ -203,8 +205,8 @@ TEST_F(ControlWindowsLife, ObjectsStillHoldingWindowsAreReleasedBeforeTheDocumen
 // the field's selection) and drives it at once.
 TEST_F(ControlWindowsLife, AWindowMadeAnewByPropertiesIsThereBeforeTheActionReturns) {
   const char* const rebuilds[][2] = {
-      {"Input", "{Border = 2}"},        {"ListBox", "{Border = 2}"},    {"ComboBox", "{FontSize = 14}"},
-      {"Progress", "{MinRange = 5}"},   {"CheckBox", "{FontSize = 14}"}, {"RadioButton", "{FontSize = 14}"},
+      {"Input", "{Border = 2}"},      {"ListBox", "{Border = 2}"},     {"ComboBox", "{FontSize = 14}"},
+      {"Progress", "{MinRange = 5}"}, {"CheckBox", "{FontSize = 14}"}, {"RadioButton", "{FontSize = 14}"},
       {"xButton", "{FontSize = 14}"},
   };
   std::string script;
@@ -214,12 +216,13 @@ TEST_F(ControlWindowsLife, AWindowMadeAnewByPropertiesIsThereBeforeTheActionRetu
               "=' .. tostring(hasWindow('" + lib + "')) .. ';' ";
     expected += std::string(lib) + "=true;";
   }
-  script += "local handles = Input.GetProperties('Input').WindowHandle ~= 0 and "
-            "Progress.GetProperties('Progress').WindowHandle ~= 0 and "
-            "CheckBox.GetProperties('CheckBox').WindowHandle ~= 0 "
-            "Input.SetProperties('Input', {Border = 1}) local s = Input.GetSelection('Input') "
-            "Input.SetSelection('Input', 2, 4) "
-            "log = log .. 'handles=' .. tostring(handles) .. ';selection=' .. tostring(s ~= nil) .. ';'";
+  script +=
+      "local handles = Input.GetProperties('Input').WindowHandle ~= 0 and "
+      "Progress.GetProperties('Progress').WindowHandle ~= 0 and "
+      "CheckBox.GetProperties('CheckBox').WindowHandle ~= 0 "
+      "Input.SetProperties('Input', {Border = 1}) local s = Input.GetSelection('Input') "
+      "Input.SetSelection('Input', 2, 4) "
+      "log = log .. 'handles=' .. tostring(handles) .. ';selection=' .. tostring(s ~= nil) .. ';'";
   expected += "handles=true;selection=true;";
 
   // On the page: the script runs as the page's own.
@@ -234,8 +237,9 @@ TEST_F(ControlWindowsLife, AWindowMadeAnewByPropertiesIsThereBeforeTheActionRetu
   // In a dialog, from its "On Show".
   TearDown();
   OpenWith(false, {{"On Show", script + " DialogEx.StartTimer(30, 2)"},
-                   {"On Timer", "local s = Input.GetSelection('Input') "
-                                "sel = s and (s.Start .. ',' .. s.End) or 'none' DialogEx.Close(0)"}});
+                   {"On Timer",
+                    "local s = Input.GetSelection('Input') "
+                    "sel = s and (s.Start .. ',' .. s.End) or 'none' DialogEx.Close(0)"}});
   ShowDialog("DialogEx.Show('Dlg')");
   EXPECT_EQ(Log(), expected);
   EXPECT_EQ(Global("sel"), "2,4");

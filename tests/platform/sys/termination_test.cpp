@@ -51,7 +51,8 @@ TEST(TerminationSignals, FirstInterruptsAndIsQueuedASecondEndsTheProcess) {
   EXPECT_EQ(InChild([] {
               g_main = pthread_self();
               if (!lvx::sys::InstallTerminationHandlers()) return 10;
-              if (lvx::sys::PendingTerminationSignal() != 0 || lvx::sys::TakeTerminationSignal() != 0) return 11;
+              if (lvx::sys::PendingTerminationSignal() != 0 || lvx::sys::TakeTerminationSignal() != 0)
+                return 11;
               static int context = 42;
               lvx::sys::SetSignalInterrupt(Interrupt, &context);
               raise(SIGTERM);
