@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/DebugWindow.h"
+#include "core/PageDialogWndStack.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
@@ -280,6 +281,10 @@ bool CMainFrame::InvalidateView(const Rect& rect) {
   return true;
 }
 
+void CMainFrame::UpdateView() {
+  if (m_view && m_view->IsWindow()) m_view->UpdateWindow();
+}
+
 void CMainFrame::PostPageShown(int pageIndex) {
   if (m_view && m_view->IsWindow()) m_view->PostMessage(WM_KT_PAGESHOWN, static_cast<ui::WPARAM>(pageIndex), 0);
 }
@@ -548,7 +553,19 @@ void CMainFrame::OnClose() {
   if (!m_doc.QueryAllowProjectClose()) return;
   const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   if (hooks.isStatusDlgShowing && hooks.isStatusDlgShowing()) return;
+  RunCloseRoad();
+}
+
+void CMainFrame::CloseWithoutRefusal() {
+  if (!m_closing && IsWindow()) RunCloseRoad();
+}
+
+void CMainFrame::RunCloseRoad() {
+  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   m_closing = true;
+  // The open dialogs close first, innermost first, and may not refuse: their loops would keep
+  // the scripts that showed them running, and the window waits for those to end.
+  GetDialogWndStack().CloseAllForExit();
   if (!m_missingAborted) {
     if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
       m_doc.RunScript(page->GetEventScript("On Close"), ChunkOwner::ContainerEvent(page->m_name, "On Close"),
@@ -567,7 +584,9 @@ void CMainFrame::OnTimer(ui::UINT id) {
   if (id != IDT_CLOSEWAIT) return;
   // The window closes once no script runs any more (a script waiting in a modal loop or a
   // pumping action keeps it); the timer stays armed until then, so the shut-down that has
-  // run is always followed by the close.
+  // run is always followed by the close. A dialog that a script opened after the shut-down
+  // began closes as well.
+  GetDialogWndStack().CloseAllForExit();
   if (m_doc.GetScriptDepth() > 0) return;
   KillTimer(IDT_CLOSEWAIT);
   ShowWindow(ui::Show::Hide);

@@ -107,7 +107,7 @@ void CPageDialogWnd::DrawDialog(ui::DC& dc) {
     dialog->InvalidateBackground();
   }
   dialog->DrawBackground(dc, client, Point{0, 0});
-  if (dialog->IsRedrawEnabled() && !m_releasing)
+  if (dialog->IsRedrawEnabled() && !m_releasing && !m_released)
     PaintContainerObjects(*dialog, dc, this, m_toolTip.get(), ObjectRedrawTest::kClipOnly);
 }
 

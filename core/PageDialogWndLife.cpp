@@ -101,8 +101,8 @@ bool CPageDialogWnd::QueryClose() {
   return !IsStatusShowing();
 }
 
-bool CPageDialogWnd::PrepareClose() {
-  const bool allowed = QueryClose();
+bool CPageDialogWnd::PrepareClose(bool force) {
+  const bool allowed = force || QueryClose();
   CLumivexMenuDialog* dialog = GetDialog();
   if (allowed && dialog != nullptr && !m_closing) {
     m_closing = true;
@@ -112,6 +112,7 @@ bool CPageDialogWnd::PrepareClose() {
     m_releasing = true;
     ReleaseContainerObjects(*dialog, m_doc.GetObjectReleaseMode() == 1);
     m_releasing = false;
+    m_released = true;
     SetDefinitionOpen(false);
   }
   return allowed;

@@ -23,6 +23,15 @@ bool CPageDialogWndStack::Contains(const CPageDialogWnd* window) const {
   return std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end();
 }
 
+void CPageDialogWndStack::CloseAllForExit() {
+  // A dialog's "On Close" may change the stack: each window is looked for again before it
+  // closes. None of them goes meanwhile, as their loops run below the caller.
+  const std::vector<CPageDialogWnd*> open(m_windows.rbegin(), m_windows.rend());
+  for (CPageDialogWnd* window : open)
+    if (Contains(window))
+      if (CPageDialog* frame = window->GetFrame()) frame->CloseForExit();
+}
+
 CPageDialog* CPageDialogWndStack::GetCurrentPageDialog() const {
   CPageDialogWnd* window = GetCurrentDialogWnd();
   return window ? window->GetFrame() : nullptr;

@@ -25,6 +25,9 @@ class CPageDialogWndStack {
   // The innermost for an empty name, else by name.
   CPageDialogWnd* FindDialogWnd(const std::string& name) const;
   bool Contains(const CPageDialogWnd* window) const;
+  // The run is ending: every open dialog closes, innermost first, whatever its close query
+  // says (CPageDialog::CloseForExit); their modal loops end as the calls unwind.
+  void CloseAllForExit();
   int GetCount() const { return static_cast<int>(m_windows.size()); }
 
  private:

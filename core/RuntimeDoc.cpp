@@ -57,6 +57,12 @@ CRuntimeDoc::~CRuntimeDoc() {
   // The sound manager goes first: it unloads all seven channels.
   m_sound.reset();
   m_statusDlg.reset();
+  // The pages and dialogs next, while everything their objects call on release (the object
+  // host, the control-id pools, the project settings, the script engine) still stands.
+  m_openDialogs.clear();
+  m_currentPage = nullptr;
+  m_project->m_pages.clear();
+  m_project->m_dialogs.clear();
   if (g_pRuntimeDoc == this) g_pRuntimeDoc = nullptr;
   m_engine.reset();
 }

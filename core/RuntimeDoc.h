@@ -215,8 +215,9 @@ class CRuntimeDoc {
   // Whether windows follow the changes now ("Application.SetRedraw").
   bool IsRedrawEnabled() const { return m_redrawEnabled; }
   // Repaints the area on the window of the innermost open dialog, else on the page view;
-  // nothing without that window.
-  void RedrawCurrentContainer(const lvx::base::Rect& rect);
+  // nothing without that window. `now`: painted before this returns, so that an object whose
+  // window was released has its new one at once.
+  void RedrawCurrentContainer(const lvx::base::Rect& rect, bool now = false);
   // Tab order on the current page: the first object of a tab index, the largest index and the
   // smallest index other than -1 (-1 when none).
   CLumivexBaseObject* GetObjectByTabIndex(int index) const;
@@ -298,16 +299,18 @@ class CRuntimeDoc {
   // Where the status window goes: the open dialog's window, else the main window.
   ui::Window* GetModalParentWindow() const;
 
-  // Before the project: the plug-in objects of its pages give their instances back to it.
+  // Before the project, so that they outlive its objects: the plug-in objects of its pages
+  // give their instances back to the manager, and every object releases its control id
+  // through the host into the pools.
   std::unique_ptr<CKTDLLPluginManager> m_pluginManager;
+  std::unique_ptr<IObjectHost> m_objectHost;
+  CControlIdPools m_pools;
   std::unique_ptr<CProjectData> m_project = std::make_unique<CProjectData>();
   CDetectFile m_detect;
   int m_runMode = 0;
   CLumivexMenuPage* m_currentPage = nullptr;
   int m_currentPageIndex = 0;
-  CControlIdPools m_pools;
   IRuntimeWindows* m_windows = nullptr;
-  std::unique_ptr<IObjectHost> m_objectHost;
   bool m_releasingObjects = false;
   bool m_redrawEnabled = true;
   bool m_exitRequested = false;

@@ -39,6 +39,8 @@ public:
   virtual void InvalidateMain() = 0;
   virtual void RedrawView() = 0;
   virtual bool InvalidateView(const lvx::base::Rect& rect) = 0;
+  // Paints now what is invalid in the view.
+  virtual void UpdateView() {}
   // Posts the page's "On Show" to the view.
   virtual void PostPageShown(int pageIndex) = 0;
   // Posts a page jump to the view; false when there is no view to post to.

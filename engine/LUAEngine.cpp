@@ -779,6 +779,10 @@ void CLUAEngine::AdoptThread(lua_State* L, int index) {
 }
 
 void CLUAEngine::ApplyHook(lua_State* thread) const {
+  if (IsInterruptRequested()) {
+    lua_sethook(thread, Hook, kInterruptHookMask, 1);
+    return;
+  }
   switch (m_hookMode) {
     case HookMode::kOff:
       if (lua_gethook(thread) == Hook) lua_sethook(thread, nullptr, 0, 0);
@@ -824,9 +828,26 @@ void CLUAEngine::SetTraceMode(int mode) {
   SyncHookMode(m_state);
 }
 
+void CLUAEngine::InterruptFromSignal(void* engine) {
+  auto* self = static_cast<CLUAEngine*>(engine);
+  self->m_interrupt.store(true, std::memory_order_relaxed);
+  lua_sethook(self->m_state, Hook, kInterruptHookMask, 1);
+}
+
+void CLUAEngine::CancelInterrupt() {
+  if (!m_interrupt.exchange(false)) return;
+  // The hook of the state goes back to what the trace asks for; a coroutine's follows at its
+  // next hook event.
+  ApplyHook(m_state);
+}
+
 void CLUAEngine::Hook(lua_State* L, lua_Debug* ar) {
   CLUAEngine* engine = FromState(L);
   if (engine == nullptr) return;
+  if (engine->IsInterruptRequested()) {
+    lua_pushstring(L, kNoReport);
+    lua_error(L);
+  }
   if (ar->event == LUA_HOOKLINE)
     engine->LineHook(L, ar);
   else if (ar->event == LUA_HOOKCOUNT)

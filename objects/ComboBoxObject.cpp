@@ -143,7 +143,8 @@ void CLumivexComboBoxObject::Draw(ui::Window* pPageWnd, ui::DC*, ui::ToolTip*, i
 }
 
 void CLumivexComboBoxObject::CreateControl(ui::Window* pageWnd) {
-  if (pageWnd == nullptr) return;
+  // Never on a parent that is gone: the control would outlive it.
+  if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
   m_controlId = AllocateControlId(GetHost(), &CControlIdPools::m_comboBox);
   ui::ComboBoxStyle style;
   style.editable = m_comboStyle == 1;

@@ -162,7 +162,8 @@ void CLumivexListBoxObject::Draw(ui::Window* pPageWnd, ui::DC*, ui::ToolTip*, in
 }
 
 void CLumivexListBoxObject::CreateControl(ui::Window* pageWnd) {
-  if (pageWnd == nullptr) return;
+  // Never on a parent that is gone: the control would outlive it.
+  if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
   IObjectHost* host = GetHost();
   m_controlId = AllocateControlId(host, &CControlIdPools::m_listBox);
 

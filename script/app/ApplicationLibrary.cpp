@@ -139,8 +139,7 @@ int Application_Restore(lua_State* L) { return ShowMainWindow(L, false); }
 int Application_Sleep(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  double duration = LuaGetNumber(L, 1);
-  if (std::isnan(duration)) duration = 0;  // no wait could ever pass it
+  const double duration = LuaGetDuration(L, 1);
   CRuntimeDoc* doc = GetRuntimeDoc();
   // The flag falls back also when a script run during the wait raises through it.
   struct SleepingFlag {
@@ -153,9 +152,12 @@ int Application_Sleep(lua_State* L) {
     }
   } sleeping(doc);
   const auto& wait = GetScriptServices(L).waitMessages;
+  const CLUAEngine* engine = CLUAEngine::FromState(L);
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   for (;;) {
+    // A script asked to stop (the run is ending) stops waiting too.
+    if (engine != nullptr && engine->IsInterruptRequested()) break;
     // Whole milliseconds, as the clock the wait is measured by counts them.
     const double elapsed =
         static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());

@@ -97,14 +97,14 @@ int DialogEx_Show(lua_State* L) {
   ui::Window* owner = GetDialogWndStack().GetCurrentPageDialog();
   if (owner == nullptr || !owner->IsWindow()) owner = GetMainFrame();
   if (owner != nullptr && !owner->IsWindow()) owner = nullptr;
-  int result = -1;
+  std::optional<int> result;
   {
     CPageDialog dialog(*doc, definition, owner, position, relative);
     result = dialog.DoModal();
   }
   // No frame could be made (no window system): nothing was shown.
-  SetScriptLastError(L, result < 0 ? kDialogNoWindow : kResultSuccess);
-  lua_pushinteger(L, result);
+  SetScriptLastError(L, result ? kResultSuccess : kDialogNoWindow);
+  lua_pushinteger(L, result.value_or(-1));
   return 1;
 }
 
@@ -139,7 +139,7 @@ int DialogEx_Close(lua_State* L) {
 // "DialogEx.StartTimer"([milliseconds], [id]): a period below 1 is 1000 ms, id 0 or none is 10.
 int DialogEx_StartTimer(lua_State* L) {
   ResetScriptLastError(L);
-  int period = ArgGiven(L, 1) ? LuaGetInt(L, 1) : 0;
+  int period = ArgGiven(L, 1) ? LuaNumberToInteger<int>(LuaGetDuration(L, 1)) : 0;
   if (period < 1) period = static_cast<int>(kPageTimerDefaultPeriodMs);
   const unsigned id = TimerIdArg(L, 2);
   CPageDialogWnd* window = CurrentDialogWnd();

@@ -271,8 +271,7 @@ int Dialog_TimedMessage(lua_State* L) {
   request.caption = LuaCheckString(L, 1);
   request.message = LuaCheckString(L, 2);
   // The wait ends once the elapsed milliseconds exceed the duration: a fraction counts whole.
-  const double ms = LuaGetNumber(L, 3);
-  const double whole = std::isnan(ms) ? 0.0 : std::ceil(ms);
+  const double whole = std::ceil(LuaGetDuration(L, 3));
   request.milliseconds = whole <= 0 ? 0
                          : whole >= static_cast<double>(std::numeric_limits<int>::max())
                              ? std::numeric_limits<int>::max()
@@ -324,7 +323,7 @@ void ReadSplashArguments(lua_State* L, int required) {
   CheckArgCount(L, required);
   const std::string file = ResolvePath(L, LuaCheckString(L, 1));
   static_cast<void>(file);
-  if (ArgGiven(L, 2)) static_cast<void>(LuaGetNumber(L, 2));
+  if (ArgGiven(L, 2)) static_cast<void>(LuaGetDuration(L, 2));
   if (ArgGiven(L, 3)) static_cast<void>(LuaCheckBoolean(L, 3));
 }
 
@@ -335,7 +334,7 @@ int Dialog_SplashImage(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   const std::string file = ResolvePath(L, LuaCheckString(L, 1));
-  const double seconds = LuaGetNumber(L, 2);
+  const double seconds = LuaGetDuration(L, 2);
   const bool skippable = ArgGiven(L, 3) ? LuaCheckBoolean(L, 3) : false;
   CRuntimeDoc* doc = GetRuntimeDoc();
   const std::string title = doc ? doc->GetProjectInfo().m_title : std::string();

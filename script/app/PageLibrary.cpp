@@ -200,7 +200,7 @@ int Page_Navigate(lua_State* L) {
 // "On Timer" with its id; starting an id again restarts it.
 int Page_StartTimer(lua_State* L) {
   ResetScriptLastError(L);
-  int period = ArgGiven(L, 1) ? LuaGetInt(L, 1) : 0;
+  int period = ArgGiven(L, 1) ? LuaNumberToInteger<int>(LuaGetDuration(L, 1)) : 0;
   if (period < 1) period = static_cast<int>(kPageTimerDefaultPeriodMs);
   const unsigned id = TimerIdArg(L, 2);
   if (CMainFrame* frame = GetMainFrame()) frame->StartPageTimer(id, period);

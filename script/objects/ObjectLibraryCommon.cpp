@@ -481,8 +481,14 @@ void CObjectPropertyWriter::Finish() {
   if (!m_lib.redraws || !m_redraw || !(m_redrawWasOn || m_forceRedraw) || !m_doc) return;
   const bool changed = now != m_oldRect;
   if (changed) m_doc->RedrawCurrentContainer(m_oldRect);
-  if (m_releaseWindow) m_object.ReleaseResources();
-  if (changed || m_redrawUnchanged) m_doc->RedrawCurrentContainer(now);
+  if (m_releaseWindow) {
+    // The redraw makes the new window before the action returns: the same script reads its
+    // handle and selection and drives it at once.
+    m_object.ReleaseResources();
+    m_doc->RedrawCurrentContainer(now, true);
+  } else if (changed || m_redrawUnchanged) {
+    m_doc->RedrawCurrentContainer(now);
+  }
 }
 
 // ---- property actions ----

@@ -186,6 +186,18 @@ TEST_F(RunningDialogs, NestedThreeDeepRunTheirEventsInOrderAndReturnTheirResults
   for (const char* name : {"D1", "D2", "D3"}) EXPECT_FALSE(doc->FindDialog(name)->IsOpen()) << name;
 }
 
+TEST_F(RunningDialogs, TimerPeriodsThatAreNotFiniteTickAtTheDefaultPeriod) {
+  for (const char* period : {"math.huge", "0/0", "-math.huge"}) {
+    OpenWith({{"Dlg",
+               {{"On Show", std::string("DialogEx.StartTimer(") + period + ", 4)"},
+                {"On Timer", "log = log .. 'tick' .. e_ID .. ';' DialogEx.Close(1)"}}}});
+    RunShowing("r = DialogEx.Show('Dlg')");
+    EXPECT_EQ(Log(), "tick4;") << period;
+    EXPECT_EQ(Global("r"), "1") << period;
+    TearDown();
+  }
+}
+
 TEST_F(RunningDialogs, ShowRefusalsStoreTheirCodes) {
   OpenWith({{"Dlg",
              {{"On Show", "again = DialogEx.Show('Dlg') againCode = Application.GetLastError() DialogEx.Close(1)"}}}});
@@ -235,6 +247,72 @@ TEST_F(RunningDialogs, EveryWayOfClosingGoesThroughTheCloseScriptWhichMayRefuse)
     EXPECT_EQ(Log(), "t1;t2;t3;close;") << c.trigger;
     EXPECT_EQ(Global("r"), c.result) << c.trigger;
     EXPECT_EQ(Global("asked"), "Dlg") << c.trigger;
+    TearDown();
+  }
+}
+
+// Show answers the number Close was given, truncated, whatever its sign; from a running dialog
+// and from "On Preload", before the loop runs.
+TEST_F(RunningDialogs, ShowReturnsTheCloseResultWhateverItsSign) {
+  struct Case {
+    const char* event;
+    const char* close;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"On Show", "DialogEx.Close(-2)", "-2"},    {"On Show", "DialogEx.Close(-1)", "-1"},
+      {"On Show", "DialogEx.Close(-7.9)", "-7"},  {"On Show", "DialogEx.Close(0)", "0"},
+      {"On Preload", "DialogEx.Close(-1)", "-1"}, {"On Preload", "DialogEx.Close(-3.5)", "-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.event) + ": " + c.close);
+    OpenWith({{"Dlg", {{c.event, c.close}}}});
+    RunShowing("Application.SetLastError(9) r = DialogEx.Show('Dlg') code = Application.GetLastError()");
+    EXPECT_EQ(Global("r"), c.result);
+    EXPECT_EQ(Global("code"), "0");
+    TearDown();
+  }
+}
+
+// "Application.Exit" from a script of a nested dialog: the close road closes every open dialog,
+// innermost first, without asking QueryAllowDialogClose, before the shut-down scripts; the
+// scripts that showed them get 2 and the window closes once they end.
+TEST_F(RunningDialogs, ExitClosesEveryOpenDialogInnermostFirstWithoutAsking) {
+  struct Case {
+    const char* event;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"On Preload", "Application.Exit(5)"},
+      {"On Show", "Application.Exit(5)"},
+      {"On Show", "DialogEx.StartTimer(10, 3)"},  // the tick below exits
+      {"On Show", "click(50, 40)"},               // the button's click exits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.event) + ": " + c.script);
+    OpenWith({{"Outer",
+               {{"On Show", "r2 = DialogEx.Show('Inner') log = log .. 'after Inner ' .. r2 .. ';'"},
+                {"On Close", "log = log .. 'close Outer;'"}}},
+              {"Inner",
+               {{c.event, c.script},
+                {"On Timer", "Application.Exit(5)"},
+                {"On Close", "log = log .. 'close Inner;'"}}}},
+             [](CLumivexMenuDialog& dialog) {
+               if (dialog.m_name != "Inner") return;
+               auto button = std::make_unique<CLumivexHotspotObject>();
+               button->SetName("Quit");
+               button->SetRect(Rect{20, 20, 80, 60});
+               button->FindEvent("On Click")->SetScript("Application.Exit(5)");
+               dialog.AddObject(std::move(button));
+             });
+    doc->GetProjectInfo().FindEvent("On Shutdown")->SetScript("log = log .. 'shutdown;'");
+    Run("function QueryAllowDialogClose(name) log = log .. 'asked ' .. name .. ';' return false end");
+    RunShowing("r1 = DialogEx.Show('Outer') log = log .. 'after Outer ' .. r1 .. ';'");
+    EXPECT_EQ(Log(), "close Inner;close Outer;shutdown;after Inner 2;after Outer 2;");
+    EXPECT_EQ(GetProcessExitCode(), 5);
+    EXPECT_EQ(GetDialogWndStack().GetCount(), 0);
+    // Nothing runs any more: the main window closes.
+    EXPECT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
     TearDown();
   }
 }
