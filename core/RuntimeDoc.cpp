@@ -127,15 +127,24 @@ void CRuntimeDoc::PumpMessagesNoInput() {
   if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
 }
 
-bool CRuntimeDoc::QueryAllowProjectClose() {
+bool CRuntimeDoc::QueryAllowProjectClose() { return AskCloseQuery("QueryAllowProjectClose", nullptr); }
+
+bool CRuntimeDoc::QueryAllowDialogClose(const std::string& dialogName) {
+  return AskCloseQuery("QueryAllowDialogClose", &dialogName);
+}
+
+bool CRuntimeDoc::AskCloseQuery(const char* function, const std::string* argument) {
   lua_State* L = m_engine->GetState();
-  int top = lua_gettop(L);
+  const int top = lua_gettop(L);
   bool allow = true;
-  lua_getglobal(L, "QueryAllowProjectClose");
-  // Errors inside the function are not reported: the project may close.
-  if (lua_isfunction(L, -1) && m_engine->Call(L, 0, 1, ScriptErrorPolicy::kSilent) == LUA_OK &&
-      lua_type(L, -1) == LUA_TBOOLEAN)
-    allow = lua_toboolean(L, -1) != 0;
+  lua_getglobal(L, function);
+  if (lua_isfunction(L, -1)) {
+    if (argument != nullptr) lua_pushlstring(L, argument->data(), argument->size());
+    // Errors inside the function are not shown: the close goes on.
+    if (m_engine->Call(L, argument != nullptr ? 1 : 0, 1, ScriptErrorPolicy::kSilent) == LUA_OK &&
+        lua_type(L, -1) == LUA_TBOOLEAN)
+      allow = lua_toboolean(L, -1) != 0;
+  }
   lua_settop(L, top);
   return allow;
 }

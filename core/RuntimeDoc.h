@@ -77,7 +77,11 @@ class CRuntimeDoc {
   // "_detect.dat": the technologies the project needs.
   const CDetectFile& GetDetectFile() const { return m_detect; }
   void SetNotificationText(const std::string& key, const std::string& text);
+  // The script functions asked before a close, on the engine's road like every script: the
+  // main frame's (no argument) and a dialog window's (the dialog's name). Only a boolean false
+  // keeps the window open; an error inside the function is not shown and allows the close.
   bool QueryAllowProjectClose();
+  bool QueryAllowDialogClose(const std::string& dialogName);
 
   // Folders: the executable's folder (native, without trailing separator) and the name of
   // the project's data folder beside it.
@@ -291,6 +295,7 @@ class CRuntimeDoc {
 
  private:
   static std::unique_ptr<IObjectHost> MakeObjectHost(CRuntimeDoc& doc);
+  bool AskCloseQuery(const char* function, const std::string* argument);
   void RunDetectionScripts();
   void ReleasePageObjects(CLumivexMenuPage& page);
   bool EnsureStatusDlg();

@@ -32,6 +32,10 @@ int Lua_StackDepth(lua_State* L) {
   lua_pushinteger(L, g_doc ? GetDialogWndStack().GetCount() : -1);
   return 1;
 }
+int Lua_ScriptDepth(lua_State* L) {
+  lua_pushinteger(L, g_doc ? g_doc->GetScriptDepth() : -1);
+  return 1;
+}
 int Lua_ChunkName(lua_State* L) {
   const std::string name = g_doc ? g_doc->GetCurrentChunkName() : std::string();
   lua_pushstring(L, name.c_str());
@@ -142,6 +146,7 @@ class RunningDialogs : public RuntimeWindowsTest {
     lua_State* L = doc->GetLuaState();
     lua_register(L, "stackDepth", Lua_StackDepth);
     lua_register(L, "chunkName", Lua_ChunkName);
+    lua_register(L, "scriptDepth", Lua_ScriptDepth);
     lua_register(L, "postCloseBox", Lua_PostCloseBox);
     lua_register(L, "postEscape", Lua_PostEscape);
     lua_register(L, "postReturn", Lua_PostReturn);
@@ -235,6 +240,50 @@ TEST_F(RunningDialogs, EveryWayOfClosingGoesThroughTheCloseScriptWhichMayRefuse)
     EXPECT_EQ(Log(), "t1;t2;t3;close;") << c.trigger;
     EXPECT_EQ(Global("r"), c.result) << c.trigger;
     EXPECT_EQ(Global("asked"), "Dlg") << c.trigger;
+    TearDown();
+  }
+}
+
+// The script engine's output, kept: what a test expects nobody to see.
+struct KeptOutput : IScriptOutput {
+  std::vector<std::string> shown;
+  void ShowScriptError(const std::string& text) override { shown.push_back(text); }
+  void PrintDebugText(const std::string& text) override { shown.push_back(text); }
+};
+
+TEST_F(RunningDialogs, TheCloseQueryRunsOnTheScriptRoadAsTheProjectQueryDoes) {
+  // Tick 1 presses the close box, which asks QueryAllowDialogClose; tick 2 closes with 9 what
+  // is still open. The project's query on the main frame is asked the same function body.
+  struct Case {
+    const char* body;
+    bool allows;
+  };
+  const Case cases[] = {
+      {"return false", false},
+      {"return true", true},
+      {"return 'no'", true},
+      {"error('refused by error')", true},
+  };
+  for (const Case& c : cases) {
+    OpenWith({{"Dlg",
+               {{"On Show", "DialogEx.StartTimer(20, 3)"},
+                {"On Timer", "ticks = ticks + 1 if ticks == 1 then postCloseBox() else asking = false DialogEx.Close(9) end"}}}});
+    KeptOutput output;
+    doc->GetScriptEngine().SetOutput(&output);
+    Run(std::string("ticks = 0 asking = true\n") +
+        "function QueryAllowDialogClose(name) if not asking then return true end qdepth = scriptDepth() " + c.body +
+        " end\n" + "function QueryAllowProjectClose() pdepth = scriptDepth() " + c.body + " end");
+    EXPECT_EQ(doc->QueryAllowProjectClose(), c.allows) << c.body;
+    RunShowing("r = DialogEx.Show('Dlg')");
+    EXPECT_EQ(Global("r"), c.allows ? "2" : "9") << c.body;
+    // Counted in the script depth: one deeper than the script that waits in the dialog, as the
+    // project's query asked outside any script runs at depth 1.
+    EXPECT_EQ(Global("pdepth"), "1") << c.body;
+    EXPECT_EQ(Global("qdepth"), "2") << c.body;
+    // An error inside either query allows the close and shows nothing.
+    EXPECT_TRUE(output.shown.empty()) << c.body << ": " << output.shown.front();
+    EXPECT_EQ(lua_gettop(doc->GetLuaState()), 0) << c.body;
+    doc->GetScriptEngine().SetOutput(nullptr);
     TearDown();
   }
 }
