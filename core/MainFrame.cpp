@@ -179,6 +179,10 @@ bool CMainFrame::Create() {
 
 void CMainFrame::FocusMainWindow() { SetFocus(); }
 
+CObjectInputRouter* CMainFrame::GetPageInputRouter() {
+  return m_view && m_view->IsWindow() ? &m_view->GetInputRouter() : nullptr;
+}
+
 std::optional<Size> CMainFrame::GetViewClientSize() const {
   if (!m_view || !m_view->IsWindow()) return std::nullopt;
   return m_view->GetClientRect().GetSize();

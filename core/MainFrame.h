@@ -118,6 +118,7 @@ public:
   bool SnapshotNewPage(lvx::image::Bitmap& image, int pageIndex) override;
   void RunPageTransition(const lvx::image::Bitmap& oldImage, const lvx::image::Bitmap& newImage,
                          ITransitionEffect& effect) override;
+  CObjectInputRouter* GetPageInputRouter() override;
 
 protected:
   void OnSize(ui::UINT type, int cx, int cy) override;

@@ -40,8 +40,7 @@ const char* const kMouseButtonForm = "local e_Type = %d; local e_X = %d; local e
 
 CPageDialogWnd::CPageDialogWnd(CRuntimeDoc& doc)
     : m_doc(doc),
-      m_router(*this, [this]() -> CObjectContainer* { return GetDialog(); }, &doc.GetObjectHost(),
-               DialogWindowInput()) {}
+      m_router(*this, [this]() -> CObjectContainer* { return GetDialog(); }, DialogWindowInput()) {}
 
 CPageDialogWnd::~CPageDialogWnd() {
   m_router.EndScrollCapture();
@@ -280,10 +279,7 @@ void CPageDialogWnd::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
 // ---- messages ----
 
 ui::LRESULT CPageDialogWnd::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  ui::LRESULT answer = 0;
-  if (HandleContainerObjectMessage(m_router, m_shown, m_doc.GetWindowHooks().slideShowEvent, message, wParam, lParam,
-                                   answer))
-    return answer;
+  if (HandlePostedObjectNotice(m_shown, message, wParam, lParam)) return 0;
   switch (message) {
     case WM_KT_DIALOGSHOWN:
       RunShown();

@@ -36,6 +36,12 @@ CPageDialogWnd* CPageDialogWndStack::FindDialogWndByName(const std::string& name
   return nullptr;
 }
 
+CPageDialogWnd* CPageDialogWndStack::FindDialogWndShowing(const CLumivexMenuDialog* definition) const {
+  for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
+    if (definition != nullptr && (*it)->GetDialog() == definition) return *it;
+  return nullptr;
+}
+
 CPageDialogWnd* CPageDialogWndStack::FindDialogWnd(const std::string& name) const {
   return name.empty() ? GetCurrentDialogWnd() : FindDialogWndByName(name);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CLumivexMenuDialog;
 class CPageDialog;
 class CPageDialogWnd;
 
@@ -22,6 +23,8 @@ class CPageDialogWndStack {
   CPageDialog* GetCurrentPageDialog() const;
   // From the innermost to the oldest, the first whose shown definition has exactly this name.
   CPageDialogWnd* FindDialogWndByName(const std::string& name) const;
+  // From the innermost to the oldest, the first that shows (or preloads) the definition.
+  CPageDialogWnd* FindDialogWndShowing(const CLumivexMenuDialog* definition) const;
   // The innermost for an empty name, else by name.
   CPageDialogWnd* FindDialogWnd(const std::string& name) const;
   bool Contains(const CPageDialogWnd* window) const;

@@ -49,7 +49,6 @@ public:
     if (CLumivexMenuDialog* dialog = m_doc.GetInnermostOpenDialog()) return dialog->GetSize();
     return m_doc.GetWindows() ? m_doc.GetWindows()->GetMainClientSize() : std::nullopt;
   }
-  std::string GetCurrentContainerName() const override { return m_doc.GetCurrentContainerName(); }
   int RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix) override {
     return m_doc.RunScript(script, owner, prefix);
   }
@@ -93,8 +92,21 @@ public:
     CRuntimeDoc::ReportPluginLoadFailure(path, code);
   }
   lua_State* GetScriptState() override { return m_doc.GetLuaState(); }
+  std::intptr_t OnObjectNotice(IObjectContainer& container, const ObjectNotice& notice) override {
+    auto* shown = dynamic_cast<CLumivexMenuPage*>(&container);
+    return shown ? AnswerObjectNotice(FindInputRouter(*shown), *shown, notice) : kNoNoticeAnswer;
+  }
 
 private:
+  // The input of the window that shows the container: the dialog window of a running dialog,
+  // the page view for the current page; null when no window shows it.
+  CObjectInputRouter* FindInputRouter(CLumivexMenuPage& container) const {
+    if (auto* dialog = dynamic_cast<CLumivexMenuDialog*>(&container))
+      if (CPageDialogWnd* window = GetDialogWndStack().FindDialogWndShowing(dialog)) return &window->GetInputRouter();
+    if (&container == m_doc.GetCurrentPage() && m_doc.GetWindows()) return m_doc.GetWindows()->GetPageInputRouter();
+    return nullptr;
+  }
+
   CRuntimeDoc& m_doc;
 };
 

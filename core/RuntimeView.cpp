@@ -45,7 +45,7 @@ bool CanDragByPage(const CLumivexProjectInfo& info) {
 CRuntimeView* GetRuntimeView() { return g_pRuntimeView; }
 
 CRuntimeView::CRuntimeView(CRuntimeDoc& doc)
-    : m_doc(doc), m_router(*this, [&doc]() -> CObjectContainer* { return doc.GetCurrentPage(); }, &doc.GetObjectHost(), PageViewInput()) {
+    : m_doc(doc), m_router(*this, [&doc]() -> CObjectContainer* { return doc.GetCurrentPage(); }, PageViewInput()) {
   g_pRuntimeView = this;
 }
 
@@ -441,11 +441,7 @@ void CRuntimeView::OnTimer(ui::UINT id) {
 // ---- internal messages ----
 
 ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
-  ui::LRESULT answer = 0;
-  if (HandleContainerObjectMessage(m_router, m_doc.GetCurrentPage(), hooks.slideShowEvent, message, wParam, lParam,
-                                   answer))
-    return answer;
+  if (HandlePostedObjectNotice(m_doc.GetCurrentPage(), message, wParam, lParam)) return 0;
   switch (message) {
     case WM_KT_PAGESHOWN:
       if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
@@ -463,9 +459,6 @@ ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPA
       if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
         m_doc.RunScript(page->GetEventScript("On Audio"), ChunkOwner::ContainerEvent(page->m_name, "On Audio"),
                         AudioEventPrefix(page->m_name, wParam, lParam));
-      return 0;
-    case WM_KT_QTMOVIEEND:
-      if (hooks.quickTimeMovieEnd) hooks.quickTimeMovieEnd(static_cast<int>(wParam), static_cast<int>(lParam));
       return 0;
     case WM_COMMAND:
       if ((wParam & 0xFFFF) == ID_PREVIEW_EXIT)

@@ -368,7 +368,7 @@ int SetType(lua_State* L) {
       w->SetRedraw(true);
     }
   }
-  if (IObjectHost* host = o->GetHost()) host->InvalidateCurrentContainer(o->GetRect());
+  if (IObjectDisplayHost* host = o->DisplayHost()) host->InvalidateCurrentContainer(o->GetRect());
   return 0;
 }
 

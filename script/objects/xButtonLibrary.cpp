@@ -231,7 +231,7 @@ int SetProperties(lua_State* L) {
   const Rect old = o->GetRect();
   bool redraw = false, moved = false, resized = false, layout = false;
   const int code = ApplyxButtonProperties(o, L, 2, true, &redraw, &moved, &resized, &layout);
-  IObjectHost* host = o->GetHost();
+  IObjectDisplayHost* host = o->DisplayHost();
   if (moved || resized) {
     if (ui::Window* w = o->GetControlWnd(true)) w->MoveWindow(o->GetRect(), false);
     if (host) host->InvalidateCurrentContainer(old);
