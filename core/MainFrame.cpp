@@ -21,8 +21,6 @@ using lvx::base::Rect;
 using lvx::base::Size;
 
 namespace {
-CMainFrame* g_pMainFrame = nullptr;
-
 // The number after the last ':' of the first argument holding key; none without one.
 std::optional<int> PlacementArg(const char* key) {
   const std::string arg = FindCommandLineArg(key);
@@ -64,11 +62,9 @@ constexpr const char* kUnloadDatabases =
     "'function' then PostgreSQL:close(); end\r\n";
 }  // namespace
 
-CMainFrame* GetMainFrame() { return g_pMainFrame; }
-
-
 CMainFrame::CMainFrame(CRuntimeDoc& doc) : m_doc(doc), m_view(std::make_unique<CRuntimeView>(doc)) {
-  g_pMainFrame = this;
+  // The libraries reach the frame through the document's services, never through a global.
+  m_doc.GetLibraryServices().frame = this;
 }
 
 CMainFrame::~CMainFrame() {
@@ -81,7 +77,7 @@ CMainFrame::~CMainFrame() {
   if (&engine.GetOutput() == &m_debugOutput) engine.SetOutput(m_debugOutput.previous);
   m_view.reset();
   m_debugWnd.reset();
-  if (g_pMainFrame == this) g_pMainFrame = nullptr;
+  if (m_doc.GetLibraryServices().frame == this) m_doc.GetLibraryServices().frame = nullptr;
 }
 
 std::uint32_t CMainFrame::ComputeStyles() const {

@@ -44,7 +44,7 @@ CPageDialogWnd::CPageDialogWnd(CRuntimeDoc& doc)
 
 CPageDialogWnd::~CPageDialogWnd() {
   m_router.EndScrollCapture();
-  GetDialogWndStack().RemoveDialogWnd(this);
+  m_doc.GetDialogWndStack().RemoveDialogWnd(this);
 }
 
 bool CPageDialogWnd::Create(CPageDialog* frame, const Rect& rect) {
@@ -53,7 +53,7 @@ bool CPageDialogWnd::Create(CPageDialog* frame, const Rect& rect) {
   m_toolTip = std::make_unique<ui::ToolTip>(this);
   m_toolTip->SetTextProvider([this](int, Point p) { return GetToolTipTextFor(p); });
   ApplyProjectToolTipStyle(*m_toolTip, m_doc.GetProjectInfo());
-  GetDialogWndStack().PushDialogWnd(this);
+  m_doc.GetDialogWndStack().PushDialogWnd(this);
   return true;
 }
 

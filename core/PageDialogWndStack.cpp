@@ -6,11 +6,6 @@
 #include "core/PageDialog.h"
 #include "core/PageDialogWnd.h"
 
-CPageDialogWndStack& GetDialogWndStack() {
-  static CPageDialogWndStack stack;
-  return stack;
-}
-
 void CPageDialogWndStack::PushDialogWnd(CPageDialogWnd* window) {
   if (window != nullptr && !Contains(window)) m_windows.push_back(window);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The dialog windows that are open, innermost last. The document keeps the one stack of the
-// run; everything that addresses "the current dialog" (the dialog actions, object lookup,
-// redraws, sound notifications) asks it. It does not own the windows.
+// run (CRuntimeDoc::GetDialogWndStack) and hands it to the libraries with its services;
+// everything that addresses "the current dialog" (the dialog actions, object lookup, redraws,
+// sound notifications) asks it. It does not own the windows.
 
 #include <string>
 #include <vector>
@@ -33,6 +34,3 @@ class CPageDialogWndStack {
  private:
   std::vector<CPageDialogWnd*> m_windows;
 };
-
-// The one stack of the process, made at first use.
-CPageDialogWndStack& GetDialogWndStack();

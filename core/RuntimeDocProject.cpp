@@ -54,7 +54,7 @@ public:
   }
   bool InvalidateCurrentContainer(const Rect& rect) override {
     if (m_doc.GetInnermostOpenDialog()) {
-      CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd();
+      CPageDialogWnd* window = m_doc.GetDialogWndStack().GetCurrentDialogWnd();
       if (window == nullptr || !window->IsWindow()) return false;
       window->InvalidateRect(rect);
       return true;
@@ -64,7 +64,7 @@ public:
   }
   void OnObjectOrderChanged() override {
     if (m_doc.GetInnermostOpenDialog()) {
-      if (CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd(); window && window->IsWindow())
+      if (CPageDialogWnd* window = m_doc.GetDialogWndStack().GetCurrentDialogWnd(); window && window->IsWindow())
         window->RedrawNow();
       return;
     }
@@ -102,7 +102,7 @@ private:
   // the page view for the current page; null when no window shows it.
   CObjectInputRouter* FindInputRouter(CLumivexMenuPage& container) const {
     if (auto* dialog = dynamic_cast<CLumivexMenuDialog*>(&container))
-      if (CPageDialogWnd* window = GetDialogWndStack().FindDialogWndShowing(dialog)) return &window->GetInputRouter();
+      if (CPageDialogWnd* window = m_doc.GetDialogWndStack().FindDialogWndShowing(dialog)) return &window->GetInputRouter();
     if (&container == m_doc.GetCurrentPage() && m_doc.GetWindows()) return m_doc.GetWindows()->GetPageInputRouter();
     return nullptr;
   }
@@ -112,7 +112,7 @@ private:
 
 void CRuntimeDoc::TabToNextObject(bool forward) {
   ui::Window* focus = ui::Window::GetFocus();
-  ui::Window* main = GetMainFrame();
+  ui::Window* main = m_windows ? m_windows->GetMainWindow() : nullptr;
   const bool inDialog = focus != nullptr && main != nullptr && focus->GetTopLevel() != main;
   if (m_currentPage && !inDialog) TabToNextObject(*m_currentPage, forward);
 }

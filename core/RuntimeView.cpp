@@ -20,8 +20,6 @@ using lvx::base::Point;
 using lvx::base::Rect;
 
 namespace {
-CRuntimeView* g_pRuntimeView = nullptr;
-
 
 CObjectInputRouter::Options PageViewInput() {
   CObjectInputRouter::Options options;
@@ -42,16 +40,11 @@ bool CanDragByPage(const CLumivexProjectInfo& info) {
 }
 }  // namespace
 
-CRuntimeView* GetRuntimeView() { return g_pRuntimeView; }
-
 CRuntimeView::CRuntimeView(CRuntimeDoc& doc)
-    : m_doc(doc), m_router(*this, [&doc]() -> CObjectContainer* { return doc.GetCurrentPage(); }, PageViewInput()) {
-  g_pRuntimeView = this;
-}
+    : m_doc(doc), m_router(*this, [&doc]() -> CObjectContainer* { return doc.GetCurrentPage(); }, PageViewInput()) {}
 
 CRuntimeView::~CRuntimeView() {
   EndScrollCapture();
-  if (g_pRuntimeView == this) g_pRuntimeView = nullptr;
 }
 
 bool CRuntimeView::Create(ui::Window* frame, const Rect& rect) {
@@ -76,7 +69,7 @@ void CRuntimeView::OnInitialUpdate() {
   ui::Window* mainWindow = GetTopLevel();
   if (!m_doc.IsPreviewMode() && hooks.runMissingComponentsCheck && hooks.runMissingComponentsCheck()) {
     // Aborted: no start-up, and the close runs no project events.
-    if (CMainFrame* frame = GetMainFrame()) frame->SetMissingComponentsAborted(true);
+    if (IRuntimeWindows* windows = m_doc.GetWindows()) windows->SetMissingComponentsAborted(true);
     if (mainWindow) mainWindow->PostClose();
     return;
   }

@@ -117,6 +117,3 @@ private:
   ui::Cursor m_cursorBeforeDrag = ui::Cursor::Arrow;
   std::function<void()> m_onPainted;
 };
-
-// The page view; null before it exists.
-CRuntimeView* GetRuntimeView();

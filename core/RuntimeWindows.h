@@ -58,6 +58,10 @@ public:
   // The object input of the page view (its scroll-bar capture answers the page objects'
   // notices); null while the view has no window.
   virtual CObjectInputRouter* GetPageInputRouter() { return nullptr; }
+  // The main window itself (a focus inside another top-level window is in a dialog).
+  virtual ui::Window* GetMainWindow() { return nullptr; }
+  // The missing-components dialog aborted the run: the close runs no project events.
+  virtual void SetMissingComponentsAborted(bool) {}
 };
 
 // A menu item as the frame's menu bar holds it ("On Menu" and the menu update callbacks).

@@ -180,7 +180,7 @@ bool CLumivexButtonObject::HitTest(Point pt) {
   return alpha > m_button.m_hitThreshold;
 }
 
-void CLumivexButtonObject::OnMouseOver(ui::Window* wnd,  int, int) {
+void CLumivexButtonObject::OnMouseOver(ui::Window* wnd, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
@@ -196,7 +196,7 @@ void CLumivexButtonObject::OnMouseOver(ui::Window* wnd,  int, int) {
   FireAndFollowHover(*this, "On Enter");
 }
 
-void CLumivexButtonObject::OnMouseOut(ui::Window* wnd,  int, int) {
+void CLumivexButtonObject::OnMouseOut(ui::Window* wnd, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
@@ -210,7 +210,7 @@ void CLumivexButtonObject::OnMouseOut(ui::Window* wnd,  int, int) {
   FireEvent("On Leave", MakeThisPrefix(m_name));
 }
 
-void CLumivexButtonObject::OnLButtonDown(ui::Window* wnd,  int, int) {
+void CLumivexButtonObject::OnLButtonDown(ui::Window* wnd, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
@@ -224,7 +224,7 @@ void CLumivexButtonObject::OnLButtonDown(ui::Window* wnd,  int, int) {
   RedrawObjectNow(wnd, m_rect);
 }
 
-void CLumivexButtonObject::OnLButtonUp(ui::Window* wnd,  int, int) {
+void CLumivexButtonObject::OnLButtonUp(ui::Window* wnd, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
@@ -240,4 +240,4 @@ void CLumivexButtonObject::OnLButtonUp(ui::Window* wnd,  int, int) {
   FireAndFollowHover(*this, "On Click");
 }
 
-void CLumivexButtonObject::OnRButtonUp(ui::Window*,  int, int) { FireRightClick(); }
+void CLumivexButtonObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }

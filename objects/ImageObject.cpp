@@ -154,18 +154,18 @@ PointerSounds CLumivexImageObject::Sounds() const {
   return {m_highlightSoundMode, m_highlightSoundFile, m_clickSoundMode, m_clickSoundFile};
 }
 
-void CLumivexImageObject::OnMouseOver(ui::Window* wnd,  int, int) {
+void CLumivexImageObject::OnMouseOver(ui::Window* wnd, int, int) {
   PointerOver(*this, wnd, Sounds());
 }
 
-void CLumivexImageObject::OnMouseOut(ui::Window* wnd,  int, int) {
+void CLumivexImageObject::OnMouseOut(ui::Window* wnd, int, int) {
   PointerOut(*this, wnd, true);
 }
 
-void CLumivexImageObject::OnLButtonDown(ui::Window*,  int, int) { PointerDown(*this, Sounds()); }
+void CLumivexImageObject::OnLButtonDown(ui::Window*, int, int) { PointerDown(*this, Sounds()); }
 
-void CLumivexImageObject::OnLButtonUp(ui::Window*,  int, int) {
+void CLumivexImageObject::OnLButtonUp(ui::Window*, int, int) {
   PointerUp(*this, kVisualNormal);
 }
 
-void CLumivexImageObject::OnRButtonUp(ui::Window*,  int, int) { FireRightClick(); }
+void CLumivexImageObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }

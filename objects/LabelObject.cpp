@@ -376,15 +376,15 @@ void CLumivexTextObject::OnParentResize(int newWidth, int newHeight) {
   host->InvalidateCurrentContainer(m_rect);
 }
 
-void CLumivexTextObject::OnMouseOver(ui::Window* wnd,  int, int) {
+void CLumivexTextObject::OnMouseOver(ui::Window* wnd, int, int) {
   TextMouse::Over(*this, wnd, m_highlightSoundMode, m_highlightSoundFile);
 }
-void CLumivexTextObject::OnMouseOut(ui::Window* wnd,  int, int) { TextMouse::Out(*this, wnd); }
-void CLumivexTextObject::OnLButtonDown(ui::Window* wnd,  int, int) {
+void CLumivexTextObject::OnMouseOut(ui::Window* wnd, int, int) { TextMouse::Out(*this, wnd); }
+void CLumivexTextObject::OnLButtonDown(ui::Window* wnd, int, int) {
   TextMouse::Down(*this, wnd, m_clickSoundMode, m_clickSoundFile);
 }
-void CLumivexTextObject::OnLButtonUp(ui::Window* wnd,  int, int) { TextMouse::Up(*this, wnd); }
-void CLumivexTextObject::OnRButtonUp(ui::Window*,  int, int) { FireRightClick(); }
+void CLumivexTextObject::OnLButtonUp(ui::Window* wnd, int, int) { TextMouse::Up(*this, wnd); }
+void CLumivexTextObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }
 
 namespace TextMouse {
 

@@ -86,14 +86,14 @@ void CLumivexBaseObject::Serialize(CArchive& ar) {
 }
 
 void CLumivexBaseObject::Draw(ui::Window*, ui::DC*, ui::ToolTip*, int) {}
-void CLumivexBaseObject::OnMouseOver(ui::Window*,  int, int) {}
-void CLumivexBaseObject::OnMouseOut(ui::Window*,  int, int) {}
-void CLumivexBaseObject::OnLButtonDown(ui::Window*,  int, int) {}
-void CLumivexBaseObject::OnLButtonUp(ui::Window*,  int, int) {}
-void CLumivexBaseObject::OnLButtonDblClk(ui::Window*,  int, int) {}
-void CLumivexBaseObject::OnRButtonDown(ui::Window*,  int, int) {}
-void CLumivexBaseObject::OnRButtonUp(ui::Window*,  int, int) {}
-void CLumivexBaseObject::OnRButtonDblClk(ui::Window*,  int, int) {}
+void CLumivexBaseObject::OnMouseOver(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnMouseOut(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnLButtonDown(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnLButtonUp(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnLButtonDblClk(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnRButtonDown(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnRButtonUp(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnRButtonDblClk(ui::Window*, int, int) {}
 
 bool CLumivexBaseObject::HitTest(lvx::base::Point pt) {
   return m_visible && m_enabled && m_rect.PtInRect(pt);

@@ -70,14 +70,14 @@ class CLumivexBaseObject : public CObject {
   virtual void ReservedHook(ui::Window*, ui::DC*, ui::ToolTip*, int) {}
   virtual void ReleaseResources() {}
   virtual void CaptureLayout();
-  virtual void OnMouseOver(ui::Window* pPageWnd,  int x, int y);
-  virtual void OnMouseOut(ui::Window* pPageWnd,  int x, int y);
-  virtual void OnLButtonDown(ui::Window* pPageWnd,  int x, int y);
-  virtual void OnLButtonUp(ui::Window* pPageWnd,  int x, int y);
-  virtual void OnLButtonDblClk(ui::Window* pPageWnd,  int x, int y);
-  virtual void OnRButtonDown(ui::Window* pPageWnd,  int x, int y);
-  virtual void OnRButtonUp(ui::Window* pPageWnd,  int x, int y);
-  virtual void OnRButtonDblClk(ui::Window* pPageWnd,  int x, int y);
+  virtual void OnMouseOver(ui::Window* pPageWnd, int x, int y);
+  virtual void OnMouseOut(ui::Window* pPageWnd, int x, int y);
+  virtual void OnLButtonDown(ui::Window* pPageWnd, int x, int y);
+  virtual void OnLButtonUp(ui::Window* pPageWnd, int x, int y);
+  virtual void OnLButtonDblClk(ui::Window* pPageWnd, int x, int y);
+  virtual void OnRButtonDown(ui::Window* pPageWnd, int x, int y);
+  virtual void OnRButtonUp(ui::Window* pPageWnd, int x, int y);
+  virtual void OnRButtonDblClk(ui::Window* pPageWnd, int x, int y);
   virtual bool HitTest(lvx::base::Point pt);
   // Has the control window skinned (nothing without a control).
   virtual void ApplySkin();

@@ -579,12 +579,12 @@ void CLumivexParagraphObject::OnScrollRepeat(ui::Window* pageWnd) {
   Invalidate(pageWnd);
 }
 
-void CLumivexParagraphObject::OnMouseOver(ui::Window* wnd,  int, int) {
+void CLumivexParagraphObject::OnMouseOver(ui::Window* wnd, int, int) {
   TextMouse::Over(*this, wnd, m_highlightSoundMode, m_highlightSoundFile);
 }
-void CLumivexParagraphObject::OnMouseOut(ui::Window* wnd,  int, int) { TextMouse::Out(*this, wnd); }
-void CLumivexParagraphObject::OnLButtonDown(ui::Window* wnd,  int, int) {
+void CLumivexParagraphObject::OnMouseOut(ui::Window* wnd, int, int) { TextMouse::Out(*this, wnd); }
+void CLumivexParagraphObject::OnLButtonDown(ui::Window* wnd, int, int) {
   TextMouse::Down(*this, wnd, m_clickSoundMode, m_clickSoundFile);
 }
-void CLumivexParagraphObject::OnLButtonUp(ui::Window* wnd,  int, int) { TextMouse::Up(*this, wnd); }
-void CLumivexParagraphObject::OnRButtonUp(ui::Window*,  int, int) { FireRightClick(); }
+void CLumivexParagraphObject::OnLButtonUp(ui::Window* wnd, int, int) { TextMouse::Up(*this, wnd); }
+void CLumivexParagraphObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }

@@ -186,7 +186,7 @@ void CLumivexPluginObject::Forward(MouseSlot slot, ui::Window* pageWnd, int x, i
   if (m_instance && slot) slot(m_instance, HandleOf(pageWnd), x, y, PluginRect(m_rect));
 }
 
-void CLumivexPluginObject::OnMouseOver(ui::Window* pageWnd,  int x, int y) {
+void CLumivexPluginObject::OnMouseOver(ui::Window* pageWnd, int x, int y) {
   if (!m_visible) {
     m_visualState = kVisualNormal;
     return;
@@ -200,7 +200,7 @@ void CLumivexPluginObject::OnMouseOver(ui::Window* pageWnd,  int x, int y) {
   Forward(m_instance->ops->mouse_over, pageWnd, x, y);
 }
 
-void CLumivexPluginObject::OnMouseOut(ui::Window* pageWnd,  int x, int y) {
+void CLumivexPluginObject::OnMouseOut(ui::Window* pageWnd, int x, int y) {
   if (!m_visible) {
     m_visualState = kVisualNormal;
     return;
@@ -210,24 +210,24 @@ void CLumivexPluginObject::OnMouseOut(ui::Window* pageWnd,  int x, int y) {
   if (m_instance) Forward(m_instance->ops->mouse_out, pageWnd, x, y);
 }
 
-void CLumivexPluginObject::OnLButtonDown(ui::Window*,  int, int) {
+void CLumivexPluginObject::OnLButtonDown(ui::Window*, int, int) {
   if (m_instance && Asks(m_instance->ops->uses_object_sounds))
     PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
 }
 
-void CLumivexPluginObject::OnLButtonUp(ui::Window* w,  int x, int y) {
+void CLumivexPluginObject::OnLButtonUp(ui::Window* w, int x, int y) {
   if (m_instance) Forward(m_instance->ops->lbutton_up, w, x, y);
 }
-void CLumivexPluginObject::OnLButtonDblClk(ui::Window* w,  int x, int y) {
+void CLumivexPluginObject::OnLButtonDblClk(ui::Window* w, int x, int y) {
   if (m_instance) Forward(m_instance->ops->lbutton_dblclk, w, x, y);
 }
-void CLumivexPluginObject::OnRButtonDown(ui::Window* w,  int x, int y) {
+void CLumivexPluginObject::OnRButtonDown(ui::Window* w, int x, int y) {
   if (m_instance) Forward(m_instance->ops->rbutton_down, w, x, y);
 }
-void CLumivexPluginObject::OnRButtonUp(ui::Window* w,  int x, int y) {
+void CLumivexPluginObject::OnRButtonUp(ui::Window* w, int x, int y) {
   if (m_instance) Forward(m_instance->ops->rbutton_up, w, x, y);
 }
-void CLumivexPluginObject::OnRButtonDblClk(ui::Window* w,  int x, int y) {
+void CLumivexPluginObject::OnRButtonDblClk(ui::Window* w, int x, int y) {
   if (m_instance) Forward(m_instance->ops->rbutton_dblclk, w, x, y);
 }
 

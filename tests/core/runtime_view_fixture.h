@@ -34,12 +34,12 @@ public:
   }
   ui::Window* GetControlWnd(bool) override { return nullptr; }
   void Draw(ui::Window*, ui::DC* dc, ui::ToolTip*, int) override { dc->FillSolidRect(GetRect(), m_colour); }
-  void OnMouseOver(ui::Window*,  int, int) override {
-    if (CRuntimeView* view = GetRuntimeView()) view->SetObjectCursor(GetCursor());
+  void OnMouseOver(ui::Window* wnd, int, int) override {
+    if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(wnd, GetCursor());
   }
-  void OnLButtonDown(ui::Window*,  int, int) override { Log() += GetName() + ":down;"; }
-  void OnLButtonUp(ui::Window*,  int, int) override { Log() += GetName() + ":click;"; }
-  void OnRButtonDown(ui::Window*,  int, int) override { Log() += GetName() + ":rdown;"; }
+  void OnLButtonDown(ui::Window*, int, int) override { Log() += GetName() + ":down;"; }
+  void OnLButtonUp(ui::Window*, int, int) override { Log() += GetName() + ":click;"; }
+  void OnRButtonDown(ui::Window*, int, int) override { Log() += GetName() + ":rdown;"; }
   static std::string& Log() {
     static std::string log;
     return log;

@@ -30,10 +30,10 @@ class Box : public CLumivexBaseObject {
     SetRect(r);
   }
   ui::Window* GetControlWnd(bool) override { return nullptr; }
-  void OnLButtonDown(ui::Window*,  int, int) override { g_log += GetName() + ":down;"; }
-  void OnLButtonUp(ui::Window*,  int, int) override { g_log += GetName() + ":click;"; }
-  void OnRButtonUp(ui::Window*,  int, int) override { g_log += GetName() + ":rup;"; }
-  void OnMouseOver(ui::Window*,  int, int) override { g_log += GetName() + ":over;"; }
+  void OnLButtonDown(ui::Window*, int, int) override { g_log += GetName() + ":down;"; }
+  void OnLButtonUp(ui::Window*, int, int) override { g_log += GetName() + ":click;"; }
+  void OnRButtonUp(ui::Window*, int, int) override { g_log += GetName() + ":rup;"; }
+  void OnMouseOver(ui::Window*, int, int) override { g_log += GetName() + ":over;"; }
 };
 
 // Answers hit tests over its rectangle whatever its flags.
