@@ -5,6 +5,8 @@
 // Lua state, never through a global; each is null while the run has none (no frame before the
 // main window is made, nothing at all on a bare engine).
 
+#include <typeinfo>
+
 #include "core/MainFrame.h"
 #include "core/RuntimeServices.h"
 #include "engine/LUAEngine.h"
@@ -13,12 +15,14 @@ class CPageDialogWndStack;
 class CRuntimeDoc;
 class CRuntimeView;
 
-// The services of L's engine; an empty record for a state that has none.
+// The services of L's engine; an empty record for a state that has none. Every action asks, so
+// the type is compared rather than searched (the record's class is final).
 inline const CLibraryServices& GetLibraryServices(lua_State* L) {
   static const CLibraryServices kNone;
   const CLUAEngine* engine = L ? CLUAEngine::FromState(L) : nullptr;
-  const auto* services = engine ? dynamic_cast<const CLibraryServices*>(engine->Services().host) : nullptr;
-  return services ? *services : kNone;
+  const IScriptHost* host = engine ? engine->Services().host : nullptr;
+  if (host != nullptr && typeid(*host) == typeid(CLibraryServices)) return static_cast<const CLibraryServices&>(*host);
+  return kNone;
 }
 inline CRuntimeDoc* LibraryDocument(lua_State* L) { return GetLibraryServices(L).document; }
 inline CMainFrame* LibraryFrame(lua_State* L) { return GetLibraryServices(L).frame; }

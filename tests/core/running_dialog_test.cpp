@@ -7,12 +7,15 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/PageDialog.h"
 #include "core/PageDialogWnd.h"
 #include "core/PageDialogWndStack.h"
 #include "objects/HotspotObject.h"
+#include "objects/ObjectNotice.h"
+#include "objects/ParagraphObject.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
@@ -92,6 +95,33 @@ int Lua_HideAndShow(lua_State*) {
     frame->ShowWindow(ui::Show::Hide);
     frame->ShowWindow(ui::Show::Show);
   }
+  return 0;
+}
+
+// The dialog's notices: two posted from a worker thread to the dialog window for its first object
+// (handed back on the UI thread), and the scroll-bar capture its Paragraph (the second object)
+// asks for, held by the dialog window's input, not the page view's.
+std::string g_capture;
+int Lua_PostNews(lua_State*) {
+  CPageDialogWnd& window = InnermostFrame()->GetDialogWnd();
+  const ui::WindowHandle handle = window.GetHandle();
+  const std::uint64_t id = window.GetDialog()->GetObjectAt(0)->GetObjectId();
+  std::thread worker([=] {
+    PostObjectNotice(handle, id, 1);
+    PostObjectNotice(handle, id, 2);
+  });
+  worker.join();
+  return 0;
+}
+int Lua_Capture(lua_State*) {
+  CPageDialogWnd& window = InnermostFrame()->GetDialogWnd();
+  CLumivexBaseObject& text = *window.GetDialog()->GetObjectAt(1);
+  text.NotifyContainer(ObjectNoticeCode::kScrollCapture, 3);
+  g_capture = std::to_string(text.NotifyContainer(ObjectNoticeCode::kScrollQuery)) + "/" +
+              std::to_string(window.GetInputRouter().GetScrollCapturePart()) + "/" +
+              std::to_string(g_doc->GetWindows()->GetPageInputRouter()->GetScrollCapturePart());
+  text.NotifyContainer(ObjectNoticeCode::kScrollRelease);
+  g_capture += "/" + std::to_string(window.GetInputRouter().GetScrollCapturePart());
   return 0;
 }
 
@@ -286,6 +316,31 @@ TEST_F(RunningDialogs, TheCloseQueryRunsOnTheScriptRoadAsTheProjectQueryDoes) {
     doc->GetScriptEngine().SetOutput(nullptr);
     TearDown();
   }
+}
+
+TEST_F(RunningDialogs, ObjectNoticesReachTheDialogWindow) {
+  OpenWith({{"Dlg",
+             {{"On Show", "postNews() capture() DialogEx.StartTimer(30)"},
+              {"On Timer", "if log:find('News2') then DialogEx.Close(0) end"}}}},
+           [](CLumivexMenuDialog& dialog) {
+             auto news = std::make_unique<NewsBox>("News");
+             news->FindEvent("On News")->SetScript("log = log .. this .. e_Value .. '@' .. chunkName() .. ';'");
+             dialog.AddObject(std::move(news));
+             auto text = std::make_unique<CLumivexParagraphObject>();
+             text->SetName("Text");
+             text->SetRect(Rect{10, 10, 110, 60});
+             text->m_scrollStyle = 0;
+             text->m_scrollVertical = 1;
+             text->m_text = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10";
+             dialog.AddObject(std::move(text));
+           });
+  lua_register(doc->GetLuaState(), "postNews", Lua_PostNews);
+  lua_register(doc->GetLuaState(), "capture", Lua_Capture);
+  g_capture.clear();
+  RunShowing("DialogEx.Show('Dlg')");
+  EXPECT_EQ(Log(), "News1@Dlg -> News -> On News;News2@Dlg -> News -> On News;");
+  // Captured part 3 in the dialog window, none in the page view; released again.
+  EXPECT_EQ(g_capture, "3/3/-1/-1");
 }
 
 TEST_F(RunningDialogs, CloseFromOnPreloadShowsNothing) {

@@ -49,6 +49,18 @@ private:
   COLORREF m_colour;
 };
 
+// A kind with news of its own: a notice handed back runs its "On News" event with the payload.
+class NewsBox : public PaintedBox {
+public:
+  explicit NewsBox(const char* name) : PaintedBox(name, lvx::base::Rect{200, 0, 250, 50}, 0) {
+    m_events.push_back(std::make_unique<CKTEvent>("On News", "", ""));
+  }
+  void OnOwnNotice(int value, int detail) override {
+    Log() += GetName() + ":" + std::to_string(value) + ";";
+    FireEvent("On News", ThisPrefix(m_name) + EventPrefix("local e_Value = %d; local e_Detail = %d;", {value, detail}));
+  }
+};
+
 // A windowed object: its control window is made on its first paint, as the real kinds do.
 class ControlBox : public PaintedBox {
 public:

@@ -57,18 +57,6 @@ private:
   bool m_checked = false;
 };
 
-// A kind with news of its own: a notice handed back runs its "On News" event with the payload.
-class NewsBox : public PaintedBox {
-public:
-  explicit NewsBox(const char* name) : PaintedBox(name, Rect{200, 0, 250, 50}, 0) {
-    m_events.push_back(std::make_unique<CKTEvent>("On News", "", ""));
-  }
-  void OnOwnNotice(int value, int detail) override {
-    Log() += GetName() + ":" + std::to_string(value) + ";";
-    FireEvent("On News", ThisPrefix(m_name) + EventPrefix("local e_Value = %d; local e_Detail = %d;", {value, detail}));
-  }
-};
-
 // A slide show answers hit tests itself: only its left half counts, shown or not.
 class SlideShowBox : public PaintedBox {
 public:

@@ -50,6 +50,14 @@ TEST(LibraryServices, EachStateReachesItsOwnDocumentAndWhatReplacesIt) {
   EXPECT_EQ(LibraryDocument(bare.GetState()), nullptr);
   EXPECT_EQ(LibraryFrame(bare.GetState()), nullptr);
   EXPECT_EQ(LibraryDialogs(bare.GetState()), nullptr);
+  // Nor one whose host is another layer's.
+  struct OtherHost : IScriptHost {
+  } other;
+  CScriptServices foreign;
+  foreign.host = &other;
+  CLUAEngine strange(kScriptLibraries, foreign);
+  EXPECT_EQ(LibraryDocument(strange.GetState()), nullptr);
+  EXPECT_EQ(strange.Services().host, &other);
 }
 
 TEST(LibraryServices, TheFrameEntersItselfAndTheActionsUseTheOneEntered) {
