@@ -102,9 +102,10 @@ private:
   // the page view for the current page; null when no window shows it.
   CObjectInputRouter* FindInputRouter(CLumivexMenuPage& container) const {
     if (auto* dialog = dynamic_cast<CLumivexMenuDialog*>(&container))
-      if (CPageDialogWnd* window = m_doc.GetDialogWndStack().FindDialogWndShowing(dialog)) return &window->GetInputRouter();
-    if (&container == m_doc.GetCurrentPage() && m_doc.GetWindows()) return m_doc.GetWindows()->GetPageInputRouter();
-    return nullptr;
+      if (CPageDialogWnd* window = m_doc.GetDialogWndStack().FindDialogWndShowing(dialog))
+        return &window->GetInputRouter();
+    IRuntimeWindows* windows = m_doc.GetWindows();
+    return &container == m_doc.GetCurrentPage() && windows ? windows->GetPageInputRouter() : nullptr;
   }
 
   CRuntimeDoc& m_doc;

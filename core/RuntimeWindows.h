@@ -75,8 +75,8 @@ struct CRuntimeMenuItemInfo {
 
 // Subsystems that come later (status window, menus, tray, fonts, missing-components dialog,
 // window mask, intro video, background music, running dialogs) plug in here. Objects have no
-// hook here: what they tell goes to their container as a notice (objects/ObjectNotice.h). An empty hook means the subsystem is not there: the frame and the
-// view then go on as if it had nothing to do or say. app/ builds them with the services of the
+// hook here: what they tell goes to their container as a notice (objects/ObjectNotice.h). An
+// empty hook means the subsystem is not there: the frame and the view then go on as if it had nothing to do or say. app/ builds them with the services of the
 // run (core/RuntimeServices.h); the document keeps them and the frame and the view read them
 // through it (CRuntimeDoc::GetWindowHooks). The document answers the hooks that are its own
 // (status window, sleep, fonts, window mask) when app/ leaves them empty.

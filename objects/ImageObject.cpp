@@ -93,8 +93,8 @@ void CLumivexImageObject::LoadImage() {
   if (m_imageFile.empty()) return;
   std::error_code ec;
   std::string path = m_imageFile;
-  if (!std::filesystem::is_regular_file(lvx::base::NativePath(path), ec))
-    path = (ProjectHost() ? ProjectHost()->ResolveProjectPath(m_imageFile) : m_imageFile);  // below the runtime's own folder
+  if (!std::filesystem::is_regular_file(lvx::base::NativePath(path), ec))  // below the runtime's folder
+    path = ProjectHost() ? ProjectHost()->ResolveProjectPath(m_imageFile) : m_imageFile;
   if (m_image.LoadFromFile(lvx::base::NativePath(path), true, lvx::image::kTypeUnknown, 0) != ISIMAGE_OK ||
       m_image.IsEmpty())
     return FreeImages();

@@ -34,7 +34,8 @@ std::string SystemModulePath() {
 
 std::string SystemModuleCPath() {
   const std::string localLib = "/usr/local/lib/lua/" LVX_LUA_VERSION;
-  return localLib + "/?.so;" LVX_LUA_CMOD_DIR "/?.so;/usr/lib/lua/" LVX_LUA_VERSION "/?.so;" + localLib + "/loadall.so";
+  return localLib + "/?.so;" LVX_LUA_CMOD_DIR "/?.so;/usr/lib/lua/" LVX_LUA_VERSION "/?.so;" + localLib +
+         "/loadall.so";
 }
 
 }  // namespace lvx::lua

@@ -48,7 +48,8 @@ int MapIconStyle(int style) {
 // The owner of the dialogs: the innermost running dialog, else the main window.
 ui::Window* DialogOwner(lua_State* L) {
   CPageDialogWndStack* dialogs = LibraryDialogs(L);
-  if (CPageDialog* frame = dialogs ? dialogs->GetCurrentPageDialog() : nullptr; frame && frame->IsWindow()) return frame;
+  CPageDialog* frame = dialogs ? dialogs->GetCurrentPageDialog() : nullptr;
+  if (frame && frame->IsWindow()) return frame;
   CMainFrame* main = LibraryFrame(L);
   return main && main->IsWindow() ? main : nullptr;
 }

@@ -361,7 +361,8 @@ int System_Reboot(lua_State* L) {
   // A refusal asks Retry or Cancel; an unattended run answers Cancel. A restart the user gives
   // up on is reported as not done.
   while (!lvx::sys::RequestSystemReboot()) {
-    int answer = ui::MessageBox(MainWindow(L), NotificationText(L, "MSG_ERROR"), NotificationText(L, "MSG_REBOOT_FAILED"),
+    int answer = ui::MessageBox(MainWindow(L), NotificationText(L, "MSG_ERROR"),
+                                NotificationText(L, "MSG_REBOOT_FAILED"),
                                 MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONERROR);
     if (answer != IDRETRY) {
       code = kSysRebootVersionFailed;

@@ -297,7 +297,8 @@ TEST_F(RunningDialogs, TheCloseQueryRunsOnTheScriptRoadAsTheProjectQueryDoes) {
   for (const Case& c : cases) {
     OpenWith({{"Dlg",
                {{"On Show", "DialogEx.StartTimer(20, 3)"},
-                {"On Timer", "ticks = ticks + 1 if ticks == 1 then postCloseBox() else asking = false DialogEx.Close(9) end"}}}});
+                {"On Timer",
+                 "ticks = ticks + 1 if ticks == 1 then postCloseBox() else asking = false DialogEx.Close(9) end"}}}});
     KeptOutput output;
     doc->GetScriptEngine().SetOutput(&output);
     Run(std::string("ticks = 0 asking = true\n") +

@@ -57,7 +57,8 @@ public:
   }
   void OnOwnNotice(int value, int detail) override {
     Log() += GetName() + ":" + std::to_string(value) + ";";
-    FireEvent("On News", ThisPrefix(m_name) + EventPrefix("local e_Value = %d; local e_Detail = %d;", {value, detail}));
+    FireEvent("On News",
+              ThisPrefix(m_name) + EventPrefix("local e_Value = %d; local e_Detail = %d;", {value, detail}));
   }
 };
 
