@@ -22,8 +22,6 @@ using lvx::base::Rect;
 using lvx::base::Size;
 
 namespace {
-CMainFrame* g_pMainFrame = nullptr;
-
 // The number after the last ':' of the first argument holding key; none without one.
 std::optional<int> PlacementArg(const char* key) {
   const std::string arg = FindCommandLineArg(key);
@@ -65,11 +63,9 @@ constexpr const char* kUnloadDatabases =
     "'function' then PostgreSQL:close(); end\r\n";
 }  // namespace
 
-CMainFrame* GetMainFrame() { return g_pMainFrame; }
-
-
 CMainFrame::CMainFrame(CRuntimeDoc& doc) : m_doc(doc), m_view(std::make_unique<CRuntimeView>(doc)) {
-  g_pMainFrame = this;
+  // The libraries reach the frame through the document's services, never through a global.
+  m_doc.GetLibraryServices().frame = this;
 }
 
 CMainFrame::~CMainFrame() {
@@ -82,7 +78,7 @@ CMainFrame::~CMainFrame() {
   if (&engine.GetOutput() == &m_debugOutput) engine.SetOutput(m_debugOutput.previous);
   m_view.reset();
   m_debugWnd.reset();
-  if (g_pMainFrame == this) g_pMainFrame = nullptr;
+  if (m_doc.GetLibraryServices().frame == this) m_doc.GetLibraryServices().frame = nullptr;
 }
 
 std::uint32_t CMainFrame::ComputeStyles() const {
@@ -179,6 +175,10 @@ bool CMainFrame::Create() {
 }
 
 void CMainFrame::FocusMainWindow() { SetFocus(); }
+
+CObjectInputRouter* CMainFrame::GetPageInputRouter() {
+  return m_view && m_view->IsWindow() ? &m_view->GetInputRouter() : nullptr;
+}
 
 std::optional<Size> CMainFrame::GetViewClientSize() const {
   if (!m_view || !m_view->IsWindow()) return std::nullopt;
@@ -565,7 +565,7 @@ void CMainFrame::RunCloseRoad() {
   m_closing = true;
   // The open dialogs close first, innermost first, and may not refuse: their loops would keep
   // the scripts that showed them running, and the window waits for those to end.
-  GetDialogWndStack().CloseAllForExit();
+  m_doc.GetDialogWndStack().CloseAllForExit();
   if (!m_missingAborted) {
     if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
       m_doc.RunScript(page->GetEventScript("On Close"), ChunkOwner::ContainerEvent(page->m_name, "On Close"),
@@ -586,7 +586,7 @@ void CMainFrame::OnTimer(ui::UINT id) {
   // pumping action keeps it); the timer stays armed until then, so the shut-down that has
   // run is always followed by the close. A dialog that a script opened after the shut-down
   // began closes as well.
-  GetDialogWndStack().CloseAllForExit();
+  m_doc.GetDialogWndStack().CloseAllForExit();
   if (m_doc.GetScriptDepth() > 0) return;
   KillTimer(IDT_CLOSEWAIT);
   ShowWindow(ui::Show::Hide);

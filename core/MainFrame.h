@@ -97,7 +97,7 @@ public:
 
   // The missing-components dialog aborted the run: the close skips "On Close" and
   // "On Shutdown".
-  void SetMissingComponentsAborted(bool on) { m_missingAborted = on; }
+  void SetMissingComponentsAborted(bool on) override { m_missingAborted = on; }
 
   // IRuntimeWindows
   void SetMainTitle(const std::string& title) override { SetWindowText(title); }
@@ -122,6 +122,8 @@ public:
   bool SnapshotNewPage(lvx::image::Bitmap& image, int pageIndex) override;
   void RunPageTransition(const lvx::image::Bitmap& oldImage, const lvx::image::Bitmap& newImage,
                          ITransitionEffect& effect) override;
+  CObjectInputRouter* GetPageInputRouter() override;
+  ui::Window* GetMainWindow() override { return this; }
 
 protected:
   void OnSize(ui::UINT type, int cx, int cy) override;
@@ -170,6 +172,3 @@ private:
   bool m_closing = false;
   bool m_missingAborted = false;
 };
-
-// The main frame; null before it exists.
-CMainFrame* GetMainFrame();

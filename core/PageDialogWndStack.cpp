@@ -6,11 +6,6 @@
 #include "core/PageDialog.h"
 #include "core/PageDialogWnd.h"
 
-CPageDialogWndStack& GetDialogWndStack() {
-  static CPageDialogWndStack stack;
-  return stack;
-}
-
 void CPageDialogWndStack::PushDialogWnd(CPageDialogWnd* window) {
   if (window != nullptr && !Contains(window)) m_windows.push_back(window);
 }
@@ -42,6 +37,12 @@ CPageDialogWnd* CPageDialogWndStack::FindDialogWndByName(const std::string& name
     const CLumivexMenuDialog* shown = (*it)->GetShownDefinition();
     if (shown != nullptr && shown->m_name == name) return *it;
   }
+  return nullptr;
+}
+
+CPageDialogWnd* CPageDialogWndStack::FindDialogWndShowing(const CLumivexMenuDialog* definition) const {
+  for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it)
+    if (definition != nullptr && (*it)->GetDialog() == definition) return *it;
   return nullptr;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The dialog windows that are open, innermost last. The document keeps the one stack of the
-// run; everything that addresses "the current dialog" (the dialog actions, object lookup,
-// redraws, sound notifications) asks it. It does not own the windows.
+// run (CRuntimeDoc::GetDialogWndStack) and hands it to the libraries with its services;
+// everything that addresses "the current dialog" (the dialog actions, object lookup, redraws,
+// sound notifications) asks it. It does not own the windows.
 
 #include <string>
 #include <vector>
 
+class CLumivexMenuDialog;
 class CPageDialog;
 class CPageDialogWnd;
 
@@ -22,6 +24,8 @@ class CPageDialogWndStack {
   CPageDialog* GetCurrentPageDialog() const;
   // From the innermost to the oldest, the first whose shown definition has exactly this name.
   CPageDialogWnd* FindDialogWndByName(const std::string& name) const;
+  // From the innermost to the oldest, the first that shows (or preloads) the definition.
+  CPageDialogWnd* FindDialogWndShowing(const CLumivexMenuDialog* definition) const;
   // The innermost for an empty name, else by name.
   CPageDialogWnd* FindDialogWnd(const std::string& name) const;
   bool Contains(const CPageDialogWnd* window) const;
@@ -33,6 +37,3 @@ class CPageDialogWndStack {
  private:
   std::vector<CPageDialogWnd*> m_windows;
 };
-
-// The one stack of the process, made at first use.
-CPageDialogWndStack& GetDialogWndStack();

@@ -51,7 +51,7 @@ int VisualStateFor(int state, bool enabled) {
 void CRuntimeDoc::RedrawCurrentContainer(const Rect& rect, bool now) {
   // An open dialog's window redraws its objects, unless its redraw switch is off.
   if (CLumivexMenuDialog* dialog = GetInnermostOpenDialog()) {
-    CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd();
+    CPageDialogWnd* window = m_dialogWnds.GetCurrentDialogWnd();
     if (dialog->IsRedrawEnabled() && window != nullptr && window->IsWindow()) {
       window->InvalidateRect(rect);
       if (now) window->UpdateWindow();

@@ -110,14 +110,6 @@ void PushScriptFunctionByName(lua_State* L, const char* table, const char* field
   lua_pushnil(L);
 }
 
-constexpr const char* kDefaultLuaPath =
-    "/usr/local/share/lua/5.3/?.lua;/usr/local/share/lua/5.3/?/init.lua;"
-    "/usr/local/lib/lua/5.3/?.lua;/usr/local/lib/lua/5.3/?/init.lua;"
-    "/usr/share/lua/5.3/?.lua;/usr/share/lua/5.3/?/init.lua";
-constexpr const char* kDefaultLuaCPath =
-    "/usr/local/lib/lua/5.3/?.so;/usr/lib/x86_64-linux-gnu/lua/5.3/?.so;/usr/lib/lua/5.3/?.so;"
-    "/usr/local/lib/lua/5.3/loadall.so";
-
 }  // namespace
 
 // Script errors go to the runtime's error box of the engine's services ("Error" box; standard
@@ -907,7 +899,7 @@ bool CLUAEngine::SetLuaPath(const std::string& executableFolder, const std::stri
   std::string suffix, dev;
   if (GetEnv("LUA_DEV", dev) && !dev.empty()) suffix = dev + "/lua/?.lua;";
   std::string old;
-  if (!GetEnv("LUA_PATH", old)) old = kDefaultLuaPath;
+  if (!GetEnv("LUA_PATH", old)) old = lvx::lua::SystemModulePath();
   if (old.empty()) return false;
   std::string scripts = ScriptsFolder(executableFolder, dataFolder);
   std::string exe = executableFolder;
@@ -920,7 +912,7 @@ bool CLUAEngine::SetLuaCPath(const std::string& executableFolder, const std::str
   std::string suffix, dev;
   if (GetEnv("LUA_DEV", dev) && !dev.empty()) suffix = dev + "/clibs/?.so;";
   std::string old;
-  if (!GetEnv("LUA_CPATH", old)) old = kDefaultLuaCPath;
+  if (!GetEnv("LUA_CPATH", old)) old = lvx::lua::SystemModuleCPath();
   if (old.empty()) return false;
   std::string scripts = ScriptsFolder(executableFolder, dataFolder);
   std::string value = scripts + "/?.so;" + old + ";" + suffix + executableFolder + "/?.so;";
