@@ -109,6 +109,7 @@ class Handler(BaseHTTPRequestHandler):
                 self.connection.recv(1)
             except OSError:
                 pass
+            self.close_connection = True  # the reply ends short
             return
         if name == "seen":
             return self.reply(200, "\n".join(SEEN).encode())
