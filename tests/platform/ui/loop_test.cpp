@@ -251,7 +251,7 @@ TEST_F(LoopTest, ATimerSetAgainByIdFiresOnce) {
   a.onTimer = [&](ui::UINT id) { a.KillTimer(id); };
   EXPECT_TRUE(a.SetTimer(7, 10));
   EXPECT_TRUE(a.SetTimer(7, 10));  // replaces the first
-  uitest::RunFor(120);
+  uitest::RunPast(120);
   EXPECT_EQ(a.timerTicks, 1);
   EXPECT_FALSE(a.HasTimer(7));
   EXPECT_FALSE(a.KillTimer(7));  // no such timer any more
@@ -284,7 +284,7 @@ TEST_F(LoopTest, TimersStopWithTheirWindowAndAPostedTimerMessageTicks) {
   a->onTimer = [&](ui::UINT) { ++ticks; };
   a->DestroyWindow();
   EXPECT_FALSE(a->SetTimer(1, 5));
-  uitest::RunFor(40);
+  uitest::RunPast(40);
   EXPECT_EQ(ticks, 0);
 
   // Controls post themselves timer messages that are not real timers.
