@@ -43,12 +43,11 @@ TEST(CommandLine, QuotingRoundTrips) {
 TEST(Processes, ArgumentsWithBlanksAndQuotesArriveIntact) {
   TempFolder dir;
   std::string out = dir / "args.txt";
+  // The program ends only after the wait has pumped once (the pump makes the file it waits for), so
+  // the test proves that the wait pumps, whatever the machine's speed.
   const std::string go = dir / "go";
-  // The program ends only after the waiter's first pump (bounded, so that a wait that never
-  // pumps fails instead of hanging).
-  WriteScript(dir / "echo args",
-              "i=0; while [ ! -e \"$GO_FILE\" ] && [ $i -lt 6000 ]; do sleep 0.01; i=$((i+1)); done\n"
-              "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$OUT_FILE\"\npwd >> \"$OUT_FILE\"\nexit 7\n");
+  WriteScript(dir / "echo args", "while [ ! -e \"$GO_FILE\" ]; do sleep 0.01; done\n"
+                                 "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$OUT_FILE\"\npwd >> \"$OUT_FILE\"\nexit 7\n");
   ::setenv("OUT_FILE", out.c_str(), 1);
   ::setenv("GO_FILE", go.c_str(), 1);
   ProcessStart start;
