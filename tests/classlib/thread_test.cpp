@@ -241,7 +241,7 @@ TEST(Thread, StopTimesOutOnABodyThatIgnoresIt) {
     stopped = t.Stop(code, 5);  // five steps of 100 ms
     returned = true;
   });
-  ASSERT_TRUE(WaitFor([&] { return clock->IsWaiting(milliseconds(500)); }));
+  EXPECT_TRUE(WaitFor([&] { return clock->IsWaiting(milliseconds(500)); }));  // no ASSERT: the stopper must be joined
   clock->Advance(milliseconds(499));
   EXPECT_FALSE(returned);  // not before its time-out
   clock->Advance(milliseconds(1));
@@ -277,7 +277,7 @@ TEST(Thread, KillEndsTheBodyAfterItLeavesItsLock) {
     holdingWhenKilled = a.m_holding;
     killed = true;
   });
-  ASSERT_TRUE(WaitFor([&] { return a.m_stopSeen.load(); }));  // the kill has asked and waits
+  EXPECT_TRUE(WaitFor([&] { return a.m_stopSeen.load(); }));  // the kill has asked and waits
   EXPECT_FALSE(killed);  // never ended while it holds the lock
   a.m_release = true;
   killer.join();
