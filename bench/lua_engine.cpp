@@ -117,7 +117,9 @@ BENCHMARK(BM_PlainEmptyLoop)->Unit(benchmark::kMillisecond);
 void BM_ApplicationSleepWithWindowLayer(benchmark::State& state) {
   ui::Application::Ensure();
   lvx::test::LuaTestEngine lua;
-  lua.Engine().Services().waitMessages = [](int ms) { return ui::Application::Get()->WaitMessagesNoInput(ms); };
+  lua.Engine().Services().waitMessages = [](int ms) {
+    return ui::Application::Get()->WaitMessagesNoInput(ms);
+  };
   for (auto _ : state) {
     if (!lua.Eval("Application.Sleep(100)").ok) state.SkipWithError("sleep failed");
   }

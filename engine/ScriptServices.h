@@ -51,8 +51,11 @@ struct CScriptServices {
     return steadyNow ? steadyNow() : std::chrono::steady_clock::now();
   }
   void Pause(int milliseconds) const {
-    if (pause) pause(milliseconds);
-    else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (pause) {
+      pause(milliseconds);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
   }
 };
 

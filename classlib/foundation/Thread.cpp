@@ -26,8 +26,8 @@ namespace {
 
 class SteadyWaitClock final : public CWaitClock {
  public:
-  bool WaitFor(std::condition_variable& event, std::unique_lock<std::mutex>& guard, std::chrono::milliseconds period,
-               const std::function<bool()>& ready) override {
+  bool WaitFor(std::condition_variable& event, std::unique_lock<std::mutex>& guard,
+               std::chrono::milliseconds period, const std::function<bool()>& ready) override {
     return event.wait_for(guard, period, ready);
   }
 };

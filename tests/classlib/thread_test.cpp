@@ -70,7 +70,8 @@ class ManualClock : public KT::CWaitClock {
     const int generation = ++m_generation;
     for (Wait* wait : m_waits) wait->event->notify_all();
     m_changed.wait(own, [&] {
-      return std::all_of(m_waits.begin(), m_waits.end(), [&](const Wait* w) { return w->seen == generation; });
+      return std::all_of(m_waits.begin(), m_waits.end(),
+                         [&](const Wait* w) { return w->seen == generation; });
     });
   }
   // Whether a wait of this period is in progress.
@@ -241,7 +242,8 @@ TEST(Thread, StopTimesOutOnABodyThatIgnoresIt) {
     stopped = t.Stop(code, 5);  // five steps of 100 ms
     returned = true;
   });
-  EXPECT_TRUE(WaitFor([&] { return clock->IsWaiting(milliseconds(500)); }));  // no ASSERT: the stopper must be joined
+  // No ASSERT before the join: the stopper must be joined.
+  EXPECT_TRUE(WaitFor([&] { return clock->IsWaiting(milliseconds(500)); }));
   clock->Advance(milliseconds(499));
   EXPECT_FALSE(returned);  // not before its time-out
   clock->Advance(milliseconds(1));

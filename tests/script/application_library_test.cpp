@@ -195,7 +195,8 @@ TEST(ApplicationSleep, RunsMessagesDropsInputAndDoesNotSpin) {
   ASSERT_TRUE(window.SetTimer(1, 10));
   ASSERT_TRUE(ui::input::Key(&window, WM_KEYDOWN, 'A', 0, false, true));
 
-  const LuaResult r = lua.Eval("Application.SetLastError(5)\nApplication.Sleep(250.5)\nreturn Application.GetLastError()");
+  const LuaResult r =
+      lua.Eval("Application.SetLastError(5)\nApplication.Sleep(250.5)\nreturn Application.GetLastError()");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r[0], "0");
   // The end is the first whole millisecond past the duration.

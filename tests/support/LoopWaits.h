@@ -47,8 +47,11 @@ class LoopMark : public ui::Window {
   }
   ui::LRESULT OnMessage(ui::UINT message, ui::WPARAM, ui::LPARAM) override {
     if (message != WM_USER) return 0;
-    if (--m_left > 0) PostMessage(WM_USER);
-    else m_reached = true;
+    if (--m_left > 0) {
+      PostMessage(WM_USER);
+    } else {
+      m_reached = true;
+    }
     return 0;
   }
 
@@ -64,8 +67,8 @@ class LoopMark : public ui::Window {
 // it runs past a later one instead.
 inline void PumpPast(int milliseconds, int rounds = 3) {
   LoopMark mark(milliseconds, rounds);
-  EXPECT_TRUE(PumpUntil([&] { return mark.Reached(); })) << "the loop never reached a timer of " << milliseconds
-                                                         << " ms";
+  EXPECT_TRUE(PumpUntil([&] { return mark.Reached(); }))
+      << "the loop never reached a timer of " << milliseconds << " ms";
 }
 
 // Handles what waits now and what handling it posts, `rounds` deep.

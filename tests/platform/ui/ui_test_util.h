@@ -40,10 +40,11 @@ class LoopRunner : public ui::Window {
   // lvx::test::PumpPast).
   void RunPast(int ms) {
     lvx::test::LoopMark mark(ms, 3);
-    EXPECT_TRUE(RunUntil([&] { return mark.Reached(); }, kPatienceMs)) << "the loop never reached " << ms << " ms";
+    EXPECT_TRUE(RunUntil([&] { return mark.Reached(); }, kPatienceMs))
+        << "the loop never reached " << ms << " ms";
   }
-  static constexpr int kPatienceMs = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(lvx::test::kPatience).count());
+  static constexpr int kPatienceMs =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(lvx::test::kPatience).count());
 
  protected:
   void OnTimer(ui::UINT) override {
