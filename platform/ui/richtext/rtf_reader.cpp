@@ -180,6 +180,11 @@ std::string HyperlinkTarget(std::string_view instr) {
   return target;
 }
 
+std::string WithoutControls(std::string s) {
+  s.erase(std::remove_if(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }), s.end());
+  return s;
+}
+
 class Reader {
  public:
   explicit Reader(std::string_view in) : m_in(in) {}
@@ -203,8 +208,8 @@ class Reader {
         Pop();
       } else if (c == '\\') {
         p = ControlAt(p + 1);
-      } else if (c == '\r' || c == '\n' || c == 0) {
-        ++p;
+      } else if (c < 0x20 || c == 0x7F) {
+        ++p;  // line ends are not text; other control characters are dropped
       } else if (m_skip > 0) {
         --m_skip;
         ++p;
@@ -215,7 +220,7 @@ class Reader {
         std::size_t q = p;
         while (q < n) {
           const unsigned char d = static_cast<unsigned char>(s[q]);
-          if (d == '\\' || d == '{' || d == '}' || d == '\r' || d == '\n' || d == 0 || d >= 0x80) break;
+          if (d == '\\' || d == '{' || d == '}' || d < 0x20 || d >= 0x7F) break;
           ++q;
         }
         EmitAscii(s + p, q - p);
@@ -330,6 +335,7 @@ class Reader {
 
   // One byte of text in the current code page (from the text or from \'hh).
   void Byte(unsigned char b) {
+    if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F) return;  // control characters are not text
     if (m_multiByte) {
       if (m_bytes.size() < (1u << 16)) m_bytes += static_cast<char>(b);
       else {
@@ -351,7 +357,7 @@ class Reader {
 
   void Character(char32_t cp) {
     FlushBytes();
-    if (cp == 0) return;
+    if ((cp < 0x20 && cp != '\t' && cp != '\n') || cp == 0x7F) return;
     std::string utf8;
     lvx::base::AppendUtf8(utf8, cp);
     Emit(utf8);
@@ -455,7 +461,7 @@ class Reader {
     if (!m_fontOpen) return;
     m_fontOpen = false;
     // The name's bytes were decoded in the font's own code page as they came.
-    std::string name = lvx::base::SanitizeUtf8(m_fontName);
+    std::string name = WithoutControls(lvx::base::SanitizeUtf8(m_fontName));
     while (!name.empty() && name.back() == ' ') name.pop_back();
     std::size_t start = 0;
     while (start < name.size() && name[start] == ' ') ++start;
@@ -614,7 +620,8 @@ class Reader {
           if (!f.resultSeen) {
             f.resultSeen = true;
             const std::string target = HyperlinkTarget(f.instruction);
-            if (!target.empty()) f.link = m_doc.LinkIndex(lvx::base::SanitizeUtf8(target));
+            const std::string clean = WithoutControls(lvx::base::SanitizeUtf8(target));
+            if (!clean.empty()) f.link = m_doc.LinkIndex(clean);
           }
           if (f.link >= 0) t.link = f.link;
           SetDest(Dest::Text);
@@ -751,7 +758,7 @@ class Reader {
         t.chr.Set(kSubscript, false);
         break;
       case Word::Up: t.chr.offset = hasParam ? std::clamp(param, -32768, 32767) : 6; break;
-      case Word::Dn: t.chr.offset = -(hasParam ? std::clamp(param, -32768, 32767) : 6); break;
+      case Word::Dn: t.chr.offset = -(hasParam ? std::clamp(param, -32767, 32767) : 6); break;
       case Word::Caps: t.chr.Set(kAllCaps, on); break;
       case Word::SCaps: t.chr.Set(kSmallCaps, on); break;
       case Word::V: t.chr.Set(kHidden, on); break;
@@ -775,7 +782,7 @@ class Reader {
         break;
       }
       case Word::ExpndTw: t.chr.spacing = std::clamp(param, -32768, 32767); break;
-      case Word::Expnd: t.chr.spacing = std::clamp(param, -8192, 8191) * 5; break;  // quarter points
+      case Word::Expnd: t.chr.spacing = std::clamp(param, -6553, 6553) * 5; break;  // quarter points
       case Word::Kerning: t.chr.kerning = std::clamp(param, 0, 32767); break;
       case Word::Lang: t.chr.language = std::clamp(param, 0, 0xFFFF); break;
       // paragraphs
@@ -899,7 +906,10 @@ Document DocumentFromPlainText(std::string_view utf8) {
     if (end == std::string::npos) end = text.size();
     doc.paragraphs.emplace_back();
     std::string line = text.substr(start, end - start);
-    line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
+    // Control characters other than the tab are not text, as in RTF.
+    line.erase(std::remove_if(line.begin(), line.end(),
+                              [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F; }),
+               line.end());
     doc.Append(line, CharFormat{});
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
     start = end + 1;

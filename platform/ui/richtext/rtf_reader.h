@@ -24,7 +24,8 @@ bool LooksLikeRtf(std::string_view bytes);
 
 Document ReadRtf(std::string_view bytes);
 
-// Plain text to a document: lines end at CR LF, LF or CR and become paragraphs.
+// Plain text to a document: lines end at CR LF, LF or CR and become paragraphs; control characters
+// other than the tab are dropped.
 Document DocumentFromPlainText(std::string_view utf8);
 
 }  // namespace ui::rtf

@@ -123,7 +123,7 @@ class Writer {
     if (f.firstIndent != 0) Word("\\fi", f.firstIndent);
     if (f.spaceBefore != 0) Word("\\sb", f.spaceBefore);
     if (f.spaceAfter != 0) Word("\\sa", f.spaceAfter);
-    if (f.lineSpacing != 0) {
+    if (f.lineSpacing != 0 || f.lineMultiple) {
       Word("\\sl", f.lineSpacing);
       Word("\\slmult", f.lineMultiple ? 1 : 0);
     }
@@ -152,7 +152,7 @@ class Writer {
           if (c == '"' || c == '\\') target += '\\';
           target += c;
         }
-        Text(target, 1252, true);
+        Text(target, 0, true);
         m_out += "\"}}{\\fldrslt{";
         const CharFormat saved = m_current;
         for (; i < j; ++i) WriteRun(p.runs[i]);
@@ -224,23 +224,26 @@ class Writer {
     m_out += kDigits[b & 15];
   }
 
-  void Unicode(char32_t cp) {
+  // One character by number, with one fallback byte (-1: "?").
+  void Unicode(char32_t cp, int fallback) {
     if (cp > 0xFFFF) {
       const char32_t v = cp - 0x10000;
-      Unicode(0xD800 + (v >> 10));
-      Unicode(0xDC00 + (v & 0x3FF));
+      Unicode(0xD800 + (v >> 10), -1);
+      Unicode(0xDC00 + (v & 0x3FF), -1);
       return;
     }
     Word("\\u", cp > 0x7FFF ? static_cast<long long>(cp) - 65536 : static_cast<long long>(cp));
-    m_out += '?';
+    if (fallback >= 0) Hex(static_cast<unsigned char>(fallback));
+    else m_out += '?';
   }
 
-  // UTF-8 text in the code page of its font: ASCII as it is (with the three escapes), what the
-  // code page has as "\'hh", the rest by Unicode number. Tabs and line breaks become control
-  // words (in a table entry they are dropped).
+  // UTF-8 text: ASCII as it is (with the three escapes); every other character by Unicode
+  // number, followed for readers without Unicode by its byte in the font's code page ("\'hh")
+  // when a single-byte code page has it, else by "?". Readers that know "\u" never depend on
+  // the code page. Tabs and line breaks become control words (in a table entry they are dropped).
   void Text(const std::string& text, int codePage, bool inTable) {
-    const bool multi = IsMultiByteCodePage(codePage) && codePage != 65001;
-    const detail::ByteTable* table = multi ? nullptr : &m_tables.Get(codePage == 65001 ? 1252 : codePage);
+    const bool singleByte = codePage > 0 && !IsMultiByteCodePage(codePage);
+    const detail::ByteTable* table = singleByte ? &m_tables.Get(codePage) : nullptr;
     std::size_t pos = 0;
     while (pos < text.size()) {
       const unsigned char c = static_cast<unsigned char>(text[pos]);
@@ -258,29 +261,18 @@ class Writer {
         }
         continue;
       }
-      const std::size_t start = pos;
       char32_t cp = 0;
       if (!lvx::base::DecodeUtf8(text, pos, cp)) cp = 0xFFFD;
       if (cp == 0xA0) {
         m_out += "\\~";
         continue;
       }
-      if (table != nullptr) {
+      int fallback = -1;
+      if (table != nullptr && cp <= 0xFFFF) {
         auto it = table->back.find(cp);
-        if (it != table->back.end()) {
-          Hex(it->second);
-          continue;
-        }
-      } else {
-        bool lossless = true;
-        const std::string bytes = lvx::base::Utf8ToAnsi(std::string_view(text).substr(start, pos - start), codePage,
-                                                        &lossless);
-        if (lossless && !bytes.empty()) {
-          for (char b : bytes) Hex(static_cast<unsigned char>(b));
-          continue;
-        }
+        if (it != table->back.end()) fallback = it->second;
       }
-      Unicode(cp);
+      Unicode(cp, fallback);
     }
   }
 

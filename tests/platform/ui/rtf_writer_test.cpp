@@ -133,19 +133,18 @@ TEST(RtfWriter, WritesTheHeaderAndOnlyAscii) {
   EXPECT_NE(rtf.find("{\\colortbl ;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}"), std::string::npos) << rtf;
 }
 
-TEST(RtfWriter, CharactersByCodePageOrByNumber) {
+TEST(RtfWriter, CharactersByNumberWithCodePageFallbacks) {
   struct Case {
     const char* text;
     int charset;  // of the run's font
     const char* written;
   };
   const Case cases[] = {
-      {"caf\u00E9", 0, "caf\\'e9"},
-      {"\u20AC", 0, "\\'80"},
+      {"caf\u00E9", 0, "caf\\u233\\'e9"},
+      {"\u20AC", 0, "\\u8364\\'80"},
       {"\u0416", 0, "\\u1046?"},
-      {"\u0416", 204, "\\'c6"},
-      {"\u3042", 128, "\\'82\\'a0"},
-      {"\u3042", 0, "\\u12354?"},
+      {"\u0416", 204, "\\u1046\\'c6"},
+      {"\u3042", 128, "\\u12354?"},
       {"\uFFFD", 0, "\\u-3?"},
       {"\U0001F600", 0, "\\u-10179?\\u-8704?"},
       {"a{b}c\\d", 0, "a\\{b\\}c\\\\d"},
