@@ -82,7 +82,7 @@ void BM_ReadRtf(benchmark::State& state) {
   state.counters["paragraphs"] = static_cast<double>(paragraphs);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRtf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // unrtf's text output of the same file, its output thrown away.
 void BM_UnrtfText(benchmark::State& state) {

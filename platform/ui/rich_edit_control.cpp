@@ -326,6 +326,11 @@ void RichEditControl::OnPaint(DC& dc) {
   if (m_style.border != 0) dc.DrawEdge(r, EDGE_SUNKEN, BF_RECT);
 }
 
+bool RichEditControl::OnEraseBkgnd(DC& dc) {
+  if (m_style.transparent) return true;
+  return Window::OnEraseBkgnd(dc);
+}
+
 // ---- settings ----
 
 void RichEditControl::SetReadOnly(bool readOnly) {
@@ -348,9 +353,13 @@ void RichEditControl::SetBackgroundColour(COLORREF colour) {
   }
   m_control->setPalette(p);
   m_control->viewport()->setPalette(p);
-  m_control->viewport()->setAutoFillBackground(!m_style.transparent);
-  m_control->setAutoFillBackground(!m_style.transparent);
-  if (QWidget* host = detail::WidgetOf(this)) host->setAutoFillBackground(!m_style.transparent);
+  // Transparent: no background at all (a transparent fill would copy its alpha into a grab).
+  for (QWidget* w : {static_cast<QWidget*>(m_control), m_control->viewport()}) {
+    w->setAutoFillBackground(!m_style.transparent);
+    w->setAttribute(Qt::WA_NoSystemBackground, m_style.transparent);
+  }
+  // The window's own widget paints opaquely unless told otherwise; then the page paints beneath.
+  if (QWidget* host = detail::WidgetOf(this)) host->setAttribute(Qt::WA_OpaquePaintEvent, !m_style.transparent);
   m_control->viewport()->update();
   Invalidate();
 }
@@ -591,13 +600,14 @@ CharFormatInfo RichEditControl::GetSelectionCharFormat() const {
   bool have = false;
   rtf::CharFormat head;
   std::uint32_t differ = 0;
+  rtf::qt::Interning interning;
   ForEachPiece(qdoc, c.selectionStart(), c.selectionEnd(), [&](int, int, const QTextCharFormat& q) {
     if (!have) {
       head = rtf::qt::FromQt(q, first);
       have = true;
       return;
     }
-    const rtf::CharFormat f = rtf::qt::FromQt(q, other);
+    const rtf::CharFormat f = rtf::qt::FromQt(q, other, interning);
     differ |= Differences(first, head, other, f);
   });
   CharFormatInfo info = InfoOf(first, head, *qdoc);
@@ -638,9 +648,10 @@ bool RichEditControl::SetSelectionCharFormat(const CharFormatInfo& change, bool 
     QTextCharFormat format;
   };
   std::vector<Piece> pieces;
+  rtf::qt::Interning interning;
   ForEachPiece(m_control->document(), c.selectionStart(), c.selectionEnd(),
                [&](int pos, int len, const QTextCharFormat& q) {
-                 const rtf::CharFormat f = Applied(rtf::qt::FromQt(q, scratch), change, scratch);
+                 const rtf::CharFormat f = Applied(rtf::qt::FromQt(q, scratch, interning), change, scratch);
                  pieces.push_back({pos, len, rtf::qt::ToQt(scratch, f)});
                });
   QTextCursor edit(m_control->document());

@@ -229,6 +229,8 @@ class RichEditControl : public Window {
   void OnContextMenu(Point screenPoint) override;
   void OnSize(UINT type, int cx, int cy) override;
   void OnPaint(DC& dc) override;
+  // A transparent box leaves its background unpainted, so the parent shows through.
+  bool OnEraseBkgnd(DC& dc) override;
   void OnDestroy() override;
 
  private:

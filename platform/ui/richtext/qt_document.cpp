@@ -100,11 +100,23 @@ QTextCharFormat ToQt(const Document& doc, const CharFormat& f) {
 }
 
 CharFormat FromQt(const QTextCharFormat& q, Document& doc) {
+  Interning interning;
+  for (std::size_t i = 0; i < doc.fonts.size(); ++i)
+    interning.fonts.emplace(doc.fonts[i].name + '\x01' + std::to_string(doc.fonts[i].charset), static_cast<int>(i));
+  for (std::size_t i = 0; i < doc.links.size(); ++i) interning.links.emplace(doc.links[i], static_cast<int>(i));
+  return FromQt(q, doc, interning);
+}
+
+CharFormat FromQt(const QTextCharFormat& q, Document& doc, Interning& interning) {
   CharFormat f;
   const QStringList families = q.fontFamilies().toStringList();
   if (!families.isEmpty() && !families.front().isEmpty()) {
     const int charset = q.hasProperty(kCharset) ? q.intProperty(kCharset) : 0;
-    f.font = doc.FontIndex(families.front().toStdString(), charset);
+    const std::string name = families.front().toStdString();
+    const auto [it, added] =
+        interning.fonts.emplace(name + '\x01' + std::to_string(charset), static_cast<int>(doc.fonts.size()));
+    if (added) doc.fonts.push_back(FontEntry{name, charset, 0, FontFamily::Nil});
+    f.font = it->second;
   }
   if (q.hasProperty(QTextFormat::FontPointSize) && q.fontPointSize() > 0)
     f.size = std::max(1, static_cast<int>(std::lround(q.fontPointSize() * 2)));
@@ -134,7 +146,12 @@ CharFormat FromQt(const QTextCharFormat& q, Document& doc) {
     f.spacing = ToTwips(q.fontLetterSpacing());
   f.kerning = q.intProperty(kKerning);
   f.language = q.intProperty(kLanguage);
-  if (q.isAnchor() && !q.anchorHref().isEmpty()) f.link = doc.LinkIndex(q.anchorHref().toStdString());
+  if (q.isAnchor() && !q.anchorHref().isEmpty()) {
+    const std::string target = q.anchorHref().toStdString();
+    const auto [it, added] = interning.links.emplace(target, static_cast<int>(doc.links.size()));
+    if (added) doc.links.push_back(target);
+    f.link = it->second;
+  }
   return f;
 }
 
@@ -236,8 +253,12 @@ void Fill(QTextDocument& target, const Document& doc) {
 
 Document Read(const QTextDocument& source) {
   Document doc;
+  Interning interning;
   const QString defaultFace = source.property(kDefaultFaceProperty).toString();
-  if (!defaultFace.isEmpty()) doc.defaultFont = doc.FontIndex(defaultFace.toStdString());
+  if (!defaultFace.isEmpty()) {
+    doc.defaultFont = doc.FontIndex(defaultFace.toStdString());
+    interning.fonts.emplace(defaultFace.toStdString() + "\x01" + "0", doc.defaultFont);
+  }
   for (QTextBlock b = source.begin(); b.isValid(); b = b.next()) {
     Paragraph p;
     p.format = FromQt(b.blockFormat());
@@ -260,7 +281,7 @@ Document Read(const QTextDocument& source) {
       text.remove(QChar(QChar::ObjectReplacementCharacter));
       text.remove(QChar(QChar::ParagraphSeparator));
       if (text.isEmpty()) continue;
-      const CharFormat f = FromQt(frag.charFormat(), doc);
+      const CharFormat f = FromQt(frag.charFormat(), doc, interning);
       const std::string utf8 = text.toStdString();
       if (!p.runs.empty() && p.runs.back().format == f) p.runs.back().text += utf8;
       else p.runs.push_back(Run{utf8, f});

@@ -9,6 +9,9 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 
+#include <string>
+#include <unordered_map>
+
 #include "platform/ui/richtext/rtf_document.h"
 
 namespace ui::rtf::qt {
@@ -27,6 +30,12 @@ Document Read(const QTextDocument& source);
 // One format each way; `doc` gives and receives the fonts and links.
 QTextCharFormat ToQt(const Document& doc, const CharFormat& format);
 CharFormat FromQt(const QTextCharFormat& format, Document& doc);
+// The same for many formats into one document: fonts and links found by maps.
+struct Interning {
+  std::unordered_map<std::string, int> fonts;  // name and character set -> font index
+  std::unordered_map<std::string, int> links;  // target -> link index
+};
+CharFormat FromQt(const QTextCharFormat& format, Document& doc, Interning& interning);
 QTextBlockFormat ToQt(const ParagraphFormat& format);
 ParagraphFormat FromQt(const QTextBlockFormat& format);
 

@@ -621,7 +621,12 @@ class Reader {
             f.resultSeen = true;
             const std::string target = HyperlinkTarget(f.instruction);
             const std::string clean = WithoutControls(lvx::base::SanitizeUtf8(target));
-            if (!clean.empty()) f.link = m_doc.LinkIndex(clean);
+            if (!clean.empty()) {
+              // By a map: a document may hold many thousand links.
+              const auto [it, added] = m_linkIndex.emplace(clean, static_cast<int>(m_doc.links.size()));
+              if (added) m_doc.links.push_back(clean);
+              f.link = it->second;
+            }
           }
           if (f.link >= 0) t.link = f.link;
           SetDest(Dest::Text);
@@ -887,6 +892,7 @@ class Reader {
   Colour m_colour = 0;
   bool m_colourSet = false;
   std::vector<Field> m_fields;
+  std::unordered_map<std::string, int> m_linkIndex;  // link target -> index into m_doc.links
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/text.h"
@@ -74,11 +75,12 @@ class Writer {
   }
 
   void UseColour(Colour c) {
-    if (std::find(m_colours.begin(), m_colours.end(), c) == m_colours.end()) m_colours.push_back(c);
+    if (m_colourIndex.emplace(c, static_cast<int>(m_colours.size()) + 1).second) m_colours.push_back(c);
   }
 
   int ColourIndex(Colour c) const {
-    return static_cast<int>(std::find(m_colours.begin(), m_colours.end(), c) - m_colours.begin()) + 1;
+    const auto it = m_colourIndex.find(c);
+    return it != m_colourIndex.end() ? it->second : 0;
   }
 
   void ColourTable() {
@@ -279,6 +281,7 @@ class Writer {
   const Document& m_doc;
   std::string m_out;
   std::vector<Colour> m_colours;
+  std::unordered_map<Colour, int> m_colourIndex;  // colour -> its number in the table
   CharFormat m_current;
   CodePageTables m_tables;
 };

@@ -2,6 +2,7 @@
 // the user's edits, selection, formats, links, the context menu's rules, keys, find and lines.
 
 #include "platform/ui/clipboard.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/rich_edit_control.h"
@@ -356,7 +357,7 @@ TEST_F(RichEditTest, FindForwardBackwardCaseAndWords) {
   for (const Case& c : cases) {
     const auto r = box->FindText(c.text, c.min, c.max, c.matchCase, c.wholeWord, c.backward);
     EXPECT_EQ(r.start, c.start) << c.text << " " << c.min << " " << c.backward;
-    if (c.start >= 0) EXPECT_EQ(r.end - r.start, static_cast<int>(std::string(c.text).size()));
+    EXPECT_EQ(r.end, c.start >= 0 ? c.start + static_cast<int>(std::string(c.text).size()) : -1);
   }
 }
 
@@ -385,6 +386,27 @@ TEST_F(RichEditTest, LinesAsLaidOut) {
   EXPECT_EQ(narrow->GetFirstVisibleLine(), 3);
   narrow->ScrollToLine(1);
   EXPECT_EQ(narrow->GetFirstVisibleLine(), 1);
+}
+
+TEST_F(RichEditTest, TransparentBoxShowsThePageBeneath) {
+  m_page.SetBackgroundColor(RGB(255, 0, 0));
+  auto box = std::make_unique<Box>();
+  ui::RichEditStyle style;
+  style.border = 0;
+  style.background = RGB(0, 128, 0);
+  ASSERT_TRUE(box->Create(&m_page, Rect{0, 0, 380, 280}, 4800, style));
+  box->SetText("x");
+  auto colourAt = [&](ui::Point p) {
+    ui::DC dc(400, 300);
+    m_page.PrintWindow(dc);
+    return dc.GetPixel(p);
+  };
+  EXPECT_EQ(colourAt({390, 290}), RGB(255, 0, 0));
+  EXPECT_EQ(colourAt({200, 200}), RGB(255, 0, 0));
+  box->SetTransparent(false);
+  EXPECT_EQ(colourAt({200, 200}), RGB(0, 128, 0));
+  box->SetBackgroundColour(RGB(0, 0, 255));
+  EXPECT_EQ(colourAt({200, 200}), RGB(0, 0, 255));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/richtext/rtf_reader.h"
+#include "platform/ui/richtext/rtf_writer.h"
 #include "tests/platform/ui/rtf_test_util.h"
 #include "tests/support/TestPaths.h"
 
@@ -280,17 +281,25 @@ TEST(RtfReader, HostileInputEndsWithWhatWasReadable) {
 }
 
 TEST(RtfReader, ManyFieldsAndFontsStayLinear) {
-  // A document of many small fields and font entries: each one costs the same, however many
+  // A document of many font entries, colours and links: each one costs the same, however many
   // came before (no rescans); the sanitizer build would time out otherwise.
   std::string rtf = "{\\rtf1{\\fonttbl";
   for (int i = 0; i < 20000; ++i) rtf += "{\\f" + std::to_string(i) + " F" + std::to_string(i) + ";}";
   rtf += "}";
-  for (int i = 0; i < 20000; ++i) rtf += "{\\field{\\*\\fldinst HYPERLINK \"u" + std::to_string(i % 7) + "\"}{\\fldrslt x}}";
+  rtf += "{\\colortbl ;";
+  for (int i = 0; i < 20000; ++i) rtf += "\\red" + std::to_string(i % 256) + "\\green" + std::to_string(i / 256) + ";";
+  rtf += "}";
+  for (int i = 0; i < 20000; ++i)
+    rtf += "{\\field{\\*\\fldinst HYPERLINK \"u" + std::to_string(i) + "\"}{\\fldrslt\\cf" + std::to_string(i + 1) + " x}}";
   rtf += "}";
   const Document doc = ReadRtf(rtf);
   EXPECT_EQ(doc.fonts.size(), 20000u);
-  EXPECT_EQ(doc.links.size(), 7u);
+  EXPECT_EQ(doc.links.size(), 20000u);
   EXPECT_EQ(doc.PlainText(), std::string(20000, 'x'));
+  // The writer's colour table and fields, for as many colours and links.
+  const Document back = ReadRtf(ui::rtf::WriteRtf(doc));
+  EXPECT_EQ(back.links, doc.links);
+  EXPECT_EQ(Runs(back), Runs(doc));
 }
 
 // ---- RTF written by a word processor ----
