@@ -120,6 +120,7 @@ struct State {
 
 struct Field {
   std::string instruction;
+  bool full = false;  // the instruction reached its cap
   bool resultSeen = false;
   int link = -1;
 };
@@ -178,6 +179,22 @@ std::string HyperlinkTarget(std::string_view instr) {
   }
   if (!anchor.empty()) target += "#" + anchor;
   return target;
+}
+
+// Appends the characters of `utf8` while they fit in `cap` bytes; after the first that does
+// not, nothing more (so the result is the longest prefix that fits, however the text came in).
+void AppendCapped(std::string& dst, bool& full, std::string_view utf8, std::size_t cap) {
+  std::size_t i = 0;
+  while (!full && i < utf8.size()) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t len = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (dst.size() + len > cap || i + len > utf8.size()) {
+      full = true;
+      break;
+    }
+    dst.append(utf8.substr(i, len));
+    i += len;
+  }
 }
 
 std::string WithoutControls(std::string s) {
@@ -287,6 +304,7 @@ class Reader {
       while (start < b.size() && (b[start] == ' ' || b[start] == '\t')) ++start;
       m_pendingBullet = b.substr(start);
       m_bullet.clear();
+      m_bulletFull = false;
     }
   }
 
@@ -374,12 +392,11 @@ class Reader {
       case Dest::Text: m_text.append(utf8); break;
       case Dest::FontTable:
         if (!m_fontOpen) break;
-        for (char c : utf8) {
-          if (c == ';') {
-            CommitFont();
-            break;
-          }
-          if (m_fontName.size() < kMaxNameBytes) m_fontName += c;
+        if (const std::size_t semi = utf8.find(';'); semi != std::string_view::npos) {
+          AppendCapped(m_fontName, m_fontNameFull, utf8.substr(0, semi), kMaxNameBytes);
+          CommitFont();
+        } else {
+          AppendCapped(m_fontName, m_fontNameFull, utf8, kMaxNameBytes);
         }
         break;
       case Dest::ColourTable:
@@ -389,13 +406,13 @@ class Reader {
       case Dest::FieldInst: {
         const int f = Top().field;
         if (f >= 0) {
-          std::string& instr = m_fields[static_cast<std::size_t>(f)].instruction;
-          if (instr.size() + utf8.size() <= kMaxInstructionBytes) instr.append(utf8);
+          Field& field = m_fields[static_cast<std::size_t>(f)];
+          AppendCapped(field.instruction, field.full, utf8, kMaxInstructionBytes);
         }
         break;
       }
       case Dest::BulletText:
-        if (m_bullet.size() + utf8.size() <= kMaxBulletBytes) m_bullet.append(utf8);
+        AppendCapped(m_bullet, m_bulletFull, utf8, kMaxBulletBytes);
         break;
       case Dest::Skip:
       case Dest::Numbering: break;
@@ -454,6 +471,7 @@ class Reader {
     m_fontNumber = number;
     m_font = FontEntry{};
     m_fontName.clear();
+    m_fontNameFull = false;
   }
 
   void CommitFont() {
@@ -635,6 +653,7 @@ class Reader {
       case Word::PnText:
         if (dest == Dest::Text) {
           m_bullet.clear();
+          m_bulletFull = false;
           SetDest(Dest::BulletText);
         } else {
           SetDest(Dest::Skip);
@@ -879,6 +898,7 @@ class Reader {
   const detail::ByteTable* m_table = nullptr;
   bool m_paraOpen = false;
   std::string m_bullet;         // the bullet text being read
+  bool m_bulletFull = false;
   std::string m_pendingBullet;  // the bullet of the paragraph being read
 
   // tables
@@ -888,6 +908,7 @@ class Reader {
   int m_fontNumber = 0;
   FontEntry m_font;
   std::string m_fontName;
+  bool m_fontNameFull = false;
   std::vector<std::optional<Colour>> m_colours;
   Colour m_colour = 0;
   bool m_colourSet = false;

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/base/text.h"
 #include "platform/ui/richtext/rtf_reader.h"
 #include "platform/ui/richtext/rtf_writer.h"
 #include "tests/platform/ui/rtf_test_util.h"
@@ -277,6 +278,35 @@ TEST(RtfReader, HostileInputEndsWithWhatWasReadable) {
   for (const Case& c : cases) {
     const Document doc = ReadRtf(c.rtf);
     EXPECT_EQ(doc.PlainText(), c.text) << c.name;
+  }
+}
+
+// Font names, bullets and field instructions are kept to a length, in whole characters: the
+// longest start that fits, however the characters came (by byte, by number or as text).
+TEST(RtfReader, CappedTextsKeepWholeCharacters) {
+  std::string hex, numbers;
+  for (int i = 0; i < 300; ++i) {
+    hex += "\\'e9";
+    numbers += "\\u233?";
+  }
+  for (const std::string& name : {hex, numbers, "x" + hex}) {
+    const Document doc = ReadRtf("{\\rtf1{\\fonttbl{\\f0 " + name + ";}}{\\pntext " + name + "\\tab}"
+                                 "{\\field{\\*\\fldinst HYPERLINK \"" + name + "\"}{\\fldrslt a}}\\par}");
+    ASSERT_EQ(doc.fonts.size(), 1u);
+    const std::string& font = doc.fonts[0].name;
+    EXPECT_TRUE(lvx::base::IsValidUtf8(font));
+    EXPECT_GE(font.size(), 255u);
+    EXPECT_LE(font.size(), 256u);
+    ASSERT_EQ(doc.paragraphs.size(), 1u);
+    EXPECT_TRUE(lvx::base::IsValidUtf8(doc.paragraphs[0].bullet));
+    EXPECT_GE(doc.paragraphs[0].bullet.size(), 63u);
+    ASSERT_EQ(doc.links.size(), 1u);
+    EXPECT_TRUE(lvx::base::IsValidUtf8(doc.links[0]));
+    // What was kept reads back the same.
+    const Document back = ReadRtf(ui::rtf::WriteRtf(doc));
+    EXPECT_EQ(back.fonts[0].name, font);
+    EXPECT_EQ(back.paragraphs[0].bullet, doc.paragraphs[0].bullet);
+    EXPECT_EQ(back.links, doc.links);
   }
 }
 
