@@ -36,6 +36,8 @@ find_library(EMF2SVG_LIBRARY emf2svg REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 # Printing of pages and dialogs.
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
+# PDF documents and web pages: Qt PDF and Qt WebEngine, linked by their modules only.
+find_package(Qt6 REQUIRED COMPONENTS Pdf WebEngineWidgets)
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
 # Sound output: SDL2's audio drivers (their order gives the fallback outputs).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
