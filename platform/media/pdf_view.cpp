@@ -1,7 +1,6 @@
 #include "platform/media/pdf_view.h"
 
 #include <QImage>
-#include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
@@ -10,15 +9,13 @@
 #include "platform/base/module.h"
 #include "platform/base/path.h"
 #include "platform/media/pdf_module.h"
+#include "platform/media/print_pages.h"
 #include "platform/ui/print.h"
 #include "platform/ui/qt/control_support.h"
 #include "platform/ui/qt/internal.h"
 
 namespace lvx::media {
 namespace {
-
-// Printed pages are drawn from pictures of at most this resolution, scaled up to the printer's.
-constexpr double kMaxPrintDpi = 300;
 
 PdfDocumentBackend* MakeDocument() {
   auto make = reinterpret_cast<MakePdfDocumentFn>(lvx::base::ModuleSymbol(kPdfModule, kPdfDocumentEntry));
@@ -228,34 +225,9 @@ bool PdfView::Print(bool dialog, int first, int last, bool shrink) {
   if (first > last) return false;
   ui::PrintJob job;
   if (job.Prepare(this, dialog) != ui::PrintJob::Choice::Ready) return false;
-  const ui::PrinterPage area = job.GetPage();
-  if (area.horzRes <= 0 || area.vertRes <= 0 || area.logPixelsX <= 0 || area.logPixelsY <= 0) return false;
   const std::string name = m_src.empty() ? std::string("PDF") : std::string(lvx::base::NamePart(m_src));
-  if (!job.StartDoc(name)) return false;
   PdfDocumentBackend& doc = m_impl->backend->Document();
-  const double dpi = std::min<double>(kMaxPrintDpi, area.logPixelsX);
-  for (int page = first; page <= last; ++page) {
-    QImage image = doc.Render(page - 1, dpi);
-    if (image.isNull()) {
-      job.AbortDoc();
-      return false;
-    }
-    // A page across a sheet that stands upright, or the other way, is turned to fit it better.
-    if ((image.width() > image.height()) != (area.horzRes > area.vertRes))
-      image = image.transformed(QTransform().rotate(90)).convertToFormat(QImage::Format_ARGB32);
-    double scale = area.logPixelsX / dpi;
-    const double w = image.width() * scale, h = image.height() * scale;
-    if (shrink && (w > area.horzRes || h > area.vertRes)) scale *= std::min(area.horzRes / w, area.vertRes / h);
-    const lvx::base::Point origin{static_cast<int>((area.horzRes - image.width() * scale) / 2),
-                                  static_cast<int>((area.vertRes - image.height() * scale) / 2)};
-    const ui::PixelView pixels{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
-                               static_cast<int>(image.bytesPerLine())};
-    if (!job.StartPage() || !job.DrawPicture(pixels, origin, scale) || !job.EndPage()) {
-      job.AbortDoc();
-      return false;
-    }
-  }
-  return job.EndDoc();
+  return PrintPages(job, name, first - 1, last - 1, shrink, [&doc](int page, double dpi) { return doc.Render(page, dpi); });
 }
 
 bool PdfView::HasDocument() const { return GetPageCount() > 0; }
