@@ -66,7 +66,8 @@ void WritePage(const std::string& path) {
   for (int c = 0; c <= 6; ++c) p.drawLine(QPointF(36 + c * 40.6, 60), QPointF(36 + c * 40.6, 220));
   QPainterPath curve;
   curve.moveTo(40, 820);
-  for (int i = 0; i < 40; ++i) curve.cubicTo(40 + i * 13, 780 + (i % 2) * 60, 46 + i * 13, 840, 53 + i * 13, 815);
+  for (int i = 0; i < 40; ++i)
+    curve.cubicTo(40 + i * 13, 780 + (i % 2) * 60, 46 + i * 13, 840, 53 + i * 13, 815);
   QRadialGradient glow(QPointF(480, 780), 60);
   glow.setColorAt(0, Qt::yellow);
   glow.setColorAt(1, Qt::darkRed);
@@ -138,10 +139,17 @@ void BM_Pdftoppm(benchmark::State& state) {
   const std::string path = GetFiles().Path();
   const std::string out = (GetFiles().root / "out").string();
   for (auto _ : state) {
-    std::vector<char*> argv = {const_cast<char*>("pdftoppm"), const_cast<char*>("-r"), const_cast<char*>("150"),
-                               const_cast<char*>("-f"),       const_cast<char*>("1"),  const_cast<char*>("-l"),
-                               const_cast<char*>("1"),        const_cast<char*>("-singlefile"),
-                               const_cast<char*>(path.c_str()), const_cast<char*>(out.c_str()), nullptr};
+    std::vector<char*> argv = {const_cast<char*>("pdftoppm"),
+                               const_cast<char*>("-r"),
+                               const_cast<char*>("150"),
+                               const_cast<char*>("-f"),
+                               const_cast<char*>("1"),
+                               const_cast<char*>("-l"),
+                               const_cast<char*>("1"),
+                               const_cast<char*>("-singlefile"),
+                               const_cast<char*>(path.c_str()),
+                               const_cast<char*>(out.c_str()),
+                               nullptr};
     pid_t pid = 0;
     if (::posix_spawnp(&pid, "pdftoppm", nullptr, nullptr, argv.data(), environ) != 0) {
       state.SkipWithError("pdftoppm is not installed (scripts/install-deps.sh)");

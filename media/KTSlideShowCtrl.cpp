@@ -16,7 +16,8 @@ using lvx::base::Rect;
 namespace {
 
 std::int64_t SteadyMilliseconds() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -40,7 +41,9 @@ CKTSlideShowCtrl::~CKTSlideShowCtrl() {
 
 // ---- settings ----
 
-void CKTSlideShowCtrl::SetFitMode(int mode) { m_fitMode = mode == kFitStretch || mode == kFitActualSize ? mode : kFitInside; }
+void CKTSlideShowCtrl::SetFitMode(int mode) {
+  m_fitMode = mode == kFitStretch || mode == kFitActualSize ? mode : kFitInside;
+}
 
 void CKTSlideShowCtrl::SetIntervalAndRestart(int milliseconds) {
   // No interval of 0 or less: the next slide would always be due.
@@ -56,8 +59,10 @@ void CKTSlideShowCtrl::ComputeFadeTiming() {
   m_fadeLength = RoundHalfAwayFromZero(m_interval * 0.15);
   // A fade no longer than one step is done in that step; this also keeps a fade of length 0
   // from dividing by zero.
-  if (m_fadeLength <= kTimerResolution) m_alphaStep = 255;
-  else m_alphaStep = std::clamp(RoundHalfAwayFromZero(kTimerResolution / (m_fadeLength / 255.0)), 1, 255);
+  if (m_fadeLength <= kTimerResolution)
+    m_alphaStep = 255;
+  else
+    m_alphaStep = std::clamp(RoundHalfAwayFromZero(kTimerResolution / (m_fadeLength / 255.0)), 1, 255);
 }
 
 void CKTSlideShowCtrl::SetRect(const Rect& rect) {
@@ -320,12 +325,23 @@ void CKTSlideShowCtrl::RandomSlide() {
 
 int CKTSlideShowCtrl::Navigate(int type) {
   switch (type) {
-    case 0: GoToSlide(0); break;
-    case 1: GoToSlide(GetSlideCount() > 1 ? GetSlideCount() - 1 : 0); break;
-    case 2: NextSlide(); break;
-    case 3: PreviousSlide(); break;
-    case 4: RandomSlide(); break;
-    default: break;
+    case 0:
+      GoToSlide(0);
+      break;
+    case 1:
+      GoToSlide(GetSlideCount() > 1 ? GetSlideCount() - 1 : 0);
+      break;
+    case 2:
+      NextSlide();
+      break;
+    case 3:
+      PreviousSlide();
+      break;
+    case 4:
+      RandomSlide();
+      break;
+    default:
+      break;
   }
   return m_currentIndex;
 }
@@ -439,11 +455,14 @@ void CKTSlideShowCtrl::TouchCache(const std::string& path) {
   if (it != m_cacheOrder.end()) m_cacheOrder.splice(m_cacheOrder.begin(), m_cacheOrder, it);
 }
 
-void CKTSlideShowCtrl::CacheImage(std::unique_ptr<CISImageEx> image, const Rect& placement, const std::string& path) {
+void CKTSlideShowCtrl::CacheImage(std::unique_ptr<CISImageEx> image, const Rect& placement,
+                                  const std::string& path) {
   m_imageCache[path] = std::move(image);
   m_placementCache[path] = placement;
-  if (std::find(m_cacheOrder.begin(), m_cacheOrder.end(), path) == m_cacheOrder.end()) m_cacheOrder.push_front(path);
-  else TouchCache(path);
+  if (std::find(m_cacheOrder.begin(), m_cacheOrder.end(), path) == m_cacheOrder.end())
+    m_cacheOrder.push_front(path);
+  else
+    TouchCache(path);
   // The least recently used picture leaves, never the slide on show or the one fading out.
   const std::string current = GetCurrentFile(), previous = GetFile(m_previousIndex);
   while (static_cast<int>(m_cacheOrder.size()) > kCacheSize) {
@@ -483,8 +502,10 @@ void CKTSlideShowCtrl::Draw(CDIBSMemDC* dc) {
   if (dc == nullptr) return;
   ui::DC& target = dc->DC();
   const int saved = target.SaveDC();
-  if (m_drawBackground) DrawBackground(*dc);
-  else DrawBorder(*dc);
+  if (m_drawBackground)
+    DrawBackground(*dc);
+  else
+    DrawBorder(*dc);
   Paint(*dc);
   target.RestoreDC(saved);
 }
@@ -509,7 +530,8 @@ void CKTSlideShowCtrl::Paint(CDIBSMemDC& dc) {
     if (m_incomingAlpha <= 255)
       if (CISImageEx* current = CachedImage(m_currentIndex)) DrawImageClipped(dc, *current, m_incomingAlpha);
     if (m_outgoingAlpha >= 0)
-      if (CISImageEx* previous = CachedImage(m_previousIndex)) DrawImageClipped(dc, *previous, m_outgoingAlpha);
+      if (CISImageEx* previous = CachedImage(m_previousIndex))
+        DrawImageClipped(dc, *previous, m_outgoingAlpha);
   } else if (CISImageEx* current = CachedImage(m_currentIndex)) {
     DrawImageClipped(dc, *current, 255);
   }
@@ -534,7 +556,8 @@ void CKTSlideShowCtrl::DrawImageClipped(CDIBSMemDC& dc, CISImageEx& image, int a
   }
   CISImageEx part;
   if (part.CopyFrom(image) != ISIMAGE_OK) return;
-  if (part.Crop(Rect{visible.left - left, visible.top - top, visible.right - left, visible.bottom - top}) != ISIMAGE_OK)
+  if (part.Crop(Rect{visible.left - left, visible.top - top, visible.right - left, visible.bottom - top}) !=
+      ISIMAGE_OK)
     return;
   const lvx::base::Point at{visible.left, visible.top};
   part.AlphaBlendTo(&dc, &at, opacity);

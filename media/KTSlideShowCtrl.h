@@ -144,7 +144,8 @@ class CKTSlideShowCtrl {
   int RandomBelow(int count);
 
   void PreloadSlide(int index);
-  void CacheImage(std::unique_ptr<CISImageEx> image, const lvx::base::Rect& placement, const std::string& path);
+  void CacheImage(std::unique_ptr<CISImageEx> image, const lvx::base::Rect& placement,
+                  const std::string& path);
   void ClearCache();
   void TouchCache(const std::string& path);
   lvx::base::Rect ComputeImageRect(int width, int height) const;

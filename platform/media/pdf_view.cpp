@@ -43,9 +43,7 @@ struct PdfDocument::Impl {
 PdfDocument::PdfDocument() : m_impl(std::make_unique<Impl>()) {}
 PdfDocument::~PdfDocument() = default;
 
-bool PdfDocument::IsAvailable() {
-  return lvx::base::ModuleSymbol(kPdfModule, kPdfDocumentEntry) != nullptr;
-}
+bool PdfDocument::IsAvailable() { return lvx::base::ModuleSymbol(kPdfModule, kPdfDocumentEntry) != nullptr; }
 
 bool PdfDocument::Open(const std::string& path) {
   if (!m_impl->backend) m_impl->backend.reset(MakeDocument());
@@ -93,7 +91,8 @@ PdfView::~PdfView() {
   }
 }
 
-bool PdfView::Create(ui::Window* parent, const lvx::base::Rect& rect, int controlId, const PdfViewStyle& style) {
+bool PdfView::Create(ui::Window* parent, const lvx::base::Rect& rect, int controlId,
+                     const PdfViewStyle& style) {
   auto make = reinterpret_cast<MakePdfViewFn>(lvx::base::ModuleSymbol(kPdfModule, kPdfViewEntry));
   if (make == nullptr) {
     m_error = PdfError::kModuleMissing;
@@ -157,8 +156,12 @@ bool PdfView::SetShowScrollbars(bool show) {
   return true;
 }
 
-bool PdfView::SetLayoutMode(const std::string& mode) { return m_impl->backend && m_impl->backend->SetLayoutMode(mode); }
-bool PdfView::SetPageMode(const std::string& mode) { return m_impl->backend && m_impl->backend->SetPageMode(mode); }
+bool PdfView::SetLayoutMode(const std::string& mode) {
+  return m_impl->backend && m_impl->backend->SetLayoutMode(mode);
+}
+bool PdfView::SetPageMode(const std::string& mode) {
+  return m_impl->backend && m_impl->backend->SetPageMode(mode);
+}
 
 bool PdfView::SetViewScroll(const std::string& view, double offset) {
   return m_impl->backend && std::isfinite(offset) && m_impl->backend->SetViewMode(view, offset);
@@ -171,7 +174,8 @@ bool PdfView::SetZoom(double percent) {
 }
 
 bool PdfView::SetZoomScroll(double percent, double left, double top) {
-  if (!m_impl->backend || !std::isfinite(percent) || percent <= 0 || !std::isfinite(left) || !std::isfinite(top))
+  if (!m_impl->backend || !std::isfinite(percent) || percent <= 0 || !std::isfinite(left) ||
+      !std::isfinite(top))
     return false;
   m_impl->backend->SetZoomScroll(percent, left, top);
   return true;
@@ -215,7 +219,9 @@ bool PdfView::SetNamedDest(const std::string&) { return false; }
 
 bool PdfView::PrintWithDialog() { return Print(true, 1, GetPageCount(), true); }
 bool PdfView::PrintAllPages(bool shrinkToFit) { return Print(false, 1, GetPageCount(), shrinkToFit); }
-bool PdfView::PrintPageRange(int first, int last, bool shrinkToFit) { return Print(false, first, last, shrinkToFit); }
+bool PdfView::PrintPageRange(int first, int last, bool shrinkToFit) {
+  return Print(false, first, last, shrinkToFit);
+}
 
 bool PdfView::Print(bool dialog, int first, int last, bool shrink) {
   const int count = GetPageCount();
@@ -227,7 +233,8 @@ bool PdfView::Print(bool dialog, int first, int last, bool shrink) {
   if (job.Prepare(this, dialog) != ui::PrintJob::Choice::Ready) return false;
   const std::string name = m_src.empty() ? std::string("PDF") : std::string(lvx::base::NamePart(m_src));
   PdfDocumentBackend& doc = m_impl->backend->Document();
-  return PrintPages(job, name, first - 1, last - 1, shrink, [&doc](int page, double dpi) { return doc.Render(page, dpi); });
+  return PrintPages(job, name, first - 1, last - 1, shrink,
+                    [&doc](int page, double dpi) { return doc.Render(page, dpi); });
 }
 
 bool PdfView::HasDocument() const { return GetPageCount() > 0; }
@@ -243,8 +250,14 @@ PdfPoint PdfView::GetScrollPoint() const {
 
 bool PdfView::IsToolbarShown() const { return m_impl->backend && m_impl->backend->ToolbarShown(); }
 bool PdfView::AreScrollbarsShown() const { return m_impl->backend && m_impl->backend->ScrollbarsShown(); }
-std::string PdfView::GetLayoutMode() const { return m_impl->backend ? m_impl->backend->LayoutMode() : std::string(); }
-std::string PdfView::GetPageMode() const { return m_impl->backend ? m_impl->backend->PageMode() : std::string(); }
-std::string PdfView::GetViewMode() const { return m_impl->backend ? m_impl->backend->ViewMode() : std::string(); }
+std::string PdfView::GetLayoutMode() const {
+  return m_impl->backend ? m_impl->backend->LayoutMode() : std::string();
+}
+std::string PdfView::GetPageMode() const {
+  return m_impl->backend ? m_impl->backend->PageMode() : std::string();
+}
+std::string PdfView::GetViewMode() const {
+  return m_impl->backend ? m_impl->backend->ViewMode() : std::string();
+}
 
 }  // namespace lvx::media

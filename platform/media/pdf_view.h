@@ -116,7 +116,7 @@ class PdfView : public ui::Window {
   bool GotoNextPage();
   bool GotoPreviousPage();
   bool SetCurrentPage(int page);  // a page outside the document changes nothing
-  bool GoForwardStack();  // places left by a jump; nothing when there is none
+  bool GoForwardStack();          // places left by a jump; nothing when there is none
   bool GoBackwardStack();
   // Named destinations are not read from documents: always refused.
   bool SetNamedDest(const std::string& name);
@@ -132,8 +132,8 @@ class PdfView : public ui::Window {
   // What the viewer shows.
   bool HasDocument() const;
   int GetPageCount() const;
-  int GetCurrentPage() const;  // 0 without a document
-  double GetZoom() const;       // percent
+  int GetCurrentPage() const;       // 0 without a document
+  double GetZoom() const;           // percent
   PdfPoint GetScrollPoint() const;  // the current page's point at the window's top-left
   bool IsToolbarShown() const;
   bool AreScrollbarsShown() const;

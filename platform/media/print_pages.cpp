@@ -29,7 +29,8 @@ bool PrintPages(ui::PrintJob& job, const std::string& documentName, int first, i
     image = image.convertToFormat(QImage::Format_ARGB32);
     double scale = area.logPixelsX / dpi;
     const double w = image.width() * scale, h = image.height() * scale;
-    if (shrinkToFit && (w > area.horzRes || h > area.vertRes)) scale *= std::min(area.horzRes / w, area.vertRes / h);
+    if (shrinkToFit && (w > area.horzRes || h > area.vertRes))
+      scale *= std::min(area.horzRes / w, area.vertRes / h);
     const lvx::base::Point origin{static_cast<int>((area.horzRes - image.width() * scale) / 2),
                                   static_cast<int>((area.vertRes - image.height() * scale) / 2)};
     const ui::PixelView pixels{reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),

@@ -105,7 +105,7 @@ bool ReadSwfHeaderFromFile(const std::string& path, SwfHeader& header) {
   header.fill(0);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   bool ok = false;
   // A folder, a pipe or a device is no movie (a fifo would block a read for ever).
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {

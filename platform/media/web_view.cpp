@@ -132,7 +132,8 @@ MakeWebViewFn WebEntry() {
 
 // An address, or a local path (made a file address).
 std::string ToUrl(const std::string& text) {
-  if (!text.empty() && text[0] == '/') return QUrl::fromLocalFile(QString::fromStdString(text)).toString().toStdString();
+  if (!text.empty() && text[0] == '/')
+    return QUrl::fromLocalFile(QString::fromStdString(text)).toString().toStdString();
   return text;
 }
 }  // namespace
@@ -150,7 +151,8 @@ WebView::~WebView() {
 
 bool WebView::IsAvailable() { return WebEntry() != nullptr; }
 
-bool WebView::Create(ui::Window* parent, const lvx::base::Rect& rect, int controlId, const WebViewStyle& style) {
+bool WebView::Create(ui::Window* parent, const lvx::base::Rect& rect, int controlId,
+                     const WebViewStyle& style) {
   MakeWebViewFn make = WebEntry();
   if (make == nullptr) return false;
   std::uint32_t styles = ui::WS_TabStop;
@@ -168,9 +170,15 @@ bool WebView::Create(ui::Window* parent, const lvx::base::Rect& rect, int contro
     if (!m_impl->posted) m_impl->posted = PostMessage(WM_WEBVIEW_EVENTS);
   };
   WebViewEvents& e = m_impl->events;
-  e.beforeNavigate = [queue](const std::string& url) { queue([url](WebView& v) { v.OnBeforeNavigate(url); }); };
-  e.navigateComplete = [queue](const std::string& url) { queue([url](WebView& v) { v.OnNavigateComplete(url); }); };
-  e.documentComplete = [queue](const std::string& url) { queue([url](WebView& v) { v.OnDocumentComplete(url); }); };
+  e.beforeNavigate = [queue](const std::string& url) {
+    queue([url](WebView& v) { v.OnBeforeNavigate(url); });
+  };
+  e.navigateComplete = [queue](const std::string& url) {
+    queue([url](WebView& v) { v.OnNavigateComplete(url); });
+  };
+  e.documentComplete = [queue](const std::string& url) {
+    queue([url](WebView& v) { v.OnDocumentComplete(url); });
+  };
   e.navigateError = [queue](const std::string& url, int code, const std::string& text) {
     queue([url, code, text](WebView& v) { v.OnNavigateError(url, code, text); });
   };
@@ -270,7 +278,9 @@ bool WebView::CanGoForward() const { return m_impl->backend && m_impl->backend->
 bool WebView::IsLoading() const { return m_impl->backend && m_impl->backend->IsLoading(); }
 bool WebView::HasDocument() const { return m_impl->backend && m_impl->backend->HasDocument(); }
 bool WebView::LoadHTML(const std::string& html) { return m_impl->backend && m_impl->backend->LoadHtml(html); }
-std::string WebView::GetLocationURL() const { return m_impl->backend ? m_impl->backend->Url() : std::string(); }
+std::string WebView::GetLocationURL() const {
+  return m_impl->backend ? m_impl->backend->Url() : std::string();
+}
 std::string WebView::GetTitle() const { return m_impl->backend ? m_impl->backend->Title() : std::string(); }
 
 bool WebView::SetBodyScrollAuto() {
@@ -304,8 +314,8 @@ bool WebView::Print(bool prompt) {
   const double width = area.horzRes * 72.0 / area.logPixelsX;
   const double height = area.vertRes * 72.0 / area.logPixelsY;
   static std::atomic<int> serial{0};
-  const std::string file = QDir::tempPath().toStdString() + "/lumivex-web-print-" + std::to_string(::getpid()) +
-                           "-" + std::to_string(++serial) + ".pdf";
+  const std::string file = QDir::tempPath().toStdString() + "/lumivex-web-print-" +
+                           std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".pdf";
   if (!m_impl->backend->PrintToPdf(file, width, height)) return false;
   m_impl->printJob = std::move(job);
   m_impl->printFile = file;
@@ -320,8 +330,8 @@ void WebView::Printed(bool ok, const std::string& path) {
     auto make = reinterpret_cast<MakePdfDocumentFn>(lvx::base::ModuleSymbol(kPdfModule, kPdfDocumentEntry));
     std::unique_ptr<PdfDocumentBackend> doc(make ? make() : nullptr);
     ok = doc && doc->Load(file) == PdfError::kNone && doc->PageCount() > 0 &&
-         PrintPages(*job, GetTitle().empty() ? std::string("Web page") : GetTitle(), 0, doc->PageCount() - 1, true,
-                    [&doc](int page, double dpi) { return doc->Render(page, dpi); });
+         PrintPages(*job, GetTitle().empty() ? std::string("Web page") : GetTitle(), 0, doc->PageCount() - 1,
+                    true, [&doc](int page, double dpi) { return doc->Render(page, dpi); });
   } else {
     ok = false;
   }

@@ -5,7 +5,8 @@
 //
 // Qt WebEngine lives in the "web" module (lib/lumivex/liblvxmod_web.so), loaded at the first web
 // view: a run that shows no web page never maps it. It needs settings of its own
-// (PrepareWebEngine): made before the application object exists they let it draw on the GPU;
+// (PrepareWebEngine): made before the window layer's application object (ui::Application)
+// exists they let it draw on the GPU;
 // made at the first web view (a project whose first web page comes from a script) it draws in
 // software. Either way it runs without its sandbox when the run is root's, which Chromium refuses
 // otherwise, and without the GPU where there is no display.
@@ -33,22 +34,22 @@ namespace lvx::media {
 // Codes of the view's own in navigation errors (the engine's network errors are negative numbers
 // of the same kind, HTTP statuses positive).
 inline constexpr int kWebErrorFailed = -2;
-inline constexpr int kWebErrorAborted = -3;         // stopped before it ended
-inline constexpr int kWebErrorTimedOut = -7;        // longer than the load time-out
-inline constexpr int kWebErrorRefusedScheme = -301; // an address the view does not go to
+inline constexpr int kWebErrorAborted = -3;          // stopped before it ended
+inline constexpr int kWebErrorTimedOut = -7;         // longer than the load time-out
+inline constexpr int kWebErrorRefusedScheme = -301;  // an address the view does not go to
 
 // Makes Qt WebEngine's settings: the shared graphics contexts it draws with (only before the
-// application object exists; after it, drawing goes to software) and Chromium's switches (no
-// sandbox for root, no GPU without a display or without shared contexts), added to any the
-// environment already gives. Once per run; later calls do nothing. Call it before the application
-// object when the project holds web pages; WebView calls it at the first view otherwise. Not
-// thread-safe: it changes the environment.
+// window layer's application object exists; after it, drawing goes to software) and Chromium's
+// switches (no sandbox for root, no GPU without a display or without shared contexts), added to
+// any the environment already gives. Once per run; later calls do nothing. Call it before the
+// window layer's application object when the project holds web pages; WebView calls it at the
+// first view otherwise. Not thread-safe: it changes the environment.
 void PrepareWebEngine();
-// Whether PrepareWebEngine ran before the application object existed.
+// Whether PrepareWebEngine ran before the window layer's application object existed.
 bool IsWebEnginePreparedEarly();
 
 struct WebViewStyle {
-  bool showBorder = true;      // a sunken three-dimensional edge around the page
+  bool showBorder = true;  // a sunken three-dimensional edge around the page
   bool showScrollbars = true;
   bool silent = false;
   bool visible = true;
@@ -69,7 +70,7 @@ class WebView : public ui::Window {
   // Goes to an address, or to a local file given by its path (absolute, or "~" free). False for
   // an address refused (an error event follows).
   bool Navigate(const std::string& urlOrPath);
-  bool GoBack();     // false when there is nothing to go back to
+  bool GoBack();  // false when there is nothing to go back to
   bool GoForward();
   bool Refresh();
   bool Stop();

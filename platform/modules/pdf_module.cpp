@@ -51,12 +51,17 @@ QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_ca
 
 PdfError FromQ(QPdfDocument::Error e) {
   switch (e) {
-    case QPdfDocument::Error::None: return PdfError::kNone;
-    case QPdfDocument::Error::FileNotFound: return PdfError::kNotFound;
-    case QPdfDocument::Error::InvalidFileFormat: return PdfError::kDamaged;
+    case QPdfDocument::Error::None:
+      return PdfError::kNone;
+    case QPdfDocument::Error::FileNotFound:
+      return PdfError::kNotFound;
+    case QPdfDocument::Error::InvalidFileFormat:
+      return PdfError::kDamaged;
     case QPdfDocument::Error::IncorrectPassword:
-    case QPdfDocument::Error::UnsupportedSecurityScheme: return PdfError::kPassword;
-    default: return PdfError::kOther;
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+      return PdfError::kPassword;
+    default:
+      return PdfError::kOther;
   }
 }
 
@@ -217,7 +222,8 @@ class Viewer : public QWidget, public PdfViewBackend {
     m_forward.clear();
     m_current = 0;
     Relayout();
-    ScrollToPage(0, QPointF(m_fit == Fit::kHeight ? m_viewOffset : 0, m_fit == Fit::kWidth ? m_viewOffset : 0));
+    ScrollToPage(0,
+                 QPointF(m_fit == Fit::kHeight ? m_viewOffset : 0, m_fit == Fit::kWidth ? m_viewOffset : 0));
     UpdateToolbar();
     return e;
   }
@@ -237,8 +243,8 @@ class Viewer : public QWidget, public PdfViewBackend {
 
   bool SetLayoutMode(const std::string& mode) override {
     static const std::pair<const char*, Layout> names[] = {
-        {"SinglePage", Layout::kSinglePage},       {"DontCare", Layout::kSinglePage},
-        {"OneColumn", Layout::kOneColumn},         {"TwoColumnLeft", Layout::kTwoColumnLeft},
+        {"SinglePage", Layout::kSinglePage},         {"DontCare", Layout::kSinglePage},
+        {"OneColumn", Layout::kOneColumn},           {"TwoColumnLeft", Layout::kTwoColumnLeft},
         {"TwoColumnRight", Layout::kTwoColumnRight}, {"TwoPageLeft", Layout::kTwoPageLeft},
         {"TwoPageRight", Layout::kTwoPageRight},
     };
@@ -270,10 +276,14 @@ class Viewer : public QWidget, public PdfViewBackend {
 
   bool SetViewMode(const std::string& mode, double offset) override {
     Fit fit;
-    if (mode == "Fit" || mode == "FitB") fit = Fit::kPage;
-    else if (mode == "FitH" || mode == "FitBH") fit = Fit::kWidth;
-    else if (mode == "FitV" || mode == "FitBV") fit = Fit::kHeight;
-    else return false;
+    if (mode == "Fit" || mode == "FitB")
+      fit = Fit::kPage;
+    else if (mode == "FitH" || mode == "FitBH")
+      fit = Fit::kWidth;
+    else if (mode == "FitV" || mode == "FitBV")
+      fit = Fit::kHeight;
+    else
+      return false;
     if (!std::isfinite(offset)) offset = 0;
     m_fit = fit;
     m_viewName = mode;
@@ -385,20 +395,38 @@ class Viewer : public QWidget, public PdfViewBackend {
     QScrollBar* h = m_pages->horizontalScrollBar();
     switch (e->key()) {
       case Qt::Key_PageDown:
-        if (!IsContinuous() && v->value() >= v->maximum()) NextPage();
-        else v->setValue(v->value() + v->pageStep());
+        if (!IsContinuous() && v->value() >= v->maximum())
+          NextPage();
+        else
+          v->setValue(v->value() + v->pageStep());
         break;
       case Qt::Key_PageUp:
-        if (!IsContinuous() && v->value() <= v->minimum()) PreviousPage();
-        else v->setValue(v->value() - v->pageStep());
+        if (!IsContinuous() && v->value() <= v->minimum())
+          PreviousPage();
+        else
+          v->setValue(v->value() - v->pageStep());
         break;
-      case Qt::Key_Down: v->setValue(v->value() + v->singleStep()); break;
-      case Qt::Key_Up: v->setValue(v->value() - v->singleStep()); break;
-      case Qt::Key_Left: h->setValue(h->value() - h->singleStep()); break;
-      case Qt::Key_Right: h->setValue(h->value() + h->singleStep()); break;
-      case Qt::Key_Home: Jump(0); break;
-      case Qt::Key_End: Jump(m_doc->PageCount() - 1); break;
-      default: e->ignore(); return;
+      case Qt::Key_Down:
+        v->setValue(v->value() + v->singleStep());
+        break;
+      case Qt::Key_Up:
+        v->setValue(v->value() - v->singleStep());
+        break;
+      case Qt::Key_Left:
+        h->setValue(h->value() - h->singleStep());
+        break;
+      case Qt::Key_Right:
+        h->setValue(h->value() + h->singleStep());
+        break;
+      case Qt::Key_Home:
+        Jump(0);
+        break;
+      case Qt::Key_End:
+        Jump(m_doc->PageCount() - 1);
+        break;
+      default:
+        e->ignore();
+        return;
     }
     e->accept();
   }
@@ -476,7 +504,9 @@ class Viewer : public QWidget, public PdfViewBackend {
     const double gaps = kGap * (static_cast<double>(m_rows[r].size()) - 1);
     const double byWidth = (view.width() - 2.0 * kMargin - gaps) / (pt.width() * dpi);
     const double byHeight = (view.height() - 2.0 * kMargin) / (pt.height() * dpi);
-    double zoom = m_fit == Fit::kWidth ? byWidth : m_fit == Fit::kHeight ? byHeight : std::min(byWidth, byHeight);
+    double zoom = m_fit == Fit::kWidth    ? byWidth
+                  : m_fit == Fit::kHeight ? byHeight
+                                          : std::min(byWidth, byHeight);
     m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
   }
 
@@ -639,7 +669,8 @@ class Viewer : public QWidget, public PdfViewBackend {
       m_thumbView->setModel(m_thumbs.get());
       m_thumbView->setUniformItemSizes(true);
       m_thumbView->setIconSize(QSize(96, 96));
-      QObject::connect(m_thumbView, &QListView::clicked, m_thumbView, [this](const QModelIndex& i) { Jump(i.row()); });
+      QObject::connect(m_thumbView, &QListView::clicked, m_thumbView,
+                       [this](const QModelIndex& i) { Jump(i.row()); });
       m_panel->layout()->addWidget(m_thumbView);
     }
     if (m_bookmarkView) m_bookmarkView->setVisible(bookmarks);
@@ -652,7 +683,8 @@ class Viewer : public QWidget, public PdfViewBackend {
   void BuildToolbar() {
     QStyle* s = style();
     m_toolbar->addAction(s->standardIcon(QStyle::SP_MediaSkipBackward), "First page", [this] { Jump(0); });
-    m_toolbar->addAction(s->standardIcon(QStyle::SP_MediaSeekBackward), "Previous page", [this] { PreviousPage(); });
+    m_toolbar->addAction(s->standardIcon(QStyle::SP_MediaSeekBackward), "Previous page",
+                         [this] { PreviousPage(); });
     m_pageEdit = new QLineEdit(m_toolbar);
     m_pageEdit->setFixedWidth(48);
     m_pageEdit->setAlignment(Qt::AlignRight);
@@ -673,8 +705,10 @@ class Viewer : public QWidget, public PdfViewBackend {
     QObject::connect(m_zoomBox, &QComboBox::textActivated, m_zoomBox, [this](const QString& text) {
       bool ok = false;
       const double z = QString(text).remove('%').trimmed().toDouble(&ok);
-      if (ok && z > 0) SetZoom(z);
-      else UpdateToolbar();
+      if (ok && z > 0)
+        SetZoom(z);
+      else
+        UpdateToolbar();
     });
     m_toolbar->addWidget(m_zoomBox);
     m_toolbar->addAction("+", [this] { SetZoom(ZoomPercent() * 1.25); })->setToolTip("Zoom in");
@@ -745,6 +779,7 @@ extern "C" __attribute__((visibility("default"))) lvx::media::PdfDocumentBackend
   return new lvx::media::Document;
 }
 
-extern "C" __attribute__((visibility("default"))) lvx::media::PdfViewBackend* lvx_make_pdf_view(QWidget* host) {
+extern "C" __attribute__((visibility("default"))) lvx::media::PdfViewBackend* lvx_make_pdf_view(
+    QWidget* host) {
   return new lvx::media::Viewer(host);
 }

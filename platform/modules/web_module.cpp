@@ -75,7 +75,8 @@ class Page : public QWebEnginePage {
   void javaScriptAlert(const QUrl&, const QString& msg) override;
   bool javaScriptConfirm(const QUrl&, const QString& msg) override;
   bool javaScriptPrompt(const QUrl&, const QString& msg, const QString& value, QString* result) override;
-  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {
+  }
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
   QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
 
@@ -108,18 +109,20 @@ class View : public QFrame, public WebViewBackend {
     QObject::connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
       if (m_events && m_events->statusText) m_events->statusText(FromQ(url));
     });
-    QObject::connect(m_page, &QWebEnginePage::certificateError, this, [](const QWebEngineCertificateError& e) {
-      // Never accepted, silent or not; the load then fails and is reported as such.
-      QWebEngineCertificateError error(e);
-      error.rejectCertificate();
-    });
+    QObject::connect(m_page, &QWebEnginePage::certificateError, this,
+                     [](const QWebEngineCertificateError& e) {
+                       // Never accepted, silent or not; the load then fails and is reported as such.
+                       QWebEngineCertificateError error(e);
+                       error.rejectCertificate();
+                     });
     QObject::connect(m_page, &QWebEnginePage::featurePermissionRequested, this,
                      [this](const QUrl& origin, QWebEnginePage::Feature feature) {
                        m_page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
                      });
-    QObject::connect(m_page, &QWebEnginePage::pdfPrintingFinished, this, [this](const QString& path, bool ok) {
-      if (m_events && m_events->pdfPrinted) m_events->pdfPrinted(ok, FromQ(path));
-    });
+    QObject::connect(m_page, &QWebEnginePage::pdfPrintingFinished, this,
+                     [this](const QString& path, bool ok) {
+                       if (m_events && m_events->pdfPrinted) m_events->pdfPrinted(ok, FromQ(path));
+                     });
   }
 
   ~View() override {
@@ -179,8 +182,8 @@ class View : public QFrame, public WebViewBackend {
 
   bool PrintToPdf(const std::string& path, double widthPoints, double heightPoints) override {
     if (!m_hasDocument || !(widthPoints > 0) || !(heightPoints > 0)) return false;
-    const QPageLayout layout(QPageSize(QSizeF(widthPoints, heightPoints), QPageSize::Point), QPageLayout::Portrait,
-                             QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    const QPageLayout layout(QPageSize(QSizeF(widthPoints, heightPoints), QPageSize::Point),
+                             QPageLayout::Portrait, QMarginsF(36, 36, 36, 36), QPageLayout::Point);
     m_page->printToPdf(ToQ(path), layout);
     return true;
   }
@@ -300,6 +303,7 @@ bool Page::javaScriptPrompt(const QUrl&, const QString& msg, const QString& valu
 }  // namespace
 }  // namespace lvx::media
 
-extern "C" __attribute__((visibility("default"))) lvx::media::WebViewBackend* lvx_make_web_view(QWidget* host) {
+extern "C" __attribute__((visibility("default"))) lvx::media::WebViewBackend* lvx_make_web_view(
+    QWidget* host) {
   return new lvx::media::View(host);
 }

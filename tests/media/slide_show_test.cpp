@@ -35,7 +35,9 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-std::uint32_t Argb(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+std::uint32_t Argb(COLORREF c) {
+  return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+}
 
 // A folder of pictures of one colour each.
 class Pictures {
@@ -53,8 +55,8 @@ class Pictures {
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const fs::path path = m_root / name;
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
   std::string Root() const { return m_root.string(); }
@@ -101,12 +103,11 @@ TEST(SlideShowEngine, FadeLengthAndStepsFollowTheInterval) {
     int steps;  // fade steps until the incoming slide is whole; 0: the next slide is due first
   };
   const Case cases[] = {
-      {3000, 450, 6, 43},  // 5.67 rounded; the 43rd step takes the incoming alpha past 254
-      {1000, 150, 17, 15},
-      {70, 11, 232, 2},    // 10.5 rounds away from zero
-      {69, 10, 255, 1},    // a fade no longer than a step is done in one
-      {3, 0, 255, 0},      // a fade of length 0: one step, no division by zero
-      {0, 0, 255, 0},      // an interval of 0 or less counts as 1 ms
+      {3000, 450, 6, 43},                     // 5.67 rounded; the 43rd step takes the incoming alpha past 254
+      {1000, 150, 17, 15}, {70, 11, 232, 2},  // 10.5 rounds away from zero
+      {69, 10, 255, 1},                       // a fade no longer than a step is done in one
+      {3, 0, 255, 0},                         // a fade of length 0: one step, no division by zero
+      {0, 0, 255, 0},                         // an interval of 0 or less counts as 1 ms
       {-40, 0, 255, 0},
   };
   Pictures pictures;
@@ -147,7 +148,8 @@ TEST(SlideShowEngine, FadeLengthAndStepsFollowTheInterval) {
 TEST(SlideShowEngine, PlayingTellsItsEventsInOrder) {
   using C = CKTSlideShowCtrl;
   Pictures pictures;
-  const std::vector<std::string> files = {pictures.Png("1.png", 8, 8, kRed), pictures.Png("2.png", 8, 8, kGreen),
+  const std::vector<std::string> files = {pictures.Png("1.png", 8, 8, kRed),
+                                          pictures.Png("2.png", 8, 8, kGreen),
                                           pictures.Png("3.png", 8, 8, kBlue)};
   struct Case {
     const char* what;
@@ -158,7 +160,11 @@ TEST(SlideShowEngine, PlayingTellsItsEventsInOrder) {
   };
   const Case cases[] = {
       // The first slide's change comes before the play; the end without loop finishes.
-      {"three slides", false, files, {C::kNotifySlideChanged, C::kNotifyPlay, 3, 3, C::kNotifyFinished}, {0, 1, 2}},
+      {"three slides",
+       false,
+       files,
+       {C::kNotifySlideChanged, C::kNotifyPlay, 3, 3, C::kNotifyFinished},
+       {0, 1, 2}},
       {"an empty show", false, {}, {C::kNotifyPlay, C::kNotifyFinished}, {}},
       {"one slide", false, {files[0]}, {3, C::kNotifyPlay, C::kNotifyFinished}, {0}},
   };
@@ -191,7 +197,8 @@ TEST(SlideShowEngine, TheUiThreadTimerRunsTheShowAndThePostsArriveInOrder) {
 
    protected:
     ui::LRESULT OnMessage(ui::UINT message, ui::WPARAM w, ui::LPARAM l) override {
-      if (message == WM_KT_OBJECTNOTICE) notices.emplace_back(static_cast<std::uint64_t>(w), static_cast<int>(l));
+      if (message == WM_KT_OBJECTNOTICE)
+        notices.emplace_back(static_cast<std::uint64_t>(w), static_cast<int>(l));
       return 0;
     }
   } receiver;
@@ -213,7 +220,8 @@ TEST(SlideShowEngine, TheUiThreadTimerRunsTheShowAndThePostsArriveInOrder) {
   show.Play(true);
   // Nothing is told from inside a call: the codes wait in the queue.
   EXPECT_TRUE(receiver.notices.empty());
-  ASSERT_TRUE(lvx::test::PumpUntil([&] { return !receiver.notices.empty() && receiver.notices.back().second == 2; }));
+  ASSERT_TRUE(
+      lvx::test::PumpUntil([&] { return !receiver.notices.empty() && receiver.notices.back().second == 2; }));
   std::vector<int> arrived;
   for (const auto& [id, code] : receiver.notices) {
     EXPECT_EQ(id, 77u);
@@ -333,8 +341,8 @@ TEST(SlideShowEngine, FoldersFillMaskByMask) {
   EXPECT_EQ(m.show.GetFiles(), (std::vector<std::string>{root + "/a.bmp", root + "/b.jpg", root + "/c.png"}));
   // Each mask's sub-folders come before the folder's own files.
   m.show.AddFolder(root, true, true);
-  EXPECT_EQ(m.show.GetFiles(),
-            (std::vector<std::string>{root + "/a.bmp", root + "/b.jpg", root + "/sub/d.png", root + "/c.png"}));
+  EXPECT_EQ(m.show.GetFiles(), (std::vector<std::string>{root + "/a.bmp", root + "/b.jpg",
+                                                         root + "/sub/d.png", root + "/c.png"}));
   // Filling a playing show afresh lets it play on, and tells no pause.
   m.show.Play(true);
   m.codes.clear();
@@ -349,10 +357,12 @@ TEST(SlideShowEngine, TheCacheNeverDropsTheSlideOnShowOrTheOneFadingOut) {
   ManualShow m;
   m.show.SetTransitions(true);
   std::vector<std::string> files;
-  for (int i = 0; i < 7; ++i) files.push_back(pictures.Png(std::to_string(i) + ".png", 8, 8, RGB(i * 30, 0, 0)));
+  for (int i = 0; i < 7; ++i)
+    files.push_back(pictures.Png(std::to_string(i) + ".png", 8, 8, RGB(i * 30, 0, 0)));
   m.show.AddFiles(files);
   for (int i : {0, 1, 2, 3, 4}) m.show.GoToSlide(i);
-  EXPECT_EQ(m.show.GetCachedPaths(), (std::vector<std::string>{files[4], files[3], files[2], files[1], files[0]}));
+  EXPECT_EQ(m.show.GetCachedPaths(),
+            (std::vector<std::string>{files[4], files[3], files[2], files[1], files[0]}));
   // Back to the first slide, then a sixth picture: the least recently used one leaves, and the
   // slide fading out (the first) stays.
   m.show.GoToSlide(0);
@@ -390,9 +400,17 @@ TEST(SlideShowEngine, PaintsByFitMode) {
     std::vector<std::pair<lvx::base::Point, COLORREF>> pixels;
   };
   const Case cases[] = {
-      {"fit inside: 98 x 49, centred", small, 0, false, false,
+      {"fit inside: 98 x 49, centred",
+       small,
+       0,
+       false,
+       false,
        {{{12, 40}, kRed}, {{107, 60}, kRed}, {{60, 20}, kGrey}, {{10, 10}, kBlack}, {{109, 89}, kBlack}}},
-      {"no enlarge: its own size, centred", small, 0, true, false,
+      {"no enlarge: its own size, centred",
+       small,
+       0,
+       true,
+       false,
        {{{60, 50}, kRed}, {{20, 50}, kGrey}, {{60, 20}, kGrey}}},
       {"no enlarge with the background", small, 0, true, true, {{{60, 50}, kRed}, {{20, 50}, kWhite}}},
       {"stretched", small, 1, false, false, {{{12, 12}, kRed}, {{108, 88}, kRed}}},
@@ -409,7 +427,8 @@ TEST(SlideShowEngine, PaintsByFitMode) {
     m.show.SetNoEnlarge(c.noEnlarge);
     m.show.AddFiles({c.file});
     m.show.GoToSlide(0);
-    for (const auto& [point, colour] : c.pixels) EXPECT_EQ(PaintedAt(m.show, point), colour) << point.x << "," << point.y;
+    for (const auto& [point, colour] : c.pixels)
+      EXPECT_EQ(PaintedAt(m.show, point), colour) << point.x << "," << point.y;
   }
   // Without the border the picture reaches the rectangle's edge; a new size scales it again.
   ManualShow m;

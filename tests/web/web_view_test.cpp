@@ -59,7 +59,9 @@ class Site {
     for (auto& [fd, request] : m_open) ::close(fd);
     for (int fd : {m_listen, m_stop[0], m_stop[1]}) ::close(fd);
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(m_port) + path;
+  }
   int HangingRequests() {
     std::lock_guard<std::mutex> g(m_lock);
     return m_hanging;
@@ -99,9 +101,10 @@ class Site {
         }
         const auto page = m_pages.find(path);
         const std::string body = page == m_pages.end() ? "<html><body>missing</body></html>" : page->second;
-        const std::string reply = std::string(page == m_pages.end() ? "HTTP/1.0 404 Not Found" : "HTTP/1.0 200 OK") +
-                                  "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                                  std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        const std::string reply =
+            std::string(page == m_pages.end() ? "HTTP/1.0 404 Not Found" : "HTTP/1.0 200 OK") +
+            "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\nConnection: close\r\n\r\n" + body;
         if (::write(fd, reply.data(), reply.size()) < 0) {
         }
         ::close(fd);
@@ -126,14 +129,18 @@ class RecordingView : public WebView {
   std::vector<std::string> events;
   int printed = -1;
 
-  bool Has(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
+  bool Has(const std::string& event) const {
+    return std::find(events.begin(), events.end(), event) != events.end();
+  }
   // Where an event stands in the record (-1 when it is not there).
   int IndexOf(const std::string& event) const {
     const auto it = std::find(events.begin(), events.end(), event);
     return it == events.end() ? -1 : static_cast<int>(it - events.begin());
   }
   // Waits for an event and answers the events up to it.
-  bool WaitFor(const std::string& event) { return PumpUntil([&] { return Has(event); }); }
+  bool WaitFor(const std::string& event) {
+    return PumpUntil([&] { return Has(event); });
+  }
 
  protected:
   void OnBeforeNavigate(const std::string& url) override { events.push_back("navigate " + url); }
@@ -149,8 +156,9 @@ class RecordingView : public WebView {
   void OnPrintDone(bool ok) override { printed = ok ? 1 : 0; }
 };
 
-const char* kOne = "<html><head><title>One</title></head><body style='background:#f00'>one "
-                   "<a href='/two.html'>two</a></body></html>";
+const char* kOne =
+    "<html><head><title>One</title></head><body style='background:#f00'>one "
+    "<a href='/two.html'>two</a></body></html>";
 const char* kTwo = "<html><head><title>Two</title></head><body>two</body></html>";
 
 class WebFixture : public ::testing::Test {
@@ -162,16 +170,38 @@ class WebFixture : public ::testing::Test {
   }
   Site m_site{{{"/one.html", kOne},
                {"/two.html", kTwo},
-               {"/scheme.html", "<html><head><title>S</title></head><body>"
-                                "<script>location.href = 'lumivex:Application.Exit()';</script></body></html>"},
-               {"/tall.html", "<html><head><title>T</title></head><body style='margin:0;background:#f00'>"
-                              "<div style='height:3000px'></div></body></html>"},
-               {"/alert.html", "<html><head><title>A</title></head><body>"
-                               "<script>alert('hello'); document.title = confirm('sure?') ? 'yes' : 'no';"
-                               "</script></body></html>"}}};
+               {"/scheme.html",
+                "<html><head><title>S</title></head><body>"
+                "<script>location.href = 'lumivex:Application.Exit()';</script></body></html>"},
+               {"/tall.html",
+                "<html><head><title>T</title></head><body style='margin:0;background:#f00'>"
+                "<div style='height:3000px'></div></body></html>"},
+               {"/alert.html",
+                "<html><head><title>A</title></head><body>"
+                "<script>alert('hello'); document.title = confirm('sure?') ? 'yes' : 'no';"
+                "</script></body></html>"}}};
   ui::Window m_frame;
   RecordingView m_view;
 };
+
+// The settings made before the window layer's application object, as start-up makes them for a
+// project that holds web pages: in a process of its own, where no application object exists yet.
+TEST(WebEngineSettings, MadeBeforeTheApplicationObjectTheEngineShowsAPage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool before = ui::Application::Get() == nullptr;
+        lvx::media::PrepareWebEngine();
+        uitest::App();
+        ui::Window frame;
+        RecordingView view;
+        const bool shown = frame.CreateFrame("web", ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 0, 200, 100}) &&
+                           view.Create(&frame, ui::Rect{0, 0, 200, 100}, 3201, lvx::media::WebViewStyle{}) &&
+                           view.Navigate("data:text/html,<title>Early</title>") && view.WaitFor("title Early");
+        std::_Exit(before && lvx::media::IsWebEnginePreparedEarly() && shown ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(WebFixture, LoopbackPagesReportTheirEventsInOrder) {
   const std::string one = m_site.Url("/one.html"), two = m_site.Url("/two.html");
@@ -212,9 +242,11 @@ TEST_F(WebFixture, LoopbackPagesReportTheirEventsInOrder) {
 
   // Text put in replaces the document at its address: no navigation is told, only the load.
   m_view.events.clear();
-  ASSERT_TRUE(m_view.LoadHTML("<html><head><title>Mine</title></head><body><img src='/one.html'></body></html>"));
+  ASSERT_TRUE(
+      m_view.LoadHTML("<html><head><title>Mine</title></head><body><img src='/one.html'></body></html>"));
   ASSERT_TRUE(m_view.WaitFor("title Mine"));
-  ASSERT_TRUE(PumpUntil([&] { return m_view.IndexOf("loaded " + two) >= 0 || m_view.Has("loaded about:blank"); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return m_view.IndexOf("loaded " + two) >= 0 || m_view.Has("loaded about:blank"); }));
   EXPECT_FALSE(m_view.Has("navigate " + two));
   EXPECT_EQ(m_view.GetLocationURL(), two);
   EXPECT_TRUE(m_view.SetBodyScrollAuto());
@@ -252,8 +284,10 @@ TEST_F(WebFixture, BorderAndScrollBars) {
     m_view.SetShowBorder(c.border);
     m_view.SetShowScrollbars(c.scrollbars);
     ASSERT_TRUE(m_view.Refresh());
-    ASSERT_TRUE(PumpUntil([&] { return (pixel(0, 150) == kRed) == !c.border && (pixel(392, 150) == kRed) == !c.scrollbars; }))
-        << "left edge " << pixel(0, 150) << ", right edge " << pixel(392, 150);
+    ASSERT_TRUE(PumpUntil([&] {
+      return (pixel(0, 150) == kRed) == !c.border && (pixel(392, 150) == kRed) == !c.scrollbars;
+    })) << "left edge "
+        << pixel(0, 150) << ", right edge " << pixel(392, 150);
   }
 }
 
@@ -282,11 +316,13 @@ TEST_F(WebFixture, AServerThatNeverAnswersEndsInAnError) {
 }
 
 TEST_F(WebFixture, AddressesOfOtherSchemesAreRefused) {
-  for (const char* address : {"lumivex:Application.Exit()", "javascript:alert(1)", "mailto:someone@example.test"}) {
+  for (const char* address :
+       {"lumivex:Application.Exit()", "javascript:alert(1)", "mailto:someone@example.test"}) {
     SCOPED_TRACE(address);
     m_view.events.clear();
     EXPECT_FALSE(m_view.Navigate(address));
-    ASSERT_TRUE(m_view.WaitFor("error " + std::to_string(lvx::media::kWebErrorRefusedScheme) + " " + address));
+    ASSERT_TRUE(
+        m_view.WaitFor("error " + std::to_string(lvx::media::kWebErrorRefusedScheme) + " " + address));
     EXPECT_FALSE(m_view.Has(std::string("navigate ") + address));
   }
   // A page that sends itself to such an address stays where it is: the engine refuses it (with
@@ -331,18 +367,21 @@ TEST_F(WebFixture, ACertificateTheEngineFindsWrongIsRefusedEvenWhenSilent) {
   char folder[] = "/tmp/lvx_web_cert_XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
   const std::string cert = std::string(folder) + "/cert.pem", key = std::string(folder) + "/key.pem";
-  const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext "
-                          "subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert + "' >/dev/null 2>&1";
+  const std::string cmd =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 -addext "
+      "subjectAltName=IP:127.0.0.1 -keyout '" +
+      key + "' -out '" + cert + "' >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl is needed to make a certificate";
-  lvx::nettest::ServerProcess tls({lvx::nettest::Python(), lvx::nettest::ServerScript("loopback_server.py"), "--cert",
-                                   cert, "--key", key});
+  lvx::nettest::ServerProcess tls({lvx::nettest::Python(), lvx::nettest::ServerScript("loopback_server.py"),
+                                   "--cert", cert, "--key", key});
   ASSERT_NE(tls.Port(), 0);
   m_view.SetSilent(true);
   const std::string url = "https://" + tls.Base() + "/file/10";
   ASSERT_TRUE(m_view.Navigate(url));
   ASSERT_TRUE(PumpUntil([&] {
-    return std::any_of(m_view.events.begin(), m_view.events.end(),
-                       [&](const std::string& e) { return e.rfind("error ", 0) == 0 && e.find(url) != std::string::npos; });
+    return std::any_of(m_view.events.begin(), m_view.events.end(), [&](const std::string& e) {
+      return e.rfind("error ", 0) == 0 && e.find(url) != std::string::npos;
+    });
   }));
   EXPECT_FALSE(m_view.Has("loaded " + url));
   std::filesystem::remove_all(folder);
@@ -350,7 +389,8 @@ TEST_F(WebFixture, ACertificateTheEngineFindsWrongIsRefusedEvenWhenSilent) {
 
 TEST_F(WebFixture, PrintsThroughThePrintJob) {
   const std::string out =
-      (std::filesystem::temp_directory_path() / ("lvx_web_print_" + std::to_string(::getpid()) + ".pdf")).string();
+      (std::filesystem::temp_directory_path() / ("lvx_web_print_" + std::to_string(::getpid()) + ".pdf"))
+          .string();
   const std::string previous = ui::SetPrintToFile(out);
   EXPECT_FALSE(m_view.Print(false));  // no document yet
   const std::string one = m_site.Url("/one.html");

@@ -3,12 +3,12 @@
 // shown and navigated in the viewer (what its window shows), zoomed, laid out and printed.
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
-#include <QCoreApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -37,7 +37,8 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);  // around the pages
 
 std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("lvx_pdf_" + std::to_string(::getpid()) + "_" + name)).string();
+  return (std::filesystem::temp_directory_path() / ("lvx_pdf_" + std::to_string(::getpid()) + "_" + name))
+      .string();
 }
 
 struct Page {
@@ -55,8 +56,10 @@ std::string WritePdf(const std::string& name) {
   QPainter* painter = nullptr;
   for (const Page& page : kPages) {
     writer.setPageSize(QPageSize(QSizeF(page.width, page.height), QPageSize::Point));
-    if (painter == nullptr) painter = new QPainter(&writer);
-    else writer.newPage();
+    if (painter == nullptr)
+      painter = new QPainter(&writer);
+    else
+      writer.newPage();
     painter->fillRect(QRectF(0, 0, page.width, page.height),
                       QColor(GetRValue(page.colour), GetGValue(page.colour), GetBValue(page.colour)));
   }
@@ -275,15 +278,13 @@ TEST_F(ViewerFixture, LayoutsAndPageModes) {
   ASSERT_TRUE(m_view.LoadFile(s_pdf));
   struct Case {
     const char* layout;
-    int page;                      // shown before the check
-    COLORREF left, right;          // the left and right quarter of the window near its top
+    int page;              // shown before the check
+    COLORREF left, right;  // the left and right quarter of the window near its top
   };
   const Case cases[] = {
-      {"TwoColumnLeft", 1, kRed, kGreen},
-      {"TwoPageLeft", 2, kRed, kGreen},
+      {"TwoColumnLeft", 1, kRed, kGreen}, {"TwoPageLeft", 2, kRed, kGreen},
       {"TwoPageRight", 1, kGrey, kRed},  // the first page stands alone, as a right-hand page
-      {"TwoPageRight", 2, kGreen, kBlue},
-      {"SinglePage", 2, kGreen, kGreen},
+      {"TwoPageRight", 2, kGreen, kBlue}, {"SinglePage", 2, kGreen, kGreen},
       {"DontCare", 1, kRed, kRed},
   };
   for (const Case& c : cases) {
@@ -384,7 +385,8 @@ TEST_F(ViewerFixture, PrintsPagesThroughThePrintJob) {
     if (doc.load(QString::fromStdString(out)) != QPdfDocument::Error::None) return colours;
     for (int i = 0; i < doc.pageCount(); ++i) {
       const QImage image = doc.render(i, QSize(264, 204));
-      colours.push_back(RGB(qRed(image.pixel(132, 102)), qGreen(image.pixel(132, 102)), qBlue(image.pixel(132, 102))));
+      colours.push_back(
+          RGB(qRed(image.pixel(132, 102)), qGreen(image.pixel(132, 102)), qBlue(image.pixel(132, 102))));
     }
     return colours;
   };
@@ -397,7 +399,9 @@ TEST_F(ViewerFixture, PrintsPagesThroughThePrintJob) {
       {"pages 2 to 3", [&] { return m_view.PrintPageRange(2, 3, true); }, {kGreen, kBlue}},
       {"all pages", [&] { return m_view.PrintAllPages(false); }, {kRed, kGreen, kBlue}},
       {"a range past the end", [&] { return m_view.PrintPageRange(3, 9, true); }, {kBlue}},
-      {"the dialog without a display prints all", [&] { return m_view.PrintWithDialog(); }, {kRed, kGreen, kBlue}},
+      {"the dialog without a display prints all",
+       [&] { return m_view.PrintWithDialog(); },
+       {kRed, kGreen, kBlue}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -61,7 +61,10 @@ Bytes Body(const Bytes& rect) {
 
 Bytes Plain(char first, std::uint8_t version, const Bytes& body) {
   ByteBuilder b;
-  b.U8(static_cast<std::uint8_t>(first)).Raw("WS").U8(version).U32(static_cast<std::uint32_t>(8 + body.size()));
+  b.U8(static_cast<std::uint8_t>(first))
+      .Raw("WS")
+      .U8(version)
+      .U32(static_cast<std::uint32_t>(8 + body.size()));
   return b.Raw(body).Bytes();
 }
 
@@ -90,13 +93,14 @@ bool Read(const Bytes& file, SwfHeader& header) {
 }
 
 std::string TempPath(const std::string& name) {
-  return (std::filesystem::temp_directory_path() / ("lvx_swf_" + std::to_string(::getpid()) + "_" + name)).string();
+  return (std::filesystem::temp_directory_path() / ("lvx_swf_" + std::to_string(::getpid()) + "_" + name))
+      .string();
 }
 
 std::string WriteFile(const std::string& name, const Bytes& bytes) {
   const std::string path = TempPath(name);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -158,8 +162,8 @@ TEST(SwfHeader, BitReaderReadsMostSignificantBitFirstAndSignExtends) {
   lvx::media::SwfBitReader bits(h);
   bits.Reset(0);
   EXPECT_EQ(bits.ReadBits(3), 0b101u);
-  EXPECT_EQ(bits.ReadSignedBits(3), -4);   // 100
-  EXPECT_EQ(bits.ReadSignedBits(4), -1);   // 11 | 11, across the byte boundary
+  EXPECT_EQ(bits.ReadSignedBits(3), -4);  // 100
+  EXPECT_EQ(bits.ReadSignedBits(4), -1);  // 11 | 11, across the byte boundary
   EXPECT_EQ(bits.ReadBits(6), 0u);
   bits.Reset(0);
   EXPECT_EQ(bits.ReadBits(16), 0b1011'0011'1100'0000u);
