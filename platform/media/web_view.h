@@ -21,7 +21,9 @@
 // (so a run without a display writes them to standard error and goes on).
 //
 // Events reach the handlers (On...) from the event loop, in the order they happened, never from
-// inside a call of this window: a handler may navigate, load text or destroy the view.
+// inside a call of this window: a handler may navigate, load text or destroy the view. They come
+// as a private message of the view: a class that handles OnMessage hands on what it does not
+// know to WebView::OnMessage.
 
 #include <memory>
 #include <string>
