@@ -324,7 +324,8 @@ TEST(RuntimeExecutable, ACleanRunExitsWithItsCodeUnderTheSanitizers) {
   ProjectWriter writer;
   auto page = std::make_unique<CLumivexMenuPage>();
   page->m_name = "Only";
-  page->FindEvent("On Show")->SetScript("Application.Exit(0)");
+  // A project that plays sound, so that the sound library starts.
+  page->FindEvent("On Show")->SetScript("Audio.Stop(-3)\nApplication.Exit(0)");
   writer.m_pages.push_back(std::move(page));
   std::string error;
   ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
