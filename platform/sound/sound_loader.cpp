@@ -13,7 +13,7 @@
 namespace lvx::sound {
 namespace {
 
-const SoundEntries* Entries() {
+const SoundEntries* SoundModule() {
   static const SoundEntries* const entries = [] {
     const auto get = reinterpret_cast<SoundEntriesFn>(base::ModuleSymbol(kSoundModule, kSoundEntry));
     return get ? get() : nullptr;
@@ -26,38 +26,38 @@ void MixKit(void* kit, std::int16_t* out, int frames) { static_cast<SoundKit*>(k
 }  // namespace
 
 bool OpenOutput(int output, int rate, int softwareChannels, unsigned flags) {
-  const SoundEntries* e = Entries();
+  const SoundEntries* e = SoundModule();
   return e && e->openOutput(output, rate, softwareChannels, flags);
 }
 
 void CloseOutput() {
   // Nothing can be open before the module was loaded for an open.
   if (base::ModuleLoaded(kSoundModule)) {
-    if (const SoundEntries* e = Entries()) e->closeOutput();
+    if (const SoundEntries* e = SoundModule()) e->closeOutput();
   }
 }
 
-bool IsOutputOpen() { return base::ModuleLoaded(kSoundModule) && Entries() && Entries()->isOutputOpen(); }
+bool IsOutputOpen() { return base::ModuleLoaded(kSoundModule) && SoundModule() && SoundModule()->isOutputOpen(); }
 
 void AttachMixer(SoundKit* kit) {
   // Detaching from an output that was never loaded has nothing to do.
   if (!kit && !base::ModuleLoaded(kSoundModule)) return;
-  if (const SoundEntries* e = Entries()) e->attachMixer(kit ? &MixKit : nullptr, kit);
+  if (const SoundEntries* e = SoundModule()) e->attachMixer(kit ? &MixKit : nullptr, kit);
 }
 
 const char* GetOutputDriverName() {
   if (!base::ModuleLoaded(kSoundModule)) return "";
-  const SoundEntries* e = Entries();
+  const SoundEntries* e = SoundModule();
   return e ? e->outputDriverName() : "";
 }
 
 std::unique_ptr<Decoder> OpenDecoder(const std::string& path) {
-  const SoundEntries* e = Entries();
+  const SoundEntries* e = SoundModule();
   return e ? e->openFile(path) : nullptr;
 }
 
 std::unique_ptr<Decoder> OpenDecoderFromMemory(std::vector<std::uint8_t> bytes) {
-  const SoundEntries* e = Entries();
+  const SoundEntries* e = SoundModule();
   return e ? e->openMemory(std::move(bytes)) : nullptr;
 }
 
