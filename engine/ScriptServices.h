@@ -24,6 +24,14 @@ using ScriptLibraryTable = std::span<const ScriptLibraryRegistration>;
 // A Yes/No question (caption, text); true for Yes.
 using YesNoPrompt = std::function<bool(const std::string& caption, const std::string& text)>;
 
+// What the layers above the engine hand their libraries beside these services (core's
+// CLibraryServices: the document, the frame, the open dialogs). The engine only keeps it; the
+// libraries find it through their state (script/LibraryServices.h).
+class IScriptHost {
+ public:
+  virtual ~IScriptHost() = default;
+};
+
 struct CScriptServices {
   // The runtime's own error box; empty: standard error.
   ErrorReporter reportError;
@@ -38,6 +46,8 @@ struct CScriptServices {
   YesNoPrompt askYesNo;
   // Whether the status window shows (a long operation then reports to it); empty: hidden.
   std::function<bool()> isStatusDlgShowing;
+  // The libraries' services of the layers above; null: none (a bare engine).
+  IScriptHost* host = nullptr;
 };
 
 // Where project paths are looked up: the executable's folder and the project's data folder

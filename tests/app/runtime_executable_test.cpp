@@ -204,6 +204,14 @@ TEST(RuntimeExecutable, MissingOrDamagedDataFileAndMissingDisplay) {
   RunResult run = RunProject(dir, "Nothing");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.errors.find("Error: Could not find data file."), std::string::npos) << run.errors;
+  // Where it looked, in order, and the name it went by (the message is one line here).
+  const std::size_t first = run.errors.find("Looked for:");
+  const std::size_t inFolder = run.errors.find(dir.Path() + "/Lumivex/Nothing.cdd", first);
+  const std::size_t beside = run.errors.find(dir.Path() + "/Nothing.cdd", inFolder);
+  EXPECT_NE(first, std::string::npos) << run.errors;
+  EXPECT_NE(inFolder, std::string::npos) << run.errors;
+  EXPECT_NE(beside, std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("as started: " + dir.Path() + "/Nothing)", beside), std::string::npos) << run.errors;
 
   // A data file beside the link (not in "Lumivex/") whose project stream is cut short.
   ProjectWriter broken;

@@ -34,12 +34,12 @@ public:
   }
   ui::Window* GetControlWnd(bool) override { return nullptr; }
   void Draw(ui::Window*, ui::DC* dc, ui::ToolTip*, int) override { dc->FillSolidRect(GetRect(), m_colour); }
-  void OnMouseOver(ui::Window*, IObjectHost*, int, int) override {
-    if (CRuntimeView* view = GetRuntimeView()) view->SetObjectCursor(GetCursor());
+  void OnMouseOver(ui::Window* wnd, int, int) override {
+    if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(wnd, GetCursor());
   }
-  void OnLButtonDown(ui::Window*, IObjectHost*, int, int) override { Log() += GetName() + ":down;"; }
-  void OnLButtonUp(ui::Window*, IObjectHost*, int, int) override { Log() += GetName() + ":click;"; }
-  void OnRButtonDown(ui::Window*, IObjectHost*, int, int) override { Log() += GetName() + ":rdown;"; }
+  void OnLButtonDown(ui::Window*, int, int) override { Log() += GetName() + ":down;"; }
+  void OnLButtonUp(ui::Window*, int, int) override { Log() += GetName() + ":click;"; }
+  void OnRButtonDown(ui::Window*, int, int) override { Log() += GetName() + ":rdown;"; }
   static std::string& Log() {
     static std::string log;
     return log;
@@ -47,6 +47,19 @@ public:
 
 private:
   COLORREF m_colour;
+};
+
+// A kind with news of its own: a notice handed back runs its "On News" event with the payload.
+class NewsBox : public PaintedBox {
+public:
+  explicit NewsBox(const char* name) : PaintedBox(name, lvx::base::Rect{200, 0, 250, 50}, 0) {
+    m_events.push_back(std::make_unique<CKTEvent>("On News", "", ""));
+  }
+  void OnOwnNotice(int value, int detail) override {
+    Log() += GetName() + ":" + std::to_string(value) + ";";
+    FireEvent("On News",
+              ThisPrefix(m_name) + EventPrefix("local e_Value = %d; local e_Detail = %d;", {value, detail}));
+  }
 };
 
 // A windowed object: its control window is made on its first paint, as the real kinds do.

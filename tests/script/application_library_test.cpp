@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "classlib/services/KTRegistry.h"
 #include "core/MainFrame.h"
@@ -198,6 +199,28 @@ TEST(ApplicationSleep, WithoutAWindowLayerItStillWaits) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r[0], "0");
   EXPECT_GE(elapsed.count(), 22);  // each wait ends past its duration
+}
+
+// A duration that is not a finite number waits as no number does: it ends at once. The wait's
+// slices come to the test, which ends a wait that goes on past 50 of them as a script error.
+TEST(ApplicationSleep, DurationsThatAreNotFiniteDoNotWaitForever) {
+  LuaTestEngine lua;
+  lua_State* L = lua.Engine().GetState();
+  int slices = 0;
+  lua.Engine().Services().waitMessages = [&slices, L](int milliseconds) {
+    if (++slices > 50) luaL_error(L, "the wait goes on");
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return true;
+  };
+  for (const char* duration : {"0/0", "math.huge", "-math.huge", "-(0/0)"}) {
+    SCOPED_TRACE(duration);
+    slices = 0;
+    const LuaResult r = lua.Eval(std::string("Application.SetLastError(5) Application.Sleep(") + duration +
+                                 ") return Application.GetLastError()");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r[0], "0");
+    EXPECT_FALSE(lua.Doc().IsSleeping());
+  }
 }
 
 class ApplicationScripts : public lvx::servicetest::ServicesTest {

@@ -124,6 +124,41 @@ TEST_F(DialogLibrary, SplashImageWaitsForItsTimeOrASkip) {
   }
 }
 
+// Closes a splash still showing when its timer fires and notes that it had to.
+class SplashWatchdog : public ui::Window {
+ public:
+  explicit SplashWatchdog(int milliseconds) {
+    CreateFrame("watchdog", ui::WS_Popup, lvx::base::Rect{0, 0, 1, 1});
+    SetTimer(1, static_cast<ui::UINT>(milliseconds));
+  }
+  bool closedOne = false;
+
+ protected:
+  void OnTimer(ui::UINT) override {
+    for (ui::Window* w : ui::Window::GetTopLevelWindows())
+      if (auto* splash = dynamic_cast<CSplashImageWnd*>(w)) {
+        closedOne = true;
+        splash->PostClose();
+      }
+  }
+};
+
+// A limit that is not a finite number ends the splash as 0 does, after its first whole second;
+// no limit would pass NaN or an infinity.
+TEST_F(DialogLibrary, SplashImageLimitsThatAreNotFiniteEndTheSplash) {
+  lvx::test::TempDir dir;
+  const std::string file = dir.Make("splash.bmp");
+  lvx::image::testing::WriteFile(file, lvx::image::testing::MakeBmp(40, 30, 24));
+  for (const char* seconds : {"0/0", "math.huge", "-(0/0)"}) {
+    SCOPED_TRACE(seconds);
+    SplashWatchdog watchdog(15000);
+    const std::string call = "Dialog.SplashImage('" + file + "', " + seconds + ")";
+    const ScriptCase run[] = {{call.c_str(), "nil", 0}};
+    lvx::test::RunScriptCases(lua, run);
+    EXPECT_FALSE(watchdog.closedOne);
+  }
+}
+
 TEST_F(DialogLibrary, DialogExWithoutAnOpenDialog) {
   const ScriptCase cases[] = {
       {"DialogEx.GetWndHandle()", "-1", 0},

@@ -119,8 +119,8 @@ struct ShownProject {
   }
   // Pumps until done() (at most two seconds), then a little more so that a stray posted
   // message is handled before the caller looks.
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  bool PumpUntil(const std::function<bool()>& done, int seconds = 2) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     bool met = done();
     while (!met && std::chrono::steady_clock::now() < end) {
       ui::Application::Get()->PumpMessages();
@@ -336,6 +336,15 @@ TEST(PageLibrary, TimersTickIntoOnTimerWithTheirIdAndStop) {
     EXPECT_TRUE(run.RunToEnd(c.script));
     EXPECT_EQ(run.lua.Doc().GetLastErrorCode(), 0);
     EXPECT_EQ(run.frame->GetPageTimers(), c.timers);
+  }
+
+  // A period that is not a finite number is the default period, not a timer that never ticks.
+  for (const char* period : {"math.huge", "0/0", "-math.huge"}) {
+    SCOPED_TRACE(period);
+    run.lua.Eval("ticks = {}");
+    EXPECT_TRUE(run.RunToEnd(std::string("Page.StartTimer(") + period + ", 4)"));
+    EXPECT_TRUE(run.PumpUntil([&] { return run.Global("ticks[4]") != "nil"; }, 20));
+    EXPECT_TRUE(run.RunToEnd("Page.StopTimer(4)"));
   }
 }
 
