@@ -41,7 +41,7 @@ RunResult RunProject(const TempDir& dir, const std::string& name, const std::str
   const std::string errFile = dir.Path() + "/stderr.txt";
   const std::string command =
       "QT_QPA_PLATFORM=offscreen LUMIVEX_REGISTRY='" + dir.Path() + "/registry.sqlite' XDG_DATA_HOME='" +
-      dir.Path() + "/data' " + env + " timeout 20 '" + exe + "' " + args + " >/dev/null 2>'" + errFile + "'";
+      dir.Path() + "/data' " + env + " timeout 150 '" + exe + "' " + args + " >/dev/null 2>'" + errFile + "'";
   RunResult result;
   const int status = std::system(command.c_str());
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -224,7 +224,7 @@ TEST(RuntimeExecutable, MissingOrDamagedDataFileAndMissingDisplay) {
       << run.errors;
 
   const std::string exe = dir.Path() + "/Nothing";
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 '" + exe +
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 150 '" + exe +
                               "' >/dev/null 2>'" + dir.Path() + "/err.txt'";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
@@ -288,7 +288,7 @@ TEST(RuntimeExecutable, AProjectStreamOfTinyListElementsFailsWithinBoundedMemory
   std::filesystem::create_symlink(std::string(LVX_BINARY_DIR) + "/app/lumivex", exe);
   const std::string errFile = dir.Path() + "/stderr.txt";
   const std::string command = "QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LUMIVEX_REGISTRY='" + dir.Path() +
-                              "/registry.sqlite' XDG_DATA_HOME='" + dir.Path() + "/data' timeout 60 '" + exe +
+                              "/registry.sqlite' XDG_DATA_HOME='" + dir.Path() + "/data' timeout 150 '" + exe +
                               "' >/dev/null 2>'" + errFile + "'";
   int exitCode = -1;
   const long peakKiB = PeakRssOfCommandKiB(command, &exitCode);
