@@ -5,7 +5,7 @@
 // plays: the output then starts at the first sound.
 
 class CLumivexProjectInfo;
-class CProjectStreamHeader;
+struct CProjectStreamHeader;
 struct CProjectData;
 
 // From the head of the project stream alone: background music, the standard object sounds, a
