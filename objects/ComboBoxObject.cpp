@@ -33,6 +33,9 @@ ObjectKind DescribeComboBoxKind() {
   kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
   kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus | kRoleFocusInChild | kRoleHitByControlWindow |
                kRoleTextFromControl;
+  kind.scriptCreatable = true;
+  kind.controlIds = {4000, 4199, true};
+  kind.recordClasses = {RUNTIME_CLASS(CListBoxItem)};
   kind.create = &CreateComboBox;
   kind.library = "ComboBox";
   return kind;
@@ -144,7 +147,7 @@ void CLumivexComboBoxObject::Draw(ui::Window* pPageWnd, ui::DC*, ui::ToolTip*, i
 
 void CLumivexComboBoxObject::CreateControl(ui::Window* pageWnd) {
   if (pageWnd == nullptr) return;
-  m_controlId = AllocateControlId(GetHost(), &CControlIdPools::m_comboBox);
+  m_controlId = AllocateControlId(GetHost(), GetKind());
   ui::ComboBoxStyle style;
   style.editable = m_comboStyle == 1;
   style.sort = m_sort != 0;
@@ -153,7 +156,7 @@ void CLumivexComboBoxObject::CreateControl(ui::Window* pageWnd) {
   m_pComboBox = std::make_unique<CKTComboBox>(this, false);
   if (!m_pComboBox->Create(pageWnd, m_rect, m_controlId, style)) {
     m_pComboBox.reset();
-    ReleaseControlId(GetHost(), &CControlIdPools::m_comboBox, m_controlId);
+    ReleaseControlId(GetHost(), GetKind(), m_controlId);
     return;
   }
   m_pComboBox->ShowWindow(ui::Show::Hide);
@@ -210,7 +213,7 @@ void CLumivexComboBoxObject::SaveItemsFromControl() {
 void CLumivexComboBoxObject::ReleaseResources() {
   if (!m_pComboBox) return;
   SaveItemsFromControl();
-  ReleaseControlId(GetHost(), &CControlIdPools::m_comboBox, m_controlId);
+  ReleaseControlId(GetHost(), GetKind(), m_controlId);
   if (m_pComboBox->IsWindow()) m_pComboBox->DestroyWindow();
   m_pComboBox.reset();
 }
