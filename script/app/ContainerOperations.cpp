@@ -64,8 +64,9 @@ int DeleteContainerObject(CLumivexMenuPage& container, const std::string& name, 
 int CreateContainerObject(lua_State* L, CLumivexMenuPage& container, const std::string& name, int kind,
                           const ObjectFactoryPlace& place) {
   if (L == nullptr) return kResultSuccess;
-  for (const CLumivexBaseObject* object : container.GetObjectSnapshot())
-    if (object->GetName() == name) return kResultNameTaken;
+  const std::size_t count = container.GetObjectCount();
+  for (std::size_t i = 0; i < count; ++i)
+    if (container.GetObjectAt(i)->GetName() == name) return kResultNameTaken;
   const ObjectKind* description = FindObjectKind(kind);
   if (description == nullptr || !description->scriptCreatable) return kResultBadObjectKind;
   if (description->create == nullptr || description->readProperties == nullptr) return kResultCannotCreate;
@@ -81,7 +82,8 @@ int CreateContainerObject(lua_State* L, CLumivexMenuPage& container, const std::
   if (place.tooltips != nullptr) {
     // The next number after those the window gave its objects; the text comes on demand.
     int last = 0;
-    for (const CLumivexBaseObject* other : container.GetObjectSnapshot()) last = std::max(last, other->GetToolId());
+    for (std::size_t i = 0; i < container.GetObjectCount(); ++i)
+      last = std::max(last, container.GetObjectAt(i)->GetToolId());
     place.tooltips->AddTool(last + 1, rect);
     added->SetToolId(last + 1);
   }
