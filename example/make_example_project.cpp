@@ -270,10 +270,10 @@ if Visits[this] == 1 then
   local function with(t) for k, v in pairs(font) do t[k] = v end return t end
   Page.CreateObject(1, "FormsTitle", with({X = 20, Y = 10, Text = "Form controls made by the page's script",
     FontSize = 16, FontWeight = 700, ColorNormal = 16777215}))
-  Page.CreateObject(7, "Name", with({X = 20, Y = 50, Width = 220, Height = 24, Placeholder = "Your name",
+  Page.CreateObject(7, "Name", with({X = 20, Y = 50, Width = 220, Height = 24, Text = "Your name",
     TooltipText = "A single-line input"}))
   Page.CreateObject(7, "Secret", with({X = 20, Y = 82, Width = 220, Height = 24, InputStyle = 1,
-    Placeholder = "A password", TooltipText = "Typed characters are hidden"}))
+    Text = "secret", TooltipText = "A password: typed characters are hidden"}))
   Page.CreateObject(7, "Notes", with({X = 20, Y = 114, Width = 220, Height = 70, Multiline = true,
     Text = "Notes of several lines", BackgroundColor = 15794175}))
   Page.CreateObject(9, "Fruits", with({X = 260, Y = 50, Width = 150, Height = 134, Sort = true,
@@ -283,12 +283,11 @@ if Visits[this] == 1 then
   for _, colour in ipairs({"Red", "Green", "Blue"}) do ComboBox.AddItem("Colour", colour) end
   ComboBox.SetSelected("Colour", 1)
   Page.CreateObject(15, "Music", with({X = 430, Y = 90, Width = 180, Height = 22, Text = "Background music",
-    Checked = true, ColorNormal = 16777215}))
-  Page.CreateObject(15, "Sounds", with({X = 430, Y = 116, Width = 180, Height = 22, Text = "Button sounds",
-    ColorNormal = 16777215}))
+    Checked = true}))
+  Page.CreateObject(15, "Sounds", with({X = 430, Y = 116, Width = 180, Height = 22, Text = "Button sounds"}))
   for i, size in ipairs({"Small", "Medium", "Large"}) do
     Page.CreateObject(13, "Size" .. size, with({X = 20 + (i - 1) * 110, Y = 200, Width = 100, Height = 22,
-      GroupID = "Size", Value = size, Text = size, Checked = size == "Medium", ColorNormal = 16777215}))
+      GroupID = "Size", Value = size, Text = size, Checked = size == "Medium"}))
   end
   Page.CreateObject(11, "Done", with({X = 20, Y = 240, Width = 390, Height = 22, MinRange = 0, MaxRange = 6,
     Step = 1, Text = "Progress"}))
