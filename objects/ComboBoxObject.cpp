@@ -146,8 +146,9 @@ void CLumivexComboBoxObject::Draw(ui::Window* pPageWnd, ui::DC*, ui::ToolTip*, i
 }
 
 void CLumivexComboBoxObject::CreateControl(ui::Window* pageWnd) {
-  if (pageWnd == nullptr) return;
-  m_controlId = AllocateControlId(GetHost(), GetKind());
+  // Never on a parent that is gone: the control would outlive it.
+  if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
+  m_controlId = AllocateControlId(ControlHost(), GetKind());
   ui::ComboBoxStyle style;
   style.editable = m_comboStyle == 1;
   style.sort = m_sort != 0;
@@ -156,7 +157,7 @@ void CLumivexComboBoxObject::CreateControl(ui::Window* pageWnd) {
   m_pComboBox = std::make_unique<CKTComboBox>(this, false);
   if (!m_pComboBox->Create(pageWnd, m_rect, m_controlId, style)) {
     m_pComboBox.reset();
-    ReleaseControlId(GetHost(), GetKind(), m_controlId);
+    ReleaseControlId(ControlHost(), GetKind(), m_controlId);
     return;
   }
   m_pComboBox->ShowWindow(ui::Show::Hide);
@@ -213,7 +214,7 @@ void CLumivexComboBoxObject::SaveItemsFromControl() {
 void CLumivexComboBoxObject::ReleaseResources() {
   if (!m_pComboBox) return;
   SaveItemsFromControl();
-  ReleaseControlId(GetHost(), GetKind(), m_controlId);
+  ReleaseControlId(ControlHost(), GetKind(), m_controlId);
   if (m_pComboBox->IsWindow()) m_pComboBox->DestroyWindow();
   m_pComboBox.reset();
 }

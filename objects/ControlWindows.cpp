@@ -4,13 +4,13 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
-int AllocateControlId(IObjectHost* host, int kind) {
+int AllocateControlId(IObjectControlHost* host, int kind) {
   CControlIdPools* pools = host ? host->GetControlIdPools() : nullptr;
   CUniqueWindowIDMgr* pool = pools ? pools->ForKind(kind) : nullptr;
   return pool ? pool->Allocate() : -1;
 }
 
-void ReleaseControlId(IObjectHost* host, int kind, int& id) {
+void ReleaseControlId(IObjectControlHost* host, int kind, int& id) {
   CControlIdPools* pools = host ? host->GetControlIdPools() : nullptr;
   if (CUniqueWindowIDMgr* pool = pools ? pools->ForKind(kind) : nullptr) pool->Release(id);
   id = 0;

@@ -65,7 +65,7 @@ void CLVXListBox::OnLButtonDblClk(ui::UINT, ui::Point) {
   const bool visible = owner->IsVisible(), enabled = owner->IsEnabled();
   owner->FireThisEvent("On Double-Click");
   if (owner->IsVisible() != visible || owner->IsEnabled() != enabled) {
-    if (IObjectHost* host = owner->GetHost()) host->RefreshHoverState();
+    if (IObjectDisplayHost* host = owner->DisplayHost()) host->RefreshHoverState();
   }
 }
 
@@ -165,9 +165,9 @@ void CLumivexListBoxObject::Draw(ui::Window* pPageWnd, ui::DC*, ui::ToolTip*, in
 }
 
 void CLumivexListBoxObject::CreateControl(ui::Window* pageWnd) {
-  if (pageWnd == nullptr) return;
-  IObjectHost* host = GetHost();
-  m_controlId = AllocateControlId(host, GetKind());
+  // Never on a parent that is gone: the control would outlive it.
+  if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
+  m_controlId = AllocateControlId(ControlHost(), GetKind());
 
   ui::ListBoxStyle style;
   style.checkBoxes = m_listType != 0;
@@ -183,7 +183,7 @@ void CLumivexListBoxObject::CreateControl(ui::Window* pageWnd) {
   else window = std::make_unique<CLVXListBox>(this, false);
   // A window that cannot be made leaves the object without one; the next drawing tries again.
   if (!window->Create(pageWnd, Rect{0, 0, 0, 0}, m_controlId, style)) {
-    ReleaseControlId(host, GetKind(), m_controlId);
+    ReleaseControlId(ControlHost(), GetKind(), m_controlId);
     return;
   }
   window->ShowWindow(ui::Show::Hide);
@@ -232,7 +232,7 @@ bool CLumivexListBoxObject::InsertIntoControl(int position) {
 
 void CLumivexListBoxObject::ReleaseResources() {
   if (!m_pListBox && !m_pCheckListBox) return;
-  ReleaseControlId(GetHost(), GetKind(), m_controlId);
+  ReleaseControlId(ControlHost(), GetKind(), m_controlId);
   for (CLVXListBox* w : {static_cast<CLVXListBox*>(m_pListBox.get()), static_cast<CLVXListBox*>(m_pCheckListBox.get())}) {
     if (w != nullptr && w->IsWindow()) w->DestroyWindow();
   }

@@ -76,7 +76,7 @@ void CLumivexProgressObject::Serialize(CArchive& ar) {
 void CLumivexProgressObject::Draw(ui::Window* pageWnd, ui::DC*, ui::ToolTip*, int) {
   if (!m_control) {
     if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
-    m_controlId = AllocateControlId(GetHost(), GetKind());
+    m_controlId = AllocateControlId(ControlHost(), GetKind());
     m_control = std::make_unique<CKTProgressCtrl>(m_useCustomColors);
     if (!m_control->Create(pageWnd, m_rect, m_controlId, m_style == 1, m_orientation == 1, true, !m_useCustomColors)) {
       ReleaseResources();
@@ -105,7 +105,7 @@ void CLumivexProgressObject::ShowControl(bool show) {
 
 void CLumivexProgressObject::ReleaseResources() {
   if (!m_control) return;
-  ReleaseControlId(GetHost(), GetKind(), m_controlId);
+  ReleaseControlId(ControlHost(), GetKind(), m_controlId);
   std::unique_ptr<CKTProgressCtrl> control = std::move(m_control);
   control->m_owner = nullptr;
   if (control->IsWindow()) control->DestroyWindow();

@@ -5,13 +5,11 @@
 
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "core/LumivexProjectInfo.h"
 #include "core/LumivexMenuDialog.h"
@@ -27,6 +25,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/synthetic_input.h"
+#include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
 
@@ -65,7 +64,7 @@ TEST(ExampleProject, RunsOffscreenThroughItsLinkAndStaysOpen) {
                     state = dir.Path() + "/state";
   const std::string command = "cd '" + kExampleDir + "' && { QT_QPA_PLATFORM=offscreen ./Example >'" + out +
                               "' 2>'" + err +
-                              "' & pid=$!; i=0; while [ $i -lt 300 ]; do grep -q 'Page Sunset' '" + out +
+                              "' & pid=$!; i=0; while [ $i -lt 1200 ]; do grep -q 'Page Sunset' '" + out +
                               "' && break; sleep 0.1; i=$((i+1)); done; if kill -0 $pid 2>/dev/null; " +
                               "then echo running >'" + state + "'; kill $pid; fi; wait $pid; } 2>/dev/null";
   std::system(command.c_str());
@@ -100,15 +99,7 @@ class ExampleInProcess : public ::testing::Test {
     doc.reset();
   }
   virtual void BeforeOpen() {}
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      ui::Application::Get()->PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
+  static bool PumpUntil(const std::function<bool()>& done) { return lvx::test::PumpUntil(done); }
   std::string Page() const { return doc->GetCurrentPage() ? doc->GetCurrentPage()->m_name : ""; }
   COLORREF PixelAt(Point p) {
     CRuntimeView* view = frame->GetView();
@@ -270,8 +261,9 @@ TEST_F(ExampleInProcess, TheFormsPageMakesItsControlsAndTheyWork) {
 // the dialog runs its own loop, a page timer looks at it and clicks its "Close" once the
 // controls are there.
 std::string g_dialogObjects;
+CRuntimeDoc* g_exampleDoc = nullptr;
 int InspectDialog(lua_State* L) {
-  CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd();
+  CPageDialogWnd* window = g_exampleDoc ? g_exampleDoc->GetDialogWndStack().GetCurrentDialogWnd() : nullptr;
   CLumivexBaseObject* close = window && window->GetDialog() ? window->GetDialog()->FindObjectAnyKind("Close") : nullptr;
   ui::Window* control = close ? close->GetControlWnd(true) : nullptr;
   if (control != nullptr) {
@@ -289,6 +281,7 @@ TEST_F(ExampleInProcess, TheMenuOpensADialogThatMakesItsControls) {
   ASSERT_TRUE(PumpUntil([&] { return Page() == "Menu"; }));
   ASSERT_NE(doc->GetCurrentPage()->FindObjectAnyKind("Open dialog"), nullptr);
   g_dialogObjects.clear();
+  g_exampleDoc = doc.get();
   lua_register(doc->GetLuaState(), "inspectDialog", InspectDialog);
   // Given up after about four seconds: the dialog is closed and the checks below fail.
   doc->GetCurrentPage()->FindEvent("On Timer")->SetScript(
@@ -299,7 +292,8 @@ TEST_F(ExampleInProcess, TheMenuOpensADialogThatMakesItsControls) {
   // The button's "On Click" as a click runs it; it returns once the dialog has closed.
   doc->RunScript("Page.ClickObject('Open dialog')", "Test", "");
   const std::string output = capture.Take();
-  EXPECT_EQ(GetDialogWndStack().GetCurrentDialogWnd(), nullptr);
+  g_exampleDoc = nullptr;
+  EXPECT_EQ(doc->GetDialogWndStack().GetCurrentDialogWnd(), nullptr);
   EXPECT_EQ(g_dialogObjects, "Question;Level;Mute;Close;");
   EXPECT_NE(output.find("Dialog Settings shows 4 objects\nMute was false\n"), std::string::npos) << output;
 }

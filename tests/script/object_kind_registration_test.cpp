@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/ObjectKind.h"
+#include "objects/ObjectNotice.h"
 #include "platform/ui/synthetic_input.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
@@ -17,8 +18,9 @@ using lvx::base::Rect;
 
 constexpr int kSwatchKind = 1077;
 
-// A square of one colour; a click swaps it for its second colour, runs "On Click" and asks the
-// window that shows its container to paint it again.
+// A square of one colour. A click is news it tells its container (a notice of its own); core hands
+// the notice back, and the swatch then swaps its colour for the second one, asks the window that
+// shows its container to paint it again and runs "On Click".
 class CSwatchObject : public CLumivexBaseObject {
   DECLARE_SERIAL(CSwatchObject)
  public:
@@ -31,14 +33,17 @@ class CSwatchObject : public CLumivexBaseObject {
   void Draw(ui::Window*, ui::DC* dc, ui::ToolTip*, int) override {
     if (m_visible && dc != nullptr) dc->FillSolidRect(m_rect, m_colour);
   }
-  void OnLButtonUp(ui::Window*, IObjectHost* host, int, int) override {
+  void OnLButtonUp(ui::Window*, int, int) override { m_answers.push_back(NotifyContainer(ObjectNoticeCode::kOwnEvent, 7)); }
+  void OnOwnNotice(int value, int) override {
+    if (value != 7) return;
     std::swap(m_colour, m_other);
-    if (host != nullptr) host->InvalidateCurrentContainer(m_rect);
+    if (IObjectDisplayHost* host = DisplayHost()) host->InvalidateCurrentContainer(m_rect);
     FireEvent("On Click", ThisPrefix(GetName()));
   }
 
   std::uint32_t m_colour = RGB(0, 0, 0);
   std::uint32_t m_other = RGB(255, 255, 0);
+  std::vector<std::intptr_t> m_answers;
 };
 
 IMPLEMENT_SERIAL(CSwatchObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
@@ -120,6 +125,10 @@ TEST_F(KindRegistration, ATestKindIsMadePaintedClickedAndHeardThroughItsDescript
   ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, Point{60, 50});
   EXPECT_TRUE(PumpUntil([&] { return Log() == "click:S"; })) << Log();
   EXPECT_TRUE(PumpUntil([&] { return pixel() == RGB(0, 255, 0); }));
+  // Core answered the notice (a notice nobody answers gives kNoNoticeAnswer).
+  const auto* swatch = dynamic_cast<CSwatchObject*>(doc->GetCurrentPage()->FindObject("S", kSwatchKind));
+  ASSERT_NE(swatch, nullptr);
+  EXPECT_EQ(swatch->m_answers, std::vector<std::intptr_t>{0});
 
   // Its reader's code refuses the object; deleting the made one clears the page.
   Run("Page.CreateObject(" + std::to_string(kSwatchKind) + ", 'R', {Refuse = 4321}) refused = "
