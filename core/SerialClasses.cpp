@@ -13,7 +13,6 @@
 #include "core/LumivexProjectInfo.h"
 #include "core/MissingTechnologyItemRT.h"
 #include "core/ProjectGlobals.h"
-#include "objects/ListBoxList.h"
 #include "objects/ObjectKind.h"
 
 void RegisterSerialClasses() {
@@ -33,10 +32,9 @@ void RegisterSerialClasses() {
              RUNTIME_CLASS(CKTTTFInfo),
              RUNTIME_CLASS(CFontManagerInfo),
              RUNTIME_CLASS(CFontManager),
-             RUNTIME_CLASS(CListBoxItem),
          })
       CRuntimeClass::Register(pClass);
-    // The object classes come from the kind list.
+    // The object classes and the record classes they hold come from the kind list.
     RegisterObjectKinds();
   });
 }

@@ -10,6 +10,10 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexButtonObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+std::unique_ptr<CLumivexBaseObject> CreateButton() { return std::make_unique<CLumivexButtonObject>(); }
+}  // namespace
+
 ObjectKind DescribeButtonKind() {
   ObjectKind kind;
   kind.code = kKindButton;
@@ -17,6 +21,8 @@ ObjectKind DescribeButtonKind() {
   kind.paintPass = ObjectPaintPass::kWindowless;
   kind.releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
   kind.roles = kRoleNone;
+  kind.scriptCreatable = true;
+  kind.create = &CreateButton;
   kind.library = "Button";
   return kind;
 }

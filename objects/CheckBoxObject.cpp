@@ -5,6 +5,10 @@
 
 IMPLEMENT_SERIAL(CLumivexCheckBoxObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+std::unique_ptr<CLumivexBaseObject> CreateCheckBox() { return std::make_unique<CLumivexCheckBoxObject>(); }
+}  // namespace
+
 ObjectKind DescribeCheckBoxKind() {
   ObjectKind kind;
   kind.code = kKindCheckBox;
@@ -12,6 +16,9 @@ ObjectKind DescribeCheckBoxKind() {
   kind.paintPass = ObjectPaintPass::kWindowed;
   kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
   kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
+  kind.scriptCreatable = true;
+  kind.controlIds = {5000, 5199, false};
+  kind.create = &CreateCheckBox;
   kind.library = "CheckBox";
   return kind;
 }
@@ -19,7 +26,7 @@ ObjectKind DescribeCheckBoxKind() {
 CLVXCheckBox::CLVXCheckBox(CLumivexCheckBoxObject* owner) : CCheckControlWindow(true, owner) {}
 
 CLumivexCheckBoxObject::CLumivexCheckBoxObject()
-    : CCheckControlObject(kKindCheckBox, "CheckBox", &CControlIdPools::m_checkBox) {}
+    : CCheckControlObject(kKindCheckBox, "CheckBox") {}
 
 void CLumivexCheckBoxObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);

@@ -5,8 +5,7 @@
 
 using lvx::base::Point;
 
-CCheckControlObject::CCheckControlObject(int kind, const char* caption, ControlIdPool pool)
-    : m_text(caption), m_pool(pool) {
+CCheckControlObject::CCheckControlObject(int kind, const char* caption) : m_text(caption) {
   m_kind = kind;
   m_rect = lvx::base::Rect{0, 0, 200, 17};
   m_font.m_height = PointsToFontHeight(10);
@@ -31,7 +30,7 @@ std::uint32_t CCheckControlObject::WindowStyle(bool enabled, int buttonAlignment
 }
 
 bool CCheckControlObject::CreateButton(ui::Window* pageWnd, std::unique_ptr<CCheckControlWindow> window) {
-  m_controlId = AllocateControlId(ControlHost(), m_pool);
+  m_controlId = AllocateControlId(ControlHost(), GetKind());
   m_window = std::move(window);
   if (!m_window->Create(m_text, WindowStyle(m_enabled, m_buttonAlignment, m_textAlignment), m_rect, pageWnd,
                         m_controlId)) {
@@ -53,7 +52,7 @@ bool CCheckControlObject::CreateButton(ui::Window* pageWnd, std::unique_ptr<CChe
 
 void CCheckControlObject::ReleaseResources() {
   if (!m_window) return;
-  ReleaseControlId(ControlHost(), m_pool, m_controlId);
+  ReleaseControlId(ControlHost(), GetKind(), m_controlId);
   std::unique_ptr<CCheckControlWindow> window = std::move(m_window);
   if (window->IsWindow()) window->DestroyWindow();
 }

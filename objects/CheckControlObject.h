@@ -69,14 +69,11 @@ class CCheckControlObject : public CLumivexBaseObject, public IObjectTextRole {
   CKTFont m_font;
 
  protected:
-  CCheckControlObject(int kind, const char* caption, ControlIdPool pool);
+  CCheckControlObject(int kind, const char* caption);
   // The first Draw's window: id, creation, caption font, colours and the rest of the record
   // (the check state is the kind's to give). False when the window could not be made.
   bool CreateButton(ui::Window* pageWnd, std::unique_ptr<CCheckControlWindow> window);
 
   std::unique_ptr<CCheckControlWindow> m_window;
   int m_controlId = 0;
-
- private:
-  ControlIdPool m_pool;
 };

@@ -33,6 +33,9 @@ ObjectKind DescribeComboBoxKind() {
   kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
   kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus | kRoleFocusInChild | kRoleHitByControlWindow |
                kRoleTextFromControl;
+  kind.scriptCreatable = true;
+  kind.controlIds = {4000, 4199, true};
+  kind.recordClasses = {RUNTIME_CLASS(CListBoxItem)};
   kind.create = &CreateComboBox;
   kind.library = "ComboBox";
   return kind;
@@ -145,7 +148,7 @@ void CLumivexComboBoxObject::Draw(ui::Window* pPageWnd, ui::DC*, ui::ToolTip*, i
 void CLumivexComboBoxObject::CreateControl(ui::Window* pageWnd) {
   // Never on a parent that is gone: the control would outlive it.
   if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
-  m_controlId = AllocateControlId(ControlHost(), &CControlIdPools::m_comboBox);
+  m_controlId = AllocateControlId(ControlHost(), GetKind());
   ui::ComboBoxStyle style;
   style.editable = m_comboStyle == 1;
   style.sort = m_sort != 0;
@@ -154,7 +157,7 @@ void CLumivexComboBoxObject::CreateControl(ui::Window* pageWnd) {
   m_pComboBox = std::make_unique<CKTComboBox>(this, false);
   if (!m_pComboBox->Create(pageWnd, m_rect, m_controlId, style)) {
     m_pComboBox.reset();
-    ReleaseControlId(ControlHost(), &CControlIdPools::m_comboBox, m_controlId);
+    ReleaseControlId(ControlHost(), GetKind(), m_controlId);
     return;
   }
   m_pComboBox->ShowWindow(ui::Show::Hide);
@@ -211,7 +214,7 @@ void CLumivexComboBoxObject::SaveItemsFromControl() {
 void CLumivexComboBoxObject::ReleaseResources() {
   if (!m_pComboBox) return;
   SaveItemsFromControl();
-  ReleaseControlId(ControlHost(), &CControlIdPools::m_comboBox, m_controlId);
+  ReleaseControlId(ControlHost(), GetKind(), m_controlId);
   if (m_pComboBox->IsWindow()) m_pComboBox->DestroyWindow();
   m_pComboBox.reset();
 }

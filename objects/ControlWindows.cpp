@@ -4,13 +4,15 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
-int AllocateControlId(IObjectControlHost* host, ControlIdPool pool) {
+int AllocateControlId(IObjectControlHost* host, int kind) {
   CControlIdPools* pools = host ? host->GetControlIdPools() : nullptr;
-  return pools ? (pools->*pool).Allocate() : -1;
+  CUniqueWindowIDMgr* pool = pools ? pools->ForKind(kind) : nullptr;
+  return pool ? pool->Allocate() : -1;
 }
 
-void ReleaseControlId(IObjectControlHost* host, ControlIdPool pool, int& id) {
-  if (CControlIdPools* pools = host ? host->GetControlIdPools() : nullptr) (pools->*pool).Release(id);
+void ReleaseControlId(IObjectControlHost* host, int kind, int& id) {
+  CControlIdPools* pools = host ? host->GetControlIdPools() : nullptr;
+  if (CUniqueWindowIDMgr* pool = pools ? pools->ForKind(kind) : nullptr) pool->Release(id);
   id = 0;
 }
 

@@ -12,13 +12,11 @@ namespace ui {
 class Window;
 }
 
-using ControlIdPool = CUniqueWindowIDMgr CControlIdPools::*;
-
-// An id of the host's pool; -1 without a host or with a full pool (the control is made all the
-// same).
-int AllocateControlId(IObjectControlHost* host, ControlIdPool pool);
+// An id of the host's pool for the kind; -1 without a host, without a pool for the kind or with
+// a full pool (the control is made all the same).
+int AllocateControlId(IObjectControlHost* host, int kind);
 // Gives the id back and sets it to 0.
-void ReleaseControlId(IObjectControlHost* host, ControlIdPool pool, int& id);
+void ReleaseControlId(IObjectControlHost* host, int kind, int& id);
 // Moves a live control to the rectangle (parent client coordinates) when it stands elsewhere;
 // true when it moved.
 bool KeepControlOnRect(ui::Window* control, const lvx::base::Rect& rect);

@@ -7,6 +7,10 @@
 
 IMPLEMENT_SERIAL(CLumivexHotspotObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+std::unique_ptr<CLumivexBaseObject> CreateHotspot() { return std::make_unique<CLumivexHotspotObject>(); }
+}  // namespace
+
 ObjectKind DescribeHotspotKind() {
   ObjectKind kind;
   kind.code = kKindHotspot;
@@ -14,6 +18,8 @@ ObjectKind DescribeHotspotKind() {
   kind.paintPass = ObjectPaintPass::kWindowless;
   kind.releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
   kind.roles = kRoleNone;
+  kind.scriptCreatable = true;
+  kind.create = &CreateHotspot;
   kind.library = "Hotspot";
   return kind;
 }

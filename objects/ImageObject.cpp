@@ -16,6 +16,10 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexImageObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+std::unique_ptr<CLumivexBaseObject> CreateImage() { return std::make_unique<CLumivexImageObject>(); }
+}  // namespace
+
 ObjectKind DescribeImageKind() {
   ObjectKind kind;
   kind.code = kKindImage;
@@ -23,6 +27,8 @@ ObjectKind DescribeImageKind() {
   kind.paintPass = ObjectPaintPass::kWindowless;
   kind.releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
   kind.roles = kRoleRebuildOnResize;
+  kind.scriptCreatable = true;
+  kind.create = &CreateImage;
   kind.library = "Image";
   return kind;
 }

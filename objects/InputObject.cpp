@@ -11,6 +11,10 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexEditFieldObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+std::unique_ptr<CLumivexBaseObject> CreateInput() { return std::make_unique<CLumivexEditFieldObject>(); }
+}  // namespace
+
 ObjectKind DescribeInputKind() {
   ObjectKind kind;
   kind.code = kKindInput;
@@ -18,6 +22,9 @@ ObjectKind DescribeInputKind() {
   kind.paintPass = ObjectPaintPass::kWindowed;
   kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
   kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
+  kind.scriptCreatable = true;
+  kind.controlIds = {3800, 3999, true};
+  kind.create = &CreateInput;
   kind.library = "Input";
   return kind;
 }
@@ -79,7 +86,7 @@ char32_t PromptOf(const std::string& placeholder) {
 void CLumivexEditFieldObject::Draw(ui::Window* pageWnd, ui::DC*, ui::ToolTip*, int) {
   if (!m_window) {
     if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
-    m_controlId = AllocateControlId(ControlHost(), &CControlIdPools::m_input);
+    m_controlId = AllocateControlId(ControlHost(), GetKind());
     ui::EditStyle style;
     style.multiline = m_multiline == 1;
     style.vscroll = style.multiline && m_vScrollbar != 0;
@@ -128,7 +135,7 @@ void CLumivexEditFieldObject::StoreWindowText() {
 
 void CLumivexEditFieldObject::ReleaseResources() {
   if (!m_window) return;
-  ReleaseControlId(ControlHost(), &CControlIdPools::m_input, m_controlId);
+  ReleaseControlId(ControlHost(), GetKind(), m_controlId);
   // The window goes first, then the object that handled it: no handler of it runs any more.
   std::unique_ptr<CLVXEditField> window = std::move(m_window);
   if (window->IsWindow()) {

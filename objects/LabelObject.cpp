@@ -13,6 +13,10 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexTextObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+std::unique_ptr<CLumivexBaseObject> CreateLabel() { return std::make_unique<CLumivexTextObject>(); }
+}  // namespace
+
 ObjectKind DescribeLabelKind() {
   ObjectKind kind;
   kind.code = kKindLabel;
@@ -20,6 +24,8 @@ ObjectKind DescribeLabelKind() {
   kind.paintPass = ObjectPaintPass::kWindowless;
   kind.releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
   kind.roles = kRoleLookFollowsEnabled;
+  kind.scriptCreatable = true;
+  kind.create = &CreateLabel;
   kind.library = "Label";
   return kind;
 }

@@ -50,6 +50,7 @@ class CLumivexTextObject : public CLumivexBaseObject, public IObjectTextRole, pu
   // The text colour of a look.
   COLORREF ColourForState() const;
   const lvx::base::Rect& GetLayoutRect() const { return m_layoutRect; }
+  void SetLayoutRect(const lvx::base::Rect& rect) { m_layoutRect = rect; }
 
   std::string m_text;
   COLORREF m_colorNormal = 0x993300;

@@ -26,6 +26,9 @@ ObjectKind DescribeListBoxKind() {
   kind.paintPass = ObjectPaintPass::kWindowed;
   kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
   kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
+  kind.scriptCreatable = true;
+  kind.controlIds = {3600, 3799, true};
+  kind.recordClasses = {RUNTIME_CLASS(CListBoxItem)};
   kind.create = &CreateListBox;
   kind.library = "ListBox";
   return kind;
@@ -164,7 +167,7 @@ void CLumivexListBoxObject::Draw(ui::Window* pPageWnd, ui::DC*, ui::ToolTip*, in
 void CLumivexListBoxObject::CreateControl(ui::Window* pageWnd) {
   // Never on a parent that is gone: the control would outlive it.
   if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
-  m_controlId = AllocateControlId(ControlHost(), &CControlIdPools::m_listBox);
+  m_controlId = AllocateControlId(ControlHost(), GetKind());
 
   ui::ListBoxStyle style;
   style.checkBoxes = m_listType != 0;
@@ -180,7 +183,7 @@ void CLumivexListBoxObject::CreateControl(ui::Window* pageWnd) {
   else window = std::make_unique<CLVXListBox>(this, false);
   // A window that cannot be made leaves the object without one; the next drawing tries again.
   if (!window->Create(pageWnd, Rect{0, 0, 0, 0}, m_controlId, style)) {
-    ReleaseControlId(ControlHost(), &CControlIdPools::m_listBox, m_controlId);
+    ReleaseControlId(ControlHost(), GetKind(), m_controlId);
     return;
   }
   window->ShowWindow(ui::Show::Hide);
@@ -229,7 +232,7 @@ bool CLumivexListBoxObject::InsertIntoControl(int position) {
 
 void CLumivexListBoxObject::ReleaseResources() {
   if (!m_pListBox && !m_pCheckListBox) return;
-  ReleaseControlId(ControlHost(), &CControlIdPools::m_listBox, m_controlId);
+  ReleaseControlId(ControlHost(), GetKind(), m_controlId);
   for (CLVXListBox* w : {static_cast<CLVXListBox*>(m_pListBox.get()), static_cast<CLVXListBox*>(m_pCheckListBox.get())}) {
     if (w != nullptr && w->IsWindow()) w->DestroyWindow();
   }

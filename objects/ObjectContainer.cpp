@@ -57,6 +57,7 @@ bool CObjectContainer::RemoveObject(CLumivexBaseObject* object) {
   if (i < 0) return false;
   std::unique_ptr<CLumivexBaseObject> owned = std::move(m_objects[static_cast<std::size_t>(i)]);
   m_objects.erase(m_objects.begin() + i);
+  ++m_listChanges;
   if (m_dispatchDepth > 0)
     m_pendingDeletion.push_back(std::move(owned));
   // else: destroyed here, outside any event of the container
@@ -66,6 +67,7 @@ bool CObjectContainer::RemoveObject(CLumivexBaseObject* object) {
 void CObjectContainer::ClearObjects() {
   ObjectList objects = std::move(m_objects);
   m_objects.clear();
+  ++m_listChanges;
   if (m_dispatchDepth > 0) {
     for (auto& object : objects) m_pendingDeletion.push_back(std::move(object));
     return;

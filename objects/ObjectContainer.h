@@ -92,10 +92,13 @@ class CObjectContainer : public IObjectContainer {
   void ForEachObject(F&& f, bool fromTail = false) {
     CObjectDispatchScope scope(this);
     const std::vector<CLumivexBaseObject*> objects = GetObjectSnapshot();
+    const std::uint64_t changes = m_listChanges;
     const std::size_t n = objects.size();
     for (std::size_t k = 0; k < n; ++k) {
       CLumivexBaseObject* object = objects[fromTail ? n - 1 - k : k];
-      if (!HoldsObject(object)) continue;
+      // The list is searched only once it may have lost an object: a walk that changes
+      // nothing stays linear however many objects the page holds.
+      if (m_listChanges != changes && !HoldsObject(object)) continue;
       if (!f(*object)) break;
     }
   }
@@ -113,7 +116,10 @@ class CObjectContainer : public IObjectContainer {
  protected:
   // The list itself, for the record's stream and the container's own services (none of which
   // runs a script while it holds the reference).
-  ObjectList& ObjectListRef() { return m_objects; }
+  ObjectList& ObjectListRef() {
+    ++m_listChanges;
+    return m_objects;
+  }
   const ObjectList& ObjectListRef() const { return m_objects; }
   // Objects read or added take this container as theirs.
   void AdoptObjects();
@@ -123,4 +129,7 @@ class CObjectContainer : public IObjectContainer {
   ObjectList m_objects;
   ObjectList m_pendingDeletion;
   int m_dispatchDepth = 0;
+  // Counts the changes that may take objects out of the list (removals, and every hand-out of
+  // the list for change), so that walks know when to check what they hold.
+  std::uint64_t m_listChanges = 0;
 };

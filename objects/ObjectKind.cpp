@@ -32,6 +32,17 @@ void RegisterObjectKind(const ObjectKind& kind) {
     Registry()[kind.code] = kind;
   }
   if (kind.archiveClass != nullptr) CRuntimeClass::Register(kind.archiveClass);
+  for (const CRuntimeClass* record : kind.recordClasses)
+    if (record != nullptr) CRuntimeClass::Register(record);
+}
+
+bool SetObjectKindReader(int code, ReadObjectPropertiesFunction read) {
+  EnsureKindList();
+  std::lock_guard<std::mutex> lock(RegistryMutex());
+  auto it = Registry().find(code);
+  if (it == Registry().end()) return false;
+  it->second.readProperties = read;
+  return true;
 }
 
 const ObjectKind* FindObjectKind(int code) {

@@ -67,6 +67,18 @@ enum ObjectKindRole : std::uint32_t {
 using CreateObjectFunction = std::unique_ptr<CLumivexBaseObject> (*)();
 using ReadObjectPropertiesFunction = int (*)(CLumivexBaseObject& object, lua_State* L, int table,
                                              lvx::base::Point offset);
+using RegisterLibraryFunction = void (*)(lua_State* L);
+
+// The child-window ids a windowed kind draws from (objects/UniqueWindowIDMgr.h): [first, last];
+// none while last is below first. `freedOnPageChange`: a page change frees the whole pool (the
+// kinds whose objects do not give their ids back one by one).
+struct ControlIdRange {
+  int first = 0;
+  int last = -1;
+  bool freedOnPageChange = false;
+
+  bool Empty() const { return last < first; }
+};
 
 struct ObjectKind {
   // The kind code the object records store (and "GetObjectType" answers).
@@ -76,11 +88,24 @@ struct ObjectKind {
   ObjectPaintPass paintPass = ObjectPaintPass::kWindowless;
   ObjectReleaseRule releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
   std::uint32_t roles = kRoleNone;
-  // The factory's two steps; a null `create` means scripts cannot create the kind.
+  // Record classes the kind's records hold besides its own (list items and the like), entered
+  // in the archive's class registry with the kind.
+  std::vector<const CRuntimeClass*> recordClasses;
+  // Its control windows' ids; the document's pools are built from these.
+  ControlIdRange controlIds;
+  // Scripts may name the kind in "CreateObject" (else the factory answers 1123, as for a code
+  // nobody entered).
+  bool scriptCreatable = false;
+  // The factory's two steps. A creatable kind without `create` or `readProperties` is one the
+  // runtime cannot make yet (1126). The product's kinds get `readProperties` from their library
+  // when it registers (SetObjectKindReader); a kind outside the product sets it here.
   CreateObjectFunction create = nullptr;
   ReadObjectPropertiesFunction readProperties = nullptr;
   // The script library of the kind's actions (its global table's name).
   const char* library = "";
+  // The library's registration, for a kind outside the product's library table (a test kind):
+  // the document registers it on its script state after the table. Null for the product's kinds.
+  RegisterLibraryFunction registerLibrary = nullptr;
 
   bool Has(std::uint32_t role) const { return (roles & role) == role && role != kRoleNone; }
 };
@@ -89,6 +114,10 @@ struct ObjectKind {
 // archive's class registry. The kind list enters every kind of the runtime before the first
 // look-up; tests enter their own kinds the same way.
 void RegisterObjectKind(const ObjectKind& kind);
+
+// Sets the factory's reading of a kind that is entered (the library layer calls it as the kind's
+// library registers); false for a code nobody entered.
+bool SetObjectKindReader(int code, ReadObjectPropertiesFunction read);
 
 // Look-ups; null for a code or class nobody registered.
 const ObjectKind* FindObjectKind(int code);

@@ -27,16 +27,18 @@ namespace {
 using enum ObjectPaintPass;
 using enum ObjectReleaseRule;
 
-// A kind without a class of its own yet: records naming it cannot be read, scripts cannot
-// create it.
+// A kind without a class of its own yet: records naming it cannot be read, and the factory
+// answers that it cannot make it (scripts may name it).
 ObjectKind Pending(int code, ObjectPaintPass pass, ObjectReleaseRule release, std::uint32_t roles,
-                   const char* library) {
+                   const char* library, ControlIdRange ids = {}) {
   ObjectKind kind;
   kind.code = code;
   kind.paintPass = pass;
   kind.releaseRule = release;
   kind.roles = roles;
   kind.library = library;
+  kind.controlIds = ids;
+  kind.scriptCreatable = true;
   return kind;
 }
 
@@ -55,25 +57,25 @@ void RegisterObjectKinds() {
         DescribeParagraphKind(),
         DescribeImageKind(),
         // Flash has no script library of its own.
-        Pending(kKindFlash, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleMediaWindow, ""),
+        Pending(kKindFlash, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleMediaWindow, "", {3000, 3199, true}),
         Pending(kKindVideo, kWindowed, kAlsoInWindowedMode, kControl | kRoleMediaWindow | kRoleKeepsChildRelease,
-                "Video"),
-        Pending(kKindWeb, kWindowed, kAlsoInWindowedMode, kFocusControl, "Web"),
+                "Video", {3400, 3599, true}),
+        Pending(kKindWeb, kWindowed, kAlsoInWindowedMode, kFocusControl, "Web", {3200, 3399, true}),
         DescribeInputKind(),
         DescribeHotspotKind(),
         DescribeListBoxKind(),
         DescribeComboBoxKind(),
         DescribeProgressKind(),
-        Pending(kKindTree, kWindowed, kAlsoInWindowedMode, kFocusControl, "Tree"),
+        Pending(kKindTree, kWindowed, kAlsoInWindowedMode, kFocusControl, "Tree", {4400, 4599, true}),
         DescribeRadioButtonKind(),
         Pending(kKindRichText, kWindowed, kAlsoInWindowedMode,
-                kFocusControl | kRoleTextFromControl | kRoleFactoryRedrawsFirst, "RichText"),
+                kFocusControl | kRoleTextFromControl | kRoleFactoryRedrawsFirst, "RichText", {4800, 4999, true}),
         DescribeCheckBoxKind(),
         // The slide show paints itself into the page but is released like the windowed kinds.
         Pending(kKindSlideShow, kWindowless, kAlsoInWindowedMode, kRoleOwnHitTest | kRoleSlideShow, "SlideShow"),
-        Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid"),
-        Pending(kKindPDF, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleOwnHitTest, "PDF"),
-        Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime"),
+        Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid", {5200, 5399, false}),
+        Pending(kKindPDF, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleOwnHitTest, "PDF", {7000, 7199, false}),
+        Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime", {5600, 5799, false}),
         DescribexButtonKind(),
         // Plug-in objects paint in the first pass; their own window follows resizes, not moves.
         DescribePluginKind(),

@@ -17,6 +17,10 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexParagraphObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+std::unique_ptr<CLumivexBaseObject> CreateParagraph() { return std::make_unique<CLumivexParagraphObject>(); }
+}  // namespace
+
 ObjectKind DescribeParagraphKind() {
   ObjectKind kind;
   kind.code = kKindParagraph;
@@ -24,6 +28,8 @@ ObjectKind DescribeParagraphKind() {
   kind.paintPass = ObjectPaintPass::kWindowless;
   kind.releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
   kind.roles = kRoleLookFollowsEnabled | kRoleScrollBars;
+  kind.scriptCreatable = true;
+  kind.create = &CreateParagraph;
   kind.library = "Paragraph";
   return kind;
 }

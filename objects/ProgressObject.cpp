@@ -12,6 +12,10 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexProgressObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+std::unique_ptr<CLumivexBaseObject> CreateProgress() { return std::make_unique<CLumivexProgressObject>(); }
+}  // namespace
+
 ObjectKind DescribeProgressKind() {
   ObjectKind kind;
   kind.code = kKindProgress;
@@ -19,6 +23,9 @@ ObjectKind DescribeProgressKind() {
   kind.paintPass = ObjectPaintPass::kWindowed;
   kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
   kind.roles = kRoleFlagsReachWindow;
+  kind.scriptCreatable = true;
+  kind.controlIds = {4200, 4399, true};
+  kind.create = &CreateProgress;
   kind.library = "Progress";
   return kind;
 }
@@ -69,7 +76,7 @@ void CLumivexProgressObject::Serialize(CArchive& ar) {
 void CLumivexProgressObject::Draw(ui::Window* pageWnd, ui::DC*, ui::ToolTip*, int) {
   if (!m_control) {
     if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
-    m_controlId = AllocateControlId(ControlHost(), &CControlIdPools::m_progress);
+    m_controlId = AllocateControlId(ControlHost(), GetKind());
     m_control = std::make_unique<CKTProgressCtrl>(m_useCustomColors);
     if (!m_control->Create(pageWnd, m_rect, m_controlId, m_style == 1, m_orientation == 1, true, !m_useCustomColors)) {
       ReleaseResources();
@@ -98,7 +105,7 @@ void CLumivexProgressObject::ShowControl(bool show) {
 
 void CLumivexProgressObject::ReleaseResources() {
   if (!m_control) return;
-  ReleaseControlId(ControlHost(), &CControlIdPools::m_progress, m_controlId);
+  ReleaseControlId(ControlHost(), GetKind(), m_controlId);
   std::unique_ptr<CKTProgressCtrl> control = std::move(m_control);
   control->m_owner = nullptr;
   if (control->IsWindow()) control->DestroyWindow();

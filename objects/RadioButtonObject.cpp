@@ -6,6 +6,10 @@
 
 IMPLEMENT_SERIAL(CLumivexRadioButtonObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
+namespace {
+std::unique_ptr<CLumivexBaseObject> CreateRadioButton() { return std::make_unique<CLumivexRadioButtonObject>(); }
+}  // namespace
+
 ObjectKind DescribeRadioButtonKind() {
   ObjectKind kind;
   kind.code = kKindRadioButton;
@@ -13,12 +17,15 @@ ObjectKind DescribeRadioButtonKind() {
   kind.paintPass = ObjectPaintPass::kWindowed;
   kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
   kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus | kRoleRadioButton;
+  kind.scriptCreatable = true;
+  kind.controlIds = {4600, 4799, true};
+  kind.create = &CreateRadioButton;
   kind.library = "RadioButton";
   return kind;
 }
 
 CLumivexRadioButtonObject::CLumivexRadioButtonObject()
-    : CCheckControlObject(kKindRadioButton, "RadioButton", &CControlIdPools::m_radioButton) {}
+    : CCheckControlObject(kKindRadioButton, "RadioButton") {}
 
 void CLumivexRadioButtonObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);

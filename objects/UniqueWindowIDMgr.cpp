@@ -1,5 +1,7 @@
 #include "objects/UniqueWindowIDMgr.h"
 
+#include "objects/ObjectKind.h"
+
 namespace {
 // Marks a slot of a plain pool as used; any non-null address would do.
 const char kUsedMarker = 1;
@@ -49,24 +51,23 @@ CLumivexBaseObject* CActiveXWindowIDMgr::GetObject(int id) const {
 }
 
 CControlIdPools::CControlIdPools() {
-  m_flash.SetRange(3000, 3199);
-  m_web.SetRange(3200, 3399);
-  m_video.SetRange(3400, 3599);
-  m_input.SetRange(3800, 3999);
-  m_listBox.SetRange(3600, 3799);
-  m_comboBox.SetRange(4000, 4199);
-  m_progress.SetRange(4200, 4399);
-  m_tree.SetRange(4400, 4599);
-  m_radioButton.SetRange(4600, 4799);
-  m_richText.SetRange(4800, 4999);
-  m_checkBox.SetRange(5000, 5199);
-  m_grid.SetRange(5200, 5399);
-  m_pdf.SetRange(7000, 7199);
-  m_activeX.SetRange(5600, 5799);
+  for (const ObjectKind* kind : GetObjectKinds()) {
+    if (kind->controlIds.Empty()) continue;
+    m_pools[kind->code].SetRange(kind->controlIds.first, kind->controlIds.last);
+    if (kind->controlIds.freedOnPageChange) m_freedOnPageChange.push_back(kind->code);
+  }
+}
+
+CActiveXWindowIDMgr* CControlIdPools::ForKind(int kind) {
+  auto it = m_pools.find(kind);
+  return it == m_pools.end() ? nullptr : &it->second;
+}
+
+const CActiveXWindowIDMgr* CControlIdPools::ForKind(int kind) const {
+  auto it = m_pools.find(kind);
+  return it == m_pools.end() ? nullptr : &it->second;
 }
 
 void CControlIdPools::ResetOnPageChange() {
-  for (CUniqueWindowIDMgr* pool : {&m_flash, &m_web, &m_video, &m_listBox, &m_input, &m_comboBox,
-                                   &m_progress, &m_tree, &m_radioButton, &m_richText})
-    pool->Reset();
+  for (int kind : m_freedOnPageChange) m_pools[kind].Reset();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Pools of child-window ids for the controls of windowed page objects. Each windowed kind draws
-// its ids from a fixed range, so an id also tells the kind of the object behind it.
+// its ids from the range its description names, so an id also tells the kind of the object
+// behind it.
 
+#include <map>
 #include <vector>
 
 class CLumivexBaseObject;
@@ -37,8 +39,8 @@ protected:
   std::vector<const void*> m_slots = std::vector<const void*>(1, nullptr);
 };
 
-// The QuickTime pool: each id also remembers the object that holds it, so that the events of
-// the hosted control find their way back to the object.
+// A pool whose ids may also remember the object that holds them, so that the events of a hosted
+// control find their way back to the object.
 class CActiveXWindowIDMgr : public CUniqueWindowIDMgr {
 public:
   // -1 for a null object or a full pool; else the lowest free id, now held by the object.
@@ -47,26 +49,21 @@ public:
   CLumivexBaseObject* GetObject(int id) const;
 };
 
-// The document's pools, one per windowed kind, with the ranges they are built with.
+// The document's pools, one per kind whose description names a range of control ids
+// (ObjectKind::controlIds), built from the kind list. Every pool can remember the object that
+// holds an id (Assign), which the hosted controls of some kinds use to find their object again.
 struct CControlIdPools {
   CControlIdPools();
 
-  CUniqueWindowIDMgr m_flash;      // 3000-3199
-  CUniqueWindowIDMgr m_web;        // 3200-3399
-  CUniqueWindowIDMgr m_video;      // 3400-3599 (also the intro video)
-  CUniqueWindowIDMgr m_input;      // 3800-3999
-  CUniqueWindowIDMgr m_listBox;    // 3600-3799
-  CUniqueWindowIDMgr m_comboBox;   // 4000-4199
-  CUniqueWindowIDMgr m_progress;   // 4200-4399
-  CUniqueWindowIDMgr m_tree;       // 4400-4599
-  CUniqueWindowIDMgr m_radioButton;// 4600-4799
-  CUniqueWindowIDMgr m_richText;   // 4800-4999
-  CUniqueWindowIDMgr m_checkBox;   // 5000-5199
-  CUniqueWindowIDMgr m_grid;       // 5200-5399
-  CUniqueWindowIDMgr m_pdf;        // 7000-7199
-  CActiveXWindowIDMgr m_activeX;   // 5600-5799 (QuickTime)
+  // The pool of a kind; null for a kind without control ids (or one nobody entered).
+  CActiveXWindowIDMgr* ForKind(int kind);
+  const CActiveXWindowIDMgr* ForKind(int kind) const;
 
-  // A page change frees the ten pools of ids 3000-4999. The check box, grid, PDF and QuickTime
-  // pools are not reset: their objects give their ids back when they release their controls.
+  // A page change frees the pools of the kinds whose range says so; the others' objects give
+  // their ids back when they release their controls.
   void ResetOnPageChange();
+
+ private:
+  std::map<int, CActiveXWindowIDMgr> m_pools;
+  std::vector<int> m_freedOnPageChange;
 };

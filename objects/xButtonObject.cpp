@@ -18,6 +18,7 @@ ObjectKind DescribexButtonKind() {
   kind.paintPass = ObjectPaintPass::kWindowed;
   kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
   kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
+  kind.scriptCreatable = true;
   kind.create = &CreatexButton;
   kind.library = "xButton";
   return kind;

@@ -230,8 +230,8 @@ int DialogEx_CreateObject(lua_State* L) {
     SetScriptLastError(L, kNoDialogOpen);
     return 0;
   }
-  SetScriptLastError(L, CreateContainerObject(L, *dialog, name, kind, dialog->IsRedrawEnabled(), window,
-                                              lvx::base::Point{0, 0}));
+  const ObjectFactoryPlace place{dialog->IsRedrawEnabled(), window, window->GetToolTip(), lvx::base::Point{0, 0}};
+  SetScriptLastError(L, CreateContainerObject(L, *dialog, name, kind, place));
   return 0;
 }
 

@@ -330,8 +330,8 @@ int Page_CreateObject(lua_State* L) {
     SetScriptLastError(L, kNoCurrentPage);
     return 0;
   }
-  SetScriptLastError(L, CreateContainerObject(L, *page, name, kind, doc->IsRedrawEnabledFlag(), view,
-                                              view->GetPageOffset()));
+  const ObjectFactoryPlace place{doc->IsRedrawEnabledFlag(), view, view->GetToolTip(), view->GetPageOffset()};
+  SetScriptLastError(L, CreateContainerObject(L, *page, name, kind, place));
   return 0;
 }
 

@@ -12,14 +12,17 @@
 #include "platform/ui/keys.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
+int ReadNewInput(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kInputLibrary = {
-    .name = "Input",
     .kind = kKindInput,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyWindowHandle,
+    .readNew = ReadNewInput,
 };
 
 // The named input field of the calling script's container; 1100 is set when there is none.
@@ -144,6 +147,26 @@ std::array<FlagPropertyKey, 4> WindowFlagKeys(CLumivexEditFieldObject& f) {
            {"VScrollbar", &f.m_vScrollbar},
            {"HScrollbar", &f.m_hScrollbar},
            {"ReadOnly", &f.m_readOnly}}};
+}
+
+// The factory's walk; the window is made from these on the first drawing.
+int ReadNewInput(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& f = static_cast<CLumivexEditFieldObject&>(object);
+  CNewObjectReader reader(L, kInputLibrary, object, table, offset);
+  bool changed = false;
+  reader.Walk([&](const std::string& key, int index) {
+    if (key == "Text") return ReadPropertyString(L, index, f.m_text), true;
+    if (key == "MaskText") return ReadPropertyString(L, index, f.m_maskText), true;
+    if (key == "Placeholder") return ReadPropertyString(L, index, f.m_placeholder), true;
+    if (key == "ReadOrder") return ReadPropertyNumber(L, index, f.m_readOrder), true;
+    const IntPropertyKey ints[] = {{"MaskReturnMode", &f.m_maskReturnMode, 0, 1}};
+    const ColourPropertyKey colours[] = {{"FontColor", &f.m_textColor}, {"BackgroundColor", &f.m_backgroundColor}};
+    return ApplyFontKey(L, key, index, f.m_font, changed) || ApplyIntKey(L, key, index, WindowIntKeys(f)) ||
+           ApplyIntKey(L, key, index, ints) || ApplyFlagKey(L, key, index, WindowFlagKeys(f)) ||
+           ApplyColourKey(L, key, index, colours);
+  });
+  reader.Finish();
+  return kResultSuccess;
 }
 
 int Input_GetProperties(lua_State* L) {

@@ -1,5 +1,6 @@
 #include "script/objects/ObjectLibraryCommon.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "classlib/foundation/KTFont.h"
@@ -146,6 +147,10 @@ Point ScriptPageOffset(lua_State* L) {
 }
 
 void RegisterObjectLibrary(lua_State* L, const ObjectLibrary& lib, const luaL_Reg* own) {
+  const ObjectKind* kind = FindObjectKind(lib.kind);
+  const char* name = kind ? kind->library : "";
+  if (name == nullptr || *name == '\0') return;
+  if (lib.readNew != nullptr) SetObjectKindReader(lib.kind, lib.readNew);
   lua_newtable(L);
   auto add = [&](const luaL_Reg* actions) {
     lua_pushlightuserdata(L, const_cast<ObjectLibrary*>(&lib));
@@ -155,10 +160,10 @@ void RegisterObjectLibrary(lua_State* L, const ObjectLibrary& lib, const luaL_Re
   if (lib.hasVisibility) add(kVisibilityActions);
   add(own);
   lua_pushvalue(L, -1);
-  lua_setglobal(L, lib.name);
+  lua_setglobal(L, name);
   luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
   lua_pushvalue(L, -2);
-  lua_setfield(L, -2, lib.name);
+  lua_setfield(L, -2, name);
   lua_pop(L, 2);  // package.loaded and the library
 }
 
@@ -169,6 +174,31 @@ const ObjectLibrary& ActionLibrary(lua_State* L) {
 }
 
 // ---- table rules ----
+
+namespace {
+int ClampCoordinate(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, -kCoordinateLimit, kCoordinateLimit));
+}
+}  // namespace
+
+Rect MoveRectTo(const Rect& rect, bool horizontal, std::int64_t value, std::int64_t offset) {
+  const int to = ClampCoordinate(ClampCoordinate(value) + offset);
+  Rect r = rect;
+  if (horizontal)
+    r = Rect{to, r.top, ClampCoordinate(std::int64_t{to} + r.Width()), r.bottom};
+  else
+    r = Rect{r.left, to, r.right, ClampCoordinate(std::int64_t{to} + r.Height())};
+  return r;
+}
+
+Rect SizeRectTo(const Rect& rect, bool horizontal, std::int64_t size) {
+  Rect r = rect;
+  if (horizontal)
+    r.right = ClampCoordinate(r.left + std::min<std::int64_t>(size, kCoordinateLimit));
+  else
+    r.bottom = ClampCoordinate(r.top + std::min<std::int64_t>(size, kCoordinateLimit));
+  return r;
+}
 
 bool ReadPropertyNumber(lua_State* L, int index, int& value) {
   int isNumber = 0;
@@ -400,22 +430,14 @@ bool CObjectPropertyWriter::ApplySharedKey(const std::string& key, int index) {
   if (isX || isY) {
     if (!ReadPropertyNumber(L, index, number)) return true;
     const Point offset = ScriptPageOffset(L);
-    Rect rect = m_object.GetRect();
-    const int dx = isX ? number + offset.x - rect.left : 0;
-    const int dy = isY ? number + offset.y - rect.top : 0;
-    if (dx != 0 || dy != 0) {
-      rect.OffsetRect(dx, dy);
-      m_object.SetRect(rect);
-    }
+    const Rect rect = MoveRectTo(m_object.GetRect(), isX, number, isX ? offset.x : offset.y);
+    if (rect != m_object.GetRect()) m_object.SetRect(rect);
     return true;
   }
   const bool isWidth = key == "Width", isHeight = key == "Height" && (keys & kKeyHeight);
   if (isWidth || isHeight) {
     if (!ReadPropertyNumber(L, index, number) || number < 0) return true;
-    Rect rect = m_object.GetRect();
-    if (isWidth) rect.right = rect.left + number;
-    if (isHeight) rect.bottom = rect.top + number;
-    m_object.SetRect(rect);
+    m_object.SetRect(SizeRectTo(m_object.GetRect(), isWidth, number));
     return true;
   }
   if (key == "TooltipText" && (keys & kKeyTooltip)) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/ScriptConventions.h"
+#include "objects/ObjectKind.h"
 #include "platform/base/types.h"
 #include "platform/lua/lua.h"
 
@@ -51,9 +52,9 @@ ObjectSoundFields KindSoundFields(CLumivexBaseObject& object) {
   return {&k.m_highlightSoundMode, &k.m_highlightSoundFile, &k.m_clickSoundMode, &k.m_clickSoundFile};
 }
 
-// One object library: its kind and how it deviates from the common form.
+// One object library: its kind and how it deviates from the common form. Its global name is
+// the one the kind's description gives (ObjectKind::library).
 struct ObjectLibrary {
-  const char* name = "";  // the global table, "Button"
   int kind = -1;
   // "IsVisible" and "SetVisible" exist ("Hotspot" has neither).
   bool hasVisibility = true;
@@ -69,7 +70,18 @@ struct ObjectLibrary {
   unsigned keys = 0;
   // The kind's sound settings; needed with kKeySounds.
   ObjectSoundFields (*sounds)(CLumivexBaseObject& object) = nullptr;
+  // The factory's reading of a properties table into a new object of the kind (its walk or
+  // fixed look-ups, script/objects/NewObjectReader.h, or its property applier), handed to the
+  // kind's description when the library registers. Null: the runtime cannot make the kind yet.
+  ReadObjectPropertiesFunction readNew = nullptr;
 };
+
+// Geometry keys with hostile values: positions and sizes are kept within ±kCoordinateLimit, so
+// that no edge, width or sum of two overflows. MoveRectTo moves the left (horizontal) or top
+// edge to value + offset and keeps the size; SizeRectTo sets the width or height (size >= 0).
+constexpr int kCoordinateLimit = 1 << 28;
+lvx::base::Rect MoveRectTo(const lvx::base::Rect& rect, bool horizontal, std::int64_t value, std::int64_t offset = 0);
+lvx::base::Rect SizeRectTo(const lvx::base::Rect& rect, bool horizontal, std::int64_t size);
 
 // Result code of the property appliers for a missing object or state.
 constexpr int kResultNoApplierTarget = 1126;
@@ -89,9 +101,10 @@ lvx::base::Point ScriptPageOffset(lua_State* L);
 
 // ---- registration ----
 
-// Makes the global table lib.name with the common actions the library has and `own` (ended by
-// {nullptr, nullptr}; an own action of a common action's name replaces it). Every function of
-// the table carries the library as its upvalue (ActionLibrary reads it back).
+// Makes the global table named by the kind's description with the common actions the library
+// has and `own` (ended by {nullptr, nullptr}; an own action of a common action's name replaces
+// it), and hands `readNew` to the kind's description. Every function of the table carries the
+// library as its upvalue (ActionLibrary reads it back).
 void RegisterObjectLibrary(lua_State* L, const ObjectLibrary& lib, const luaL_Reg* own);
 // The library of the running action, as RegisterObjectLibrary bound it.
 const ObjectLibrary& ActionLibrary(lua_State* L);

@@ -7,15 +7,18 @@
 #include "objects/ParagraphObject.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
+int ReadNewParagraph(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kParagraphLibrary = {
-    .name = "Paragraph",
     .kind = kKindParagraph,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
     .sounds = KindSoundFields<CLumivexParagraphObject>,
+    .readNew = ReadNewParagraph,
 };
 
 CLumivexParagraphObject* FindParagraph(lua_State* L, const std::string& name) {
@@ -42,6 +45,24 @@ std::array<ColourPropertyKey, 6> ColourKeys(CLumivexParagraphObject& p) {
            {"ColorHighlight", &p.m_colorHighlight},
            {"ColorDisabled", &p.m_colorDisabled},
            {"ColorDown", &p.m_colorDown}}};
+}
+
+// The factory's walk; a skin file given counts once every key is read, with the skinned scroll
+// style only.
+int ReadNewParagraph(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& p = static_cast<CLumivexParagraphObject&>(object);
+  CNewObjectReader reader(L, kParagraphLibrary, object, table, offset);
+  bool skinGiven = false, fontChanged = false;
+  std::string skin;
+  reader.Walk([&](const std::string& key, int index) {
+    if (key == "Text") return ReadPropertyString(L, index, p.m_text), true;
+    if (key == "SkinFile") return skinGiven = ReadPropertyString(L, index, skin) || skinGiven, true;
+    return ApplyFontKey(L, key, index, p.m_font, fontChanged) || ApplyIntKey(L, key, index, IntKeys(p)) ||
+           ApplyColourKey(L, key, index, ColourKeys(p));
+  });
+  if (skinGiven && p.m_scrollStyle == 1) p.m_skinFile = ResolvePath(L, skin);
+  reader.Finish();
+  return kResultSuccess;
 }
 
 // "Paragraph.GetText"(name): the text; "" and 1100 when there is no such paragraph.

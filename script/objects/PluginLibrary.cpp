@@ -8,7 +8,6 @@
 namespace {
 
 const ObjectLibrary kPluginLibrary = {
-    .name = "Plugin",
     .kind = kKindPlugin,
 };
 

@@ -17,6 +17,7 @@
 #include "objects/ComboBoxObject.h"
 #include "objects/InputObject.h"
 #include "objects/ListBoxObject.h"
+#include "objects/ObjectKinds.h"
 #include "objects/ProgressObject.h"
 #include "objects/RadioButtonObject.h"
 #include "objects/xButtonObject.h"
@@ -123,9 +124,8 @@ class ControlWindowsLife : public RuntimeWindowsTest {
   int UsedControlIds() {
     CControlIdPools& pools = doc->GetControlIdPools();
     int used = 0;
-    for (CUniqueWindowIDMgr* pool : {&pools.m_input, &pools.m_listBox, &pools.m_comboBox, &pools.m_progress,
-                                     &pools.m_checkBox, &pools.m_radioButton})
-      used += pool->GetUsedCount();
+    for (int kind : {kKindInput, kKindListBox, kKindComboBox, kKindProgress, kKindCheckBox, kKindRadioButton})
+      used += pools.ForKind(kind)->GetUsedCount();
     return used;
   }
   // Runs a script that shows the dialog; a dialog still open after 10 seconds is closed and the

@@ -168,11 +168,11 @@ TEST(RuntimeDocument, ControlIdPoolsAreResetOnAPageChange) {
   CRuntimeDoc doc{lvx::test::TestServices()};
   doc.OpenProject(MakeProject(2));
   doc.JumpToPage(0, true);
-  EXPECT_EQ(doc.GetControlIdPools().m_flash.Allocate(), 3000);
-  EXPECT_EQ(doc.GetControlIdPools().m_grid.Allocate(), 5200);
+  EXPECT_EQ(doc.GetControlIdPools().ForKind(kKindFlash)->Allocate(), 3000);
+  EXPECT_EQ(doc.GetControlIdPools().ForKind(kKindGrid)->Allocate(), 5200);
   doc.JumpToPage(1, false);
-  EXPECT_EQ(doc.GetControlIdPools().m_flash.Allocate(), 3000);
-  EXPECT_EQ(doc.GetControlIdPools().m_grid.Allocate(), 5201);
+  EXPECT_EQ(doc.GetControlIdPools().ForKind(kKindFlash)->Allocate(), 3000);
+  EXPECT_EQ(doc.GetControlIdPools().ForKind(kKindGrid)->Allocate(), 5201);
 }
 
 }  // namespace
