@@ -7,3 +7,11 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
          "leak:libfontconfig\n"
          "leak:libdbus\n";
 }
+
+// The leak check's tracer follows dynamic thread-local blocks it learned of through __tls_get_addr;
+// the sound output's libraries load and unload modules with such blocks (ALSA's plug-ins), and a
+// block's stale record makes the tracer crash at exit instead of checking. Blocks of modules still
+// loaded are still scanned through the threads' static thread-local areas and the loader's memory.
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
