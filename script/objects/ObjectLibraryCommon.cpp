@@ -8,6 +8,8 @@
 
 using lvx::base::Point;
 using lvx::base::Rect;
+using lvx::base::SaturatingAdd;
+using lvx::base::SaturatingSub;
 
 namespace {
 
@@ -37,7 +39,7 @@ int AnswerRectPair(lua_State* L, bool position) {
   const Rect& r = object->GetRect();
   if (position) {
     const Point offset = ScriptPageOffset();
-    PushPair(L, "X", r.left - offset.x, "Y", r.top - offset.y);
+    PushPair(L, "X", SaturatingSub(r.left, offset.x), "Y", SaturatingSub(r.top, offset.y));
   } else {
     PushPair(L, "Width", r.Width(), "Height", r.Height());
   }
@@ -400,20 +402,17 @@ bool CObjectPropertyWriter::ApplySharedKey(const std::string& key, int index) {
     if (!ReadPropertyNumber(L, index, number)) return true;
     const Point offset = ScriptPageOffset();
     Rect rect = m_object.GetRect();
-    const int dx = isX ? number + offset.x - rect.left : 0;
-    const int dy = isY ? number + offset.y - rect.top : 0;
-    if (dx != 0 || dy != 0) {
-      rect.OffsetRect(dx, dy);
-      m_object.SetRect(rect);
-    }
+    rect.MoveToXY(isX ? SaturatingAdd(number, offset.x) : rect.left,
+                  isY ? SaturatingAdd(number, offset.y) : rect.top);
+    if (rect != m_object.GetRect()) m_object.SetRect(rect);
     return true;
   }
   const bool isWidth = key == "Width", isHeight = key == "Height" && (keys & kKeyHeight);
   if (isWidth || isHeight) {
     if (!ReadPropertyNumber(L, index, number) || number < 0) return true;
     Rect rect = m_object.GetRect();
-    if (isWidth) rect.right = rect.left + number;
-    if (isHeight) rect.bottom = rect.top + number;
+    if (isWidth) rect.right = SaturatingAdd(rect.left, number);
+    if (isHeight) rect.bottom = SaturatingAdd(rect.top, number);
     m_object.SetRect(rect);
     return true;
   }
@@ -474,8 +473,8 @@ void CObjectPropertyWriter::Finish() {
     m_object.CaptureLayout();
     if (m_handToMove && m_doc) {
       const Point offset = ScriptPageOffset();
-      m_code = m_doc->SetObjectPos(m_object.GetName(), m_lib.kind, now.left - offset.x, now.top - offset.y, false,
-                                   m_L);
+      m_code = m_doc->SetObjectPos(m_object.GetName(), m_lib.kind, SaturatingSub(now.left, offset.x),
+                                   SaturatingSub(now.top, offset.y), false, m_L);
     }
   }
   if (!m_lib.redraws || !m_redraw || !(m_redrawWasOn || m_forceRedraw) || !m_doc) return;
@@ -505,8 +504,8 @@ int GetObjectPropertiesAction(lua_State* L, OwnProperties own) {
   SetStringField(L, "ObjectName", object->GetName());
   SetBooleanField(L, "Enabled", object->IsEnabled());
   if (lib.keys & kKeyVisible) SetBooleanField(L, "Visible", object->IsVisible());
-  SetIntegerField(L, "X", rect.left - offset.x);
-  SetIntegerField(L, "Y", rect.top - offset.y);
+  SetIntegerField(L, "X", SaturatingSub(rect.left, offset.x));
+  SetIntegerField(L, "Y", SaturatingSub(rect.top, offset.y));
   SetIntegerField(L, "Width", rect.Width());
   if (lib.keys & kKeyHeight) SetIntegerField(L, "Height", rect.Height());
   if (lib.keys & kKeyTooltip) SetStringField(L, "TooltipText", object->GetTooltipText());

@@ -146,26 +146,32 @@ int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bo
     }
     lua_pop(L, 1);
   }
+  // Positions and sizes as ints (saturating), so that the rectangle's arithmetic stays within int.
+  auto coordinate = [&] { return lvx::base::SaturateToInt(number()); };
   Rect r = o->GetRect();
-  if (field("X") == LUA_TNUMBER && number() + offset.x != r.left) {
-    const int x = static_cast<int>(number()) + offset.x;
-    r = Rect{x, r.top, x + r.Width(), r.bottom};
-    *moved = *layoutChanged = true;
+  if (field("X") == LUA_TNUMBER) {
+    const int x = lvx::base::SaturatingAdd(coordinate(), offset.x);
+    if (x != r.left) {
+      r.MoveToXY(x, r.top);
+      *moved = *layoutChanged = true;
+    }
   }
   lua_pop(L, 1);
-  if (field("Y") == LUA_TNUMBER && number() + offset.y != r.top) {
-    const int y = static_cast<int>(number()) + offset.y;
-    r = Rect{r.left, y, r.right, y + r.Height()};
-    *moved = *layoutChanged = true;
+  if (field("Y") == LUA_TNUMBER) {
+    const int y = lvx::base::SaturatingAdd(coordinate(), offset.y);
+    if (y != r.top) {
+      r.MoveToXY(r.left, y);
+      *moved = *layoutChanged = true;
+    }
   }
   lua_pop(L, 1);
   if (field("Width") == LUA_TNUMBER && number() >= 0 && number() != r.Width()) {
-    r.right = r.left + static_cast<int>(number());
+    r.right = lvx::base::SaturatingAdd(r.left, coordinate());
     *resized = *layoutChanged = true;
   }
   lua_pop(L, 1);
   if (field("Height") == LUA_TNUMBER && number() >= 0 && number() != r.Height()) {
-    r.bottom = r.top + static_cast<int>(number());
+    r.bottom = lvx::base::SaturatingAdd(r.top, coordinate());
     *resized = *layoutChanged = true;
   }
   lua_pop(L, 1);
