@@ -267,7 +267,7 @@ void PushFlagProperties(lua_State* L, std::span<const FlagPropertyKey> keys) {
 }
 
 void PushIntProperties(lua_State* L, std::span<const IntPropertyKey> keys) {
-  for (const IntPropertyKey& k : keys) SetIntegerField(L, k.key, *k.value);
+  for (const IntPropertyKey& k : keys) SetIntegerField(L, k.key, k.isSwitch ? *k.value != 0 : *k.value);
 }
 
 void PushColourProperties(lua_State* L, std::span<const ColourPropertyKey> keys) {

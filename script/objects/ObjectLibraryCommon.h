@@ -183,13 +183,15 @@ void PushFontProperties(lua_State* L, const CKTFont& font);
 bool ApplyFontKey(lua_State* L, const std::string& key, int index, CKTFont& font, bool& changed);
 
 // Integer and colour keys of a kind, described once and used both ways. An integer key takes a
-// value from min to max (other values are ignored); a colour key any number, stored as its low
+// value from min to max (other values are ignored); a switch is reported as 0 or 1 whatever a
+// project stored (any nonzero value is on). A colour key takes any number, stored as its low
 // 32 bits and reported as the number from 0 to 4294967295.
 struct IntPropertyKey {
   const char* key;
   int* value;
   int min = std::numeric_limits<int>::min();
   int max = std::numeric_limits<int>::max();
+  bool isSwitch = false;
 };
 struct ColourPropertyKey {
   const char* key;
