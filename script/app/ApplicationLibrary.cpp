@@ -217,7 +217,8 @@ int Application_LoadScript(lua_State* L) {
 int Application_SetRedraw(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 0);
-  const bool on = LuaOptBoolean(L, 1, true);
+  // A nil passed counts as given: only a boolean turns the switch.
+  const bool on = lua_gettop(L) >= 1 ? LuaCheckBoolean(L, 1) : true;
   if (CRuntimeDoc* doc = GetRuntimeDoc()) {
     doc->SetRedrawEnabled(on);
     IRuntimeWindows* windows = doc->GetWindows();

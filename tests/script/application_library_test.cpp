@@ -280,7 +280,11 @@ TEST(ApplicationWindow, WithoutAMainWindow) {
   const LuaResult off = lua.Eval("Application.SetRedraw(false)");
   ASSERT_TRUE(off.ok);
   EXPECT_FALSE(lua.Doc().IsRedrawEnabled());
-  ExpectErrors(lua, {{"Application.SetRedraw('no')", "Page1 -> On Show, Line 1: Argument 1 must be of type boolean."}});
+  ExpectErrors(
+      lua, {{"Application.SetRedraw('no')", "Page1 -> On Show, Line 1: Argument 1 must be of type boolean."},
+            // A nil passed is an argument given, not the default.
+            {"Application.SetRedraw(nil)", "Page1 -> On Show, Line 1: Argument 1 must be of type boolean."}});
+  EXPECT_FALSE(lua.Doc().IsRedrawEnabled());
 }
 
 TEST(ApplicationWindow, WithTheMainWindow) {
