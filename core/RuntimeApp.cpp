@@ -57,7 +57,13 @@ void CRuntimeApp::Fail(std::string_view text) const {
 bool CRuntimeApp::InitInstance() {
   SetProcessExitCode(0);
   if (!FindDataFile()) {
-    Fail(kNoDataFile);
+    // Where it looked, so that a user knows where to put the project: the name follows the
+    // program as it was started (a link's name, not its target's).
+    std::string text = kNoDataFile;
+    text += "\nLooked for:";
+    for (const std::string& candidate : DataFileCandidates()) text += "\n  " + candidate;
+    text += "\n(named after the program as started: " + GetExecutablePath() + ")";
+    Fail(text);
     return false;
   }
   try {
@@ -107,12 +113,15 @@ int CRuntimeApp::ExitInstance() {
   return GetProcessExitCode();
 }
 
-bool CRuntimeApp::FindDataFile() {
+std::vector<std::string> CRuntimeApp::DataFileCandidates() const {
   const std::string folder = lvx::base::StripTrailingSeparators(lvx::base::FolderPart(GetExecutablePath()));
   const std::string fileName = GetExecutableTitle() + ".cdd";
+  return {lvx::base::JoinPath(lvx::base::JoinPath(folder, "Lumivex"), fileName), lvx::base::JoinPath(folder, fileName)};
+}
+
+bool CRuntimeApp::FindDataFile() {
   // Each candidate exactly first, then without regard to case.
-  for (const std::string& candidate : {lvx::base::JoinPath(lvx::base::JoinPath(folder, "Lumivex"), fileName),
-                                       lvx::base::JoinPath(folder, fileName)}) {
+  for (const std::string& candidate : DataFileCandidates()) {
     for (const std::string& path : {candidate, lvx::base::NativePath(candidate)}) {
       if (FileExists(path)) {
         m_dataFilePath = path;

@@ -78,6 +78,8 @@ class CRuntimeApp {
   // Looks for "<folder>/Lumivex/<title>.cdd", then "<folder>/<title>.cdd", named after the
   // executable. Sets the data file path; false when neither exists.
   bool FindDataFile();
+  // The two places, in the order they are tried.
+  std::vector<std::string> DataFileCandidates() const;
   // Reads items 1 to 11 of the project stream of the data file and fills the window settings.
   bool ReadProjectInfo();
 

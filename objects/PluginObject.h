@@ -24,14 +24,14 @@ class CLumivexPluginObject : public CLumivexBaseObject, public IResizedWindowRol
   void Serialize(CArchive& ar) override;
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void ReleaseResources() override;
-  void OnMouseOver(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnMouseOut(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonDown(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonUp(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonDblClk(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnRButtonDown(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnRButtonUp(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnRButtonDblClk(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
+  void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
+  void OnMouseOut(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonDown(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonUp(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonDblClk(ui::Window* pPageWnd, int x, int y) override;
+  void OnRButtonDown(ui::Window* pPageWnd, int x, int y) override;
+  void OnRButtonUp(ui::Window* pPageWnd, int x, int y) override;
+  void OnRButtonDblClk(ui::Window* pPageWnd, int x, int y) override;
   ui::Window* GetControlWnd(bool onlyIfValid) override;
   void OnParentResize(int newWidth, int newHeight) override;
   // The flags reach the plug-in when it has an instance: the visible flag through its show

@@ -78,6 +78,8 @@ bool OpenOutput(int output, int rate, int softwareChannels, unsigned /*flags*/) 
   } else {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   }
+  // SIGINT and SIGTERM are the program's own: SDL would turn them into events nothing reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   g_audioStarted = true;
   SDL_AudioSpec want{};

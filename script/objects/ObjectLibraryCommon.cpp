@@ -5,6 +5,7 @@
 #include "classlib/foundation/KTFont.h"
 #include "core/RuntimeDoc.h"
 #include "objects/LumivexBaseObject.h"
+#include "script/LibraryServices.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;
@@ -20,7 +21,7 @@ void PushPair(lua_State* L, const char* a, int x, const char* b, int y) {
   SetIntegerField(L, b, y);
 }
 
-CRuntimeDoc* Doc() { return GetRuntimeDoc(); }
+CRuntimeDoc* Doc(lua_State* L) { return LibraryDocument(L); }
 
 // ---- the eight common actions ----
 
@@ -38,7 +39,7 @@ int AnswerRectPair(lua_State* L, bool position) {
   SetScriptLastError(L, kResultSuccess);
   const Rect& r = object->GetRect();
   if (position) {
-    const Point offset = ScriptPageOffset();
+    const Point offset = ScriptPageOffset(L);
     PushPair(L, "X", SaturatingSub(r.left, offset.x), "Y", SaturatingSub(r.top, offset.y));
   } else {
     PushPair(L, "Width", r.Width(), "Height", r.Height());
@@ -56,7 +57,7 @@ int Object_SetPos(lua_State* L) {
   const int x = LuaGetInt(L, 2);
   const int y = LuaGetInt(L, 3);
   const ObjectLibrary& lib = ActionLibrary(L);
-  CRuntimeDoc* doc = Doc();
+  CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? doc->SetObjectPos(name, lib.kind, x, y, lib.redraws, L) : kResultObjectNotFound);
   return 0;
 }
@@ -75,7 +76,7 @@ int Object_SetSize(lua_State* L) {
   } else {
     height = LuaGetInt(L, 3);
   }
-  CRuntimeDoc* doc = Doc();
+  CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? doc->SetObjectSize(name, lib.kind, width, height, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
@@ -87,7 +88,7 @@ int AnswerFlag(lua_State* L, int (CRuntimeDoc::*get)(const std::string&, int, bo
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   bool flag = false;
-  CRuntimeDoc* doc = Doc();
+  CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? (doc->*get)(name, ActionLibrary(L).kind, &flag, L) : kResultObjectNotFound);
   lua_pushboolean(L, flag ? 1 : 0);
   return 1;
@@ -104,7 +105,7 @@ int Object_SetVisible(lua_State* L) {
   // Only a missing argument means true, except in the libraries that read nil the same way.
   bool visible = true;
   if (lua_gettop(L) >= 2 && !(lib.setVisibleNilShows && lua_isnil(L, 2))) visible = LuaCheckBoolean(L, 2);
-  CRuntimeDoc* doc = Doc();
+  CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? doc->SetObjectVisible(name, lib.kind, visible, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
@@ -116,7 +117,7 @@ int Object_SetEnabled(lua_State* L) {
   const std::string name = LuaCheckString(L, 1);
   const ObjectLibrary& lib = ActionLibrary(L);
   const bool enabled = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : true;
-  CRuntimeDoc* doc = Doc();
+  CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? doc->SetObjectEnabled(name, lib.kind, enabled, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
@@ -136,12 +137,12 @@ const luaL_Reg kVisibilityActions[] = {
 }  // namespace
 
 CLumivexBaseObject* FindScriptObject(lua_State* L, const std::string& name, int kind) {
-  const CRuntimeDoc* doc = Doc();
+  const CRuntimeDoc* doc = Doc(L);
   return doc ? doc->FindObject(name, kind, L) : nullptr;
 }
 
-Point ScriptPageOffset() {
-  const CRuntimeDoc* doc = Doc();
+Point ScriptPageOffset(lua_State* L) {
+  const CRuntimeDoc* doc = Doc(L);
   const IRuntimeWindows* windows = doc ? doc->GetWindows() : nullptr;
   return windows ? windows->GetPageOffset() : Point{};
 }
@@ -340,7 +341,7 @@ CObjectPropertyWriter::CObjectPropertyWriter(lua_State* L, const ObjectLibrary& 
     : m_L(L),
       m_lib(lib),
       m_object(object),
-      m_doc(Doc()),
+      m_doc(Doc(L)),
       m_table(lua_absindex(L, table)),
       m_oldRect(object.GetRect()),
       m_redrawWasOn(m_doc && m_doc->IsRedrawEnabled()) {}
@@ -400,7 +401,7 @@ bool CObjectPropertyWriter::ApplySharedKey(const std::string& key, int index) {
   const bool isX = key == "X", isY = key == "Y";
   if (isX || isY) {
     if (!ReadPropertyNumber(L, index, number)) return true;
-    const Point offset = ScriptPageOffset();
+    const Point offset = ScriptPageOffset(L);
     Rect rect = m_object.GetRect();
     rect.MoveToXY(isX ? SaturatingAdd(number, offset.x) : rect.left,
                   isY ? SaturatingAdd(number, offset.y) : rect.top);
@@ -472,7 +473,7 @@ void CObjectPropertyWriter::Finish() {
   if (now != m_oldRect) {
     m_object.CaptureLayout();
     if (m_handToMove && m_doc) {
-      const Point offset = ScriptPageOffset();
+      const Point offset = ScriptPageOffset(m_L);
       m_code = m_doc->SetObjectPos(m_object.GetName(), m_lib.kind, SaturatingSub(now.left, offset.x),
                                    SaturatingSub(now.top, offset.y), false, m_L);
     }
@@ -480,8 +481,14 @@ void CObjectPropertyWriter::Finish() {
   if (!m_lib.redraws || !m_redraw || !(m_redrawWasOn || m_forceRedraw) || !m_doc) return;
   const bool changed = now != m_oldRect;
   if (changed) m_doc->RedrawCurrentContainer(m_oldRect);
-  if (m_releaseWindow) m_object.ReleaseResources();
-  if (changed || m_redrawUnchanged) m_doc->RedrawCurrentContainer(now);
+  if (m_releaseWindow) {
+    // The redraw makes the new window before the action returns: the same script reads its
+    // handle and selection and drives it at once.
+    m_object.ReleaseResources();
+    m_doc->RedrawCurrentContainer(now, true);
+  } else if (changed || m_redrawUnchanged) {
+    m_doc->RedrawCurrentContainer(now);
+  }
 }
 
 // ---- property actions ----
@@ -499,7 +506,7 @@ int GetObjectPropertiesAction(lua_State* L, OwnProperties own) {
   }
   SetScriptLastError(L, kResultSuccess);
   const Rect& rect = object->GetRect();
-  const Point offset = ScriptPageOffset();
+  const Point offset = ScriptPageOffset(L);
   lua_newtable(L);
   SetStringField(L, "ObjectName", object->GetName());
   SetBooleanField(L, "Enabled", object->IsEnabled());
@@ -534,7 +541,7 @@ int SetObjectPropertiesAction(lua_State* L, ApplyProperties apply) {
   const std::string name = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
   const ObjectLibrary& lib = ActionLibrary(L);
-  if (lib.setPropertiesNeedsDocument && Doc() == nullptr) {
+  if (lib.setPropertiesNeedsDocument && Doc(L) == nullptr) {
     SetScriptLastError(L, kResultGenericFailure);
     return 0;
   }

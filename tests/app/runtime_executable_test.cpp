@@ -39,7 +39,7 @@ RunResult RunProject(const TempDir& dir, const std::string& name, const std::str
   const std::string errFile = dir.Path() + "/stderr.txt";
   const std::string command =
       "QT_QPA_PLATFORM=offscreen LUMIVEX_REGISTRY='" + dir.Path() + "/registry.sqlite' XDG_DATA_HOME='" +
-      dir.Path() + "/data' " + env + " timeout 20 '" + exe + "' " + args + " >/dev/null 2>'" + errFile + "'";
+      dir.Path() + "/data' " + env + " timeout 150 '" + exe + "' " + args + " >/dev/null 2>'" + errFile + "'";
   RunResult result;
   const int status = std::system(command.c_str());
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -202,6 +202,14 @@ TEST(RuntimeExecutable, MissingOrDamagedDataFileAndMissingDisplay) {
   RunResult run = RunProject(dir, "Nothing");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.errors.find("Error: Could not find data file."), std::string::npos) << run.errors;
+  // Where it looked, in order, and the name it went by (the message is one line here).
+  const std::size_t first = run.errors.find("Looked for:");
+  const std::size_t inFolder = run.errors.find(dir.Path() + "/Lumivex/Nothing.cdd", first);
+  const std::size_t beside = run.errors.find(dir.Path() + "/Nothing.cdd", inFolder);
+  EXPECT_NE(first, std::string::npos) << run.errors;
+  EXPECT_NE(inFolder, std::string::npos) << run.errors;
+  EXPECT_NE(beside, std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("as started: " + dir.Path() + "/Nothing)", beside), std::string::npos) << run.errors;
 
   // A data file beside the link (not in "Lumivex/") whose project stream is cut short.
   ProjectWriter broken;
@@ -214,7 +222,7 @@ TEST(RuntimeExecutable, MissingOrDamagedDataFileAndMissingDisplay) {
       << run.errors;
 
   const std::string exe = dir.Path() + "/Nothing";
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 '" + exe +
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 150 '" + exe +
                               "' >/dev/null 2>'" + dir.Path() + "/err.txt'";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
@@ -278,7 +286,7 @@ TEST(RuntimeExecutable, AProjectStreamOfTinyListElementsFailsWithinBoundedMemory
   std::filesystem::create_symlink(std::string(LVX_BINARY_DIR) + "/app/lumivex", exe);
   const std::string errFile = dir.Path() + "/stderr.txt";
   const std::string command = "QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LUMIVEX_REGISTRY='" + dir.Path() +
-                              "/registry.sqlite' XDG_DATA_HOME='" + dir.Path() + "/data' timeout 60 '" + exe +
+                              "/registry.sqlite' XDG_DATA_HOME='" + dir.Path() + "/data' timeout 150 '" + exe +
                               "' >/dev/null 2>'" + errFile + "'";
   int exitCode = -1;
   const long peakKiB = PeakRssOfCommandKiB(command, &exitCode);

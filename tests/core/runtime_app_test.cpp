@@ -202,6 +202,10 @@ TEST_F(RuntimeAppTest, StartUpFailures) {
     EXPECT_FALSE(Start(app, exe));
     ASSERT_EQ(m_errors.size(), 1u);
     EXPECT_EQ(m_errors[0].rfind("Run: " + c.expected, 0), 0u) << m_errors[0];
+    if (!c.writeFile) {  // the places it looked at, in order
+      EXPECT_NE(m_errors[0].find(dir.Path() + "/Lumivex/Run.cdd\n  " + dir.Path() + "/Run.cdd"), std::string::npos)
+          << m_errors[0];
+    }
   }
 }
 

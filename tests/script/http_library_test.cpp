@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -154,19 +153,18 @@ TEST_F(NetLibraries, ProgressTimeoutsAndCancel) {
   EXPECT_EQ(r[2], "0.0");
   EXPECT_EQ(r[3], "-1");
   EXPECT_EQ(r[4], "00:00");
-  // A server that keeps sending slowly for longer than the time-out is not cut off.
-  auto start = std::chrono::steady_clock::now();
+  // A server that keeps sending slowly for longer than the time-out is not cut off: it pauses
+  // 0.1 s after each byte, so the whole 25 bytes cannot arrive before 2.4 s have passed.
   r = Eval(R"(HTTP.Download(web.."/trickle/2.5", dir.."/t.bin", 0, 1) return Application.GetLastError())");
   EXPECT_EQ(r[0], "0");
   EXPECT_EQ(m_tree.Read("t.bin"), std::string(25, 'x'));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  // One that stops sending is, after the time-out, and the destination stays.
-  start = std::chrono::steady_clock::now();
-  r = Eval(R"(HTTP.Download(web.."/stall/6", dir.."/keep.bin", 0, 1) return Application.GetLastError(),
+  // One that stops sending is, after the time-out given, and the destination stays. The server
+  // stays silent for 15 s (less than the default time-out of 20 s) unless the client gives up
+  // first, and would then end the reply short: only the time-out given answers 12002.
+  r = Eval(R"(HTTP.Download(web.."/stall/15", dir.."/keep.bin", 0, 1) return Application.GetLastError(),
               HTTP.GetHTTPErrorInfo().Number)");
   EXPECT_EQ(r[0], "2506");
   EXPECT_EQ(r[1], "12002");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(m_tree.Read("keep.bin"), "kept");
   // A callback that says stop: 1027, nothing at the destination, no temporary file left.
   r = Eval(R"(HTTP.Download(web.."/file/50000000", dir.."/big.bin", 0, 5, nil, nil, nil, function() return false end)

@@ -103,7 +103,13 @@ class Handler(BaseHTTPRequestHandler):
             self.end_headers()
             self.wfile.write(b"x")
             self.wfile.flush()
-            time.sleep(float(parts[1]) if len(parts) > 1 else 10)
+            # Silent until the client gives up (it closes the connection) or the seconds pass.
+            self.connection.settimeout(float(parts[1]) if len(parts) > 1 else 10)
+            try:
+                self.connection.recv(1)
+            except OSError:
+                pass
+            self.close_connection = True  # the reply ends short
             return
         if name == "seen":
             return self.reply(200, "\n".join(SEEN).encode())
