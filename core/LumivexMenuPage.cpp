@@ -287,11 +287,7 @@ void CLumivexMenuPage::StopSlideShows() {
 
 void CLumivexMenuPage::ApplyPageOffset(lvx::base::Point offset) {
   if (offset.x == 0 && offset.y == 0) return;
-  for (auto& object : ObjectListRef()) {
-    lvx::base::Rect r = object->GetReferenceRect();
-    r.OffsetRect(offset.x, offset.y);
-    object->SetRect(r);
-  }
+  for (auto& object : ObjectListRef()) object->LayOutAt(offset);
 }
 
 

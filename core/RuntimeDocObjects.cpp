@@ -66,7 +66,8 @@ int CRuntimeDoc::SetObjectPos(const std::string& name, int kind, int x, int y, b
   if (!object) return kResultObjectNotFound;
   const Rect old = object->GetRect();
   const Point offset = m_windows ? m_windows->GetPageOffset() : Point{};
-  Rect moved{x + offset.x, y + offset.y, x + offset.x + old.Width(), y + offset.y + old.Height()};
+  Rect moved = old;
+  moved.MoveToXY(lvx::base::SaturatingAdd(x, offset.x), lvx::base::SaturatingAdd(y, offset.y));
   object->SetRect(moved);
   object->CaptureLayout();
   if (IsRedrawEnabled()) {
@@ -84,7 +85,7 @@ int CRuntimeDoc::SetObjectSize(const std::string& name, int kind, int width, int
   if (!object) return kResultObjectNotFound;
   const Rect old = object->GetRect();
   if (width == old.Width() && height == old.Height()) return kResultSuccess;
-  Rect sized{old.left, old.top, old.left + width, old.top + height};
+  const Rect sized = lvx::base::MakeRectWH(old.left, old.top, width, height);
   object->SetRect(sized);
   object->CaptureLayout();
   if (IsRedrawEnabled()) {

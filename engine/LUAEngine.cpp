@@ -10,7 +10,9 @@
 
 #include "engine/ErrorReport.h"
 #include "engine/ScriptConventions.h"
+#include "platform/base/path.h"
 #include "platform/lua/lua_env.h"
+#include "platform/sys/files.h"
 
 namespace {
 
@@ -108,6 +110,59 @@ void PushScriptFunctionByName(lua_State* L, const char* table, const char* field
   }
   lua_pop(L, 1);
   lua_pushnil(L);
+}
+
+// A module searcher for names that are full paths ("Application.LoadScript" hands "require"
+// one): the file itself, else the name with ".lua" added. Lua's own searchers look below the
+// listed folders only and turn every dot of a name into a folder separator, so they could not
+// reach a file whose folders have dots in their names. Relative names are left to them (below
+// the project's folders only, never the working folder).
+int SearchFullPath(lua_State* L) {
+  size_t length = 0;
+  const char* name = luaL_checklstring(L, 1, &length);
+  const std::string_view given(name, length);
+  // A zero byte would cut the name short and name another file.
+  if (given.empty() || given[0] != '/' || given.find('\0') != std::string_view::npos) return 0;
+  std::string tried;
+  for (const char* suffix : {"", ".lua"}) {
+    const std::string file = std::string(given) + suffix;
+    if (lvx::base::GetFileId(file) && !lvx::sys::IsDirectory(file)) {
+      if (luaL_loadfilex(L, file.c_str(), nullptr) != LUA_OK)
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file.c_str(),
+                          lua_tostring(L, -1));
+      lua_pushlstring(L, file.data(), file.size());
+      return 2;
+    }
+    tried += "\n\tno file '" + file + "'";
+  }
+  lua_pushlstring(L, tried.data(), tried.size());
+  return 1;
+}
+
+// Puts SearchFullPath right after the preload searcher, once.
+void InstallFullPathSearcher(lua_State* L) {
+  if (lua_getfield(L, -1, "searchers") != LUA_TTABLE) {
+    lua_pop(L, 1);
+    return;
+  }
+  const lua_Integer count = static_cast<lua_Integer>(lua_rawlen(L, -1));
+  for (lua_Integer i = 1; i <= count; ++i) {
+    lua_rawgeti(L, -1, i);
+    const bool ours = lua_tocfunction(L, -1) == SearchFullPath;
+    lua_pop(L, 1);
+    if (ours) {
+      lua_pop(L, 1);
+      return;
+    }
+  }
+  const lua_Integer at = std::min<lua_Integer>(2, count + 1);
+  for (lua_Integer i = count; i >= at; --i) {
+    lua_rawgeti(L, -1, i);
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_pushcfunction(L, SearchFullPath);
+  lua_rawseti(L, -2, at);
+  lua_pop(L, 1);
 }
 
 }  // namespace
@@ -932,7 +987,7 @@ bool CLUAEngine::AppendScriptsFolderToPath(const std::string& executableFolder,
 void CLUAEngine::SetPackagePaths(const std::string& executableFolder, const std::string& dataFolder) {
   // Set through the API rather than through generated source text, so that no folder name
   // can change the code that runs; the entries are absolute, never relative to the current
-  // folder, which scripts can change.
+  // folder, which scripts can change. Full paths are reached by a searcher of their own.
   std::string scripts = ScriptsFolder(executableFolder, dataFolder);
   lua_State* L = m_state;
   lua_getglobal(L, "package");
@@ -940,13 +995,14 @@ void CLUAEngine::SetPackagePaths(const std::string& executableFolder, const std:
     lua_getfield(L, -1, "path");
     std::string path = ValueText(L, -1);
     lua_pop(L, 1);
-    lua_pushstring(L, (scripts + "/?;" + scripts + "/?.lua;" + path).c_str());
+    lua_pushstring(L, (scripts + "/?;" + scripts + "/?.lua;" + AbsoluteEntries(path)).c_str());
     lua_setfield(L, -2, "path");
     lua_getfield(L, -1, "cpath");
     std::string cpath = ValueText(L, -1);
     lua_pop(L, 1);
     lua_pushstring(L, (scripts + "/?.so;" + AbsoluteEntries(cpath)).c_str());
     lua_setfield(L, -2, "cpath");
+    InstallFullPathSearcher(L);
   }
   lua_pop(L, 1);
 }

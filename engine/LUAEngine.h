@@ -135,7 +135,8 @@ class CLUAEngine {
   // unset, when it is not set.
   bool AppendScriptsFolderToPath(const std::string& executableFolder, const std::string& dataFolder);
   // Puts the data folder's "Scripts" patterns in front of package.path and package.cpath of
-  // the running state.
+  // the running state (whose entries relative to the working folder go), and lets "require"
+  // load a file named by its full path.
   void SetPackagePaths(const std::string& executableFolder, const std::string& dataFolder);
 
   void SetGlobalString(const std::string& name, const std::string& value);

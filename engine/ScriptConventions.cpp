@@ -192,6 +192,7 @@ std::string JoinBelow(const std::string& folder, const std::string& path) {
 }  // namespace
 
 std::string ResolvePath(const std::string& path, const std::string& executableFolder) {
+  if (lvx::base::NamesNoFile(path)) return std::string(lvx::base::kNoFilePath);
   if (path.empty() || executableFolder.empty()) return path;
   std::string found;
   if (FindExisting(JoinBelow(executableFolder, path), found)) return found;

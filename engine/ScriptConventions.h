@@ -74,7 +74,8 @@ void RegisterScriptLibrary(lua_State* L, const char* name, const luaL_Reg* actio
 
 // ---- paths ----
 // A project path made usable: the copy below the executable's folder when that exists
-// (for a wildcard path, when its folder exists there), else the path unchanged.
+// (for a wildcard path, when its folder exists there), else the path unchanged. A path holding
+// a zero byte names no file: the platform's kNoFilePath.
 // With a state: below the folders its engine was given (the path unchanged for a foreign state).
 std::string ResolvePath(lua_State* L, const std::string& path);
 std::string ResolvePath(const std::string& path, const std::string& executableFolder);

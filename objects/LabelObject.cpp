@@ -366,11 +366,13 @@ void CLumivexTextObject::OnParentResize(int newWidth, int newHeight) {
   if (m_anchors == 0 || host == nullptr || layout == nullptr || !layout->GetViewClientSize()) return;
   const Rect before = m_layoutRect;
   const Rect& ref = m_referenceRect;
-  const lvx::base::Size cap = m_capturedPageSize;
-  if (m_anchors & kAnchorLeft) m_layoutRect.left = newWidth + ref.left - cap.cx;
-  if (m_anchors & kAnchorRight) m_layoutRect.right = newWidth + ref.right - cap.cx;
-  if (m_anchors & kAnchorTop) m_layoutRect.top = newHeight + ref.top - cap.cy;
-  if (m_anchors & kAnchorBottom) m_layoutRect.bottom = newHeight + ref.bottom - cap.cy;
+  const std::int64_t dx = std::int64_t{newWidth} - m_capturedPageSize.cx + m_layoutOffset.x;
+  const std::int64_t dy = std::int64_t{newHeight} - m_capturedPageSize.cy + m_layoutOffset.y;
+  const auto moved = [](int edge, std::int64_t by) { return lvx::base::SaturateToInt(edge + by); };
+  if (m_anchors & kAnchorLeft) m_layoutRect.left = moved(ref.left, dx);
+  if (m_anchors & kAnchorRight) m_layoutRect.right = moved(ref.right, dx);
+  if (m_anchors & kAnchorTop) m_layoutRect.top = moved(ref.top, dy);
+  if (m_anchors & kAnchorBottom) m_layoutRect.bottom = moved(ref.bottom, dy);
   Rect box = m_layoutRect;
   if (m_orientation == 90 || m_orientation == 270)
     box = Rect{box.left, box.top, box.left + m_layoutRect.Height(), box.top + m_layoutRect.Width()};

@@ -59,6 +59,7 @@ void CLumivexBaseObject::Serialize(CArchive& ar) {
   if (ar.IsLoading()) {
     m_rect = Rect{r[0], r[1], r[2], r[3]};
     m_referenceRect = m_rect;
+    m_layoutOffset = {};
     // From the host when the object is in a container already, else when it joins one.
     m_capturedPageSize = Size{};
     if (IObjectLayoutHost* host = LayoutHost()) {
@@ -106,6 +107,13 @@ void CLumivexBaseObject::CaptureLayout() {
   if (!size) return;
   m_capturedPageSize = *size;
   m_referenceRect = m_rect;
+  m_referenceRect.OffsetRect(-m_layoutOffset.x, -m_layoutOffset.y);
+}
+
+void CLumivexBaseObject::LayOutAt(lvx::base::Point offset) {
+  m_layoutOffset = offset;
+  m_rect = m_referenceRect;
+  m_rect.OffsetRect(offset.x, offset.y);
 }
 
 void CLumivexBaseObject::SetAnchor(int bit, bool on) {
@@ -120,13 +128,16 @@ void CLumivexBaseObject::SetAnchor(int bit, bool on) {
 void CLumivexBaseObject::OnParentResize(int newWidth, int newHeight) {
   IObjectDisplayHost* host = DisplayHost();
   if (m_anchors == 0 || host == nullptr) return;
-  const int dx = newWidth - m_capturedPageSize.cx;
-  const int dy = newHeight - m_capturedPageSize.cy;
+  // The anchored edges: the reference's, laid out at the container's offset, moved by the size
+  // change (stopping at the limits of int, as scripts may put the reference anywhere).
+  const std::int64_t dx = std::int64_t{newWidth} - m_capturedPageSize.cx + m_layoutOffset.x;
+  const std::int64_t dy = std::int64_t{newHeight} - m_capturedPageSize.cy + m_layoutOffset.y;
+  const auto moved = [](int edge, std::int64_t by) { return lvx::base::SaturateToInt(edge + by); };
   const Rect old = m_rect;
-  if (m_anchors & kAnchorLeft) m_rect.left = m_referenceRect.left + dx;
-  if (m_anchors & kAnchorRight) m_rect.right = m_referenceRect.right + dx;
-  if (m_anchors & kAnchorTop) m_rect.top = m_referenceRect.top + dy;
-  if (m_anchors & kAnchorBottom) m_rect.bottom = m_referenceRect.bottom + dy;
+  if (m_anchors & kAnchorLeft) m_rect.left = moved(m_referenceRect.left, dx);
+  if (m_anchors & kAnchorRight) m_rect.right = moved(m_referenceRect.right, dx);
+  if (m_anchors & kAnchorTop) m_rect.top = moved(m_referenceRect.top, dy);
+  if (m_anchors & kAnchorBottom) m_rect.bottom = moved(m_referenceRect.bottom, dy);
   if (m_rect == old) return;
   if (host->InvalidateCurrentContainer(old)) {
     host->InvalidateCurrentContainer(m_rect);

@@ -98,6 +98,10 @@ class CLumivexBaseObject : public CObject {
   void SetResizeRight(bool on) { SetAnchor(kAnchorRight, on); }
   void SetResizeBottom(bool on) { SetAnchor(kAnchorBottom, on); }
   void SetReferencePageSize(lvx::base::Size size) { m_capturedPageSize = size; }
+  // Puts the object at its reference rectangle moved by the offset its container lays it out at
+  // (the page view's page offset). The reference stays relative to the container: a capture
+  // takes the offset off again, and anchored resizing adds it, so the offset counts once.
+  void LayOutAt(lvx::base::Point offset);
 
   // The handle of the control window; null when there is none.
   ui::WindowHandle GetControlHwnd();
@@ -183,6 +187,7 @@ class CLumivexBaseObject : public CObject {
 
   lvx::base::Size m_capturedPageSize;
   lvx::base::Rect m_referenceRect{0, 0, 200, 150};
+  lvx::base::Point m_layoutOffset;  // by LayOutAt; none in a dialog
   int m_toolId = -1;
   int m_visualState = kVisualNormal;
   bool m_dirty = false;

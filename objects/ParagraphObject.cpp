@@ -169,7 +169,7 @@ void CLumivexParagraphObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, i
         TextColourForState(m_visualState, m_colorNormal, m_colorHighlight, m_colorDown, m_colorDisabled));
     unsigned flags = TextDrawFlags(m_alignment, ProjectHost());
     if (m_scrollHorizontal == 2) flags |= DT_WORDBREAK;
-    LayoutAndPaint(dc, m_rect, m_text, flags);
+    LayoutAndPaint(dc, lvx::base::ClampToDrawable(m_rect), m_text, flags);
   }
   UpdateObjectTool(tips, *this, true);
 }

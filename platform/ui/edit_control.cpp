@@ -359,7 +359,7 @@ int EditControl::GetFirstVisibleLine() const {
 void EditControl::LineScroll(int lines) {
   if (!m_editor || !m_editor->plain) return;
   QScrollBar* bar = m_editor->plain->verticalScrollBar();
-  bar->setValue(bar->value() + lines);
+  bar->setValue(lvx::base::SaturatingAdd(bar->value(), lines));
 }
 
 void EditControl::Cut() {

@@ -122,7 +122,7 @@ int FindItem(lua_State* L) {
   CLumivexComboBoxObject* o = ComboArg(L);
   if (o == nullptr) return lua_pushinteger(L, -1), 1;
   // The search begins after the 0-based position start - 1 (-1 and 0 at the first entry).
-  const int p = start == -1 ? -1 : start - 1;
+  const int p = start == -1 ? -1 : lvx::base::SaturatingSub(start, 1);
   for (int i = std::max(p + 1, 0); i < o->EntryCount(); ++i) {
     const bool text = (mode == 0 || mode == 2) && WildcardMatch(o->EntryText(i), pattern);
     bool data = false;

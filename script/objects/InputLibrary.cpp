@@ -84,7 +84,7 @@ int Input_GetSelection(lua_State* L) {
 }
 
 // 1-based script positions to the control's 0-based ones; -1 stays.
-int ToControlPosition(int position) { return position == -1 ? -1 : position - 1; }
+int ToControlPosition(int position) { return position == -1 ? -1 : lvx::base::SaturatingSub(position, 1); }
 
 int Input_SetSelection(lua_State* L) {
   ResetScriptLastError(L);
@@ -132,7 +132,9 @@ int Input_ScrollToLine(lua_State* L) {
   const int line = LuaArgPresent(L, 2) ? LuaGetInt(L, 2) : 0;
   if (CLVXEditField* field = LiveField(FindInput(L, name))) {
     const int first = field->GetFirstVisibleLine();
-    field->LineScroll(line == -1 ? field->GetLineCount() - first - 2 : line - first - 1);
+    using lvx::base::SaturatingSub;
+    field->LineScroll(line == -1 ? field->GetLineCount() - first - 2
+                                 : SaturatingSub(SaturatingSub(line, first), 1));
   }
   return 0;
 }

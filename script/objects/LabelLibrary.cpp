@@ -181,8 +181,8 @@ int Label_SetProperties(lua_State* L) {
     if (writer.Moved()) redraw = layout = true;
     if (!fontChanged && (keptWidth >= 0 || keptHeight >= 0)) {
       Rect r = t.GetRect();
-      if (keptWidth >= 0) r.right = r.left + keptWidth;
-      if (keptHeight >= 0) r.bottom = r.top + keptHeight;
+      if (keptWidth >= 0) r.right = lvx::base::SaturatingAdd(r.left, keptWidth);
+      if (keptHeight >= 0) r.bottom = lvx::base::SaturatingAdd(r.top, keptHeight);
       t.SetRect(r);
       t.FitFontToRect();
     }

@@ -1,6 +1,7 @@
 #include "script/objects/ObjectLibraryCommon.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdint>
 
 #include "classlib/foundation/KTFont.h"
@@ -10,6 +11,8 @@
 
 using lvx::base::Point;
 using lvx::base::Rect;
+using lvx::base::SaturatingAdd;
+using lvx::base::SaturatingSub;
 
 namespace {
 
@@ -39,7 +42,7 @@ int AnswerRectPair(lua_State* L, bool position) {
   const Rect& r = object->GetRect();
   if (position) {
     const Point offset = ScriptPageOffset(L);
-    PushPair(L, "X", r.left - offset.x, "Y", r.top - offset.y);
+    PushPair(L, "X", SaturatingSub(r.left, offset.x), "Y", SaturatingSub(r.top, offset.y));
   } else {
     PushPair(L, "Width", r.Width(), "Height", r.Height());
   }
@@ -176,27 +179,28 @@ const ObjectLibrary& ActionLibrary(lua_State* L) {
 // ---- table rules ----
 
 namespace {
-int ClampCoordinate(std::int64_t value) {
-  return static_cast<int>(std::clamp<std::int64_t>(value, -kCoordinateLimit, kCoordinateLimit));
+int ToInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 }  // namespace
 
 Rect MoveRectTo(const Rect& rect, bool horizontal, std::int64_t value, std::int64_t offset) {
-  const int to = ClampCoordinate(ClampCoordinate(value) + offset);
+  const int to = ToInt(std::int64_t{ToInt(value)} + offset);
   Rect r = rect;
   if (horizontal)
-    r = Rect{to, r.top, ClampCoordinate(std::int64_t{to} + r.Width()), r.bottom};
+    r.MoveToXY(to, r.top);
   else
-    r = Rect{r.left, to, r.right, ClampCoordinate(std::int64_t{to} + r.Height())};
+    r.MoveToXY(r.left, to);
   return r;
 }
 
 Rect SizeRectTo(const Rect& rect, bool horizontal, std::int64_t size) {
   Rect r = rect;
   if (horizontal)
-    r.right = ClampCoordinate(r.left + std::min<std::int64_t>(size, kCoordinateLimit));
+    r.right = lvx::base::SaturatingAdd(r.left, ToInt(size));
   else
-    r.bottom = ClampCoordinate(r.top + std::min<std::int64_t>(size, kCoordinateLimit));
+    r.bottom = lvx::base::SaturatingAdd(r.top, ToInt(size));
   return r;
 }
 
@@ -296,7 +300,7 @@ void PushFlagProperties(lua_State* L, std::span<const FlagPropertyKey> keys) {
 }
 
 void PushIntProperties(lua_State* L, std::span<const IntPropertyKey> keys) {
-  for (const IntPropertyKey& k : keys) SetIntegerField(L, k.key, *k.value);
+  for (const IntPropertyKey& k : keys) SetIntegerField(L, k.key, k.isSwitch ? *k.value != 0 : *k.value);
 }
 
 void PushColourProperties(lua_State* L, std::span<const ColourPropertyKey> keys) {
@@ -497,8 +501,8 @@ void CObjectPropertyWriter::Finish() {
     m_object.CaptureLayout();
     if (m_handToMove && m_doc) {
       const Point offset = ScriptPageOffset(m_L);
-      m_code = m_doc->SetObjectPos(m_object.GetName(), m_lib.kind, now.left - offset.x, now.top - offset.y, false,
-                                   m_L);
+      m_code = m_doc->SetObjectPos(m_object.GetName(), m_lib.kind, SaturatingSub(now.left, offset.x),
+                                   SaturatingSub(now.top, offset.y), false, m_L);
     }
   }
   if (!m_lib.redraws || !m_redraw || !(m_redrawWasOn || m_forceRedraw) || !m_doc) return;
@@ -534,8 +538,8 @@ int GetObjectPropertiesAction(lua_State* L, OwnProperties own) {
   SetStringField(L, "ObjectName", object->GetName());
   SetBooleanField(L, "Enabled", object->IsEnabled());
   if (lib.keys & kKeyVisible) SetBooleanField(L, "Visible", object->IsVisible());
-  SetIntegerField(L, "X", rect.left - offset.x);
-  SetIntegerField(L, "Y", rect.top - offset.y);
+  SetIntegerField(L, "X", SaturatingSub(rect.left, offset.x));
+  SetIntegerField(L, "Y", SaturatingSub(rect.top, offset.y));
   SetIntegerField(L, "Width", rect.Width());
   if (lib.keys & kKeyHeight) SetIntegerField(L, "Height", rect.Height());
   if (lib.keys & kKeyTooltip) SetStringField(L, "TooltipText", object->GetTooltipText());

@@ -76,10 +76,10 @@ struct ObjectLibrary {
   ReadObjectPropertiesFunction readNew = nullptr;
 };
 
-// Geometry keys with hostile values: positions and sizes are kept within ±kCoordinateLimit, so
-// that no edge, width or sum of two overflows. MoveRectTo moves the left (horizontal) or top
-// edge to value + offset and keeps the size; SizeRectTo sets the width or height (size >= 0).
-constexpr int kCoordinateLimit = 1 << 28;
+// Geometry keys with hostile values, as "SetPos" and "SetSize" take them: MoveRectTo moves the
+// left (horizontal) or top edge to value + offset and keeps the size, stopping where an edge
+// reaches the limit of int; SizeRectTo sets the width or height (size >= 0), the far edge
+// stopping at that limit.
 lvx::base::Rect MoveRectTo(const lvx::base::Rect& rect, bool horizontal, std::int64_t value, std::int64_t offset = 0);
 lvx::base::Rect SizeRectTo(const lvx::base::Rect& rect, bool horizontal, std::int64_t size);
 
@@ -196,13 +196,15 @@ void PushFontProperties(lua_State* L, const CKTFont& font);
 bool ApplyFontKey(lua_State* L, const std::string& key, int index, CKTFont& font, bool& changed);
 
 // Integer and colour keys of a kind, described once and used both ways. An integer key takes a
-// value from min to max (other values are ignored); a colour key any number, stored as its low
+// value from min to max (other values are ignored); a switch is reported as 0 or 1 whatever a
+// project stored (any nonzero value is on). A colour key takes any number, stored as its low
 // 32 bits and reported as the number from 0 to 4294967295.
 struct IntPropertyKey {
   const char* key;
   int* value;
   int min = std::numeric_limits<int>::min();
   int max = std::numeric_limits<int>::max();
+  bool isSwitch = false;
 };
 struct ColourPropertyKey {
   const char* key;

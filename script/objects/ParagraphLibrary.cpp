@@ -31,8 +31,8 @@ bool VerticalArg(lua_State* L, int index) { return lua_gettop(L) >= index ? LuaC
 
 std::array<IntPropertyKey, 6> IntKeys(CLumivexParagraphObject& p) {
   return {{{"Alignment", &p.m_alignment, 0, 2},
-           {"BGStyle", &p.m_bgStyle, 0, 1},
-           {"BorderStyle", &p.m_borderStyle, 0, 1},
+           {"BGStyle", &p.m_bgStyle, 0, 1, true},
+           {"BorderStyle", &p.m_borderStyle, 0, 1, true},
            {"ScrollStyle", &p.m_scrollStyle, 0, 1},
            {"ScrollVertical", &p.m_scrollVertical, 0, 2},
            {"ScrollHorizontal", &p.m_scrollHorizontal, 0, 2}}};

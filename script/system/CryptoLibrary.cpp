@@ -37,7 +37,8 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string Text(lua_State* L, int index) { return CutAtZero(LuaCheckString(L, index)); }
-std::string PathArg(lua_State* L, int index) { return lvx::base::NativePath(Text(L, index)); }
+// Whole, never cut at a zero byte: a path holding one names no file.
+std::string PathArg(lua_State* L, int index) { return lvx::base::NativePath(LuaCheckString(L, index)); }
 
 void PushText(lua_State* L, const std::string& s) {
   const std::string t = CutAtZero(s);

@@ -8,7 +8,7 @@
 #include "platform/base/path.h"
 #include "script/system/StringLibrary.h"
 
-std::string PathArg(lua_State* L, int index) { return CutAtZero(LuaCheckString(L, index)); }
+std::string PathArg(lua_State* L, int index) { return LuaCheckString(L, index); }
 
 std::string ResolvedPathArg(lua_State* L, int index) {
   const std::string path = PathArg(L, index);

@@ -476,11 +476,11 @@ TEST_F(ObjectFactory, HostileTablesEndCleanly) {
       EXPECT_EQ(Global("ran"), "nil") << c.library;
       const CLumivexBaseObject* made = doc->GetCurrentPage()->FindObjectAnyKind(name);
       ASSERT_NE(made, nullptr) << c.library;
-      // The keys stop at the limit; what a kind adds after them (a label's text size) stays far
-      // below the int range.
+      // The keys stop at the limit of int: the rectangle stays well formed (the paint below
+      // runs under the sanitizers).
       const Rect r = made->GetRect();
-      for (const int edge : {r.left, r.top, r.right, r.bottom})
-        EXPECT_LE(std::abs(static_cast<long long>(edge)), 2LL * kCoordinateLimit) << c.library;
+      EXPECT_LE(r.left, r.right) << c.library;
+      EXPECT_LE(r.top, r.bottom) << c.library;
     }
   }
   EXPECT_EQ(doc->GetCurrentPage()->FindObjectAnyKind("Hostile"), nullptr);

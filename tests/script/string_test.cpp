@@ -169,10 +169,30 @@ TEST(StringLibrary, EngineCallsAndArgumentChecks) {
       {"(function() string.sub = function() return 'hooked' end; return String.Left('abc', 1) end)()", "hooked", 0},
   };
   lvx::test::RunScriptCases(lua, cases);
-  for (const char* bad : {"String.Find('a', 'b', 1, nil)", "String.Length(nil)", "String.Length({})",
-                          "String.Concat('a')", "String.MakePath('x')"}) {
-    const auto r = lua.Eval(std::string("return ") + bad);
-    EXPECT_FALSE(r.ok) << bad;
+  // A wrong call raises the checks' own error at the calling line and the script runs no
+  // further; the action has reset the last error before its checks.
+  const struct {
+    const char* call;
+    const char* error;
+  } wrongCalls[] = {
+      {"String.Find('a', 'b', 1, nil)", "Page1 -> On Show, Line 2: Argument 4 must be of type boolean."},
+      {"String.Replace('a', 'b', 'c', 'yes')",
+       "Page1 -> On Show, Line 2: Argument 4 must be of type boolean."},
+      {"String.Length(nil)", "Page1 -> On Show, Line 2: Argument 1 must be of type string."},
+      {"String.Length({})", "Page1 -> On Show, Line 2: Argument 1 must be of type string."},
+      {"String.Concat('a')", "Page1 -> On Show, Line 2: 2 arguments required."},
+      {"String.MakePath('x')", "Page1 -> On Show, Line 2: Argument 1 must be of type table."},
+  };
+  for (const auto& c : wrongCalls) {
+    const auto r = lua.Eval(std::string("Application.SetLastError(77); reached = false\nlocal v = ") +
+                                c.call + "\nreached = true",
+                            "Page1 -> On Show");
+    EXPECT_FALSE(r.ok) << c.call;
+    EXPECT_EQ(r.error, c.error) << c.call;
+    const auto after = lua.Eval("return tostring(reached), Application.GetLastError()");
+    ASSERT_TRUE(after.ok) << after.error;
+    EXPECT_EQ(after[0], "false") << c.call;
+    EXPECT_EQ(after[1], "0") << c.call;
   }
   auto r = lua.Eval("return String.Find('abc', 'c', nil)");  // a nil start counts as 0
   ASSERT_TRUE(r.ok);
