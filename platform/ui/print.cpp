@@ -32,6 +32,7 @@ bool g_noPrinter = false;
 struct PrintJob::Impl {
   std::unique_ptr<QPrinter> printer;
   QPainter painter;
+  std::unique_ptr<DC> pageDC;  // over the painter, made when first asked for
   bool started = false;
   bool firstPage = true;
 };
@@ -108,11 +109,21 @@ bool PrintJob::DrawPicture(const PixelView& pixels, Point origin, double scale) 
   return true;
 }
 
+DC* PrintJob::GetPageDC() {
+  if (!m_impl->started) return nullptr;
+  if (!m_impl->pageDC) {
+    const QRect area(0, 0, m_impl->printer->width(), m_impl->printer->height());
+    m_impl->pageDC = detail::MakePainterDC(&m_impl->painter, QRegion(area), area.size());
+  }
+  return m_impl->pageDC.get();
+}
+
 bool PrintJob::EndPage() { return m_impl->started && m_impl->printer->printerState() != QPrinter::Error; }
 
 bool PrintJob::EndDoc() {
   if (!m_impl->started) return false;
   m_impl->started = false;
+  m_impl->pageDC.reset();
   const bool ok = m_impl->painter.end() && m_impl->printer->printerState() != QPrinter::Error;
   return ok;
 }
@@ -120,6 +131,7 @@ bool PrintJob::EndDoc() {
 void PrintJob::AbortDoc() {
   if (!m_impl->started) return;
   m_impl->started = false;
+  m_impl->pageDC.reset();
   m_impl->printer->abort();
   if (m_impl->painter.isActive()) m_impl->painter.end();
 }
