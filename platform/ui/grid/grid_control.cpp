@@ -597,7 +597,9 @@ std::string GridCtrl::GetEditText() const {
 }
 
 void GridCtrl::SetEditText(const std::string& text) {
-  if (IsEditing()) m_control->m_editor->setText(detail::ToQ(text));
+  if (!IsEditing()) return;
+  m_control->m_editor->setText(detail::ToQ(text));
+  m_control->m_editor->setModified(true);
 }
 
 // ---- title tips ----

@@ -84,6 +84,14 @@ lvx::base::Size Fonts::Measure(const std::string& text, const Font* font, unsign
   return {static_cast<int>(std::ceil(width)) + 2 * kMarginX + 1, lines * e.lineHeight + 2 * kMarginY + 1};
 }
 
+QString ShownText(const std::string& text) {
+  constexpr size_t kMost = 8192;
+  size_t n = std::min(text.size(), kMost);
+  if (n < text.size())
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(n));
+}
+
 int AlignmentOf(unsigned format) {
   int flags = (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
   flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
@@ -188,9 +196,9 @@ void PaintGrid(QPainter& p, const PaintInput& in) {
         current = &e;
       }
       const unsigned format = m.GetItemFormat(row, col);
-      QString q = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+      QString q = ShownText(s);
       if ((format & (DT_SINGLELINE | DT_END_ELLIPSIS)) == (DT_SINGLELINE | DT_END_ELLIPSIS) &&
-          fonts.LineWidth(e, s) > text.width())
+          fonts.LineWidth(e, std::string_view(s).substr(0, 8192)) > text.width())
         q = e.metrics->elidedText(q, Qt::ElideRight, text.width());
       p.setPen(ink);
       if (format & DT_RTLREADING) {

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -45,6 +46,11 @@ class Fonts {
 
  private:
   friend void PaintGrid(QPainter& p, const PaintInput& in);
+
+// A row height or column width as laid out: bounded, so that positions never overflow.
+inline int BandSize(int size) { return std::clamp(size, 0, 1 << 26); }
+// The part of a text that can be shown: at most a few thousand characters (never a split one).
+QString ShownText(const std::string& text);
   std::vector<std::unique_ptr<Entry>> m_entries;  // the grid's font first
   int m_pinned = 0;  // a paint holds entries: none is dropped meanwhile
 };
@@ -69,6 +75,11 @@ struct PaintInput {
 };
 
 void PaintGrid(QPainter& p, const PaintInput& in);
+
+// A row height or column width as laid out: bounded, so that positions never overflow.
+inline int BandSize(int size) { return std::clamp(size, 0, 1 << 26); }
+// The part of a text that can be shown: at most a few thousand characters (never a split one).
+QString ShownText(const std::string& text);
 
 // Qt's alignment and wrapping for a cell's format bits.
 int AlignmentOf(unsigned format);

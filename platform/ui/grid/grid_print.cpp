@@ -42,7 +42,7 @@ std::vector<Band> Bands(int fixed, std::pair<int, int> run, SizeOf sizeOf, int* 
   std::vector<Band> out;
   std::int64_t pos = 0;
   auto add = [&](int i) {
-    const int size = sizeOf(i);
+    const int size = grid::detail::BandSize(sizeOf(i));
     out.push_back({i, static_cast<int>(std::min<std::int64_t>(pos, 1 << 30)), size});
     pos += size;
   };

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/ui/dc.h"
 #include "platform/ui/qt/control_support.h"
@@ -97,12 +98,12 @@ std::vector<Band> GridCtrl::ControlImpl::RowBands(int extent) const {
   std::vector<Band> out;
   std::int64_t pos = 0;
   for (int r = 0; r < m.GetFixedRowCount() && pos < extent; ++r) {
-    out.push_back({r, ClampInt(pos), m.GetRowHeight(r)});
-    pos += m.GetRowHeight(r);
+    out.push_back({r, ClampInt(pos), grid::detail::BandSize(m.GetRowHeight(r))});
+    pos += out.back().size;
   }
   for (int r = FirstRow(); r < m.GetRowCount() && pos < extent; ++r) {
-    out.push_back({r, ClampInt(pos), m.GetRowHeight(r)});
-    pos += m.GetRowHeight(r);
+    out.push_back({r, ClampInt(pos), grid::detail::BandSize(m.GetRowHeight(r))});
+    pos += out.back().size;
   }
   return out;
 }
@@ -112,25 +113,25 @@ std::vector<Band> GridCtrl::ControlImpl::ColBands(int extent) const {
   std::vector<Band> out;
   std::int64_t pos = 0;
   for (int c = 0; c < m.GetFixedColumnCount() && pos < extent; ++c) {
-    out.push_back({c, ClampInt(pos), m.GetColumnWidth(c)});
-    pos += m.GetColumnWidth(c);
+    out.push_back({c, ClampInt(pos), grid::detail::BandSize(m.GetColumnWidth(c))});
+    pos += out.back().size;
   }
   for (int c = FirstCol(); c < m.GetColumnCount() && pos < extent; ++c) {
-    out.push_back({c, ClampInt(pos), m.GetColumnWidth(c)});
-    pos += m.GetColumnWidth(c);
+    out.push_back({c, ClampInt(pos), grid::detail::BandSize(m.GetColumnWidth(c))});
+    pos += out.back().size;
   }
   return out;
 }
 
 int GridCtrl::ControlImpl::FixedHeight() const {
   std::int64_t h = 0;
-  for (int r = 0; r < m_model->GetFixedRowCount() && h < (1 << 30); ++r) h += m_model->GetRowHeight(r);
+  for (int r = 0; r < m_model->GetFixedRowCount() && h < (1 << 30); ++r) h += grid::detail::BandSize(m_model->GetRowHeight(r));
   return ClampInt(h);
 }
 
 int GridCtrl::ControlImpl::FixedWidth() const {
   std::int64_t w = 0;
-  for (int c = 0; c < m_model->GetFixedColumnCount() && w < (1 << 30); ++c) w += m_model->GetColumnWidth(c);
+  for (int c = 0; c < m_model->GetFixedColumnCount() && w < (1 << 30); ++c) w += grid::detail::BandSize(m_model->GetColumnWidth(c));
   return ClampInt(w);
 }
 
@@ -268,14 +269,17 @@ bool GridCtrl::ControlImpl::BeginEdit(int row, int col, char32_t typed) {
   if (r.isEmpty()) return false;
   auto* editor = new QLineEdit(viewport());
   editor->setFrame(false);
+  editor->setMaxLength(std::numeric_limits<int>::max());
   editor->setFont(m_fonts->Get(m.GetItemFont(row, col)).font);
   editor->setGeometry(r.adjusted(0, 0, -1, -1));
   editor->setAlignment(static_cast<Qt::Alignment>(grid::detail::AlignmentOf(m.GetItemFormat(row, col)) &
                                                   (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)));
+  m_editOriginal = m.GetItemText(row, col);
   if (typed != 0) {
     editor->setText(QString::fromUcs4(&typed, 1));
+    editor->setModified(true);
   } else {
-    editor->setText(detail::ToQ(m.GetItemText(row, col)));
+    editor->setText(detail::ToQ(m_editOriginal));
     editor->selectAll();
   }
   editor->installEventFilter(this);
@@ -292,7 +296,10 @@ void GridCtrl::ControlImpl::EndEdit(bool accept) {
   QLineEdit* editor = m_editor;
   m_editor = nullptr;
   const CellId cell = std::exchange(m_editCell, CellId{});
-  const std::string text = detail::FromQ(editor->text());
+  // Untouched, the cell's own bytes go back (the editor shows them as text, which need not
+  // give the same bytes back).
+  const std::string text = editor->isModified() ? detail::FromQ(editor->text()) : std::move(m_editOriginal);
+  m_editOriginal.clear();
   const bool hadFocus = editor->hasFocus();
   editor->removeEventFilter(this);
   editor->hide();
@@ -329,8 +336,10 @@ bool GridCtrl::ControlImpl::ShowTitleTip(QPoint p) {
   const COLORREF back =
       m.titleTipBackColour == grid::kDefaultColor ? GetSysColor(COLOR_INFOBK) : m.titleTipBackColour;
   const COLORREF ink = m.titleTipTextColour == grid::kDefaultColor ? GetSysColor(COLOR_INFOTEXT) : m.titleTipTextColour;
-  const QRect global(viewport()->mapToGlobal(r.topLeft()), QSize(std::max(need.cx, r.width()), std::max(need.cy, r.height())));
-  m_tip->Show(detail::ToQ(text), m_fonts->Get(font).font, detail::ToQColor(back), detail::ToQColor(ink), global);
+  const QSize size(std::clamp(need.cx, r.width(), std::max(r.width(), 2000)),
+                   std::clamp(need.cy, r.height(), std::max(r.height(), 1000)));
+  const QRect global(viewport()->mapToGlobal(r.topLeft()), size);
+  m_tip->Show(grid::detail::ShownText(text), m_fonts->Get(font).font, detail::ToQColor(back), detail::ToQColor(ink), global);
   m_tipCell = cell;
   return true;
 }

@@ -96,6 +96,7 @@ struct GridCtrl::ControlImpl : QAbstractScrollArea {
 
   QPointer<QLineEdit> m_editor;
   grid::CellId m_editCell;
+  std::string m_editOriginal;  // the cell's text when the edit began
   grid::detail::TitleTip* m_tip = nullptr;
   grid::CellId m_tipCell;
 

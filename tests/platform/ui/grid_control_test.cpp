@@ -131,6 +131,35 @@ TEST_F(GridControlTest, FixedRowsAndColumnsStayWhileTheGridScrolls) {
   EXPECT_TRUE(g.IsCellVisible(199, 29));
 }
 
+// Sizes and texts far beyond any window lay out, paint, print and edit without overflow or loss.
+TEST_F(GridControlTest, HugeSizesAndTextsStayWhole) {
+  RecordingGrid& g = *m_grid;
+  const std::string huge(200000, 'w');
+  g.GetModel().SetItemText(2, 2, huge);
+  ASSERT_TRUE(g.ShowTitleTipAt(Center(2, 2)));
+  EXPECT_EQ(g.GetTitleTipText().substr(0, 3), "www");
+  g.SetRowHeight(1, 2147483647);
+  g.SetColumnWidth(1, 2147483647);
+  const Rect big = g.GetCellRect(1, 1);
+  EXPECT_GT(big.bottom, 250);
+  EXPECT_GT(big.right, 400);
+  EXPECT_GE(big.left, 0);
+  ui::DC dc(420, 280);
+  EXPECT_TRUE(g.PrintWindow(dc));
+  g.SetScrollPosition(5, 5);
+  EXPECT_EQ(g.GetCellRect(0, 0).TopLeft(), (Point{0, 0}));
+  g.SetRowHeight(0, 20);
+  g.SetRowHeight(1, 20);
+  g.SetColumnWidth(1, 36);
+  g.SetScrollPosition(1, 1);
+  // An edit left untouched gives the cell its own bytes back, however long.
+  g.GetModel().SetItemText(3, 3, std::string(40000, 'x') + "\xff");
+  ASSERT_TRUE(g.BeginEdit(3, 3));
+  g.EndEdit(true);
+  EXPECT_EQ(g.GetItemText(3, 3), std::string(40000, 'x') + "\xff");
+  EXPECT_EQ(g.GetItemText(2, 2), huge);
+}
+
 TEST_F(GridControlTest, GridLinesFollowTheirMode) {
   RecordingGrid& g = *m_grid;
   g.DeleteAllItems();
