@@ -55,8 +55,12 @@ GridCtrl::GridCtrl()
   m.gridLineColour = RGB(0xC0, 0xC0, 0xC0);
   m.backgroundColour = GetSysColor(COLOR_3DSHADOW);
   m.SetListener(m_notify.get());
-  // Texts are measured in the grid's current font (made when first asked for).
+  // Texts are measured in the grid's current font (made when first asked for); without an
+  // application there are no fonts and the model's own rough measure serves.
   m.SetMeasure([fonts = m_fonts, model = m_model.get()](const std::string& text, const Font* font, unsigned format) {
+    if (QGuiApplication::instance() == nullptr) {
+      return lvx::base::Size{static_cast<int>(std::min<size_t>(text.size(), 1 << 20)) * 8 + 7, 21};
+    }
     fonts->SetBase(model->GetFont());
     return fonts->Measure(text, font, format);
   });
