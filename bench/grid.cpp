@@ -11,6 +11,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +27,14 @@
 #include "platform/ui/qt/internal.h"
 
 namespace {
+
+// The processor time of this thread: a frame's own work, without the time a loaded machine
+// gives to other programs meanwhile.
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 constexpr int kRows = 100000;
 constexpr int kCols = 10;
@@ -134,19 +144,22 @@ void BM_GridScrollPaint(benchmark::State& state) {
   scene.grid.SetFixedRowCount(1);
   scene.grid.SetFixedColumnCount(1);
   std::mt19937 random(7);
-  double slowest = 0;
+  double slowest = 0, slowestCpu = 0;
   int frame = 0;
   for (auto _ : state) {
     const int top = (frame % 4 == 0) ? static_cast<int>(random() % kRows) : scene.grid.GetTopRow() + 1;
     const int left = 1 + static_cast<int>(random() % kCols);
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = ThreadMs();
     scene.grid.SetScrollPosition(top, left);
     scene.Show();
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     slowest = std::max(slowest, took.count());
+    slowestCpu = std::max(slowestCpu, ThreadMs() - cpu);
     ++frame;
   }
   state.counters["slowest_ms"] = slowest;
+  state.counters["slowest_cpu_ms"] = slowestCpu;
   state.counters["frame_budget_ms"] = 1000.0 / 60.0;
 }
 BENCHMARK(BM_GridScrollPaint)->Iterations(400)->Unit(benchmark::kMillisecond);
@@ -160,18 +173,21 @@ void BM_QTableWidgetScrollPaint(benchmark::State& state) {
   table.show();
   QImage picture(1000, 700, QImage::Format_ARGB32_Premultiplied);
   std::mt19937 random(7);
-  double slowest = 0;
+  double slowest = 0, slowestCpu = 0;
   int frame = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpu = ThreadMs();
     if (frame % 4 == 0) table.scrollToItem(table.item(static_cast<int>(random() % kRows), 0));
     else table.verticalScrollBar()->setValue(table.verticalScrollBar()->value() + 1);
     table.render(&picture);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     slowest = std::max(slowest, took.count());
+    slowestCpu = std::max(slowestCpu, ThreadMs() - cpu);
     ++frame;
   }
   state.counters["slowest_ms"] = slowest;
+  state.counters["slowest_cpu_ms"] = slowestCpu;
 }
 BENCHMARK(BM_QTableWidgetScrollPaint)->Iterations(400)->Unit(benchmark::kMillisecond);
 
