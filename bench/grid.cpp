@@ -10,8 +10,8 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
-#include <algorithm>
 #include <time.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -49,9 +49,12 @@ const std::string& DataFile() {
     for (int c = 0; c < kCols; ++c) out << "Column " << c << (c + 1 < kCols ? "," : "\r\n");
     for (int r = 1; r < kRows; ++r)
       for (int c = 0; c < kCols; ++c) {
-        if (c == 0) out << "Item " << r;
-        else if (c % 3 == 0) out << (r * 7919 + c) % 100000;
-        else out << words[(r + c) % 8] << ' ' << words[(r * c) % 8];
+        if (c == 0)
+          out << "Item " << r;
+        else if (c % 3 == 0)
+          out << (r * 7919 + c) % 100000;
+        else
+          out << words[(r + c) % 8] << ' ' << words[(r * c) % 8];
         out << (c + 1 < kCols ? "," : "\r\n");
       }
     return p;
@@ -140,7 +143,8 @@ void BM_GridScrollPaint(benchmark::State& state) {
   GridScene scene;
   scene.grid.LoadTextFile(DataFile(), kFormat, ',', true);
   // Columns narrower than the window, so that horizontal scrolling has room to move.
-  for (int c = 0; c < kCols; ++c) scene.grid.SetColumnWidth(c, std::max(scene.grid.GetModel().GetColumnWidth(c), 120));
+  for (int c = 0; c < kCols; ++c)
+    scene.grid.SetColumnWidth(c, std::max(scene.grid.GetModel().GetColumnWidth(c), 120));
   scene.grid.SetFixedRowCount(1);
   scene.grid.SetFixedColumnCount(1);
   std::mt19937 random(7);
@@ -169,7 +173,8 @@ void BM_QTableWidgetScrollPaint(benchmark::State& state) {
   QTableWidget table(kRows, kCols);
   table.resize(1000, 700);
   for (int r = 0; r < kRows; ++r)
-    for (int c = 0; c < kCols; ++c) table.setItem(r, c, new QTableWidgetItem(QStringLiteral("Item %1").arg(r * kCols + c)));
+    for (int c = 0; c < kCols; ++c)
+      table.setItem(r, c, new QTableWidgetItem(QStringLiteral("Item %1").arg(r * kCols + c)));
   table.show();
   QImage picture(1000, 700, QImage::Format_ARGB32_Premultiplied);
   std::mt19937 random(7);
@@ -178,8 +183,10 @@ void BM_QTableWidgetScrollPaint(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const double cpu = ThreadMs();
-    if (frame % 4 == 0) table.scrollToItem(table.item(static_cast<int>(random() % kRows), 0));
-    else table.verticalScrollBar()->setValue(table.verticalScrollBar()->value() + 1);
+    if (frame % 4 == 0)
+      table.scrollToItem(table.item(static_cast<int>(random() % kRows), 0));
+    else
+      table.verticalScrollBar()->setValue(table.verticalScrollBar()->value() + 1);
     table.render(&picture);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
     slowest = std::max(slowest, took.count());

@@ -27,7 +27,8 @@ constexpr unsigned kDefaultFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NO
 
 // A text starting with a check box's marker ("[ ]" or "[x]") loses it.
 std::string WithoutCheckMarker(const std::string& text) {
-  if (text.size() >= 3 && text[0] == '[' && (text[1] == ' ' || text[1] == 'x') && text[2] == ']') return text.substr(3);
+  if (text.size() >= 3 && text[0] == '[' && (text[1] == ' ' || text[1] == 'x') && text[2] == ']')
+    return text.substr(3);
   return text;
 }
 
@@ -57,13 +58,14 @@ GridCtrl::GridCtrl()
   m.SetListener(m_notify.get());
   // Texts are measured in the grid's current font (made when first asked for); without an
   // application there are no fonts and the model's own rough measure serves.
-  m.SetMeasure([fonts = m_fonts, model = m_model.get()](const std::string& text, const Font* font, unsigned format) {
-    if (QGuiApplication::instance() == nullptr) {
-      return lvx::base::Size{static_cast<int>(std::min<size_t>(text.size(), 1 << 20)) * 8 + 7, 21};
-    }
-    fonts->SetBase(model->GetFont());
-    return fonts->Measure(text, font, format);
-  });
+  m.SetMeasure(
+      [fonts = m_fonts, model = m_model.get()](const std::string& text, const Font* font, unsigned format) {
+        if (QGuiApplication::instance() == nullptr) {
+          return lvx::base::Size{static_cast<int>(std::min<size_t>(text.size(), 1 << 20)) * 8 + 7, 21};
+        }
+        fonts->SetBase(model->GetFont());
+        return fonts->Measure(text, font, format);
+      });
 }
 
 GridCtrl::~GridCtrl() {
@@ -149,8 +151,10 @@ int GridCtrl::InsertRow(const std::string& heading, int before, bool redraw) {
   const auto model = m_model;
   const int row = model->InsertRow(heading, before);
   if (!*alive) return row;
-  if (redraw) Repaint();
-  else if (m_control) m_control->UpdateScrollBars();
+  if (redraw)
+    Repaint();
+  else if (m_control)
+    m_control->UpdateScrollBars();
   return row;
 }
 
@@ -159,29 +163,37 @@ int GridCtrl::InsertColumn(const std::string& heading, unsigned format, int befo
   const auto model = m_model;
   const int col = model->InsertColumn(heading, format, before);
   if (!*alive) return col;
-  if (redraw) Repaint();
-  else if (m_control) m_control->UpdateScrollBars();
+  if (redraw)
+    Repaint();
+  else if (m_control)
+    m_control->UpdateScrollBars();
   return col;
 }
 
 bool GridCtrl::DeleteRow(int row, bool redraw) {
   const bool ok = m_model->DeleteRow(row);
-  if (ok && redraw) Repaint();
-  else if (ok && m_control) m_control->UpdateScrollBars();
+  if (ok && redraw)
+    Repaint();
+  else if (ok && m_control)
+    m_control->UpdateScrollBars();
   return ok;
 }
 
 bool GridCtrl::DeleteColumn(int col, bool redraw) {
   const bool ok = m_model->DeleteColumn(col);
-  if (ok && redraw) Repaint();
-  else if (ok && m_control) m_control->UpdateScrollBars();
+  if (ok && redraw)
+    Repaint();
+  else if (ok && m_control)
+    m_control->UpdateScrollBars();
   return ok;
 }
 
 void GridCtrl::DeleteNonFixedRows(bool redraw) {
   m_model->DeleteNonFixedRows();
-  if (redraw) Repaint();
-  else if (m_control) m_control->UpdateScrollBars();
+  if (redraw)
+    Repaint();
+  else if (m_control)
+    m_control->UpdateScrollBars();
 }
 
 void GridCtrl::DeleteAllItems() {
@@ -377,7 +389,8 @@ bool GridCtrl::ExpandLastColumn() {
   const int client = m_control->viewport()->width();
   bool widened = false;
   if (last > 0 && client > total) {
-    m.SetColumnWidth(last, static_cast<int>(std::min<std::int64_t>(m.GetColumnWidth(last) + (client - total), 1 << 30)));
+    m.SetColumnWidth(
+        last, static_cast<int>(std::min<std::int64_t>(m.GetColumnWidth(last) + (client - total), 1 << 30)));
     widened = true;
   }
   Repaint();
@@ -518,7 +531,8 @@ void GridCtrl::SetFocusCell(int row, int col) {
 // ---- sorting ----
 
 bool GridCtrl::SortTextItems(int col, bool ascending, bool redraw) {
-  return SortItems(col, ascending, [](const std::string& a, const std::string& b) { return a < b; }, redraw);
+  return SortItems(
+      col, ascending, [](const std::string& a, const std::string& b) { return a < b; }, redraw);
 }
 
 bool GridCtrl::SortItems(int col, bool ascending, const grid::Compare& before, bool redraw) {
@@ -560,8 +574,10 @@ void GridCtrl::Paste() {
   if (clip.isEmpty()) return;
   const CellRange sel = m_model->GetSelectedCellRange();
   CellId target = m_model->GetFocusCell();
-  if (sel.IsValid()) target = {sel.minRow, sel.minCol};
-  else if (!m_model->IsValid(target.row, target.col)) target = {GetTopRow(), GetLeftColumn()};
+  if (sel.IsValid())
+    target = {sel.minRow, sel.minCol};
+  else if (!m_model->IsValid(target.row, target.col))
+    target = {GetTopRow(), GetLeftColumn()};
   const auto alive = m_alive;
   const auto model = m_model;
   model->PasteText(detail::FromQ(clip), target);
@@ -608,7 +624,9 @@ void GridCtrl::SetEditText(const std::string& text) {
 
 // ---- title tips ----
 
-bool GridCtrl::ShowTitleTipAt(Point client) { return m_control && m_control->ShowTitleTip(detail::ToQ(client)); }
+bool GridCtrl::ShowTitleTipAt(Point client) {
+  return m_control && m_control->ShowTitleTip(detail::ToQ(client));
+}
 
 bool GridCtrl::IsTitleTipShown() const { return m_control && m_control->m_tip->isVisible(); }
 
@@ -622,7 +640,8 @@ void GridCtrl::HideTitleTip() {
 
 // ---- files ----
 
-grid::FileResult GridCtrl::LoadTextFile(const std::string& path, unsigned format, char separator, bool autoSize) {
+grid::FileResult GridCtrl::LoadTextFile(const std::string& path, unsigned format, char separator,
+                                        bool autoSize) {
   if (m_control && m_control->m_editor) m_control->EndEdit(false);
   const auto alive = m_alive;
   const auto model = m_model;

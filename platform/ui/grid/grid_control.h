@@ -48,8 +48,8 @@ struct GridPrintOptions {
   bool wysiwyg = false;  // keep the screen's proportions; else fit the grid to the page width
   bool shaded = true;    // print cell backgrounds
   bool showDialog = true;
-  std::string docName;            // the print job's name
-  std::string appTitle;           // right-aligned in every page's header
+  std::string docName;   // the print job's name
+  std::string appTitle;  // right-aligned in every page's header
   std::string pageFormat = "Page %d of %d";
 };
 
@@ -129,7 +129,8 @@ class GridCtrl : public Window {
   void AutoSize(int style = grid::kSizeDefault);
   bool AutoSizeRow(int row, bool resetScrollBars = true, bool redraw = true);
   void AutoSizeRows(bool redraw = true);
-  bool AutoSizeColumn(int col, int style = grid::kSizeDefault, bool resetScrollBars = true, bool redraw = true);
+  bool AutoSizeColumn(int col, int style = grid::kSizeDefault, bool resetScrollBars = true,
+                      bool redraw = true);
   void AutoSizeColumns(int style = grid::kSizeDefault, bool redraw = true);
   // Stretch or shrink the taken columns (all, or the non-fixed ones) to the window's width; a
   // shrunk column keeps at least one pixel. False when nothing was stretched.
@@ -186,8 +187,8 @@ class GridCtrl : public Window {
 
   // ---- clipboard ----
   void Copy();
-  void Cut();   // only while editable
-  void Paste(); // only while editable; into the in-place editor while one is open
+  void Cut();    // only while editable
+  void Paste();  // only while editable; into the in-place editor while one is open
   // What a drop of text does at a client point: pastes it at the cell there.
   bool DropText(Point client, const std::string& text);
 

@@ -56,8 +56,12 @@ bool GridCtrl::ControlImpl::eventFilter(QObject* watched, QEvent* e) {
     const bool tab = m_model->switches.tabKey;
     switch (ke->key()) {
       case Qt::Key_Return:
-      case Qt::Key_Enter: EndEdit(true); return true;
-      case Qt::Key_Escape: EndEdit(false); return true;
+      case Qt::Key_Enter:
+        EndEdit(true);
+        return true;
+      case Qt::Key_Escape:
+        EndEdit(false);
+        return true;
       case Qt::Key_Tab:
       case Qt::Key_Backtab:
         EndEdit(true);
@@ -68,7 +72,8 @@ bool GridCtrl::ControlImpl::eventFilter(QObject* watched, QEvent* e) {
         EndEdit(true);
         if (Alive()) MoveFocus(ke->key() == Qt::Key_Up ? -1 : 1, 0, false);
         return true;
-      default: break;
+      default:
+        break;
     }
   } else if (e->type() == QEvent::FocusOut) {
     if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) EndEdit(true);
@@ -79,8 +84,10 @@ bool GridCtrl::ControlImpl::eventFilter(QObject* watched, QEvent* e) {
 void GridCtrl::ControlImpl::KeyToOwner(const QEvent* e) {
   if (!m_owner) return;
   const detail::KeyInfo k = detail::KeyInfoFromEvent(e);
-  if (k.system) m_owner->OnSysKeyDown(k.vk, 1, k.flags);
-  else m_owner->OnKeyDown(k.vk, 1, k.flags);
+  if (k.system)
+    m_owner->OnSysKeyDown(k.vk, 1, k.flags);
+  else
+    m_owner->OnKeyDown(k.vk, 1, k.flags);
 }
 
 void GridCtrl::ControlImpl::keyPressEvent(QKeyEvent* e) {
@@ -90,14 +97,30 @@ void GridCtrl::ControlImpl::keyPressEvent(QKeyEvent* e) {
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   bool toOwner = true;
   switch (e->key()) {
-    case Qt::Key_Up: MoveFocus(-1, 0, shift); break;
-    case Qt::Key_Down: MoveFocus(1, 0, shift); break;
-    case Qt::Key_Left: MoveFocus(0, -1, shift); break;
-    case Qt::Key_Right: MoveFocus(0, 1, shift); break;
-    case Qt::Key_PageUp: MoveFocus(-1, 0, shift, true); break;
-    case Qt::Key_PageDown: MoveFocus(1, 0, shift, true); break;
-    case Qt::Key_Home: MoveFocus(ctrl ? -1 : 0, -1, shift, false, true); break;
-    case Qt::Key_End: MoveFocus(ctrl ? 1 : 0, 1, shift, false, true); break;
+    case Qt::Key_Up:
+      MoveFocus(-1, 0, shift);
+      break;
+    case Qt::Key_Down:
+      MoveFocus(1, 0, shift);
+      break;
+    case Qt::Key_Left:
+      MoveFocus(0, -1, shift);
+      break;
+    case Qt::Key_Right:
+      MoveFocus(0, 1, shift);
+      break;
+    case Qt::Key_PageUp:
+      MoveFocus(-1, 0, shift, true);
+      break;
+    case Qt::Key_PageDown:
+      MoveFocus(1, 0, shift, true);
+      break;
+    case Qt::Key_Home:
+      MoveFocus(ctrl ? -1 : 0, -1, shift, false, true);
+      break;
+    case Qt::Key_End:
+      MoveFocus(ctrl ? 1 : 0, 1, shift, false, true);
+      break;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
       if (sw.tabKey) {
@@ -123,11 +146,16 @@ void GridCtrl::ControlImpl::keyPressEvent(QKeyEvent* e) {
       break;
     }
     default:
-      if (ctrl && e->key() == Qt::Key_C) m_owner->Copy();
-      else if (ctrl && e->key() == Qt::Key_X) m_owner->Cut();
-      else if (ctrl && e->key() == Qt::Key_V) m_owner->Paste();
-      else if (ctrl && e->key() == Qt::Key_A) m_owner->SelectAll();
-      else if (!ctrl && !(e->modifiers() & Qt::AltModifier) && !e->text().isEmpty() && e->text().at(0).isPrint()) {
+      if (ctrl && e->key() == Qt::Key_C)
+        m_owner->Copy();
+      else if (ctrl && e->key() == Qt::Key_X)
+        m_owner->Cut();
+      else if (ctrl && e->key() == Qt::Key_V)
+        m_owner->Paste();
+      else if (ctrl && e->key() == Qt::Key_A)
+        m_owner->SelectAll();
+      else if (!ctrl && !(e->modifiers() & Qt::AltModifier) && !e->text().isEmpty() &&
+               e->text().at(0).isPrint()) {
         const CellId f = m_model->GetFocusCell();
         const std::u32string typed = e->text().toStdU32String();
         BeginEdit(f.row, f.col, typed.empty() ? 0 : typed.front());
@@ -222,8 +250,10 @@ void GridCtrl::ControlImpl::mouseMoveEvent(QMouseEvent* e) {
       if (m_resizeWasHidden && !(cols ? sw.unhideColumn : sw.unhideRow)) return;
       const int least = (cols ? sw.columnHiding : sw.rowHiding) ? 0 : 1;
       const int size = std::max((cols ? p.x() : p.y()) - m_resizeOrigin, least);
-      if (cols) m.SetColumnWidth(m_resizeIndex, size);
-      else m.SetRowHeight(m_resizeIndex, size);
+      if (cols)
+        m.SetColumnWidth(m_resizeIndex, size);
+      else
+        m.SetRowHeight(m_resizeIndex, size);
       UpdateScrollBars();
       Update();
       return;
@@ -236,12 +266,17 @@ void GridCtrl::ControlImpl::mouseMoveEvent(QMouseEvent* e) {
       // Beyond the edges the grid scrolls a line at a time.
       QScrollBar* v = verticalScrollBar();
       QScrollBar* h = horizontalScrollBar();
-      if (p.y() >= viewport()->height()) v->setValue(v->value() + 1);
-      else if (p.y() < FixedHeight() && v->value() > 0) v->setValue(v->value() - 1);
-      if (p.x() >= viewport()->width()) h->setValue(h->value() + 1);
-      else if (p.x() < FixedWidth() && h->value() > 0) h->setValue(h->value() - 1);
-      const QPoint inside(std::clamp(p.x(), FixedWidth(), std::max(viewport()->width() - 1, FixedWidth())),
-                          std::clamp(p.y(), FixedHeight(), std::max(viewport()->height() - 1, FixedHeight())));
+      if (p.y() >= viewport()->height())
+        v->setValue(v->value() + 1);
+      else if (p.y() < FixedHeight() && v->value() > 0)
+        v->setValue(v->value() - 1);
+      if (p.x() >= viewport()->width())
+        h->setValue(h->value() + 1);
+      else if (p.x() < FixedWidth() && h->value() > 0)
+        h->setValue(h->value() - 1);
+      const QPoint inside(
+          std::clamp(p.x(), FixedWidth(), std::max(viewport()->width() - 1, FixedWidth())),
+          std::clamp(p.y(), FixedHeight(), std::max(viewport()->height() - 1, FixedHeight())));
       const CellId cell = CellAt(inside);
       if (!m.IsValid(cell.row, cell.col) || m.IsFixed(cell.row, cell.col) || cell == m.GetFocusCell()) return;
       m.SetFocusCell(cell.row, cell.col);
@@ -255,15 +290,19 @@ void GridCtrl::ControlImpl::mouseMoveEvent(QMouseEvent* e) {
         StartDrag();
       }
       return;
-    case Drag::None: break;
+    case Drag::None:
+      break;
   }
-  const bool overBorder =
-      (sw.columnResize && p.y() < FixedHeight() && BorderAt(ColBands(viewport()->width()), p.x(), sw.unhideColumn) >= 0);
-  const bool overRowBorder =
-      (sw.rowResize && p.x() < FixedWidth() && BorderAt(RowBands(viewport()->height()), p.y(), sw.unhideRow) >= 0);
-  if (overBorder) viewport()->setCursor(Qt::SplitHCursor);
-  else if (overRowBorder) viewport()->setCursor(Qt::SplitVCursor);
-  else viewport()->unsetCursor();
+  const bool overBorder = (sw.columnResize && p.y() < FixedHeight() &&
+                           BorderAt(ColBands(viewport()->width()), p.x(), sw.unhideColumn) >= 0);
+  const bool overRowBorder = (sw.rowResize && p.x() < FixedWidth() &&
+                              BorderAt(RowBands(viewport()->height()), p.y(), sw.unhideRow) >= 0);
+  if (overBorder)
+    viewport()->setCursor(Qt::SplitHCursor);
+  else if (overRowBorder)
+    viewport()->setCursor(Qt::SplitVCursor);
+  else
+    viewport()->unsetCursor();
   if (e->buttons() == Qt::NoButton) ShowTitleTip(p);
 }
 
@@ -333,7 +372,8 @@ void GridCtrl::ControlImpl::StartDrag() {
   const std::vector<CellId> source = std::move(m_dragSource);
   const CellRange filled = m_dropReached;
   for (const CellId& c : source) {
-    if (filled.Contains(c.row, c.col) || !model->IsCellEditable(c.row, c.col) || model->GetItemText(c.row, c.col).empty())
+    if (filled.Contains(c.row, c.col) || !model->IsCellEditable(c.row, c.col) ||
+        model->GetItemText(c.row, c.col).empty())
       continue;
     model->SetItemText(c.row, c.col, std::string());
     if (!Alive()) return;
@@ -343,20 +383,25 @@ void GridCtrl::ControlImpl::StartDrag() {
 
 void GridCtrl::ControlImpl::dragEnterEvent(QDragEnterEvent* e) {
   const grid::Switches& sw = m_model->switches;
-  if (sw.dragAndDrop && sw.editable && e->mimeData()->hasText()) e->acceptProposedAction();
-  else e->ignore();
+  if (sw.dragAndDrop && sw.editable && e->mimeData()->hasText())
+    e->acceptProposedAction();
+  else
+    e->ignore();
 }
 
 void GridCtrl::ControlImpl::dragMoveEvent(QDragMoveEvent* e) {
   grid::Model& m = *m_model;
   const CellId cell = CellAt(e->position().toPoint());
-  const bool target = m.IsValid(cell.row, cell.col) && !m.IsFixed(cell.row, cell.col) && m.IsCellEditable(cell.row, cell.col);
+  const bool target =
+      m.IsValid(cell.row, cell.col) && !m.IsFixed(cell.row, cell.col) && m.IsCellEditable(cell.row, cell.col);
   if (m.GetDropHighlight() != (target ? cell : CellId{})) {
     m.SetDropHighlight(target ? cell : CellId{});
     Update();
   }
-  if (target) e->acceptProposedAction();
-  else e->ignore();
+  if (target)
+    e->acceptProposedAction();
+  else
+    e->ignore();
 }
 
 void GridCtrl::ControlImpl::dragLeaveEvent(QDragLeaveEvent*) {

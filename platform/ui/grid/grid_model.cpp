@@ -173,7 +173,8 @@ int Model::InsertRow(const std::string& heading, int before) {
   if (GetColumnCount() == 0 && !SetColumnCount(1)) return -1;
   const int at = before < 0 ? rows : before;
   Row row;
-  row.height = heading.empty() ? defaultFixedRowHeight : MeasureText(heading, nullptr, GetItemFormat(0, 0)).cy;
+  row.height =
+      heading.empty() ? defaultFixedRowHeight : MeasureText(heading, nullptr, GetItemFormat(0, 0)).cy;
   m_rows.insert(m_rows.begin() + at, std::move(row));
   m_modified = true;
   m_sortColumn = -1;
@@ -451,7 +452,8 @@ int Model::MeasureColumnWidth(int col, int style) const {
 int Model::MeasureRowHeight(int row) const {
   int height = 0;
   for (int c = 0; c < GetColumnCount(); ++c)
-    height = std::max(height, MeasureText(GetItemText(row, c), GetItemFont(row, c), GetItemFormat(row, c)).cy);
+    height =
+        std::max(height, MeasureText(GetItemText(row, c), GetItemFont(row, c), GetItemFormat(row, c)).cy);
   return height;
 }
 

@@ -95,10 +95,10 @@ struct DefaultCell {
 struct Switches {
   bool editable = true;
   bool selectable = true;
-  bool listMode = false;             // a click selects the whole row
-  bool singleRowSelection = false;   // in list mode: one row at a time
+  bool listMode = false;            // a click selects the whole row
+  bool singleRowSelection = false;  // in list mode: one row at a time
   bool singleColumnSelection = false;
-  bool headerSort = false;           // a click on a fixed-row cell sorts by its column
+  bool headerSort = false;  // a click on a fixed-row cell sorts by its column
   bool rowResize = true;
   bool columnResize = true;
   bool titleTips = true;
@@ -156,7 +156,9 @@ class Model {
   bool SetColumnCount(int cols);
   bool SetFixedRowCount(int fixed);
   bool SetFixedColumnCount(int fixed);
-  bool IsValid(int row, int col) const { return row >= 0 && col >= 0 && row < GetRowCount() && col < GetColumnCount(); }
+  bool IsValid(int row, int col) const {
+    return row >= 0 && col >= 0 && row < GetRowCount() && col < GetColumnCount();
+  }
   bool IsFixed(int row, int col) const { return row < m_fixedRows || col < m_fixedCols; }
 
   // ---- structure ----
@@ -224,8 +226,8 @@ class Model {
   void SetFont(const Font& font) { m_font = font; }
 
   // ---- sizes ----
-  int GetRowHeight(int row) const;    // -1 out of range
-  int GetColumnWidth(int col) const;  // -1 out of range
+  int GetRowHeight(int row) const;         // -1 out of range
+  int GetColumnWidth(int col) const;       // -1 out of range
   bool SetRowHeight(int row, int height);  // false out of range or negative
   bool SetColumnWidth(int col, int width);
   // Sizes of new rows and columns (the default cells' sizes).
@@ -300,10 +302,10 @@ class Model {
   // Only while the grid is editable: copies, then empties every selected editable cell that
   // holds text (each reported).
   std::optional<std::string> CutText();
-  // Only while the grid is editable: pastes tab-separated lines from the target cell on (shown rows and columns only): each
-  // editable cell whose text differs takes its field (reported). The selection becomes the
-  // range reached (none when no cell was). Lines end at LF (a CR before it is dropped); a last
-  // empty line is no line. Returns the range reached.
+  // Only while the grid is editable: pastes tab-separated lines from the target cell on (shown rows and
+  // columns only): each editable cell whose text differs takes its field (reported). The selection becomes
+  // the range reached (none when no cell was). Lines end at LF (a CR before it is dropped); a last empty line
+  // is no line. Returns the range reached.
   CellRange PasteText(const std::string& text, CellId target);
 
   bool IsRowHidden(int row) const { return GetRowHeight(row) == 0; }

@@ -24,7 +24,8 @@ std::unique_ptr<Fonts::Entry> MakeEntry(const Font& desc) {
   e->desc = desc;
   e->font = ui::detail::ToQFont(desc);
   e->metrics = std::make_unique<QFontMetricsF>(e->font);
-  for (int c = 0x20; c < 0x7F; ++c) e->ascii[static_cast<size_t>(c - 0x20)] = static_cast<float>(e->metrics->horizontalAdvance(QChar(c)));
+  for (int c = 0x20; c < 0x7F; ++c)
+    e->ascii[static_cast<size_t>(c - 0x20)] = static_cast<float>(e->metrics->horizontalAdvance(QChar(c)));
   e->lineHeight = static_cast<int>(std::ceil(e->metrics->height()));
   e->averageWidth = static_cast<int>(std::ceil(e->metrics->averageCharWidth()));
   return e;
@@ -55,7 +56,8 @@ qreal Fonts::LineWidth(const Entry& e, std::string_view line) const {
   for (char ch : line) {
     const auto b = static_cast<unsigned char>(ch);
     if (b < 0x20 || b >= 0x7F)
-      return e.metrics->horizontalAdvance(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+      return e.metrics->horizontalAdvance(
+          QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     width += e.ascii[b - 0x20];
   }
   return width;
@@ -95,8 +97,10 @@ QString ShownText(const std::string& text) {
 int AlignmentOf(unsigned format) {
   int flags = (format & DT_CENTER) ? Qt::AlignHCenter : (format & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
   flags |= (format & DT_VCENTER) ? Qt::AlignVCenter : (format & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-  if (format & DT_SINGLELINE) flags |= Qt::TextSingleLine;
-  else if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
+  if (format & DT_SINGLELINE)
+    flags |= Qt::TextSingleLine;
+  else if (format & DT_WORDBREAK)
+    flags |= Qt::TextWordWrap;
   return flags;
 }
 
@@ -120,8 +124,10 @@ void DrawSortMark(QPainter& p, QRect& text, bool ascending, const QColor& colour
   const int x = text.right() - size;
   const int y = text.center().y();
   QPolygon tri;
-  if (ascending) tri << QPoint(x - size, y + size / 2) << QPoint(x + size, y + size / 2) << QPoint(x, y - size / 2);
-  else tri << QPoint(x - size, y - size / 2) << QPoint(x + size, y - size / 2) << QPoint(x, y + size / 2);
+  if (ascending)
+    tri << QPoint(x - size, y + size / 2) << QPoint(x + size, y + size / 2) << QPoint(x, y - size / 2);
+  else
+    tri << QPoint(x - size, y - size / 2) << QPoint(x + size, y - size / 2) << QPoint(x, y + size / 2);
   p.setPen(Qt::NoPen);
   p.setBrush(colour);
   p.drawPolygon(tri);
@@ -159,12 +165,15 @@ void PaintGrid(QPainter& p, const PaintInput& in) {
       const int row = rb.index, col = cb.index;
       const bool fixed = m.IsFixed(row, col);
       const unsigned state = m.GetItemState(row, col);
-      const bool marked = in.marks && !fixed && m.switches.selectable && (state & (kSelected | kDropHighlighted));
+      const bool marked =
+          in.marks && !fixed && m.switches.selectable && (state & (kSelected | kDropHighlighted));
       // The cell without its grid lines (a cell covers the place of a line that is not drawn).
       const QRect inner(r.left(), r.top(), r.width() - ((m.gridLines & kLinesVertical) ? 1 : 0),
                         r.height() - ((m.gridLines & kLinesHorizontal) ? 1 : 0));
-      if (marked) p.fillRect(inner, highlight);
-      else if (in.shaded) p.fillRect(inner, Q(m.ResolvedBkColour(row, col)));
+      if (marked)
+        p.fillRect(inner, highlight);
+      else if (in.shaded)
+        p.fillRect(inner, Q(m.ResolvedBkColour(row, col)));
       if (fixed && in.shaded) {
         const bool tracked = in.marks && sw.trackFocusCell && focus.row >= 0 && focus.col >= 0 &&
                              ((row == focus.row && col < m.GetFixedColumnCount()) ||
@@ -176,8 +185,8 @@ void PaintGrid(QPainter& p, const PaintInput& in) {
       if (in.images && image >= 0 && static_cast<size_t>(image) < in.images->size()) {
         const lvx::image::Bitmap& bmp = (*in.images)[static_cast<size_t>(image)];
         if (!bmp.IsEmpty()) {
-          const QImage pic(reinterpret_cast<const uchar*>(bmp.Data()), bmp.Width(), bmp.Height(), bmp.StrideBytes(),
-                           QImage::Format_ARGB32);
+          const QImage pic(reinterpret_cast<const uchar*>(bmp.Data()), bmp.Width(), bmp.Height(),
+                           bmp.StrideBytes(), QImage::Format_ARGB32);
           p.save();
           p.setClipRect(inner);
           p.drawImage(QPoint(text.left(), inner.top() + (inner.height() - bmp.Height()) / 2), pic);
@@ -186,7 +195,8 @@ void PaintGrid(QPainter& p, const PaintInput& in) {
         }
       }
       const QColor ink = marked ? highlightText : Q(m.ResolvedFgColour(row, col));
-      if (in.marks && row == 0 && fixed && col == m.GetSortColumn()) DrawSortMark(p, text, m.GetSortAscending(), ink);
+      if (in.marks && row == 0 && fixed && col == m.GetSortColumn())
+        DrawSortMark(p, text, m.GetSortAscending(), ink);
       if (row == in.editing.row && col == in.editing.col) continue;
       const std::string& s = m.GetItemText(row, col);
       if (s.empty() || text.width() <= 0 || text.height() <= 0) continue;
@@ -223,8 +233,10 @@ void PaintGrid(QPainter& p, const PaintInput& in) {
       if (cb.size > 0) p.drawLine(cb.pos + cb.size - 1, top, cb.pos + cb.size - 1, cellsBottom - 1);
   }
   if (in.marks && sw.frameFocusCell && m.IsValid(focus.row, focus.col)) {
-    auto rb = std::find_if(in.rows.begin(), in.rows.end(), [&](const Band& b) { return b.index == focus.row; });
-    auto cb = std::find_if(in.cols.begin(), in.cols.end(), [&](const Band& b) { return b.index == focus.col; });
+    auto rb =
+        std::find_if(in.rows.begin(), in.rows.end(), [&](const Band& b) { return b.index == focus.row; });
+    auto cb =
+        std::find_if(in.cols.begin(), in.cols.end(), [&](const Band& b) { return b.index == focus.col; });
     if (rb != in.rows.end() && cb != in.cols.end() && rb->size > 2 && cb->size > 2) {
       p.setPen(Q(GetSysColor(COLOR_WINDOWTEXT)));
       p.setBrush(Qt::NoBrush);

@@ -47,12 +47,12 @@ class Fonts {
  private:
   friend void PaintGrid(QPainter& p, const PaintInput& in);
 
-// A row height or column width as laid out: bounded, so that positions never overflow.
-inline int BandSize(int size) { return std::clamp(size, 0, 1 << 26); }
-// The part of a text that can be shown: at most a few thousand characters (never a split one).
-QString ShownText(const std::string& text);
+  // A row height or column width as laid out: bounded, so that positions never overflow.
+  inline int BandSize(int size) { return std::clamp(size, 0, 1 << 26); }
+  // The part of a text that can be shown: at most a few thousand characters (never a split one).
+  QString ShownText(const std::string& text);
   std::vector<std::unique_ptr<Entry>> m_entries;  // the grid's font first
-  int m_pinned = 0;  // a paint holds entries: none is dropped meanwhile
+  int m_pinned = 0;                               // a paint holds entries: none is dropped meanwhile
 };
 
 // A row or column placed on the surface: its index, where it starts and how far it reaches.
@@ -67,10 +67,10 @@ struct PaintInput {
   Fonts* fonts = nullptr;
   std::vector<Band> rows;  // fixed ones first, then those shown
   std::vector<Band> cols;
-  QRect area;              // what to cover (cells and the background beyond them)
-  bool marks = true;       // selection, focus and sort marks (off when printing)
-  bool shaded = true;      // backgrounds (off: texts and lines only)
-  CellId editing;          // the cell under the in-place editor (its text is not drawn)
+  QRect area;          // what to cover (cells and the background beyond them)
+  bool marks = true;   // selection, focus and sort marks (off when printing)
+  bool shaded = true;  // backgrounds (off: texts and lines only)
+  CellId editing;      // the cell under the in-place editor (its text is not drawn)
   const std::vector<lvx::image::Bitmap>* images = nullptr;
 };
 

@@ -68,14 +68,18 @@ std::string PageText(const std::string& format, int page, int pages) {
 GridCtrl::PrintResult GridCtrl::Print(const GridPrintOptions& options) {
   PrintJob job;
   switch (job.Prepare(this, options.showDialog)) {
-    case PrintJob::Choice::Cancelled: return PrintResult::Cancelled;
-    case PrintJob::Choice::NoPrinter: return PrintResult::NoPrinter;
-    case PrintJob::Choice::Ready: break;
+    case PrintJob::Choice::Cancelled:
+      return PrintResult::Cancelled;
+    case PrintJob::Choice::NoPrinter:
+      return PrintResult::NoPrinter;
+    case PrintJob::Choice::Ready:
+      break;
   }
   if (m_control && m_control->m_editor) m_control->EndEdit(true);
   const PrinterPage page = job.GetPage();
   const Size screen = GetScreenLogPixels();
-  if (page.horzRes <= 0 || page.vertRes <= 0 || page.logPixelsX <= 0 || page.logPixelsY <= 0) return PrintResult::Failed;
+  if (page.horzRes <= 0 || page.vertRes <= 0 || page.logPixelsX <= 0 || page.logPixelsY <= 0)
+    return PrintResult::Failed;
   const grid::Model& m = *m_model;
   m_fonts->SetBase(m.GetFont());
   const QFont& screenFont = m_fonts->Base().font;
@@ -108,8 +112,10 @@ GridCtrl::PrintResult GridCtrl::Print(const GridPrintOptions& options) {
   // Screen pixels to printer pixels: as on the screen, or the whole width fitted to the page.
   const double scale =
       options.wysiwyg || gridWidth <= 0 ? ratioX : (right - left) / static_cast<double>(gridWidth);
-  const auto rowRuns = Runs(m.GetFixedRowCount(), m.GetRowCount(), (cellsBottom - cellsTop) / scale - fixedHeight, height);
-  const auto colRuns = Runs(m.GetFixedColumnCount(), m.GetColumnCount(), (right - left) / scale - fixedWidth, width);
+  const auto rowRuns =
+      Runs(m.GetFixedRowCount(), m.GetRowCount(), (cellsBottom - cellsTop) / scale - fixedHeight, height);
+  const auto colRuns =
+      Runs(m.GetFixedColumnCount(), m.GetColumnCount(), (right - left) / scale - fixedWidth, width);
   const int pages = static_cast<int>(rowRuns.size() * colRuns.size());
 
   std::string title;
@@ -137,7 +143,8 @@ GridCtrl::PrintResult GridCtrl::Print(const GridPrintOptions& options) {
       if (l.headerHeight > 0) {
         const QRect header(left, top, right - left, l.headerHeight * line);
         p.drawText(header, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, detail::ToQ(title));
-        p.drawText(header, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, detail::ToQ(options.appTitle));
+        p.drawText(header, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                   detail::ToQ(options.appTitle));
         p.drawLine(left, headerBottom, right, headerBottom);
       }
       if (l.footerHeight > 0) {

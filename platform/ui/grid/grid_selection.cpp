@@ -173,7 +173,8 @@ std::optional<std::string> Model::CutText() {
   // looked at again before it is emptied.
   for (const CellId& id : cells) {
     const Cell* c = Peek(id.row, id.col);
-    if (c == nullptr || (c->state & kSelected) == 0 || c->text.empty() || !IsCellEditable(id.row, id.col)) continue;
+    if (c == nullptr || (c->state & kSelected) == 0 || c->text.empty() || !IsCellEditable(id.row, id.col))
+      continue;
     SetItemText(id.row, id.col, std::string());
   }
   return text;

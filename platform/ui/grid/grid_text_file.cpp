@@ -17,7 +17,8 @@ constexpr size_t kChunk = size_t{1} << 20;
 // Takes the file's bytes in pieces of any size and fills the grid line by line.
 class Loader {
  public:
-  Loader(Model& model, unsigned format, char separator) : m_model(model), m_format(format), m_sep(separator) {}
+  Loader(Model& model, unsigned format, char separator)
+      : m_model(model), m_format(format), m_sep(separator) {}
 
   // False once the grid cannot take more (the rest is not read).
   bool Feed(const char* data, size_t size) {
@@ -80,7 +81,8 @@ class Loader {
       }
       const int row = m_lines;
       const int cols = m_model.GetColumnCount();
-      m_model.ReserveCells(row, static_cast<int>(std::min<size_t>(m_fields.size(), static_cast<size_t>(cols))));
+      m_model.ReserveCells(row,
+                           static_cast<int>(std::min<size_t>(m_fields.size(), static_cast<size_t>(cols))));
       for (size_t k = 1; k < m_fields.size() && static_cast<int>(k) < m_model.GetColumnCount(); ++k)
         m_model.SetItemText(row, static_cast<int>(k), std::string(m_fields[k]));
     }
@@ -98,8 +100,10 @@ class Loader {
 
 void SizeAfterLoad(Model& model, bool autoSize) {
   for (int c = 0; c < model.GetColumnCount(); ++c) {
-    if (!autoSize) model.SetColumnWidth(c, model.defaultColumnWidth);
-    else if (model.GetColumnWidth(c) > 0) model.AutoSizeColumn(c, kSizeDefault);
+    if (!autoSize)
+      model.SetColumnWidth(c, model.defaultColumnWidth);
+    else if (model.GetColumnWidth(c) > 0)
+      model.AutoSizeColumn(c, kSizeDefault);
   }
   if (!autoSize)
     for (int r = 0; r < model.GetRowCount(); ++r) model.SetRowHeight(r, model.defaultRowHeight);
@@ -132,8 +136,10 @@ bool WriteRows(const Model& model, char separator, Sink&& sink) {
   for (int r = 0; r < model.GetRowCount(); ++r) {
     for (int c = 0; c < cols; ++c) {
       AppendText(out, model.GetItemText(r, c));
-      if (c + 1 < cols) out += separator;
-      else out += "\r\n";
+      if (c + 1 < cols)
+        out += separator;
+      else
+        out += "\r\n";
     }
     if (out.size() >= kChunk) {
       if (!sink(out)) return false;
@@ -149,21 +155,34 @@ std::string FileErrorMessage(int error, const std::string& path) {
   const char* form = "An unexpected error occurred while accessing %1.";
   switch (error) {
     case ENOENT:
-    case ENOTDIR: form = "%1 was not found."; break;
+    case ENOTDIR:
+      form = "%1 was not found.";
+      break;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: form = "Access to %1 was denied."; break;
+    case ETXTBSY:
+      form = "Access to %1 was denied.";
+      break;
     case ENAMETOOLONG:
     case EINVAL:
-    case ELOOP: form = "%1 contains an invalid path."; break;
+    case ELOOP:
+      form = "%1 contains an invalid path.";
+      break;
     case EMFILE:
-    case ENFILE: form = "%1 could not be opened because there are too many open files."; break;
+    case ENFILE:
+      form = "%1 could not be opened because there are too many open files.";
+      break;
     case ENOSPC:
-    case EDQUOT: form = "Disk full while accessing %1."; break;
-    case EIO: form = "A hardware I/O error was reported while accessing %1."; break;
-    default: break;
+    case EDQUOT:
+      form = "Disk full while accessing %1.";
+      break;
+    case EIO:
+      form = "A hardware I/O error was reported while accessing %1.";
+      break;
+    default:
+      break;
   }
   std::string text = form;
   text.replace(text.find("%1"), 2, path);
@@ -179,7 +198,8 @@ FileResult LoadText(Model& model, std::string_view bytes, unsigned format, char 
   return {true, 0, {}};
 }
 
-FileResult LoadTextFile(Model& model, const std::string& path, unsigned format, char separator, bool autoSize) {
+FileResult LoadTextFile(Model& model, const std::string& path, unsigned format, char separator,
+                        bool autoSize) {
   lvx::sys::InputFile file;
   if (!file.Open(path)) {
     const int error = errno;
@@ -224,8 +244,8 @@ FileResult SaveTextFile(const Model& model, const std::string& path, char separa
     const int error = errno;
     return Failure(error, FileErrorMessage(error, path));
   }
-  const bool written =
-      WriteRows(model, separator, [&](const std::string& piece) { return file.Write(piece.data(), piece.size()); });
+  const bool written = WriteRows(
+      model, separator, [&](const std::string& piece) { return file.Write(piece.data(), piece.size()); });
   if (!written || !file.Commit()) {
     const int error = errno;
     file.Discard();

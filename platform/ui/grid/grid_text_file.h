@@ -28,7 +28,8 @@ struct FileResult {
 // text, else columns and rows get the default sizes. A file that cannot be opened leaves the grid
 // as it was; a read error (or a grid that would outgrow kMaxCells) keeps what was read so far.
 // Every heading and field written is reported to the model's listener as a text change.
-FileResult LoadTextFile(Model& model, const std::string& path, unsigned format, char separator, bool autoSize);
+FileResult LoadTextFile(Model& model, const std::string& path, unsigned format, char separator,
+                        bool autoSize);
 // The same from bytes in memory.
 FileResult LoadText(Model& model, std::string_view bytes, unsigned format, char separator, bool autoSize);
 

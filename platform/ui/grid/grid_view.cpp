@@ -5,13 +5,6 @@
 
 #include "platform/ui/grid/grid_view.h"
 
-#include <QApplication>
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -20,7 +13,6 @@
 #include <limits>
 
 #include "platform/ui/dc.h"
-#include "platform/ui/qt/control_support.h"
 #include "platform/ui/qt/internal.h"
 
 namespace ui {
@@ -63,7 +55,8 @@ void TitleTip::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), m_back);
   p.setPen(m_ink);
   p.drawRect(rect().adjusted(0, 0, -1, -1));
-  p.drawText(rect().adjusted(kMarginX, kMarginY, -kMarginX, -kMarginY), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+  p.drawText(rect().adjusted(kMarginX, kMarginY, -kMarginX, -kMarginY), Qt::AlignLeft | Qt::AlignVCenter,
+             m_text);
 }
 
 }  // namespace grid::detail
@@ -125,13 +118,15 @@ std::vector<Band> GridCtrl::ControlImpl::ColBands(int extent) const {
 
 int GridCtrl::ControlImpl::FixedHeight() const {
   std::int64_t h = 0;
-  for (int r = 0; r < m_model->GetFixedRowCount() && h < (1 << 30); ++r) h += grid::detail::BandSize(m_model->GetRowHeight(r));
+  for (int r = 0; r < m_model->GetFixedRowCount() && h < (1 << 30); ++r)
+    h += grid::detail::BandSize(m_model->GetRowHeight(r));
   return ClampInt(h);
 }
 
 int GridCtrl::ControlImpl::FixedWidth() const {
   std::int64_t w = 0;
-  for (int c = 0; c < m_model->GetFixedColumnCount() && w < (1 << 30); ++c) w += grid::detail::BandSize(m_model->GetColumnWidth(c));
+  for (int c = 0; c < m_model->GetFixedColumnCount() && w < (1 << 30); ++c)
+    w += grid::detail::BandSize(m_model->GetColumnWidth(c));
   return ClampInt(w);
 }
 
@@ -165,7 +160,8 @@ void GridCtrl::ControlImpl::UpdateScrollBars() {
   verticalScrollBar()->setRange(0, std::max(rows - fitY, 0));
   verticalScrollBar()->setPageStep(std::max(static_cast<int>(RowBands(viewport()->height()).size()) - fr, 1));
   horizontalScrollBar()->setRange(0, std::max(cols - fitX, 0));
-  horizontalScrollBar()->setPageStep(std::max(static_cast<int>(ColBands(viewport()->width()).size()) - fc, 1));
+  horizontalScrollBar()->setPageStep(
+      std::max(static_cast<int>(ColBands(viewport()->width()).size()) - fc, 1));
 }
 
 QRect GridCtrl::ControlImpl::CellRect(int row, int col) const {
@@ -218,8 +214,10 @@ void GridCtrl::ControlImpl::EnsureVisible(int row, int col) {
 
 void GridCtrl::ControlImpl::Update(const QRect* r) {
   if (!m_drawing) return;
-  if (r) viewport()->update(*r);
-  else viewport()->update();
+  if (r)
+    viewport()->update(*r);
+  else
+    viewport()->update();
 }
 
 bool GridCtrl::ControlImpl::PaintNow(const QRect& r) {
@@ -335,11 +333,13 @@ bool GridCtrl::ControlImpl::ShowTitleTip(QPoint p) {
   }
   const COLORREF back =
       m.titleTipBackColour == grid::kDefaultColor ? GetSysColor(COLOR_INFOBK) : m.titleTipBackColour;
-  const COLORREF ink = m.titleTipTextColour == grid::kDefaultColor ? GetSysColor(COLOR_INFOTEXT) : m.titleTipTextColour;
+  const COLORREF ink =
+      m.titleTipTextColour == grid::kDefaultColor ? GetSysColor(COLOR_INFOTEXT) : m.titleTipTextColour;
   const QSize size(std::clamp(need.cx, r.width(), std::max(r.width(), 2000)),
                    std::clamp(need.cy, r.height(), std::max(r.height(), 1000)));
   const QRect global(viewport()->mapToGlobal(r.topLeft()), size);
-  m_tip->Show(grid::detail::ShownText(text), m_fonts->Get(font).font, detail::ToQColor(back), detail::ToQColor(ink), global);
+  m_tip->Show(grid::detail::ShownText(text), m_fonts->Get(font).font, detail::ToQColor(back),
+              detail::ToQColor(ink), global);
   m_tipCell = cell;
   return true;
 }
@@ -356,8 +356,8 @@ void GridCtrl::ControlImpl::SelectForUser(CellId anchor, CellId cell, bool keepH
   if (!m.switches.selectable) return;
   if (!keepHeld) m.DropHeldSelection();
   if (anchor.row < 0 || anchor.col < 0) anchor = cell;
-  CellRange range{std::min(anchor.row, cell.row), std::min(anchor.col, cell.col), std::max(anchor.row, cell.row),
-                  std::max(anchor.col, cell.col)};
+  CellRange range{std::min(anchor.row, cell.row), std::min(anchor.col, cell.col),
+                  std::max(anchor.row, cell.row), std::max(anchor.col, cell.col)};
   if (m.IsSingleRowSelectionInForce()) range.minRow = range.maxRow = cell.row;
   if (m.switches.listMode) {
     range.minCol = m.GetFixedColumnCount();
@@ -383,7 +383,8 @@ void GridCtrl::ControlImpl::MoveFocus(int dRow, int dCol, bool extend, bool page
       if (dCol != 0) to.col = dCol < 0 ? fc : cols - 1;
     } else {
       const int step = page ? std::max(verticalScrollBar()->pageStep(), 1) : 1;
-      to.row = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{f.row} + std::int64_t{dRow} * step, fr, rows - 1));
+      to.row = static_cast<int>(
+          std::clamp<std::int64_t>(std::int64_t{f.row} + std::int64_t{dRow} * step, fr, rows - 1));
       to.col = std::clamp(f.col + dCol, fc, cols - 1);
     }
     // Hidden rows and columns are stepped over in the direction of the move.

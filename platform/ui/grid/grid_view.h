@@ -21,7 +21,8 @@ namespace grid::detail {
 class TitleTip : public QWidget {
  public:
   explicit TitleTip(QWidget* owner);
-  void Show(const QString& text, const QFont& font, const QColor& back, const QColor& ink, const QRect& global);
+  void Show(const QString& text, const QFont& font, const QColor& back, const QColor& ink,
+            const QRect& global);
   const QString& Text() const { return m_text; }
 
  protected:

@@ -80,7 +80,8 @@ class GridControlTest : public ::testing::Test {
     // Ten columns fit the window.
     for (int c = 0; c < cols; ++c) g.SetColumnWidth(c, 36, false);
     for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < cols; ++c) g.GetModel().SetItemText(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
+      for (int c = 0; c < cols; ++c)
+        g.GetModel().SetItemText(r, c, "r" + std::to_string(r) + "c" + std::to_string(c));
     g.log.clear();
   }
   Point Center(int r, int c) const { return m_grid->GetCellRect(r, c).CenterPoint(); }
@@ -108,7 +109,8 @@ TEST_F(GridControlTest, FixedRowsAndColumnsStayWhileTheGridScrolls) {
   g.SetScrollPosition(100, 10);
   EXPECT_EQ(g.GetTopRow(), 100);
   EXPECT_EQ(g.GetLeftColumn(), 10);
-  const int h0 = g.GetModel().GetRowHeight(0), h1 = g.GetModel().GetRowHeight(1), w0 = g.GetModel().GetColumnWidth(0);
+  const int h0 = g.GetModel().GetRowHeight(0), h1 = g.GetModel().GetRowHeight(1),
+            w0 = g.GetModel().GetColumnWidth(0);
   EXPECT_EQ(g.GetCellRect(0, 0).TopLeft(), (Point{0, 0}));
   EXPECT_EQ(g.GetCellRect(1, 0).top, h0);
   EXPECT_EQ(g.GetCellRect(100, 10).TopLeft(), (Point{w0, h0 + h1}));
@@ -176,7 +178,8 @@ TEST_F(GridControlTest, GridLinesFollowTheirMode) {
     int mode;
     bool horizontal, vertical;
   };
-  for (const Case& c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}, Case{3, true, true}}) {
+  for (const Case& c :
+       {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}, Case{3, true, true}}) {
     g.SetGridLines(c.mode);
     ui::DC dc(420, 280);
     g.PrintWindow(dc);
@@ -259,8 +262,8 @@ TEST_F(GridControlTest, HeaderClicksSortAndThenReverse) {
   Click(0, 2);
   std::vector<std::string> column;
   for (int r = 1; r < 10; ++r) column.push_back(g.GetItemText(r, 2));
-  EXPECT_EQ(column, (std::vector<std::string>{"Apple", "Zucchini", "apple", "banana", "cherry", "date", "fig", "kiwi",
-                                              "pear"}));
+  EXPECT_EQ(column, (std::vector<std::string>{"Apple", "Zucchini", "apple", "banana", "cherry", "date", "fig",
+                                              "kiwi", "pear"}));
   EXPECT_EQ(g.GetModel().GetSortColumn(), 2);
   Click(0, 2);
   EXPECT_EQ(g.GetItemText(1, 2), "pear");
@@ -448,7 +451,8 @@ TEST_F(GridControlTest, TextSetByTheProgramLosesACheckBoxMarkerAndPaintsItsCell)
     const char* given;
     const char* stored;
   };
-  for (const Case& c : {Case{"[x]Yes", "Yes"}, Case{"[ ]No", "No"}, Case{"[X]Big", "[X]Big"}, Case{"[x", "[x"}}) {
+  for (const Case& c :
+       {Case{"[x]Yes", "Yes"}, Case{"[ ]No", "No"}, Case{"[X]Big", "[X]Big"}, Case{"[x", "[x"}}) {
     EXPECT_TRUE(g.SetItemText(2, 2, c.given));
     EXPECT_EQ(g.GetItemText(2, 2), c.stored);
   }
@@ -470,7 +474,8 @@ TEST_F(GridControlTest, FileLoadsReportFailuresWithoutABox) {
     return 0;
   });
   RecordingGrid& g = *m_grid;
-  const std::string dir = std::filesystem::temp_directory_path() / ("lvx_grid_ctl_" + std::to_string(::getpid()));
+  const std::string dir =
+      std::filesystem::temp_directory_path() / ("lvx_grid_ctl_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   ui::grid::FileResult r = g.LoadTextFile(dir + "/missing.txt", 0x24, ',', true);
   EXPECT_FALSE(r.ok);
@@ -527,7 +532,8 @@ TEST_F(GridControlTest, HandlersThatDestroyTheGridEndItsOperationCleanly) {
 }
 
 TEST_F(GridControlTest, PrintingSpreadsRowsAndColumnsOverPages) {
-  const std::string pdf = std::filesystem::temp_directory_path() / ("lvx_grid_" + std::to_string(::getpid()) + ".pdf");
+  const std::string pdf =
+      std::filesystem::temp_directory_path() / ("lvx_grid_" + std::to_string(::getpid()) + ".pdf");
   const std::string previous = ui::SetPrintToFile(pdf);
   RecordingGrid& g = *m_grid;
   auto pages = [&](const ui::GridPrintOptions& o) {

@@ -79,9 +79,10 @@ TEST_F(GridModelTest, FixedCountsRaiseTheGridAndClearSelectionFocusAndColours) {
   EXPECT_EQ(m.GetSelectedCount(), 0);
   EXPECT_EQ(m.GetFocusCell(), (CellId{-1, -1}));
   EXPECT_EQ(m.GetItemBkColour(2, 5), ui::grid::kDefaultColor);  // became fixed
-  EXPECT_EQ(m.GetItemFgColour(3, 5), RGB(4, 5, 6));              // still a normal cell
+  EXPECT_EQ(m.GetItemFgColour(3, 5), RGB(4, 5, 6));             // still a normal cell
   EXPECT_EQ(m.GetItemBkColour(5, 5), RGB(7, 8, 9));
-  EXPECT_EQ(m.GetItemState(2, 5) & (ui::grid::kFixed | ui::grid::kFixedRow), ui::grid::kFixed | ui::grid::kFixedRow);
+  EXPECT_EQ(m.GetItemState(2, 5) & (ui::grid::kFixed | ui::grid::kFixedRow),
+            ui::grid::kFixed | ui::grid::kFixedRow);
   ASSERT_TRUE(m.SetFixedRowCount(15));
   EXPECT_EQ(m.GetRowCount(), 15);
   ASSERT_TRUE(m.SetFixedColumnCount(0));
@@ -94,8 +95,14 @@ TEST_F(GridModelTest, InsertingRowsAndColumnsFollowsTheIndexRules) {
     int at;
     int expected;
   };
-  for (const Case& c : std::vector<Case>{{true, -1, 10}, {true, 10, -1}, {true, 0, -1}, {true, 5, 5},
-                                         {false, 10, 10}, {false, -1, 10}, {false, 0, -1}, {false, 11, -1},
+  for (const Case& c : std::vector<Case>{{true, -1, 10},
+                                         {true, 10, -1},
+                                         {true, 0, -1},
+                                         {true, 5, 5},
+                                         {false, 10, 10},
+                                         {false, -1, 10},
+                                         {false, 0, -1},
+                                         {false, 11, -1},
                                          {false, 3, 3}}) {
     Model g;
     g.SetRowCount(10);
@@ -225,8 +232,8 @@ TEST_F(GridModelTest, SortingComparesBytesAndMovesWholeRows) {
   ASSERT_TRUE(m.SortTextItems(2, true));
   std::vector<std::string> order;
   for (int r = 1; r < 10; ++r) order.push_back(m.GetItemText(r, 2));
-  EXPECT_EQ(order, (std::vector<std::string>{"Banana", "apple", "banana", "cherry1", "cherry2", "cherry3", "cherry4",
-                                             "cherry5", "\xc3\xa9t\xc3\xa9"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"Banana", "apple", "banana", "cherry1", "cherry2", "cherry3",
+                                             "cherry4", "cherry5", "\xc3\xa9t\xc3\xa9"}));
   EXPECT_EQ(m.GetItemText(1, 0), "r2c0");  // the row came along
   EXPECT_EQ(m.GetRowHeight(1), 33);
   EXPECT_EQ(m.GetItemText(0, 2), "r0c2");  // the fixed row stays
@@ -352,8 +359,16 @@ TEST_F(GridModelTest, PasteFillsCellsFromTheTargetAndSelectsWhatItReached) {
   };
   const std::vector<Case> cases = {
       {"fields at tabs", "a\tb", {1, 1}, {{{1, 1}, "a"}, {{1, 2}, "b"}}, {1, 1, 1, 2}},
-      {"commas and blanks are text", " Smith, John \tx", {2, 2}, {{{2, 2}, " Smith, John "}, {{2, 3}, "x"}}, {2, 2, 2, 3}},
-      {"CR LF lines, a last empty line is none", "1\r\n2\r\n", {8, 9}, {{{8, 9}, "1"}, {{9, 9}, "2"}}, {8, 9, 9, 9}},
+      {"commas and blanks are text",
+       " Smith, John \tx",
+       {2, 2},
+       {{{2, 2}, " Smith, John "}, {{2, 3}, "x"}},
+       {2, 2, 2, 3}},
+      {"CR LF lines, a last empty line is none",
+       "1\r\n2\r\n",
+       {8, 9},
+       {{{8, 9}, "1"}, {{9, 9}, "2"}},
+       {8, 9, 9, 9}},
       {"fields beyond the grid are dropped", "p\tq\tr", {5, 8}, {{{5, 8}, "p"}, {{5, 9}, "q"}}, {5, 8, 5, 9}},
       {"an invalid target reaches nothing", "z", {-1, -1}, {}, {}},
   };
@@ -400,7 +415,7 @@ TEST_F(GridModelTest, AutoSizingMeasuresTheRowsTheStyleNames) {
   m.SetItemFont(5, 3, &big);
   EXPECT_EQ(m.MeasureColumnWidth(3, ui::grid::kSizeFixedRows), 210);
   EXPECT_EQ(m.MeasureColumnWidth(3, ui::grid::kSizeDataRows), 80);  // "r5c3" in the big font
-  EXPECT_EQ(m.MeasureColumnWidth(3, 7), 210);                          // unknown styles measure all rows
+  EXPECT_EQ(m.MeasureColumnWidth(3, 7), 210);                       // unknown styles measure all rows
   m.SetColumnWidth(6, 0);
   EXPECT_FALSE(m.AutoSizeColumn(6, 0));
   m.AutoSize(ui::grid::kSizeDataRows);

@@ -81,7 +81,10 @@ TEST(GridTextFile, LinesAndFieldsReadByTheRules) {
       {"an empty line is one empty field", "\r\n", ',', {{""}}},
       {"empty file", "", ',', {}},
       {"a separator alone at the end", ",", ',', {{""}}},
-      {"further fields beyond the columns are dropped", "h1,h2\r\nx,y,z\r\n", ',', {{"h1", "h2"}, {"x", "y"}}},
+      {"further fields beyond the columns are dropped",
+       "h1,h2\r\nx,y,z\r\n",
+       ',',
+       {{"h1", "h2"}, {"x", "y"}}},
       {"missing fields stay empty", "h1,h2,h3\r\nx\r\n", ',', {{"h1", "h2", "h3"}, {"x", "", ""}}},
       {"a lone LF breaks a line", "a,b\nc,d\n", ',', {{"a", "b"}, {"c", "d"}}},
       {"a lone CR is text", "a\rb,c\r\n", ',', {{"a\rb", "c"}}},
@@ -130,7 +133,9 @@ TEST(GridTextFile, LoadReplacesTheGridAndGivesColumnsTheFormat) {
 
 TEST(GridTextFile, AutomaticSizingFitsTheWidestTextOfEachColumn) {
   Model m;
-  m.SetMeasure([](const std::string& t, const ui::Font*, unsigned) { return lvx::base::Size{int(t.size()) * 10 + 4, 18}; });
+  m.SetMeasure([](const std::string& t, const ui::Font*, unsigned) {
+    return lvx::base::Size{int(t.size()) * 10 + 4, 18};
+  });
   ASSERT_TRUE(ui::grid::LoadText(m, "a,bb\r\nlonger,c\r\n", kFormat, ',', true).ok);
   EXPECT_EQ(m.GetColumnWidth(0), 64);
   EXPECT_EQ(m.GetColumnWidth(1), 24);
@@ -222,7 +227,8 @@ TEST(GridTextFile, LargeGridRoundTripsThroughAFile) {
   ASSERT_TRUE(m.SetRowCount(3000));
   ASSERT_TRUE(m.SetColumnCount(7));
   for (int r = 0; r < 3000; ++r)
-    for (int c = 0; c < 7; ++c) m.SetItemText(r, c, "r" + std::to_string(r) + "c" + std::to_string(c * r % 13));
+    for (int c = 0; c < 7; ++c)
+      m.SetItemText(r, c, "r" + std::to_string(r) + "c" + std::to_string(c * r % 13));
   TempDir dir;
   ASSERT_TRUE(ui::grid::SaveTextFile(m, dir.File("big.txt"), '|').ok);
   Model back;
@@ -267,7 +273,8 @@ TEST(GridTextFile, SaveReplacesAnOldFileWhole) {
 TEST(GridTextFile, FilesBeyondTheGridsLimitFailAndKeepWhatWasRead) {
   Model m;
   m.cellLimit = 12;
-  FileResult r = ui::grid::LoadText(m, "a,b,c\r\n1,2,3\r\n4,5,6\r\n7,8,9\r\nx,y,z\r\nlost\r\n", kFormat, ',', true);
+  FileResult r =
+      ui::grid::LoadText(m, "a,b,c\r\n1,2,3\r\n4,5,6\r\n7,8,9\r\nx,y,z\r\nlost\r\n", kFormat, ',', true);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, ui::grid::kLoadFailedMessage);
   EXPECT_EQ(Cells(m), (Table{{"a", "b", "c"}, {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}}));
@@ -284,12 +291,8 @@ TEST(GridTextFile, HostileBytesLoadToAConsistentGrid) {
   std::string binary;
   for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
   const std::vector<std::string> inputs = {
-      binary,
-      std::string(100000, ','),
-      "h\r\n" + std::string(3 << 20, 'w'),
-      "a\rb\rc\rd\r",
-      std::string(5000, '\n'),
-      std::string(5000, '\r'),
+      binary,         std::string(100000, ','), "h\r\n" + std::string(3 << 20, 'w'),
+      "a\rb\rc\rd\r", std::string(5000, '\n'),  std::string(5000, '\r'),
   };
   for (const std::string& bytes : inputs) {
     Model m;
