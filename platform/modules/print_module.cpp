@@ -85,6 +85,12 @@ class QtPrintJob : public PrintBackend {
     return true;
   }
 
+  QPainter* PagePainter(QSize* deviceSize) override {
+    if (!m_started) return nullptr;
+    *deviceSize = QSize(m_printer->width(), m_printer->height());
+    return &m_painter;
+  }
+
   bool EndPage() override { return m_started && m_printer->printerState() != QPrinter::Error; }
 
   bool EndDoc() override {

@@ -4,6 +4,8 @@
 #include "platform/ui/print.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QRegion>
 #include <QScreen>
 
 #include "platform/base/module.h"
@@ -26,6 +28,7 @@ bool g_noPrinter = false;
 
 struct PrintJob::Impl {
   std::unique_ptr<PrintBackend> backend;
+  std::unique_ptr<DC> pageDC;  // over the backend's painter, made when first asked for
 };
 
 PrintJob::PrintJob() : m_impl(std::make_unique<Impl>()) {
@@ -47,9 +50,25 @@ bool PrintJob::StartPage() { return m_impl->backend && m_impl->backend->StartPag
 bool PrintJob::DrawPicture(const PixelView& pixels, Point origin, double scale) {
   return m_impl->backend && m_impl->backend->DrawPicture(pixels, origin, scale);
 }
+
+DC* PrintJob::GetPageDC() {
+  QSize size;
+  QPainter* painter = m_impl->backend ? m_impl->backend->PagePainter(&size) : nullptr;
+  if (painter == nullptr) {
+    m_impl->pageDC.reset();
+    return nullptr;
+  }
+  if (!m_impl->pageDC) m_impl->pageDC = detail::MakePainterDC(painter, QRegion(QRect(QPoint(0, 0), size)), size);
+  return m_impl->pageDC.get();
+}
+
 bool PrintJob::EndPage() { return m_impl->backend && m_impl->backend->EndPage(); }
-bool PrintJob::EndDoc() { return m_impl->backend && m_impl->backend->EndDoc(); }
+bool PrintJob::EndDoc() {
+  m_impl->pageDC.reset();
+  return m_impl->backend && m_impl->backend->EndDoc();
+}
 void PrintJob::AbortDoc() {
+  m_impl->pageDC.reset();
   if (m_impl->backend) m_impl->backend->AbortDoc();
 }
 

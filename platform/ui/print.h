@@ -41,6 +41,9 @@ class PrintJob {
   // Puts the picture on the page: its pixel (0, 0) at `origin`, each pixel `scale` device
   // pixels wide and high; what falls outside the printable area is cut.
   bool DrawPicture(const PixelView& pixels, Point origin, double scale);
+  // Drawing onto the current page in device pixels (0, 0 the printable area's top left), from
+  // StartDoc to EndDoc; null outside a document.
+  DC* GetPageDC();
   bool EndPage();
   bool EndDoc();
   void AbortDoc();

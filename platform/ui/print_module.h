@@ -9,6 +9,8 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/print.h"
 
+class QPainter;
+class QSize;
 class QWidget;
 
 namespace ui {
@@ -24,6 +26,9 @@ class PrintBackend {
   virtual bool StartDoc(const std::string& name) = 0;
   virtual bool StartPage() = 0;
   virtual bool DrawPicture(const PixelView& pixels, Point origin, double scale) = 0;
+  // The painter over the printer while a document is started (null otherwise), and the page's
+  // size in device pixels: the window layer makes its drawing context over it.
+  virtual QPainter* PagePainter(QSize* deviceSize) = 0;
   virtual bool EndPage() = 0;
   virtual bool EndDoc() = 0;
   virtual void AbortDoc() = 0;

@@ -194,7 +194,8 @@ namespace {
 TEST(UiHeaders, PublicHeadersIncludeNoQt) {
   const std::string root = std::string(LVX_TEST_DATA_DIR) + "/../../platform/ui/";
   for (const char* name : {"application.h", "window.h", "dc.h", "font.h", "region.h", "keys.h", "messages.h",
-                           "cursor.h", "prompt.h", "tooltip.h", "synthetic_input.h"}) {
+                           "cursor.h", "prompt.h", "tooltip.h", "synthetic_input.h", "print.h",
+                           "grid/grid_model.h", "grid/grid_text_file.h", "grid/grid_control.h"}) {
     std::ifstream in(root + name);
     ASSERT_TRUE(in) << name;
     std::string line;
