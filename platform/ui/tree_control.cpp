@@ -449,7 +449,8 @@ struct TreeControl::ControlImpl : QTreeView {
   }
   void keyPressEvent(QKeyEvent* e) override {
     QTreeView::keyPressEvent(e);
-    KeyToOwner(e);
+    // Keys the label editor passes on (Return) belong to the edit, not to the tree.
+    if (!m_editor) KeyToOwner(e);
   }
   void focusInEvent(QFocusEvent* e) override {
     QTreeView::focusInEvent(e);
