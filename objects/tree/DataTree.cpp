@@ -20,7 +20,8 @@ struct DataTreeAccess {
 template <class Visit>
 Node* FindBelow(const Node& from, Visit visit) {
   std::vector<Node*> work;
-  for (auto it = from.GetChildren().rbegin(); it != from.GetChildren().rend(); ++it) work.push_back(it->get());
+  for (auto it = from.GetChildren().rbegin(); it != from.GetChildren().rend(); ++it)
+    work.push_back(it->get());
   while (!work.empty()) {
     Node* n = work.back();
     work.pop_back();
@@ -124,7 +125,8 @@ void CLVXDataTree::ReadNodes(CArchive& ar) {
     ar >> hasChild;
     if (hasChild != 0) {
       if (static_cast<int>(open.size()) + 1 >= kMaxTreeDepth)
-        ar.Fail(CArchiveException::badData, "the node tree nests deeper than " + std::to_string(kMaxTreeDepth));
+        ar.Fail(CArchiveException::badData,
+                "the node tree nests deeper than " + std::to_string(kMaxTreeDepth));
       open.push_back(chain);
       chain = Chain{node, node != nullptr};
       continue;
@@ -174,7 +176,8 @@ void CLVXDataTree::Renumber(Node& parent, std::size_t from) {
     auto [n, path] = std::move(work.back());
     work.pop_back();
     const auto& below = n->GetChildren();
-    for (std::size_t i = below.size(); i > 0; --i) work.emplace_back(below[i - 1].get(), path + "." + std::to_string(i));
+    for (std::size_t i = below.size(); i > 0; --i)
+      work.emplace_back(below[i - 1].get(), path + "." + std::to_string(i));
     if (n->GetData()) n->GetData()->m_nodeIndex.SetText(std::move(path));
   }
 }
@@ -204,7 +207,8 @@ int CLVXDataTree::InsertDataNode(std::unique_ptr<CLVXTreeData> record, const CLV
   if (const int code = FindInsertPlace(DataTreeAccess{&m_top}, *positions, place); code != 0) return code;
   CLVXTreeData* data = record.get();
   if (data->m_selected != 0) ClearSelection(nullptr);
-  place.parent->InsertChild(static_cast<std::size_t>(place.position), std::make_unique<Node>(std::move(record)));
+  place.parent->InsertChild(static_cast<std::size_t>(place.position),
+                            std::make_unique<Node>(std::move(record)));
   Renumber(*place.parent, static_cast<std::size_t>(place.position));
   if (finalPath) *finalPath = data->m_nodeIndex.GetText();
   return 0;
@@ -270,7 +274,8 @@ int CLVXDataTree::SetNode(const CLVXTreeNodeIndex& path, lua_State* L, int table
 std::string CLVXDataTree::FindNode(const CLVXTreeNodeIndex& start, const std::string& value, int mode) const {
   const Node* from = start.IsTop() ? &m_top : FindDataNode(start);
   if (from == nullptr) return {};
-  const Node* found = FindBelow(*from, [&](Node* n) { return CLVXTreeData::Matches(n->GetData(), value, mode); });
+  const Node* found =
+      FindBelow(*from, [&](Node* n) { return CLVXTreeData::Matches(n->GetData(), value, mode); });
   return found ? PathOf(*found) : std::string();
 }
 

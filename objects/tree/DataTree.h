@@ -45,7 +45,8 @@ class CKTTemplateTreeNode {
   CKTTemplateTreeNode* InsertChild(std::size_t position, std::unique_ptr<CKTTemplateTreeNode> child) {
     child->m_pParent = this;
     position = std::min(position, m_children.size());
-    return m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(position), std::move(child))->get();
+    return m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(position), std::move(child))
+        ->get();
   }
   std::unique_ptr<CKTTemplateTreeNode> TakeChild(std::size_t position) {
     std::unique_ptr<CKTTemplateTreeNode> child = std::move(m_children[position]);

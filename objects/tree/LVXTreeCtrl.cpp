@@ -77,7 +77,8 @@ ui::TreeItem CLVXTreeCtrl::InsertNodeTree(const CLVXDataTree& tree) {
 void CLVXTreeCtrl::BuildNodeTree(CLVXDataTree& tree) const {
   tree.Clear();
   std::vector<std::pair<ui::TreeItem, CLVXDataTree::Node*>> work;
-  for (int i = GetChildCount(ui::kTreeTop); i > 0; --i) work.emplace_back(GetChild(ui::kTreeTop, i - 1), nullptr);
+  for (int i = GetChildCount(ui::kTreeTop); i > 0; --i)
+    work.emplace_back(GetChild(ui::kTreeTop, i - 1), nullptr);
   while (!work.empty()) {
     auto [item, parent] = work.back();
     work.pop_back();
@@ -125,8 +126,10 @@ bool CLVXTreeCtrl::UpdateItem(ui::TreeItem item, const CLVXTreeData& record) {
   if (!SetItem(item, v)) return false;
   // Last: the selection fires "On Select", whose script may release this window.
   const ui::TreeItem selected = GetSelectedItem();
-  if (record.m_selected != 0 && selected != item) SelectItem(item);
-  else if (record.m_selected == 0 && selected == item) SelectItem(ui::kTreeTop);
+  if (record.m_selected != 0 && selected != item)
+    SelectItem(item);
+  else if (record.m_selected == 0 && selected == item)
+    SelectItem(ui::kTreeTop);
   return true;
 }
 
@@ -138,7 +141,8 @@ ui::TreeItem CLVXTreeCtrl::FindItemByNodeIndex(const CLVXTreeNodeIndex& path) co
   return FindByPositions(WindowAccess{this}, *positions).value_or(ui::kTreeTop);
 }
 
-int CLVXTreeCtrl::InsertNode(const CLVXTreeData& record, const CLVXTreeNodeIndex& path, std::string* finalPath) {
+int CLVXTreeCtrl::InsertNode(const CLVXTreeData& record, const CLVXTreeNodeIndex& path,
+                             std::string* finalPath) {
   const auto positions = path.GetPositions();
   if (!positions) return kTreeNodeNotFound;
   TreePlace<WindowAccess> place;
@@ -213,11 +217,20 @@ std::string CLVXTreeCtrl::FindNode(const CLVXTreeNodeIndex& start, const std::st
     const ui::TreeItemValues* v = PeekItem(item);
     bool match = false;
     switch (mode) {
-      case 0: match = GetItemPath(item) == value; break;
-      case 1: match = v->text == value; break;
-      case 2: match = v->data == value; break;
-      case 3: match = item == selected; break;
-      default: return {};
+      case 0:
+        match = GetItemPath(item) == value;
+        break;
+      case 1:
+        match = v->text == value;
+        break;
+      case 2:
+        match = v->data == value;
+        break;
+      case 3:
+        match = item == selected;
+        break;
+      default:
+        return {};
     }
     if (match) return GetItemPath(item);
     for (int i = GetChildCount(item); i > 0; --i) work.push_back(GetChild(item, i - 1));
@@ -280,7 +293,8 @@ void CLVXTreeCtrl::Fire(const char* event, const std::string& prefix) {
 
 void CLVXTreeCtrl::OnSelChanged(ui::TreeItem, ui::TreeItem newItem, bool) {
   if (m_pOwner == nullptr) return;
-  Fire("On Select", EventPrefix("local e_NodeIndex=\"%s\";local this=\"%s\";", {GetItemPath(newItem), OwnerName()}));
+  Fire("On Select",
+       EventPrefix("local e_NodeIndex=\"%s\";local this=\"%s\";", {GetItemPath(newItem), OwnerName()}));
 }
 
 void CLVXTreeCtrl::OnClick(const ui::TreeHit& hit) {
@@ -308,9 +322,10 @@ void CLVXTreeCtrl::OnCheckChanged(ui::TreeItem item, bool checked) {
 
 void CLVXTreeCtrl::OnLabelEdited(ui::TreeItem item, const std::string& newText, const std::string& oldText) {
   if (m_pOwner == nullptr) return;
-  Fire("On EditLabel",
-       EventPrefix("local e_NodeIndex=\"%s\";local e_NewText=\"%s\";local e_OldText=\"%s\";local this=\"%s\";",
-                   {GetItemPath(item), newText, oldText, OwnerName()}));
+  Fire(
+      "On EditLabel",
+      EventPrefix("local e_NodeIndex=\"%s\";local e_NewText=\"%s\";local e_OldText=\"%s\";local this=\"%s\";",
+                  {GetItemPath(item), newText, oldText, OwnerName()}));
 }
 
 void CLVXTreeCtrl::OnLButtonDblClk(ui::UINT, ui::Point p) {
@@ -327,8 +342,8 @@ void CLVXTreeCtrl::KeyEvent(ui::UINT vk) {
   if (m_pOwner == nullptr) return;
   CLumivexBaseObject* owner = m_pOwner;
   const KeyModifiers mods = CurrentKeyModifiers();
-  const std::string prefix = KeyEventPrefix("e_Key", static_cast<int>(vk), mods.ctrl, mods.alt, mods.shift) + ";" +
-                             ThisPrefix(OwnerName());
+  const std::string prefix = KeyEventPrefix("e_Key", static_cast<int>(vk), mods.ctrl, mods.alt, mods.shift) +
+                             ";" + ThisPrefix(OwnerName());
   CObjectDispatchScope dispatch(owner->GetContainer());
   // Tab moves the focus, and every key, Tab too, fires "On Key".
   if (vk == static_cast<ui::UINT>(VK_TAB)) TabToNextObject(*owner, !mods.shift);

@@ -62,7 +62,8 @@ int CLVXTreeNodeIndex::GetPart(int n) const {
 int CLVXTreeNodeIndex::GetLastNumber() const {
   if (m_text.empty()) return -1;
   const std::size_t dot = m_text.rfind('.');
-  return ReadPart(dot == std::string::npos ? std::string_view(m_text) : std::string_view(m_text).substr(dot + 1));
+  return ReadPart(dot == std::string::npos ? std::string_view(m_text)
+                                           : std::string_view(m_text).substr(dot + 1));
 }
 
 std::string CLVXTreeNodeIndex::GetParentText() const {
@@ -70,7 +71,9 @@ std::string CLVXTreeNodeIndex::GetParentText() const {
   return dot == std::string::npos ? std::string() : m_text.substr(0, dot);
 }
 
-std::string CLVXTreeNodeIndex::GetFirstChildText() const { return m_text.empty() ? std::string() : m_text + ".1"; }
+std::string CLVXTreeNodeIndex::GetFirstChildText() const {
+  return m_text.empty() ? std::string() : m_text + ".1";
+}
 
 std::string CLVXTreeNodeIndex::GetNextSiblingText() const {
   if (m_text.empty()) return {};
@@ -205,8 +208,10 @@ void CLVXTreeData::SetFromLuaTable(lua_State* L, int index, bool checkBoxes) {
       } else if (key == "SelectedImageIndex") {
         if (type == LUA_TNUMBER) m_selectedImageIndex = LuaNumberToInteger<int>(lua_tonumber(L, -1));
       } else if (key == "Checked") {
-        if (!checkBoxes) m_checked = 0;
-        else if (type == LUA_TBOOLEAN) m_checked = lua_toboolean(L, -1) ? 1 : 0;
+        if (!checkBoxes)
+          m_checked = 0;
+        else if (type == LUA_TBOOLEAN)
+          m_checked = lua_toboolean(L, -1) ? 1 : 0;
       }
     }
     lua_pop(L, 1);
@@ -216,10 +221,15 @@ void CLVXTreeData::SetFromLuaTable(lua_State* L, int index, bool checkBoxes) {
 bool CLVXTreeData::Matches(const CLVXTreeData* record, const std::string& value, int mode) {
   if (record == nullptr) return false;
   switch (mode) {
-    case 0: return record->m_nodeIndex.GetText() == value;
-    case 1: return record->m_text == value;
-    case 2: return record->m_data == value;
-    case 3: return record->m_selected != 0;
-    default: return false;
+    case 0:
+      return record->m_nodeIndex.GetText() == value;
+    case 1:
+      return record->m_text == value;
+    case 2:
+      return record->m_data == value;
+    case 3:
+      return record->m_selected != 0;
+    default:
+      return false;
   }
 }

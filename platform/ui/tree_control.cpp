@@ -40,8 +40,8 @@ namespace {
 
 constexpr int kBatch = 1024;
 constexpr int kIndent = 19;
-constexpr int kCheckBox = 13;   // the box inside its 16-pixel slot
-constexpr int kLabelPad = 2;    // text inside its highlight
+constexpr int kCheckBox = 13;  // the box inside its 16-pixel slot
+constexpr int kLabelPad = 2;   // text inside its highlight
 constexpr int kButtonBox = 9;
 const QColor kLineColor(0x80, 0x80, 0x80);
 
@@ -62,9 +62,9 @@ struct Node {
 
   TreeItem id = kTreeTop;
   Node* parent = nullptr;
-  int row = 0;         // position among the siblings
-  int shown = 0;       // children the view knows of, while the view knows this node
-  bool known = false;  // the view knows this node
+  int row = 0;           // position among the siblings
+  int shown = 0;         // children the view knows of, while the view knows this node
+  bool known = false;    // the view knows this node
   bool pending = false;  // children wait to be announced
   std::vector<std::unique_ptr<Node>> children;
   TreeItemValues v;
@@ -138,11 +138,13 @@ class TreeModel : public QAbstractItemModel {
     if (n == nullptr) return {};
     switch (role) {
       case Qt::DisplayRole:
-      case Qt::EditRole: return ToQ(n->v.text);
+      case Qt::EditRole:
+        return ToQ(n->v.text);
       case Qt::CheckStateRole:
         if (!m_style.checkBoxes) return {};
         return static_cast<int>(n->v.checked ? Qt::Checked : Qt::Unchecked);
-      default: return {};
+      default:
+        return {};
     }
   }
   Qt::ItemFlags flags(const QModelIndex& index) const override {
@@ -162,7 +164,8 @@ class TreeModel : public QAbstractItemModel {
       if (onUserCheck) onUserCheck(n->id);
       return true;
     }
-    if (role == Qt::EditRole && m_style.editLabels && onUserEdit) return onUserEdit(n->id, FromQ(value.toString()));
+    if (role == Qt::EditRole && m_style.editLabels && onUserEdit)
+      return onUserEdit(n->id, FromQ(value.toString()));
     return false;
   }
 
@@ -180,7 +183,9 @@ class TreeModel : public QAbstractItemModel {
   Node* FindParent(TreeItem h) { return h == kTreeTop ? &m_root : m_handles.Find(h); }
   int Count() const { return m_count; }
   // Only for nodes the view knows (every node after Announce).
-  QModelIndex IndexOf(const Node* n) const { return n == &m_root ? QModelIndex() : createIndex(n->row, 0, n); }
+  QModelIndex IndexOf(const Node* n) const {
+    return n == &m_root ? QModelIndex() : createIndex(n->row, 0, n);
+  }
   static int Depth(const Node* n) {
     int d = 0;
     for (; n != nullptr && n->parent != nullptr; n = n->parent) ++d;
@@ -385,7 +390,8 @@ struct TreeControl::ControlImpl : QTreeView {
       const QRect label = n ? c->Layout(n, QRect(0, 0, 0, c->RowHeight())).label : QRect();
       return QSize(label.right() + 1, c->RowHeight());
     }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
       const Node* n = TreeModel::NodeAt(index);
       if (n == nullptr || c->m_owner == nullptr || !c->m_owner->OnBeginLabelEdit(n->id)) return nullptr;
       auto* editor = new QLineEdit(parent);
@@ -422,9 +428,11 @@ struct TreeControl::ControlImpl : QTreeView {
           if (key != Qt::Key_Space && key != Qt::Key_Select) return false;
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
-      return model->setData(index, static_cast<int>(n->v.checked ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
+      return model->setData(index, static_cast<int>(n->v.checked ? Qt::Unchecked : Qt::Checked),
+                            Qt::CheckStateRole);
     }
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
       if (c->m_editor == editor) c->m_editor = nullptr;
@@ -474,16 +482,22 @@ struct TreeControl::ControlImpl : QTreeView {
   void mouseReleaseEvent(QMouseEvent* e) override {
     const QPoint p = viewport()->mapTo(this, e->position().toPoint());
     const Qt::MouseButton button = e->button();
-    if (SwallowsPress(e)) e->accept();
-    else QTreeView::mouseReleaseEvent(e);
+    if (SwallowsPress(e))
+      e->accept();
+    else
+      QTreeView::mouseReleaseEvent(e);
     if (m_owner == nullptr) return;
     const TreeHit hit = HitAt(p);
-    if (button == Qt::LeftButton) m_owner->OnClick(hit);
-    else if (button == Qt::RightButton) m_owner->OnRClick(hit);
+    if (button == Qt::LeftButton)
+      m_owner->OnClick(hit);
+    else if (button == Qt::RightButton)
+      m_owner->OnRClick(hit);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (SwallowsPress(e)) e->accept();
-    else QTreeView::mouseDoubleClickEvent(e);
+    if (SwallowsPress(e))
+      e->accept();
+    else
+      QTreeView::mouseDoubleClickEvent(e);
     if (m_owner && e->button() == Qt::LeftButton) {
       const QPoint p = viewport()->mapTo(detail::WidgetOf(m_owner), e->position().toPoint());
       m_owner->OnLButtonDblClk(detail::MouseFlagsFromEvent(e), FromQ(p));
@@ -492,8 +506,10 @@ struct TreeControl::ControlImpl : QTreeView {
   void KeyToOwner(const QEvent* e) {
     if (!m_owner) return;
     const detail::KeyInfo k = detail::KeyInfoFromEvent(e);
-    if (k.system) m_owner->OnSysKeyDown(k.vk, 1, k.flags);
-    else m_owner->OnKeyDown(k.vk, 1, k.flags);
+    if (k.system)
+      m_owner->OnSysKeyDown(k.vk, 1, k.flags);
+    else
+      m_owner->OnKeyDown(k.vk, 1, k.flags);
   }
 
   // ---- drawing ----
@@ -509,7 +525,8 @@ struct TreeControl::ControlImpl : QTreeView {
     int x = cell.left() + 1;
     const int h = cell.height();
     if (m_style.checkBoxes) {
-      l.check = QRect(x + (kImageSize - kCheckBox) / 2, cell.top() + (h - kCheckBox) / 2, kCheckBox, kCheckBox);
+      l.check =
+          QRect(x + (kImageSize - kCheckBox) / 2, cell.top() + (h - kCheckBox) / 2, kCheckBox, kCheckBox);
       x += kImageSize + 1;
     }
     if (!m_images.empty()) {
@@ -628,15 +645,20 @@ struct TreeControl::ControlImpl : QTreeView {
     hit.item = n->id;
     const QRect cell = visualRect(index);
     if (vp.x() < cell.left()) {
-      const bool ownColumn = vp.x() >= cell.left() - indentation() && (n->parent != m_model.Root() || rootIsDecorated());
+      const bool ownColumn =
+          vp.x() >= cell.left() - indentation() && (n->parent != m_model.Root() || rootIsDecorated());
       hit.flags = ownColumn && m_style.hasButtons && n->shown > 0 ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
       return hit;
     }
     const RowLayout l = Layout(n, cell);
-    if (!l.check.isNull() && vp.x() < l.check.left() + kImageSize) hit.flags = TVHT_ONITEMSTATEICON;
-    else if (!l.icon.isNull() && vp.x() <= l.icon.right()) hit.flags = TVHT_ONITEMICON;
-    else if (vp.x() <= l.label.right()) hit.flags = TVHT_ONITEMLABEL;
-    else hit.flags = TVHT_ONITEMRIGHT;
+    if (!l.check.isNull() && vp.x() < l.check.left() + kImageSize)
+      hit.flags = TVHT_ONITEMSTATEICON;
+    else if (!l.icon.isNull() && vp.x() <= l.icon.right())
+      hit.flags = TVHT_ONITEMICON;
+    else if (vp.x() <= l.label.right())
+      hit.flags = TVHT_ONITEMLABEL;
+    else
+      hit.flags = TVHT_ONITEMRIGHT;
     return hit;
   }
   // A rectangle of the viewport in the window's client coordinates.
@@ -756,12 +778,16 @@ bool TreeControl::Create(Window* parent, const Rect& rect, int controlId, const 
   ControlImpl& c = *m_control;
   detail::EmbedControl(host, &c);
   switch (style.border) {
-    case 0: c.setFrameStyle(QFrame::NoFrame); break;
+    case 0:
+      c.setFrameStyle(QFrame::NoFrame);
+      break;
     case 1:
       c.setFrameStyle(QFrame::Box | QFrame::Plain);
       c.setLineWidth(1);
       break;
-    default: c.setFrameStyle(QFrame::StyledPanel | QFrame::Sunken); break;
+    default:
+      c.setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+      break;
   }
   SetColors(0, 0xFFFFFF);
   if (style.disabled) EnableWindow(false);
@@ -799,7 +825,8 @@ bool TreeControl::DeleteItem(TreeItem item) {
   // A selection inside the deleted nodes goes with them: the view would move it to a
   // neighbour.
   const QModelIndex current = m_control->currentIndex();
-  if (ControlImpl::Within(TreeModel::NodeAt(current), n) || ControlImpl::Within(m_control->m_model.Find(m_selected), n)) {
+  if (ControlImpl::Within(TreeModel::NodeAt(current), n) ||
+      ControlImpl::Within(m_control->m_model.Find(m_selected), n)) {
     m_control->selectionModel()->clearSelection();
     m_control->selectionModel()->clearCurrentIndex();
     m_selected = kTreeTop;
@@ -824,7 +851,9 @@ bool TreeControl::MoveItem(TreeItem item, TreeItem newParent, int position) {
   return m_control->m_model.Move(n, p, position);
 }
 
-bool TreeControl::IsItem(TreeItem item) const { return m_control && m_control->m_model.Find(item) != nullptr; }
+bool TreeControl::IsItem(TreeItem item) const {
+  return m_control && m_control->m_model.Find(item) != nullptr;
+}
 
 int TreeControl::GetCount() const { return m_control ? m_control->m_model.Count() : 0; }
 
@@ -997,7 +1026,8 @@ void TreeControl::SetTreeFont(const Font& font) {
 void TreeControl::SetImageList(const PixelView& strip, COLORREF transparent) {
   if (!m_control) return;
   m_control->m_images.clear();
-  if (strip.bits != nullptr && strip.width >= kImageSize && strip.height > 0 && strip.stride >= strip.width * 4) {
+  if (strip.bits != nullptr && strip.width >= kImageSize && strip.height > 0 &&
+      strip.stride >= strip.width * 4) {
     QImage image(reinterpret_cast<const uchar*>(strip.bits), strip.width, strip.height, strip.stride,
                  QImage::Format_ARGB32);
     QImage masked = image.copy();
@@ -1013,7 +1043,9 @@ void TreeControl::SetImageList(const PixelView& strip, COLORREF transparent) {
   m_control->viewport()->update();
 }
 
-int TreeControl::GetImageCount() const { return m_control ? static_cast<int>(m_control->m_images.size()) : 0; }
+int TreeControl::GetImageCount() const {
+  return m_control ? static_cast<int>(m_control->m_images.size()) : 0;
+}
 
 void TreeControl::SetRedraw(bool on) {
   if (m_control) m_control->setUpdatesEnabled(on);
@@ -1044,16 +1076,20 @@ Rect TreeControl::GetItemPartRect(TreeItem item, UINT part) const {
   if (cell.isEmpty()) return {};
   const RowLayout l = m_control->Layout(n, cell);
   switch (part) {
-    case TVHT_ONITEMSTATEICON: return l.check.isNull() ? Rect{} : m_control->ToClient(l.check);
-    case TVHT_ONITEMICON: return l.icon.isNull() ? Rect{} : m_control->ToClient(l.icon);
-    case TVHT_ONITEMLABEL: return m_control->ToClient(l.label);
+    case TVHT_ONITEMSTATEICON:
+      return l.check.isNull() ? Rect{} : m_control->ToClient(l.check);
+    case TVHT_ONITEMICON:
+      return l.icon.isNull() ? Rect{} : m_control->ToClient(l.icon);
+    case TVHT_ONITEMLABEL:
+      return m_control->ToClient(l.label);
     case TVHT_ONITEMBUTTON: {
       if (!m_style.hasButtons || n->children.empty()) return {};
       if (n->parent == m_control->m_model.Root() && !m_control->rootIsDecorated()) return {};
       const int cx = cell.left() - kIndent + kIndent / 2, cy = cell.top() + cell.height() / 2;
       return m_control->ToClient(QRect(cx - kButtonBox / 2, cy - kButtonBox / 2, kButtonBox, kButtonBox));
     }
-    default: return {};
+    default:
+      return {};
   }
 }
 

@@ -44,21 +44,22 @@ struct TreeHit {
 };
 
 struct TreeStyle {
-  bool hasButtons = true;    // expand and collapse buttons before nodes with children
-  bool hasLines = true;      // dotted lines from parents to children and between siblings
-  bool linesAtRoot = true;   // lines and buttons at the top level too
-  bool editLabels = false;   // the user may edit a label in place (F2 or a click on the selected one)
+  bool hasButtons = true;     // expand and collapse buttons before nodes with children
+  bool hasLines = true;       // dotted lines from parents to children and between siblings
+  bool linesAtRoot = true;    // lines and buttons at the top level too
+  bool editLabels = false;    // the user may edit a label in place (F2 or a click on the selected one)
   bool showSelAlways = true;  // the selection stays visible without the focus
-  bool checkBoxes = false;   // a check box before every node
-  int border = 2;            // 0 none, 1 thin line, 2 thin line and sunken edge
-  bool rtlReading = false;   // labels read right to left
+  bool checkBoxes = false;    // a check box before every node
+  int border = 2;             // 0 none, 1 thin line, 2 thin line and sunken edge
+  bool rtlReading = false;    // labels read right to left
   bool disabled = false;
 };
 
 struct TreeItemValues {
   std::string text;
   std::string data;  // a text of the program's own, not shown
-  int image = -1;    // picture of the image list; outside the list: none (space kept when the list has pictures)
+  int image =
+      -1;  // picture of the image list; outside the list: none (space kept when the list has pictures)
   int selectedImage = -1;  // picture while selected; below 0: the same as image
   bool checked = false;
   bool expanded = false;  // the children are shown (kept for a node without children too)

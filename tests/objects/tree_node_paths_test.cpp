@@ -59,14 +59,15 @@ TEST(TreeNodePath, CompareTellsAWalkWhereToGo) {
     const char* visited;  // null: no visited node
     int code;
   } cases[] = {
-      {"2.3", "1", 1},   {"2.3", "2", 3},   {"2.3", "2.1", 1}, {"2.3", "2.3", 0}, {"2.3", "2.4", 2},
-      {"2.3", "2.3.1", -1}, {"2.3", nullptr, -1}, {"1", "2", 2}, {"3", "3", 0},  {"", "1", -1},
-      {"2", "", -1},
+      {"2.3", "1", 1},   {"2.3", "2", 3},      {"2.3", "2.1", 1},    {"2.3", "2.3", 0},
+      {"2.3", "2.4", 2}, {"2.3", "2.3.1", -1}, {"2.3", nullptr, -1}, {"1", "2", 2},
+      {"3", "3", 0},     {"", "1", -1},        {"2", "", -1},
   };
   for (const Case& c : cases) {
     const CLVXTreeNodeIndex wanted(c.wanted);
     const CLVXTreeNodeIndex visited(c.visited ? c.visited : "");
-    EXPECT_EQ(wanted.Compare(c.visited ? &visited : nullptr), c.code) << c.wanted << " at " << (c.visited ? c.visited : "null");
+    EXPECT_EQ(wanted.Compare(c.visited ? &visited : nullptr), c.code)
+        << c.wanted << " at " << (c.visited ? c.visited : "null");
   }
 }
 

@@ -30,9 +30,11 @@ std::string Dump(const CLVXDataTree& tree) {
     const CLVXTreeData& r = *n->GetData();
     s += path;
     if (r.m_nodeIndex.GetText() != path) s += "[" + r.m_nodeIndex.GetText() + "]";
-    s += " " + r.m_text + (r.m_selected ? " s" : "") + (r.m_expanded ? " e" : "") + (r.m_checked ? " c" : "") + ";";
+    s += " " + r.m_text + (r.m_selected ? " s" : "") + (r.m_expanded ? " e" : "") +
+         (r.m_checked ? " c" : "") + ";";
     const auto& below = n->GetChildren();
-    for (std::size_t i = below.size(); i > 0; --i) work.emplace_back(below[i - 1].get(), path + "." + std::to_string(i));
+    for (std::size_t i = below.size(); i > 0; --i)
+      work.emplace_back(below[i - 1].get(), path + "." + std::to_string(i));
   }
   return s;
 }
@@ -66,8 +68,12 @@ class DataForm : public Form {
   int Children(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) override {
     return tree.GetChildren(path, L, pushed);
   }
-  int Get(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) override { return tree.GetNode(path, L, pushed); }
-  int Set(const CLVXTreeNodeIndex& path, lua_State* L, int table) override { return tree.SetNode(path, L, table, true); }
+  int Get(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) override {
+    return tree.GetNode(path, L, pushed);
+  }
+  int Set(const CLVXTreeNodeIndex& path, lua_State* L, int table) override {
+    return tree.SetNode(path, L, table, true);
+  }
   std::string Find(const CLVXTreeNodeIndex& start, const std::string& value, int mode) override {
     return tree.FindNode(start, value, mode);
   }
@@ -97,8 +103,12 @@ class WindowForm : public Form {
   int Children(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) override {
     return tree.GetChildren(path, L, pushed);
   }
-  int Get(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) override { return tree.GetNode(path, L, pushed); }
-  int Set(const CLVXTreeNodeIndex& path, lua_State* L, int table) override { return tree.SetNode(path, L, table, true); }
+  int Get(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) override {
+    return tree.GetNode(path, L, pushed);
+  }
+  int Set(const CLVXTreeNodeIndex& path, lua_State* L, int table) override {
+    return tree.SetNode(path, L, table, true);
+  }
   std::string Find(const CLVXTreeNodeIndex& start, const std::string& value, int mode) override {
     return tree.FindNode(start, value, mode);
   }
@@ -145,7 +155,8 @@ class TreeOperations : public ::testing::Test {
     lua_getfield(L, index, "Text");
     lua_getfield(L, index, "NodeIndex");
     lua_getfield(L, index, "Data");
-    std::string s = std::string(lua_tostring(L, -3)) + "|" + lua_tostring(L, -2) + "|" + lua_tostring(L, -1) + "|";
+    std::string s =
+        std::string(lua_tostring(L, -3)) + "|" + lua_tostring(L, -2) + "|" + lua_tostring(L, -1) + "|";
     lua_pop(L, 3);
     std::string flags;
     for (const char* key : {"Selected", "Expanded", "Checked"}) {

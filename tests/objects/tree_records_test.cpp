@@ -70,9 +70,11 @@ std::string Dump(const CLVXDataTree& tree) {
     const CLVXTreeData& r = *n->GetData();
     s += path;
     if (r.m_nodeIndex.GetText() != path) s += "(" + r.m_nodeIndex.GetText() + ")";
-    s += " " + r.m_text + (r.m_selected ? " s" : "") + (r.m_expanded ? " e" : "") + (r.m_checked ? " c" : "") + ";";
+    s += " " + r.m_text + (r.m_selected ? " s" : "") + (r.m_expanded ? " e" : "") +
+         (r.m_checked ? " c" : "") + ";";
     const auto& below = n->GetChildren();
-    for (std::size_t i = below.size(); i > 0; --i) work.emplace_back(below[i - 1].get(), path + "." + std::to_string(i));
+    for (std::size_t i = below.size(); i > 0; --i)
+      work.emplace_back(below[i - 1].get(), path + "." + std::to_string(i));
   }
   return s;
 }
@@ -106,8 +108,8 @@ TEST(TreeRecord, FieldsInStoredOrder) {
 
 // A: children A1 (with A11) and A2; then B.
 ByteBuilder ThreeLevels() {
-  const Rec a{"A", "", 0, 1, "1"}, a1{"A1", "d", 0, 1, "1.1"}, a11{"A11", "", 0, 0, "1.1.1"}, a2{"A2", "", 1, 0, "1.2", 2, -1, 1},
-      b{"B", "", 0, 0, "2"};
+  const Rec a{"A", "", 0, 1, "1"}, a1{"A1", "d", 0, 1, "1.1"}, a11{"A11", "", 0, 0, "1.1.1"},
+      a2{"A2", "", 1, 0, "1.2", 2, -1, 1}, b{"B", "", 0, 0, "2"};
   ByteBuilder s;
   s.I32(1);                         // the tree follows
   NodeHead(s, &a).I32(1);           // A has a child
@@ -143,16 +145,17 @@ TEST(TreeNodeTree, StoredDepthFirstWithChildAndSiblingFlags) {
 }
 
 TEST(TreeNodeTree, LoadingMendsPathsSelectionAndNodesWithoutRecord) {
-  const Rec x{"X", "", 1, 0, "7"}, y{"Y", "", 1, 0, "bad"}, z{"Z", "", 0, 0, ""}, after{"after", "", 0, 0, "9"};
+  const Rec x{"X", "", 1, 0, "7"}, y{"Y", "", 1, 0, "bad"}, z{"Z", "", 0, 0, ""},
+      after{"after", "", 0, 0, "9"};
   ByteBuilder s;
   s.I32(1);
-  NodeHead(s, &x).I32(1);                // X has children:
-  NodeHead(s, &y).I32(0).I32(1);         //   Y, then
-  NodeHead(s, nullptr).I32(1);           //   a node without a record, with a child
-  NodeHead(s, &z).I32(0).I32(0);         //     Z
-  s.I32(1);                              //   and a next sibling
-  NodeHead(s, &after).I32(0).I32(0);     //   after
-  s.I32(1);                              // X's next sibling
+  NodeHead(s, &x).I32(1);             // X has children:
+  NodeHead(s, &y).I32(0).I32(1);      //   Y, then
+  NodeHead(s, nullptr).I32(1);        //   a node without a record, with a child
+  NodeHead(s, &z).I32(0).I32(0);      //     Z
+  s.I32(1);                           //   and a next sibling
+  NodeHead(s, &after).I32(0).I32(0);  //   after
+  s.I32(1);                           // X's next sibling
   NodeHead(s, &z).I32(0).I32(0);
   CLVXDataTree tree;
   Load(tree, s.Bytes());
@@ -245,10 +248,11 @@ TEST_F(TreeRecordTable, PushGivesEveryKeyWithItsType) {
   r.m_imageIndex = 5;
   ASSERT_EQ(r.PushLuaTable(L), 1);
   lua_setglobal(L, "t");
-  ASSERT_EQ(luaL_dostring(L,
-                          "return t.Text, t.Data, tostring(t.Selected), tostring(t.Expanded), t.NodeIndex, "
-                          "math.type(t.ImageIndex) .. t.ImageIndex, t.SelectedImageIndex, tostring(t.Checked)"),
-            0);
+  ASSERT_EQ(
+      luaL_dostring(L,
+                    "return t.Text, t.Data, tostring(t.Selected), tostring(t.Expanded), t.NodeIndex, "
+                    "math.type(t.ImageIndex) .. t.ImageIndex, t.SelectedImageIndex, tostring(t.Checked)"),
+      0);
   std::string got;
   for (int i = 1; i <= lua_gettop(L); ++i) got += std::string(lua_tostring(L, i)) + ",";
   EXPECT_EQ(got, "T,D,true,false,3.2,integer5,-1,true,");
@@ -262,8 +266,9 @@ TEST_F(TreeRecordTable, SetTakesOnlyValuesOfTheirType) {
     const char* expect;  // text|data|selected|expanded|path|image|selectedImage|checked
   } cases[] = {
       {"{}", true, "t|d|0|1|1.1|2|3|1"},
-      {"{Text = 'new', Data = 7, Selected = true, Expanded = false, ImageIndex = 9.9, SelectedImageIndex = -2}", true,
-       "new|7|1|0|1.1|9|-2|1"},
+      {"{Text = 'new', Data = 7, Selected = true, Expanded = false, ImageIndex = 9.9, SelectedImageIndex = "
+       "-2}",
+       true, "new|7|1|0|1.1|9|-2|1"},
       // Booleans only for the flags; numbers only for the pictures.
       {"{Selected = 1, Expanded = 'yes', ImageIndex = '4', Checked = 0}", true, "t|d|0|1|1.1|2|3|1"},
       // Ticked without check boxes stays clear.
@@ -291,8 +296,8 @@ TEST_F(TreeRecordTable, SetTakesOnlyValuesOfTheirType) {
     Apply(r, c.table, c.checkBoxes);
     const std::string got = r.m_text + "|" + r.m_data + "|" + std::to_string(r.m_selected) + "|" +
                             std::to_string(r.m_expanded) + "|" + r.m_nodeIndex.GetText() + "|" +
-                            std::to_string(r.m_imageIndex) + "|" + std::to_string(r.m_selectedImageIndex) + "|" +
-                            std::to_string(r.m_checked);
+                            std::to_string(r.m_imageIndex) + "|" + std::to_string(r.m_selectedImageIndex) +
+                            "|" + std::to_string(r.m_checked);
     EXPECT_EQ(got, c.expect);
   }
   // No state, a negative index or no table there: nothing happens.
@@ -314,9 +319,11 @@ TEST(TreeRecordMatch, ModesCompareExactly) {
     const char* value;
     int mode;
     bool match;
-  } cases[] = {{"2.1", 0, true}, {"2.01", 0, false}, {"Name", 1, true}, {"name", 1, false}, {"key", 2, true},
-               {"Name", 2, false}, {"", 3, false},   {"Name", 4, false}, {"Name", -1, false}};
-  for (const Case& c : cases) EXPECT_EQ(CLVXTreeData::Matches(&r, c.value, c.mode), c.match) << c.value << c.mode;
+  } cases[] = {{"2.1", 0, true},   {"2.01", 0, false}, {"Name", 1, true},
+               {"name", 1, false}, {"key", 2, true},   {"Name", 2, false},
+               {"", 3, false},     {"Name", 4, false}, {"Name", -1, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(CLVXTreeData::Matches(&r, c.value, c.mode), c.match) << c.value << c.mode;
   r.m_selected = 1;
   EXPECT_TRUE(CLVXTreeData::Matches(&r, "anything", 3));
   EXPECT_FALSE(CLVXTreeData::Matches(nullptr, "Name", 1));

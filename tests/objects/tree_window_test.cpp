@@ -218,7 +218,8 @@ TEST_F(TreeWindow, LabelEditsReachTheScriptExactly) {
   EXPECT_EQ(labelDuringEvent, typed);  // the node holds the new text while the event runs
   // The declarations give the script both texts as they are.
   lua_State* L = luaL_newstate();
-  ASSERT_EQ(luaL_dostring(L, (m_host.runs[0].prefix + "return e_NodeIndex, e_NewText, e_OldText, this").c_str()), 0)
+  ASSERT_EQ(
+      luaL_dostring(L, (m_host.runs[0].prefix + "return e_NodeIndex, e_NewText, e_OldText, this").c_str()), 0)
       << m_host.runs[0].prefix;
   EXPECT_STREQ(lua_tostring(L, 1), "2");
   EXPECT_EQ(std::string(lua_tostring(L, 2)), typed);
@@ -254,8 +255,8 @@ TEST_F(TreeWindow, ANewWindowShowsWhatTheUserLeft) {
   ui::TreeStyle style;
   style.checkBoxes = true;
   Make(style);
-  Click(Part("1", ui::TVHT_ONITEMBUTTON));              // expanded
-  Click(Part("1.2", ui::TVHT_ONITEMSTATEICON));         // ticked and selected
+  Click(Part("1", ui::TVHT_ONITEMBUTTON));       // expanded
+  Click(Part("1.2", ui::TVHT_ONITEMSTATEICON));  // ticked and selected
   Drain();
   CLVXDataTree kept;
   m_tree->BuildNodeTree(kept);
@@ -291,8 +292,17 @@ std::vector<std::uint8_t> Bmp(const std::vector<std::uint32_t>& colours) {
   const int row = (width * 3 + 3) & ~3;
   ByteBuilder b;
   b.Raw("BM").U32(static_cast<std::uint32_t>(54 + row * height)).U32(0).U32(54);
-  b.U32(40).I32(width).I32(height).U16(1).U16(24).U32(0).U32(static_cast<std::uint32_t>(row * height)).U32(2835).U32(
-      2835).U32(0).U32(0);
+  b.U32(40)
+      .I32(width)
+      .I32(height)
+      .U16(1)
+      .U16(24)
+      .U32(0)
+      .U32(static_cast<std::uint32_t>(row * height))
+      .U32(2835)
+      .U32(2835)
+      .U32(0)
+      .U32(0);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const std::uint32_t c = colours[static_cast<std::size_t>(x / 16)];
@@ -308,8 +318,8 @@ TEST_F(TreeWindow, ImageListOnlyFromABmpFile) {
   TempDir dir;
   auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = dir.Make(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   };
   std::vector<std::uint8_t> notBmp = Bmp({0xFF0000});
@@ -318,7 +328,8 @@ TEST_F(TreeWindow, ImageListOnlyFromABmpFile) {
   EXPECT_FALSE(m_tree->LoadImageList(write("other.bmp", notBmp), RGB(255, 0, 255)));
   EXPECT_FALSE(m_tree->LoadImageList(write("short.bmp", {'B', 'M', 0, 0}), RGB(255, 0, 255)));
   EXPECT_EQ(m_tree->GetImageCount(), 0);
-  EXPECT_TRUE(m_tree->LoadImageList(write("strip.bmp", Bmp({0xFF0000, 0x0000FF, 0x00FF00})), RGB(255, 0, 255)));
+  EXPECT_TRUE(
+      m_tree->LoadImageList(write("strip.bmp", Bmp({0xFF0000, 0x0000FF, 0x00FF00})), RGB(255, 0, 255)));
   EXPECT_EQ(m_tree->GetImageCount(), 3);
 }
 

@@ -20,14 +20,22 @@ using ui::TreeItem;
 
 std::string PartName(ui::UINT flags) {
   switch (flags) {
-    case ui::TVHT_NOWHERE: return "nowhere";
-    case ui::TVHT_ONITEMICON: return "icon";
-    case ui::TVHT_ONITEMLABEL: return "label";
-    case ui::TVHT_ONITEMINDENT: return "indent";
-    case ui::TVHT_ONITEMBUTTON: return "button";
-    case ui::TVHT_ONITEMRIGHT: return "right";
-    case ui::TVHT_ONITEMSTATEICON: return "check";
-    default: return "outside";
+    case ui::TVHT_NOWHERE:
+      return "nowhere";
+    case ui::TVHT_ONITEMICON:
+      return "icon";
+    case ui::TVHT_ONITEMLABEL:
+      return "label";
+    case ui::TVHT_ONITEMINDENT:
+      return "indent";
+    case ui::TVHT_ONITEMBUTTON:
+      return "button";
+    case ui::TVHT_ONITEMRIGHT:
+      return "right";
+    case ui::TVHT_ONITEMSTATEICON:
+      return "check";
+    default:
+      return "outside";
   }
 }
 
@@ -49,12 +57,16 @@ class RecordingTree : public ui::TreeControl {
   void OnSelChanged(TreeItem old, TreeItem now, bool byUser) override {
     log.push_back("select " + Name(old) + ">" + Name(now) + (byUser ? " user" : ""));
   }
-  void OnClick(const ui::TreeHit& hit) override { log.push_back("click " + Name(hit.item) + " " + PartName(hit.flags)); }
+  void OnClick(const ui::TreeHit& hit) override {
+    log.push_back("click " + Name(hit.item) + " " + PartName(hit.flags));
+  }
   void OnRClick(const ui::TreeHit& hit) override { log.push_back("rclick " + Name(hit.item)); }
   void OnItemExpanded(TreeItem i, bool expanded) override {
     log.push_back("expanded " + Name(i) + (expanded ? " 1" : " 0"));
   }
-  void OnCheckChanged(TreeItem i, bool checked) override { log.push_back("check " + Name(i) + (checked ? " 1" : " 0")); }
+  void OnCheckChanged(TreeItem i, bool checked) override {
+    log.push_back("check " + Name(i) + (checked ? " 1" : " 0"));
+  }
   bool OnBeginLabelEdit(TreeItem i) override {
     log.push_back("begin " + Name(i));
     return !refuseBegin;
@@ -105,7 +117,8 @@ class TreeControlTest : public ::testing::Test {
   // The texts of the children of a node, joined by ",".
   std::string Children(TreeItem parent) const {
     std::string s;
-    for (int i = 0; i < m_tree.GetChildCount(parent); ++i) s += (i ? "," : "") + m_tree.GetItemText(m_tree.GetChild(parent, i));
+    for (int i = 0; i < m_tree.GetChildCount(parent); ++i)
+      s += (i ? "," : "") + m_tree.GetItemText(m_tree.GetChild(parent, i));
     return s;
   }
   void Click(Point p, ui::UINT message = WM_LBUTTONDOWN) {
@@ -366,8 +379,8 @@ TEST_F(TreeControlTest, HitTestNamesThePartsOfARow) {
   struct Case {
     TreeItem item;
     ui::UINT part;
-  } cases[] = {{a, ui::TVHT_ONITEMBUTTON}, {a, ui::TVHT_ONITEMSTATEICON}, {a, ui::TVHT_ONITEMICON},
-               {a, ui::TVHT_ONITEMLABEL}, {a1, ui::TVHT_ONITEMSTATEICON}, {a1, ui::TVHT_ONITEMLABEL}};
+  } cases[] = {{a, ui::TVHT_ONITEMBUTTON}, {a, ui::TVHT_ONITEMSTATEICON},  {a, ui::TVHT_ONITEMICON},
+               {a, ui::TVHT_ONITEMLABEL},  {a1, ui::TVHT_ONITEMSTATEICON}, {a1, ui::TVHT_ONITEMLABEL}};
   for (const Case& c : cases) {
     const Rect r = m_tree.GetItemPartRect(c.item, c.part);
     ASSERT_FALSE(r.IsRectEmpty()) << PartName(c.part);
@@ -445,13 +458,15 @@ TEST_F(TreePixels, LinesButtonsLabelsAndSelectionAsStyled) {
     // focus: the selection stays shown).
     EXPECT_GT(Count(m_tree.GetItemPartRect(a1, ui::TVHT_ONITEMLABEL), kText), 5);
     const Rect selected = m_tree.GetItemPartRect(a2, ui::TVHT_ONITEMLABEL);
-    const int highlight = Count(selected, ui::GetSysColor(COLOR_BTNFACE)) +
-                          Count(selected, ui::GetSysColor(COLOR_HIGHLIGHT));
+    const int highlight =
+        Count(selected, ui::GetSysColor(COLOR_BTNFACE)) + Count(selected, ui::GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_GT(highlight, selected.Width() * selected.Height() / 2);
     // Lines: dots of grey in the children's column; none without lines.
     const int dots = Count(Column(a1), kLine);
-    if (c.lines) EXPECT_GT(dots, 8);
-    else EXPECT_EQ(dots, 0);
+    if (c.lines)
+      EXPECT_GT(dots, 8);
+    else
+      EXPECT_EQ(dots, 0);
     // The button of the node with children: a grey box with a minus (the text colour) while
     // expanded; no box and no sign without buttons.
     const Rect button = m_tree.GetItemPartRect(a, ui::TVHT_ONITEMBUTTON);
@@ -475,7 +490,9 @@ TEST_F(TreePixels, ChecksAndPicturesFromTheImageList) {
   std::vector<std::uint32_t> strip(32 * 16);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 32; ++x)
-      strip[static_cast<std::size_t>(y * 32 + x)] = (x % 16 < 4 && y < 4) ? 0xFFFF00FFu : x < 16 ? 0xFFFF0000u : 0xFF0000FFu;
+      strip[static_cast<std::size_t>(y * 32 + x)] = (x % 16 < 4 && y < 4) ? 0xFFFF00FFu
+                                                    : x < 16              ? 0xFFFF0000u
+                                                                          : 0xFF0000FFu;
   m_tree.SetImageList(ui::PixelView{strip.data(), 32, 16, 32 * 4}, RGB(255, 0, 255));
   EXPECT_EQ(m_tree.GetImageCount(), 2);
   ui::TreeItemValues v = Text("red");
@@ -490,8 +507,10 @@ TEST_F(TreePixels, ChecksAndPicturesFromTheImageList) {
   EXPECT_EQ(Count(icon, RGB(255, 0, 255)), 0);
   EXPECT_EQ(Count(icon, kBack), 16);
   EXPECT_EQ(Count(m_tree.GetItemPartRect(none, ui::TVHT_ONITEMICON), kBack), 16 * 16);
-  const int tickedInk = 169 - Count(m_tree.GetItemPartRect(red, ui::TVHT_ONITEMSTATEICON), RGB(255, 255, 255));
-  const int clearInk = 169 - Count(m_tree.GetItemPartRect(none, ui::TVHT_ONITEMSTATEICON), RGB(255, 255, 255));
+  const int tickedInk =
+      169 - Count(m_tree.GetItemPartRect(red, ui::TVHT_ONITEMSTATEICON), RGB(255, 255, 255));
+  const int clearInk =
+      169 - Count(m_tree.GetItemPartRect(none, ui::TVHT_ONITEMSTATEICON), RGB(255, 255, 255));
   EXPECT_GT(tickedInk, clearInk + 8);
   // Selected, the node shows its selected picture.
   m_tree.SelectItem(red, false);
