@@ -119,14 +119,13 @@ int main(int argc, char** argv) {
   ui::Application application(argc, argv);
   CRuntimeServices services = BuildServices(application);
 
-  // Trying the sound outputs takes a while without a sound card; it goes on while the project
-  // is read. The kit outlives the application object, which closes the output that plays it,
-  // and the document, which plays through it.
+  // The kit outlives the application object, which closes the output that plays it, and the
+  // document, which plays through it. Sound is started only for a project that plays it (see
+  // CRuntimeApp::BeginSoundStart): a silent one never loads the sound library.
   lvx::sound::SoundKit soundKit(CRuntimeApp::kSoundRate);
   CRuntimeApp app;
   app.SetErrorReporter(services.script.reportError);
   app.SetSoundLibrary(PlatformSound(soundKit));
-  app.BeginSoundStart();
 
   // Moves and deletions scheduled for the next start (a project may replace its own data
   // file this way), before anything is looked up.
@@ -137,11 +136,8 @@ int main(int argc, char** argv) {
     app.ExitInstance();
     return 1;
   }
-  // The document's open sets the module search paths in the environment and runs scripts that
-  // may change it, the working folder or the locale: the sound start, which reads them, ends
-  // first.
-  app.FinishSoundStart();
-
+  // A sound start begun for the project's head goes on while the document reads the project;
+  // the open ends it before its first script (CRuntimeDoc::SettleSoundStart).
   CRuntimeDoc doc(std::move(services));
   SignalInterruptScope signalInterrupt(doc.GetScriptEngine());
   doc.GetWindowHooks().runMissingComponentsCheck = [&doc] { return RunMissingControlsCheck(doc); };

@@ -9,6 +9,7 @@
 #include "core/ArchivePassword.h"
 #include "engine/ErrorReport.h"
 #include "core/LumivexProjectInfo.h"
+#include "core/ProjectSound.h"
 #include "core/ProjectStream.h"
 #include "core/SerialClasses.h"
 #include "platform/base/path.h"
@@ -72,7 +73,7 @@ bool CRuntimeApp::InitInstance() {
     Fail(kProjectDamaged);  // out of memory while reading fails like a damaged stream
     return false;
   }
-  if (!m_soundStartBegun) StartSound();
+  if (m_headPlaysSound) BeginSoundStart();
   return true;
 }
 
@@ -86,9 +87,22 @@ void CRuntimeApp::WaitForSoundStart() {
   if (m_soundStart.valid()) m_soundStart.get();
 }
 
-bool CRuntimeApp::IsSoundAvailable() {
+void CRuntimeApp::SettleSoundStart(bool playsSound) {
+  if (playsSound && !m_soundStartBegun) {
+    m_soundStartBegun = true;
+    StartSound();
+  }
   WaitForSoundStart();
+}
+
+bool CRuntimeApp::IsSoundAvailable() {
+  SettleSoundStart(true);
   return m_soundAvailable;
+}
+
+bool CRuntimeApp::PeekSoundAvailable() {
+  WaitForSoundStart();
+  return m_soundAvailable && (m_soundStartBegun || m_sound.init);
 }
 
 bool CRuntimeApp::StartSound() {
@@ -166,6 +180,7 @@ bool CRuntimeApp::ReadProjectInfo() {
     return false;
   }
 
+  m_headPlaysSound = ProjectHeadMayPlaySound(header, info);
   m_runMode = header.GetRunMode();
   m_pageWidth = info.GetPageWidth();
   m_pageHeight = info.GetPageHeight();

@@ -297,8 +297,12 @@ class CRuntimeDoc {
   // The kit the sound manager plays on, handed down from app/ (null: no sound). Set before the
   // first use of the manager; setting it again starts a new manager.
   void SetSoundKit(lvx::sound::SoundKit* kit);
-  // The sound manager of the run, made at first use with the application's sound switch.
+  // The sound manager of the run, made at first use; it asks the application for sound (which
+  // starts it, if nothing did) at its own first operation.
   CFMODSoundManager& GetSoundManager();
+  // At the open: starts sound for a project that plays it, and ends a sound start under way
+  // (before any script runs).
+  void SettleSoundStart();
   // The project's background music: the next track (at start-up with restart).
   void PlayNextBackgroundTrack(bool restart);
   // An object's click or highlight sound on channel 0, replacing what plays there.

@@ -237,6 +237,7 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
     Report(*this, std::string(kDetectExtractText) + " " + error);
     return false;
   }
+  SettleSoundStart();
   RunDetectionScripts();
   return true;
 }
@@ -262,6 +263,7 @@ bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
     m_project = std::move(project);
     SetRunMode(m_project->m_header.GetRunMode());
   }
+  SettleSoundStart();
   // Pages take their size from the project (stretched backgrounds, anchors).
   SetViewPageSize({m_project->m_info.GetPageWidth(), m_project->m_info.GetPageHeight()});
   // Pages and dialogs hand the document's face to their objects.
@@ -438,7 +440,8 @@ void CRuntimeDoc::SetStartupGlobals() {
   engine.SetGlobalBoolean("_ShowIntroVideo", true);
   engine.SetGlobalBoolean("_AutoTabOrder", true);
   CRuntimeApp* app = GetRuntimeApp();
-  engine.SetGlobalBoolean("_SoundInitialized", app ? app->IsSoundAvailable() : m_soundInitialized);
+  // A project judged silent has not tried its sound yet: as before any start, it counts as there.
+  engine.SetGlobalBoolean("_SoundInitialized", app ? app->PeekSoundAvailable() : m_soundInitialized);
 }
 
 void CRuntimeDoc::SetLastErrorGlobals() {

@@ -18,6 +18,9 @@ class CLumivexButtonObject : public CLumivexBaseObject, public IVisualStateRole,
   CLumivexButtonObject();
 
   void Serialize(CArchive& ar) override;
+  bool PlaysOwnSound() const override {
+    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
+  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void ReleaseResources() override;
   void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;

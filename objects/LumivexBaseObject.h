@@ -160,6 +160,10 @@ class CLumivexBaseObject : public CObject {
   // (click): nothing, the project's standard sound, or the object's own file.
   enum SoundMode { kSoundNone = 0, kSoundStandard = 1, kSoundOwnFile = 2 };
   void PlayObjectSound(int mode, const std::string& ownFile, bool click) const;
+  // Whether the object plays a sound file of its own (the project's standard sounds aside):
+  // start-up starts sound for a project whose objects do.
+  virtual bool PlaysOwnSound() const { return false; }
+  static bool IsOwnSound(int mode, const std::string& ownFile) { return mode == kSoundOwnFile && !ownFile.empty(); }
 
  protected:
   void SetAnchor(int bit, bool on);

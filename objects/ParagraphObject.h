@@ -25,6 +25,9 @@ class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollB
   ~CLumivexParagraphObject() override;
 
   void Serialize(CArchive& ar) override;
+  bool PlaysOwnSound() const override {
+    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
+  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
   void OnMouseOut(ui::Window* pPageWnd, int x, int y) override;

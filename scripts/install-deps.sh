@@ -31,6 +31,8 @@ packages=(
   libx11-dev python3-dbus python3-gi
   # a decimal-comma locale for the number-formatting tests; the XML reference parser for benchmarks
   locales libxml2-utils
+  # the RTF benchmark's reference converter
+  unrtf
 )
 
 SUDO=""

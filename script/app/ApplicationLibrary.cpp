@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "classlib/services/KTRegistry.h"
 #include "core/MainFrame.h"
@@ -152,21 +151,21 @@ int Application_Sleep(lua_State* L) {
       if (doc) doc->SetSleeping(false);
     }
   } sleeping(doc);
-  const auto& wait = GetScriptServices(L).waitMessages;
+  const CScriptServices& services = GetScriptServices(L);
+  const auto& wait = services.waitMessages;
   const CLUAEngine* engine = CLUAEngine::FromState(L);
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
+  const auto start = services.Now();
   for (;;) {
     // A script asked to stop (the run is ending) stops waiting too.
     if (engine != nullptr && engine->IsInterruptRequested()) break;
     // Whole milliseconds, as the clock the wait is measured by counts them.
-    const double elapsed =
-        static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    const double elapsed = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(services.Now() - start).count());
     if (elapsed > duration) break;
     // At least one millisecond: the end is the first whole millisecond past the duration.
     const double left = duration - elapsed + 1;
     const int slice = left > 100 ? 100 : static_cast<int>(left);
-    if (!wait || !wait(slice)) std::this_thread::sleep_for(std::chrono::milliseconds(slice < 1 ? 1 : slice));
+    if (!wait || !wait(slice)) services.Pause(slice < 1 ? 1 : slice);
   }
   SetScriptLastError(L, kResultSuccess);
   return 0;

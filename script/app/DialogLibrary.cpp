@@ -344,6 +344,7 @@ int Dialog_SplashImage(lua_State* L) {
   int code = kResultSuccess;
   {
     CSplashImageWnd splash;
+    splash.SetClock(GetScriptServices(L).steadyNow);
     if (splash.Create(file, title))
       splash.Run(DialogOwner(L), seconds, skippable);
     else

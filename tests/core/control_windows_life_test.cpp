@@ -230,7 +230,7 @@ TEST_F(ControlWindowsLife, AWindowMadeAnewByPropertiesIsThereBeforeTheActionRetu
   Run(script);
   EXPECT_EQ(Log(), expected);
   // The selection asked for after the rebuild reached the new field.
-  PumpFor(30);
+  PumpPast(30);
   Run("local s = Input.GetSelection('Input') sel = s and (s.Start .. ',' .. s.End) or 'none'");
   EXPECT_EQ(Global("sel"), "2,4");
 

@@ -184,7 +184,7 @@ TEST_F(ObjectLifetime, PressedAndCapturedObjectsDeletedBeforeTheReleaseGetNothin
   Run("Page.DeleteObject('Bars')");
   PaintedBox::Log().clear();
   ui::input::Mouse(&View(), WM_MOUSEMOVE, {245, 51});
-  PumpFor(150);  // the repeat timer meets no object either
+  PumpPast(150);  // the repeat timer meets no object either
   EXPECT_EQ(View().GetScrollCapturePart(), -1);
   EXPECT_THAT(PaintedBox::Log(), ::testing::Not(::testing::HasSubstr("bars")));
 }

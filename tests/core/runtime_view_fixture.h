@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "core/MainFrame.h"
 #include "core/RuntimeApp.h"
@@ -19,6 +17,7 @@
 #include "platform/ui/dc.h"
 #include "tests/support/ProjectWriter.h"
 #include "objects/ObjectKinds.h"
+#include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace lvx::test {
@@ -126,23 +125,9 @@ public:
     for (int i = 0; i < 3; ++i) ui::Application::Get()->PumpMessages();
   }
 
-  // Pumps until done() or two seconds have passed.
-  static bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      ui::Application::Get()->PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  static void PumpFor(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-      ui::Application::Get()->PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  // See tests/support/LoopWaits.h.
+  static bool PumpUntil(const std::function<bool()>& done) { return lvx::test::PumpUntil(done); }
+  static void PumpPast(int milliseconds, int rounds = 3) { lvx::test::PumpPast(milliseconds, rounds); }
   void Run(const std::string& script) { doc->RunScript(script, "Test", ""); }
   // tostring() of a script global.
   std::string Global(const char* name) {

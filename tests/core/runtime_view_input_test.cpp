@@ -253,8 +253,7 @@ TEST_F(ViewInput, ScrollBarCaptureTakesTheMouseUntilReleased) {
   EXPECT_EQ(view.GetScrollCapturePart(), 1);
   EXPECT_EQ(text.clears, 1);
   EXPECT_EQ(ui::Window::GetCapture(), &view);
-  PumpFor(250);  // an arrow repeats every 100 ms
-  EXPECT_GE(text.repeats, 1);
+  EXPECT_TRUE(PumpUntil([&] { return text.repeats >= 1; }));  // an arrow repeats every 100 ms
   Run("log = ''");
   ui::input::Mouse(&view, WM_MOUSEMOVE, {50, 150});
   ui::input::Mouse(&view, WM_LBUTTONUP, {50, 150});
@@ -268,7 +267,7 @@ TEST_F(ViewInput, ScrollBarCaptureTakesTheMouseUntilReleased) {
   // A thumb follows the mouse without repeats; a page change ends the capture.
   const int repeats = text.repeats;
   text.NotifyContainer(ObjectNoticeCode::kScrollCapture, 5);
-  PumpFor(150);
+  PumpPast(150);  // past the time of a repeat
   EXPECT_EQ(text.repeats, repeats);
   doc->JumpToPage(1, false);
   EXPECT_EQ(view.GetScrollCapturePart(), -1);

@@ -139,15 +139,11 @@ TEST(ScriptTraceback, TwentyThreeLevelsAndMoreShowElevenAGapAndTheLastTen) {
   }
 }
 
-// A recursion without end reports Lua's "stack overflow" with its traceback at once: listing a
-// stack of some hundred thousand levels must not cost the square of its depth.
-TEST(ScriptTraceback, RunawayRecursionIsReportedAtOnce) {
+// A recursion without end reports Lua's "stack overflow" with its traceback: the first and last
+// levels of a stack of some hundred thousand (what that costs: bench/lua_engine.cpp).
+TEST(ScriptTraceback, RunawayRecursionReportsTheFirstAndLastLevels) {
   LuaTestEngine lua;
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(lua.Run("function Down(n)\n  return 1 + Down(n + 1)\nend\nDown(1)", "Page1 -> On Show"), LUA_ERRRUN);
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 10);
   ASSERT_EQ(lua.errors().size(), 1u);
   const std::string& shown = lua.errors()[0];
   EXPECT_EQ(shown.substr(0, shown.find("\r\n")), "Error: stack overflow");
