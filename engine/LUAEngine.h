@@ -149,11 +149,25 @@ class CLUAEngine {
   static TraceQuery QueryTraceMode(lua_State* L);
   // The line hook goes on and off where the trace mode and its query change (see the .cpp).
   void SyncHookMode(lua_State* L, const TraceQuery* known = nullptr);
-  // Used by the watch of "Debug.GetTraceMode" and the coroutine functions.
-  void PushWatchedTraceQuery(lua_State* L) const;
-  void OnTraceQueryAssigned(lua_State* L);
+  // The watched global tables (engine/LUAEngineWatch.cpp): "Debug" keeps "GetTraceMode" and
+  // "Application" keeps "SetLastError" and "ResetLastError" beside the table while they are the
+  // engine's own, so that an assignment is seen at once.
+  enum WatchId { kWatchDebug, kWatchApplication, kWatchCount };
+  // Pushes the function kept beside the watched table (nil when none is kept).
+  void PushKeptFunction(lua_State* L, WatchId watch, ScriptName name) const;
+  // Used by the watches' metamethods and by the engine's standard functions that could end a
+  // watch ("setmetatable", "rawset", "debug.setmetatable").
   bool IsWatchedTable(lua_State* L, int index) const;
-  void EndWatch(lua_State* L, int index);  // the kept function back into the table
+  WatchId WatchOfTable(lua_State* L, int index) const;  // kWatchCount for a table without watch
+  // Whether `name` (a value on the stack) is one of the names the watch keeps beside its table.
+  bool IsKeptName(lua_State* L, WatchId watch, int name) const;
+  // The watch of the table at `index`, if it has one, ends: the kept functions go back into it
+  // and its metatable is removed. Returns the watch that ended (kWatchCount for none).
+  WatchId EndWatchOf(lua_State* L, int index);
+  // After a watch ended through a standard function: the hook follows a "Debug" without watch.
+  void AfterWatchEnded(lua_State* L, WatchId watch);
+  // "__newindex" of a watched table: the table, the name and the value at 1, 2 and 3.
+  void OnWatchedAssignment(lua_State* L, WatchId watch);
   void AdoptThread(lua_State* L, int index);
   // Pushes `table.field` of the global `table` (or nil), never raising.
   static void PushScriptFunction(lua_State* L, ScriptName table, ScriptName field);
@@ -211,8 +225,15 @@ class CLUAEngine {
   void TraceLine(lua_State* L, lua_Debug* ar);
   enum class HookMode { kOff, kLine, kPoll };
   void InstallHookMachinery();
+  void InstallStandardFunctions();
+  // Whether the "Debug" watch stands: the global is the watched table with the engine's
+  // metatable, and "GetTraceMode" is not in it.
   bool IsWatching(lua_State* L) const;
-  bool InstallWatch(lua_State* L);
+  // Puts the watch onto the raw global of its name when that is a table without a metatable
+  // whose kept functions are the engine's own ("Debug": or absent); ends the watch of another
+  // table first. Returns whether the watch stands on it.
+  bool InstallWatch(lua_State* L, WatchId watch);
+  void EndWatch(lua_State* L, int index, WatchId watch);
   void ApplyHook(lua_State* thread) const;
   void SetHookMode(lua_State* L, HookMode mode);
   static constexpr int kPollInstructions = 1000;
@@ -228,10 +249,20 @@ class CLUAEngine {
   int m_nameRefs[kNameCount] = {};
   std::unordered_map<const char*, ChunkRecord> m_chunks;
   HookMode m_hookMode = HookMode::kOff;
-  int m_shadowRef = LUA_NOREF;     // the engine's "Debug.GetTraceMode" while the watch stands
-  int m_watchMetaRef = LUA_NOREF;  // the watched table's metatable
-  int m_threadsRef = LUA_NOREF;    // every coroutine made by the scripts, weakly
-  const void* m_watchedTable = nullptr;
+  struct TableWatch {
+    ScriptName global;
+    ScriptName kept[2];
+    int keptCount;
+    int tableRef = LUA_NOREF;   // the watched table, held so that its address names no other
+    int shadowRef = LUA_NOREF;  // the kept functions, by name
+    int metaRef = LUA_NOREF;    // the watched table's metatable
+    const void* table = nullptr;  // null while the watch does not stand
+  };
+  TableWatch m_watches[kWatchCount] = {
+      {kNameDebug, {kNameGetTraceMode, kNameGetTraceMode}, 1},
+      {kNameApplication, {kNameSetLastError, kNameResetLastError}, 2},
+  };
+  int m_threadsRef = LUA_NOREF;  // every coroutine made by the scripts, weakly
   struct DefaultOutput final : IScriptOutput {
     const CScriptServices* services = nullptr;
     void ShowScriptError(const std::string& text) override;
