@@ -153,6 +153,32 @@ bool LuaOptBoolean(lua_State* L, int index, bool def) {
   return LuaArgPresent(L, index) ? LuaCheckBoolean(L, index) : def;
 }
 
+void PushScriptKey(lua_State* L, const ScriptKey& key) {
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &key) == LUA_TSTRING) return;
+  lua_pop(L, 1);
+  lua_pushstring(L, key.text);
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &key);
+}
+
+void PushGlobalField(lua_State* L, const ScriptKey& table, const ScriptKey& field) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  PushScriptKey(L, table);
+  if (lua_rawget(L, -2) == LUA_TTABLE) {
+    PushScriptKey(L, field);
+    if (lua_rawget(L, -2) != LUA_TNIL) {
+      lua_replace(L, -3);  // globals, table, value -> value, table
+      lua_pop(L, 1);
+      return;
+    }
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 2);
+  lua_getglobal(L, table.text);
+  lua_getfield(L, -1, field.text);
+  lua_remove(L, -2);
+}
+
 void RegisterScriptLibrary(lua_State* L, const char* name, const luaL_Reg* actions) {
   int count = 0;
   while (actions[count].name != nullptr) ++count;

@@ -28,15 +28,14 @@ using lvx::base::Utf8Offset;
 
 // ---- engine calls ------------------------------------------------------------------------------
 
-void PushArg(lua_State* L, const LuaLibArg& a) {
-  switch (a.kind) {
-    case LuaLibArg::kString: lua_pushlstring(L, a.text.data(), a.text.size()); break;
-    case LuaLibArg::kInteger: lua_pushinteger(L, a.integer); break;
-    case LuaLibArg::kNumber: lua_pushnumber(L, a.number); break;
-    case LuaLibArg::kBoolean: lua_pushboolean(L, a.boolean); break;
-    case LuaLibArg::kStackValue: lua_pushvalue(L, a.index); break;
-  }
-}
+LuaLibFunction kStringByte{"string", "byte"};
+LuaLibFunction kStringChar{"string", "char"};
+LuaLibFunction kStringFind{"string", "find"};
+LuaLibFunction kStringLen{"string", "len"};
+LuaLibFunction kStringLower{"string", "lower"};
+LuaLibFunction kStringRep{"string", "rep"};
+LuaLibFunction kStringSub{"string", "sub"};
+LuaLibFunction kStringUpper{"string", "upper"};
 
 // A script text argument, as the library sees it.
 std::string Text(lua_State* L, int index) { return CutAtZero(LuaCheckString(L, index)); }
@@ -94,7 +93,7 @@ lua_Integer CharToBytePos(const std::string& s, lua_Integer p, bool isEnd) {
 
 // string.sub with character positions.
 int SubText(lua_State* L, const std::string& text, lua_Integer i, lua_Integer j) {
-  const int code = CallLuaLibFunction(L, "string", "sub",
+  const int code = CallLuaLibFunction(L, kStringSub,
                                       {LuaLibArg::String(text), LuaLibArg::Integer(CharToBytePos(text, i, false)),
                                        LuaLibArg::Integer(CharToBytePos(text, j, true))},
                                       1);
@@ -122,7 +121,7 @@ int Asc(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string text = Text(L, 1);
-  const int code = CallLuaLibFunction(L, "string", "byte", {LuaLibArg::String(text)}, 1);
+  const int code = CallLuaLibFunction(L, kStringByte, {LuaLibArg::String(text)}, 1);
   if (code) {
     lua_pushinteger(L, -1);
   } else {
@@ -137,7 +136,7 @@ int Char(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const lua_Integer c = Trunc(LuaGetNumber(L, 1));
-  const int code = CallLuaLibFunction(L, "string", "char", {LuaLibArg::Integer(c)}, 1);
+  const int code = CallLuaLibFunction(L, kStringChar, {LuaLibArg::Integer(c)}, 1);
   if (code) {
     lua_pushliteral(L, "");
   } else {
@@ -202,7 +201,7 @@ int Find(lua_State* L) {
   if (start > chars + 1) byteStart = static_cast<lua_Integer>(text.size()) + 2;  // finds nothing
   else byteStart = CharToBytePos(text, start == 0 ? 1 : start, false);
   const int code = CallLuaLibFunction(
-      L, "string", "find",
+      L, kStringFind,
       {LuaLibArg::String(text), LuaLibArg::String(search), LuaLibArg::Integer(byteStart), LuaLibArg::Boolean(true)},
       2);
   lua_Integer result = -1;
@@ -288,8 +287,8 @@ int Length(lua_State* L) {
   const std::string_view text = given.substr(0, given.find('\0'));
   const LuaLibArg whole[] = {LuaLibArg::Stack(1)};
   const int code = text.size() == given.size()
-                       ? CallLuaLibFunction(L, "string", "len", whole, 1)
-                       : CallLuaLibFunction(L, "string", "len", {LuaLibArg::String(std::string(text))}, 1);
+                       ? CallLuaLibFunction(L, kStringLen, whole, 1)
+                       : CallLuaLibFunction(L, kStringLen, {LuaLibArg::String(std::string(text))}, 1);
   if (code) {
     lua_pushinteger(L, -1);
   } else {
@@ -313,14 +312,14 @@ int PushTextResult(lua_State* L, int code) {
   }
   return Finish(L, code);
 }
-int CaseCall(lua_State* L, const char* function) {
+int CaseCall(lua_State* L, const LuaLibFunction& function) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string text = Text(L, 1);
-  return PushTextResult(L, CallLuaLibFunction(L, "string", function, {LuaLibArg::String(text)}, 1));
+  return PushTextResult(L, CallLuaLibFunction(L, function, {LuaLibArg::String(text)}, 1));
 }
-int Lower(lua_State* L) { return CaseCall(L, "lower"); }
-int Upper(lua_State* L) { return CaseCall(L, "upper"); }
+int Lower(lua_State* L) { return CaseCall(L, kStringLower); }
+int Upper(lua_State* L) { return CaseCall(L, kStringUpper); }
 
 int Mid(lua_State* L) {
   ResetScriptLastError(L);
@@ -403,7 +402,7 @@ int Repeat(lua_State* L) {
     return Finish(L, kLuaLibRuntimeError);  // what the engine raises for a result too large
   }
   return PushTextResult(
-      L, CallLuaLibFunction(L, "string", "rep", {LuaLibArg::String(text), LuaLibArg::Integer(count)}, 1));
+      L, CallLuaLibFunction(L, kStringRep, {LuaLibArg::String(text), LuaLibArg::Integer(count)}, 1));
 }
 
 // Every occurrence of search, left to right without overlaps, replaced.
@@ -481,7 +480,7 @@ int ReverseFind(lua_State* L) {
     text = Fold(text);
     search = Fold(search);
   }
-  const int code = CallLuaLibFunction(L, "string", "find",
+  const int code = CallLuaLibFunction(L, kStringFind,
                                       {LuaLibArg::String(ReverseChars(text)), LuaLibArg::String(ReverseChars(search)),
                                        LuaLibArg::Integer(0), LuaLibArg::Boolean(true)},
                                       2);
@@ -640,161 +639,5 @@ const luaL_Reg kStringActions[] = {
 };
 
 }  // namespace
-
-// ---- shared with "Math" and "Table" --------------------------------------------------------------
-
-namespace {
-
-// Standard-library functions that cannot raise for arguments of the listed kinds ('n' a number
-// value, 's' a string value; lower case may be absent), and allocate nothing that could fail.
-// While a script has not replaced one, it is called without the cost of a protected call, which
-// is most of an action's cost. A function missing here, or arguments of other kinds, take the
-// protected road.
-struct UnprotectedFunction {
-  const char* library;
-  const char* function;
-  const char* kinds;
-  lua_CFunction own = nullptr;
-  size_t required = 0;  // upper-case kinds
-  size_t most = 0;      // all kinds
-};
-
-// The engine's own functions, read once from a state of their own (a script cannot have
-// replaced them there, and every state of the process shares the same functions), ordered by
-// function for the lookup.
-const std::vector<UnprotectedFunction>& UnprotectedFunctions() {
-  static const std::vector<UnprotectedFunction> functions = [] {
-    std::vector<UnprotectedFunction> list = {
-        {"math", "abs", "N"},   {"math", "acos", "N"},  {"math", "asin", "N"},  {"math", "atan", "Nn"},
-        {"math", "atan2", "NN"}, {"math", "ceil", "N"},  {"math", "cos", "N"},   {"math", "deg", "N"},
-        {"math", "exp", "N"},   {"math", "floor", "N"}, {"math", "log", "Nn"},  {"math", "log10", "N"},
-        {"math", "max", "Nn"},  {"math", "min", "Nn"},  {"math", "pow", "NN"},  {"math", "rad", "N"},
-        {"math", "sin", "N"},   {"math", "sqrt", "N"},  {"math", "tan", "N"},   {"string", "byte", "S"},
-        {"string", "len", "S"},
-    };
-    lua_State* L = luaL_newstate();
-    if (L == nullptr) return std::vector<UnprotectedFunction>();
-    luaL_openlibs(L);
-    for (UnprotectedFunction& f : list) {
-      if (lua_getglobal(L, f.library) == LUA_TTABLE && lua_getfield(L, -1, f.function) == LUA_TFUNCTION)
-        f.own = lua_tocfunction(L, -1);
-      lua_settop(L, 0);
-      while (f.kinds[f.required] >= 'A' && f.kinds[f.required] <= 'Z') ++f.required;
-      f.most = std::strlen(f.kinds);
-    }
-    lua_close(L);
-    // Absent functions (a library built without them) have no entry.
-    std::erase_if(list, [](const UnprotectedFunction& f) { return f.own == nullptr; });
-    std::sort(list.begin(), list.end(), [](const UnprotectedFunction& a, const UnprotectedFunction& b) {
-      return std::less<>()(a.own, b.own);
-    });
-    return list;
-  }();
-  return functions;
-}
-
-bool ArgumentFits(lua_State* L, const LuaLibArg& a, char kind) {
-  const char k = static_cast<char>(kind | 0x20);  // lower case: the kind, present or not
-  switch (a.kind) {
-    case LuaLibArg::kString: return k == 's';
-    case LuaLibArg::kInteger: return k == 'n';
-    case LuaLibArg::kNumber: return k == 'n';
-    case LuaLibArg::kBoolean: return false;
-    case LuaLibArg::kStackValue: {
-      const int type = lua_type(L, a.index);
-      return type == (k == 's' ? LUA_TSTRING : LUA_TNUMBER);
-    }
-  }
-  return false;
-}
-
-// The engine's own function that `function` is, when given arguments it cannot raise for.
-lua_CFunction OwnFunctionFor(lua_CFunction function, lua_State* L, std::span<const LuaLibArg> args) {
-  if (function == nullptr) return nullptr;
-  const auto& own = UnprotectedFunctions();
-  const auto it = std::lower_bound(own.begin(), own.end(), function, [](const UnprotectedFunction& f, lua_CFunction c) {
-    return std::less<>()(f.own, c);
-  });
-  if (it == own.end() || it->own != function) return nullptr;
-  if (args.size() < it->required || args.size() > it->most) return nullptr;
-  for (size_t i = 0; i < args.size(); ++i)
-    if (!ArgumentFits(L, args[i], it->kinds[i])) return nullptr;
-  return function;
-}
-
-// Whether the arguments are the action's own stack, in order and alone (the library and the
-// function on top aside), so that an own function can run in the action's frame without a call
-// of its own.
-bool ArgumentsAreTheFrame(lua_State* L, std::span<const LuaLibArg> args) {
-  if (lua_gettop(L) != static_cast<int>(args.size()) + 2) return false;
-  for (size_t i = 0; i < args.size(); ++i)
-    if (args[i].kind != LuaLibArg::kStackValue || args[i].index != static_cast<int>(i) + 1) return false;
-  return true;
-}
-
-// Runs the own function in the action's frame on the arguments at 1..n, leaving them there
-// and `results` values above them, as a call would have. The listed functions push their
-// results right above their arguments.
-void CallInFrame(lua_State* L, lua_CFunction own, int nargs, int results) {
-  lua_settop(L, nargs);  // the library and the function go
-  // An own function may count on the stack space of a fresh call.
-  luaL_checkstack(L, LUA_MINSTACK, nullptr);
-  const int returned = own(L);
-  if (returned != results) lua_settop(L, nargs + results);  // extra results go, missing ones are nil
-}
-
-}  // namespace
-
-int CallLuaLibFunction(lua_State* L, const char* library, const char* function, std::span<const LuaLibArg> args,
-                       int results) {
-  lua_getglobal(L, library);
-  lua_getfield(L, -1, function);  // not protected: a library global that is no table raises here
-  const lua_CFunction own = OwnFunctionFor(lua_tocfunction(L, -1), L, args);
-  // Without call hooks nothing could see the call frame that running in place saves.
-  if (own != nullptr && ArgumentsAreTheFrame(L, args) && lua_gethookmask(L) == 0) {
-    CallInFrame(L, own, static_cast<int>(args.size()), results);
-    return 0;
-  }
-  lua_remove(L, -2);
-  if (lua_type(L, -1) != LUA_TFUNCTION) {
-    lua_pop(L, 1);
-    return kLuaLibNotAFunction;
-  }
-  for (const LuaLibArg& a : args) PushArg(L, a);
-  if (own != nullptr) {
-    lua_call(L, static_cast<int>(args.size()), results);
-    return 0;
-  }
-  const int status = CallScriptProtected(L, static_cast<int>(args.size()), results);
-  if (status == LUA_OK) return 0;
-  lua_pop(L, 1);  // the error message
-  if (status == LUA_ERRRUN) return kLuaLibRuntimeError;
-  if (status == LUA_ERRMEM) return kLuaLibOutOfMemory;
-  return status;
-}
-
-std::string LuaResultText(lua_State* L, int index) {
-  const int t = lua_type(L, index);
-  if (t != LUA_TSTRING && t != LUA_TNUMBER) return {};
-  lua_pushvalue(L, index);
-  size_t n = 0;
-  const char* s = lua_tolstring(L, -1, &n);
-  std::string out(s, n);
-  lua_pop(L, 1);
-  return out;
-}
-
-double LuaResultNumber(lua_State* L, int index) {
-  int ok = 0;
-  const double v = lua_tonumberx(L, index, &ok);
-  return ok ? v : 0;
-}
-
-std::string CutAtZero(std::string text) {
-  const auto zero = text.find('\0');
-  if (zero != std::string::npos) text.resize(zero);
-  return text;
-}
-
 
 void RegisterStringLibrary(lua_State* L) { RegisterScriptLibrary(L, "String", kStringActions); }
