@@ -185,19 +185,7 @@ void CLUAEngine::PushScriptFunction(lua_State* L, ScriptName table, ScriptName f
   PushScriptFunctionByName(L, NameText(table), NameText(field));
 }
 
-bool CLUAEngine::CheckOwnLastErrorFunctions(lua_State* L) {
-  // While the watch of "Application" stands, both functions are the engine's own unless the
-  // global names another table now: one raw lookup with an interned name. This runs for every
-  // action.
-  const void* watched = m_watches[kWatchApplication].table;
-  if (watched != nullptr) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-    PushName(L, kNameApplication);
-    lua_rawget(L, -2);
-    const bool same = lua_topointer(L, -1) == watched;
-    lua_settop(L, -3);
-    if (same) return m_lastErrorFunctionsOwn = true;
-  }
+bool CLUAEngine::CheckOwnLastErrorFunctionsAnew(lua_State* L) {
   // Otherwise the raw global, when it is a table without a metatable (where raw lookups give
   // what a script's lookup gives). Found there both own, the watch moves onto that table; in any
   // other case the action takes the general road.
@@ -212,14 +200,16 @@ bool CLUAEngine::CheckOwnLastErrorFunctions(lua_State* L) {
     lua_pop(L, 2);
   }
   lua_pop(L, 2);
-  if (own) InstallWatch(L, kWatchApplication);
+  if (own && InstallWatch(L, kWatchApplication)) InstallWatch(L, kWatchGlobals);
   m_lastErrorFunctionsOwn = own;
   return own;
 }
 
-CLUAEngine* CLUAEngine::FromState(lua_State* L) {
-  // Threads copy the main thread's extra space when they are created.
-  return L ? *static_cast<CLUAEngine**>(lua_getextraspace(L)) : nullptr;
+void CLUAEngine::InternKey(lua_State* L, int slot, const char* text) {
+  if (static_cast<size_t>(slot) >= m_keyRefs.size()) m_keyRefs.resize(static_cast<size_t>(slot) + 1, 0);
+  lua_pushstring(L, text);
+  lua_pushvalue(L, -1);
+  m_keyRefs[static_cast<size_t>(slot)] = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 void CLUAEngine::SetOutput(IScriptOutput* output) { m_output = output ? output : &m_defaultOutput; }

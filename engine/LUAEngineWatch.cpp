@@ -27,16 +27,10 @@
 
 namespace {
 
-// Metamethods of a watched table. Upvalue 1 is the table of kept functions, upvalue 2 the
-// watch.
+// Metamethods of a watched table ("__index" is the table of kept functions itself). Upvalue 1
+// is the table of kept functions, upvalue 2 the watch.
 CLUAEngine::WatchId WatchOf(lua_State* L) {
   return static_cast<CLUAEngine::WatchId>(lua_tointeger(L, lua_upvalueindex(2)));
-}
-
-int WatchIndex(lua_State* L) {
-  lua_settop(L, 2);
-  lua_rawget(L, lua_upvalueindex(1));
-  return 1;
 }
 
 int WatchNewIndex(lua_State* L) {
@@ -207,11 +201,14 @@ void CLUAEngine::InstallHookMachinery() {
   lua_setfield(L, -2, "__mode");
   lua_setmetatable(L, -2);
   m_threadsRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  const luaL_Reg methods[] = {{"__index", WatchIndex}, {"__newindex", WatchNewIndex}, {"__pairs", WatchPairs}};
+  const luaL_Reg methods[] = {{"__newindex", WatchNewIndex}, {"__pairs", WatchPairs}};
   for (int id = 0; id < kWatchCount; ++id) {
     TableWatch& watch = m_watches[id];
     lua_newtable(L);  // the kept functions
     lua_createtable(L, 0, 3);
+    // A table as "__index": a script's read of a kept function costs no call.
+    lua_pushvalue(L, -2);
+    lua_setfield(L, -2, "__index");
     for (auto [name, function] : methods) {
       lua_pushvalue(L, -2);
       lua_pushinteger(L, id);
@@ -222,7 +219,7 @@ void CLUAEngine::InstallHookMachinery() {
     watch.shadowRef = luaL_ref(L, LUA_REGISTRYINDEX);
   }
   InstallStandardFunctions();
-  InstallWatch(L, kWatchApplication);
+  if (InstallWatch(L, kWatchApplication)) InstallWatch(L, kWatchGlobals);
   InstallWatch(L, kWatchDebug);
   SyncHookMode(L);
 }
@@ -263,9 +260,23 @@ CLUAEngine::WatchId CLUAEngine::EndWatchOf(lua_State* L, int index) {
   return watch;
 }
 
+void CLUAEngine::PushWatchedTable(lua_State* L, const TableWatch& watch) const {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  if (watch.global == kNameCount) return;
+  PushName(L, watch.global);
+  lua_rawget(L, -2);
+  lua_remove(L, -2);
+}
+
 void CLUAEngine::EndWatch(lua_State* L, int index, WatchId id) {
   TableWatch& watch = m_watches[id];
   index = lua_absindex(L, index);
+  // The globals keep "Application" only while it is the watched table.
+  if (id == kWatchApplication && m_watches[kWatchGlobals].table != nullptr) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_watches[kWatchGlobals].tableRef);
+    EndWatch(L, -1, kWatchGlobals);
+    lua_pop(L, 1);
+  }
   lua_pushnil(L);
   lua_setmetatable(L, index);
   lua_rawgeti(L, LUA_REGISTRYINDEX, watch.shadowRef);
@@ -291,9 +302,7 @@ void CLUAEngine::AfterWatchEnded(lua_State* L, WatchId watch) {
 bool CLUAEngine::InstallWatch(lua_State* L, WatchId id) {
   TableWatch& watch = m_watches[id];
   const int top = lua_gettop(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-  PushName(L, watch.global);
-  lua_rawget(L, -2);
+  PushWatchedTable(L, watch);
   const int table = lua_gettop(L);
   bool fits = lua_type(L, table) == LUA_TTABLE && !lua_getmetatable(L, table);
   // Only the engine's own functions go beside the table ("Debug": or none); a script's stay in it.
@@ -305,6 +314,10 @@ bool CLUAEngine::InstallWatch(lua_State* L, WatchId id) {
       case kNameGetTraceMode: fits = function == &Debug_GetTraceMode || lua_isnil(L, -1); break;
       case kNameSetLastError: fits = function == &Application_SetLastError; break;
       case kNameResetLastError: fits = function == &Application_ResetLastError; break;
+      case kNameApplication:
+        fits = m_watches[kWatchApplication].table != nullptr && lua_type(L, -1) == LUA_TTABLE &&
+               lua_topointer(L, -1) == m_watches[kWatchApplication].table;
+        break;
       default: fits = false;
     }
     lua_pop(L, 1);
@@ -341,12 +354,11 @@ bool CLUAEngine::IsWatching(lua_State* L) const {
   if (watch.table == nullptr) return false;
   const int top = lua_gettop(L);
   bool watching = false;
-  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-  PushName(L, kNameDebug);
-  if (lua_rawget(L, -2) == LUA_TTABLE && lua_topointer(L, -1) == watch.table && lua_getmetatable(L, -1)) {
+  PushWatchedTable(L, watch);
+  if (lua_type(L, -1) == LUA_TTABLE && lua_topointer(L, -1) == watch.table && lua_getmetatable(L, -1)) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, watch.metaRef);
     watching = lua_rawequal(L, -1, -2);
-    lua_settop(L, top + 3);
+    lua_settop(L, top + 1);
     PushName(L, kNameGetTraceMode);
     watching = watching && lua_rawget(L, -2) == LUA_TNIL;
   }
@@ -362,6 +374,8 @@ void CLUAEngine::OnWatchedAssignment(lua_State* L, WatchId id) {
     // Anything but a script's function stays beside the table (nil included: the trace is then
     // off, as a script asking nil would find).
     own = !lua_isfunction(L, 3) || function == &Debug_GetTraceMode;
+  } else if (id == kWatchGlobals) {
+    own = lua_type(L, 3) == LUA_TTABLE && lua_topointer(L, 3) == m_watches[kWatchApplication].table;
   } else {
     PushName(L, kNameSetLastError);
     const bool set = lua_rawequal(L, 2, -1);

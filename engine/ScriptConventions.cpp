@@ -74,8 +74,12 @@ void ResetScriptLastError(lua_State* L) {
 }
 
 void SetScriptLastError(lua_State* L, int code) {
-  if (CLUAEngine* engine = CLUAEngine::FromState(L); engine && engine->TakeOwnLastErrorCheck()) {
-    CLUAEngine::StoreLastError(L, code);
+  // Script code that ran since the action's "ResetLastError" may have replaced the function:
+  // the check is made again then.
+  if (CLUAEngine* engine = CLUAEngine::FromState(L);
+      engine && (engine->TakeOwnLastErrorCheck() ||
+                 (engine->CheckOwnLastErrorFunctions(L) && engine->TakeOwnLastErrorCheck()))) {
+    engine->StoreOwnLastError(L, code);
     return;
   }
   CLUAEngine::PushScriptFunction(L, CLUAEngine::kNameApplication, CLUAEngine::kNameSetLastError);
@@ -154,11 +158,16 @@ bool LuaOptBoolean(lua_State* L, int index, bool def) {
 }
 
 void PushScriptKey(lua_State* L, const ScriptKey& key) {
-  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &key) == LUA_TSTRING) return;
-  lua_pop(L, 1);
-  lua_pushstring(L, key.text);
-  lua_pushvalue(L, -1);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &key);
+  static std::atomic<int> nextSlot{0};
+  int slot = key.slot.load(std::memory_order_relaxed);
+  if (slot < 0) {
+    const int mine = nextSlot.fetch_add(1, std::memory_order_relaxed);
+    slot = key.slot.compare_exchange_strong(slot, mine, std::memory_order_relaxed) ? mine : slot;
+  }
+  if (CLUAEngine* engine = CLUAEngine::FromState(L))
+    engine->PushKey(L, slot, key.text);
+  else
+    lua_pushstring(L, key.text);
 }
 
 void PushGlobalField(lua_State* L, const ScriptKey& table, const ScriptKey& field) {

@@ -12,6 +12,7 @@
 // Two error channels: a wrong call (too few arguments, a wrong type) raises a script error and
 // does not return; a failure of the work stores a result code and returns a neutral value
 // (nil, "", -1 or false). Check arguments before building heavy objects.
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -65,10 +66,12 @@ inline int LuaOptInt(lua_State* L, int index, int def) {
 
 // ---- names looked up on every call ----
 // A name an action looks up on every call (a standard library and its functions): its Lua
-// string is made once per state and kept in the registry under the key's address, so that a
-// raw lookup compares string identities instead of hashing C text. Keys have static storage.
+// string is made once per state and kept by the engine under the key's number, so that a raw
+// lookup compares string identities instead of hashing C text. Keys have static storage.
 struct ScriptKey {
+  constexpr explicit ScriptKey(const char* name) : text(name) {}
   const char* text;
+  mutable std::atomic<int> slot{-1};  // the key's number in the process, given at its first use
 };
 void PushScriptKey(lua_State* L, const ScriptKey& key);
 // Pushes the global `table`.`field` as a script's lookup finds it: raw lookups with the

@@ -52,13 +52,13 @@ int Label_SetText(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
-  const std::string text = LuaCheckString(L, 2);
+  const std::string_view text = LuaCheckStringView(L, 2);
   auto* label = FindScriptObjectAs<CLumivexTextObject>(L, name, kKindLabel);
   if (label == nullptr) {
     SetScriptLastError(L, kResultObjectNotFound);
     return 0;
   }
-  label->m_text = text;
+  label->m_text.assign(text);
   CRuntimeDoc& doc = *GetRuntimeDoc();
   if (HasOwnerWindow(doc)) {
     const Rect old = label->GetRect();

@@ -16,6 +16,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <typeinfo>
 
 #include "engine/ScriptConventions.h"
 #include "platform/base/types.h"
@@ -81,7 +82,10 @@ constexpr int kResultNoApplierTarget = 1126;
 CLumivexBaseObject* FindScriptObject(lua_State* L, const std::string& name, int kind);
 template <typename T>
 T* FindScriptObjectAs(lua_State* L, const std::string& name, int kind) {
-  return dynamic_cast<T*>(FindScriptObject(L, name, kind));
+  CLumivexBaseObject* object = FindScriptObject(L, name, kind);
+  // An object of the kind's own class (the common case) needs no search of its class tree.
+  if (object != nullptr && typeid(*object) == typeid(T)) return static_cast<T*>(object);
+  return dynamic_cast<T*>(object);
 }
 // The page offset added to page-relative coordinates to give stored ones; (0, 0) without a
 // page view.

@@ -28,6 +28,15 @@ int Finish(lua_State* L, int code) {
 int Forward(lua_State* L, const LuaLibFunction& function, int count) {
   ResetScriptLastError(L);
   CheckArgCount(L, count);
+  if (CallOwnInFrame(L, function, count, 1)) {
+    // A floating-point result stands as it is (the engine's own functions return numbers).
+    if (lua_isinteger(L, -1)) {
+      const double v = LuaResultNumber(L, -1);
+      lua_pop(L, 1);
+      lua_pushnumber(L, v);
+    }
+    return Finish(L, 0);
+  }
   const LuaLibArg args[] = {LuaLibArg::Stack(1), LuaLibArg::Stack(2)};
   const int code = CallLuaLibFunction(L, function, std::span<const LuaLibArg>(args, static_cast<size_t>(count)), 1);
   double v = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
 #include "script/system/StringLibrary.h"
 
@@ -22,6 +23,7 @@ struct OwnFunction {
   lua_CFunction own = nullptr;
   size_t required = 0;  // upper-case kinds
   size_t most = 0;      // all kinds
+  int types[2] = {};    // the Lua type of each kind
 };
 
 // Read once from a state of their own (a script cannot have replaced them there, and every
@@ -46,6 +48,7 @@ const std::vector<OwnFunction>& OwnFunctions() {
       lua_settop(L, 0);
       while (f.kinds[f.required] >= 'A' && f.kinds[f.required] <= 'Z') ++f.required;
       f.most = std::strlen(f.kinds);
+      for (size_t i = 0; i < f.most && i < 2; ++i) f.types[i] = (f.kinds[i] | 0x20) == 's' ? LUA_TSTRING : LUA_TNUMBER;
     }
     lua_close(L);
     return list;
@@ -55,17 +58,27 @@ const std::vector<OwnFunction>& OwnFunctions() {
 
 // The entry of the engine's own function of that name; null when there is none.
 const OwnFunction* OwnEntry(const LuaLibFunction& function) {
-  int index = function.own.load(std::memory_order_relaxed);
-  if (index == -2) {
+  static const OwnFunction kNone{"", "", ""};
+  const void* known = function.own.load(std::memory_order_relaxed);
+  if (known == nullptr) {
     const auto& own = OwnFunctions();
     const auto it = std::find_if(own.begin(), own.end(), [&](const OwnFunction& f) {
       return f.own != nullptr && std::strcmp(f.library, function.library.text) == 0 &&
              std::strcmp(f.function, function.function.text) == 0;
     });
-    index = it == own.end() ? -1 : static_cast<int>(it - own.begin());
-    function.own.store(index, std::memory_order_relaxed);  // the same answer for every thread
+    known = it == own.end() ? &kNone : &*it;
+    function.own.store(known, std::memory_order_relaxed);  // the same answer for every thread
   }
-  return index < 0 ? nullptr : &OwnFunctions()[static_cast<size_t>(index)];
+  return known == &kNone ? nullptr : static_cast<const OwnFunction*>(known);
+}
+
+// The interned name of a key, through the engine's table when it has one.
+void PushKey(CLUAEngine* engine, lua_State* L, const ScriptKey& key) {
+  const int slot = key.slot.load(std::memory_order_relaxed);
+  if (engine != nullptr && slot >= 0)
+    engine->PushKey(L, slot, key.text);
+  else
+    PushScriptKey(L, key);
 }
 
 void PushArg(lua_State* L, const LuaLibArg& a) {
@@ -109,16 +122,53 @@ bool ArgumentsAreTheFrame(lua_State* L, std::span<const LuaLibArg> args) {
 
 // Runs the own function in the action's frame on the arguments at 1..n, leaving them there
 // and `results` values above them, as a call would have. The listed functions push their
-// results right above their arguments.
+// results right above their arguments. The action's frame has the stack space of a fresh call
+// (Lua gives every C function LUA_MINSTACK slots above its arguments), of which they use at most
+// two.
 void CallInFrame(lua_State* L, lua_CFunction own, int nargs, int results) {
   lua_settop(L, nargs);  // the function goes
-  // An own function may count on the stack space of a fresh call.
-  luaL_checkstack(L, LUA_MINSTACK, nullptr);
   const int returned = own(L);
   if (returned != results) lua_settop(L, nargs + results);  // extra results go, missing ones are nil
 }
 
+// Whether the script global <library>.<function> is `own`, as a script's lookup finds it: raw
+// lookups with the interned names while both values are present (metamethods act only on absent
+// keys), else the full lookup, which raises as a script's would for a library that is no table.
+// Leaves the stack as it was.
+bool StandsAsOwn(lua_State* L, const LuaLibFunction& function, lua_CFunction own) {
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  PushKey(engine, L, function.library);
+  if (lua_rawget(L, -2) == LUA_TTABLE) {
+    PushKey(engine, L, function.function);
+    if (lua_rawget(L, -2) != LUA_TNIL) {
+      const bool stands = lua_tocfunction(L, -1) == own;
+      lua_settop(L, -4);
+      return stands;
+    }
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 2);
+  PushGlobalField(L, function.library, function.function);
+  const bool stands = lua_tocfunction(L, -1) == own;
+  lua_pop(L, 1);
+  return stands;
+}
+
 }  // namespace
+
+bool CallOwnInFrame(lua_State* L, const LuaLibFunction& function, int nargs, int results) {
+  const OwnFunction* entry = OwnEntry(function);
+  if (entry == nullptr || static_cast<size_t>(nargs) < entry->required || static_cast<size_t>(nargs) > entry->most ||
+      entry->most == 0 || lua_gettop(L) != nargs)
+    return false;
+  for (int i = 0; i < nargs; ++i)
+    if (lua_type(L, i + 1) != entry->types[i]) return false;
+  // Without call hooks nothing could see the call frame that running in place saves.
+  if (lua_gethookmask(L) != 0 || !StandsAsOwn(L, function, entry->own)) return false;
+  CallInFrame(L, entry->own, nargs, results);
+  return true;
+}
 
 int CallLuaLibFunction(lua_State* L, const LuaLibFunction& function, std::span<const LuaLibArg> args, int results) {
   PushGlobalField(L, function.library, function.function);  // not protected, as a script's lookup
@@ -147,11 +197,11 @@ int CallLuaLibFunction(lua_State* L, const LuaLibFunction& function, std::span<c
 }
 
 bool IsOwnLuaLibFunction(lua_State* L, const LuaLibFunction& function) {
-  PushGlobalField(L, function.library, function.function);
   const OwnFunction* entry = OwnEntry(function);
-  const bool own = entry != nullptr && lua_tocfunction(L, -1) == entry->own;
+  if (entry != nullptr) return StandsAsOwn(L, function, entry->own);
+  PushGlobalField(L, function.library, function.function);  // raises as the call would
   lua_pop(L, 1);
-  return own;
+  return false;
 }
 
 std::string LuaResultText(lua_State* L, int index) {

@@ -66,7 +66,7 @@ struct LuaLibFunction {
   constexpr LuaLibFunction(const char* library, const char* function) : library{library}, function{function} {}
   ScriptKey library;
   ScriptKey function;
-  mutable std::atomic<int> own{-2};  // index of the engine's own function; -1 none; -2 not looked for
+  mutable std::atomic<const void*> own{nullptr};  // what is known of the engine's own function; null: not looked for
 };
 
 // Calls <library>.<function>(args...) in protected mode. On success (0) the results are on the
@@ -79,6 +79,11 @@ inline int CallLuaLibFunction(lua_State* L, const LuaLibFunction& function, std:
                               int results) {
   return CallLuaLibFunction(L, function, std::span<const LuaLibArg>(args.begin(), args.size()), results);
 }
+// The engine's own function run as CallLuaLibFunction(L, function, the first `nargs` script
+// arguments, results) would run it, when it stands, cannot raise for these arguments and they
+// are all the action was given: the results are then on the stack above the arguments. False,
+// with nothing done, otherwise.
+bool CallOwnInFrame(lua_State* L, const LuaLibFunction& function, int nargs, int results);
 // Whether the script global <library>.<function> is still the engine's own function of that
 // name, so that an action may compute its result itself (as the call would) instead of calling
 // it. Looks up as CallLuaLibFunction does: a library global that is no table raises.

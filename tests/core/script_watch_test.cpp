@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/ScriptConventions.h"
 #include "tests/support/LuaTestEngine.h"
@@ -126,6 +127,7 @@ TEST(ApplicationWatch, AReplacedLastErrorFunctionIsCalledHoweverItWasReplaced) {
       "debug.setmetatable(Application, {__index = {SetLastError = Set, ResetLastError = Reset}})",
       "local mine = {SetLastError = Set, ResetLastError = Reset}\n"
       "Application = setmetatable(mine, {__index = Application})",
+      "rawset(_G, 'Application', setmetatable({SetLastError = Set, ResetLastError = Reset}, {__index = Application}))",
       "local app = Application\nApplication = nil\n"
       "setmetatable(_G, {__index = function(_, k) if k == 'Application' then\n"
       "  return setmetatable({SetLastError = Set, ResetLastError = Reset}, {__index = app}) end end})",
@@ -151,16 +153,15 @@ TEST(ApplicationWatch, AReplacedLastErrorFunctionIsCalledHoweverItWasReplaced) {
         script += "Way()\n";
       }
       script += "StoreCode(5)\nlocal asin = Math.Asin(2)\nStoreCode(7)\n"
-                "return table.concat(Codes, ','), Resets, rawget(_G, 'Application') and Application.GetLastError()";
+                "return table.concat(Codes, ','), Resets, Application.GetLastError()";
       const LuaResult r = lua.Eval(script);
       ASSERT_TRUE(r.ok) << r.error;
       // Table.Sort's own code (0) when replaced inside it, then 5, Math.Asin's 3300 and 7.
       EXPECT_EQ(r[0], insideAction ? "0,5,3300,7" : "5,3300,7");
       EXPECT_EQ(r[1], "3");
       // The engine's own code was last written by the warm-up (or by the own "ResetLastError"
-      // of Table.Sort before its comparator ran), never since. Without a raw global
-      // "Application" there is nothing to ask.
-      if (r[2] != "nil") EXPECT_EQ(r[2], insideAction ? "0" : "1");
+      // of Table.Sort before its comparator ran), never since.
+      EXPECT_EQ(r[2], insideAction ? "0" : "1");
     }
   }
 }
@@ -208,6 +209,30 @@ TEST(ApplicationWatch, TheTableLooksPlainAndTheEnginesOwnFunctionsReturn) {
   EXPECT_EQ(r[0], "0");
   EXPECT_EQ(r[1], "6");
   EXPECT_EQ(lua.Engine().GetLastErrorCode(), 6);
+}
+
+// The globals look plain too, and a metatable of the script's own on them (a "strict" mode that
+// refuses unknown names) leaves the actions working and the codes stored.
+TEST(ApplicationWatch, TheGlobalsLookPlainAndTakeAMetatableOfTheScriptsOwn) {
+  LuaTestEngine lua;
+  lua_register(lua.L(), "StoreCode", StoreCode);
+  LuaResult r = lua.Eval(
+      "local listed = false\n"
+      "for k, v in pairs(_G) do if k == 'Application' then listed = v == Application end end\n"
+      "return listed, getmetatable(_G), _G.Application == Application, type(Application)");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"true", "nil", "true", "table"}));
+  r = lua.Eval(
+      "setmetatable(_G, {__index = function(_, k) error('unknown ' .. k) end,\n"
+      "                  __newindex = function(t, k, v) rawset(t, k, v) end})\n"
+      "StoreCode(12)\n"
+      "local stored = Application.GetLastError()\n"
+      "local app = Application\n"
+      "Application = setmetatable({SetLastError = function(c) Seen = c end}, {__index = app})\n"
+      "StoreCode(13)\n"
+      "return stored, Seen, app.GetLastError()");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.values, (std::vector<std::string>{"12", "13", "0"}));  // the own "ResetLastError" still ran
 }
 
 // "Debug.GetTraceMode" put in place with `rawset` is asked from then on, as one assigned is:
