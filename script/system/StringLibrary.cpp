@@ -112,7 +112,9 @@ int PushTextResult(lua_State* L, int code) {
 int SubChars(lua_State* L, lua_Integer first, lua_Integer last) {
   if (IsOwnLuaLibFunction(L, kStringSub)) {
     const std::string_view text = LuaCheckStringView(L, 1);  // the walk ends at a zero byte
-    const stringtext::ByteRange range = stringtext::CharRange(text, first, last);
+    const stringtext::ByteRange range = first < 0 && last < 0
+                                            ? stringtext::CharRangeFromEnd(stringtext::CutAtZeroView(text), first, last)
+                                            : stringtext::CharRange(text, first, last);
     PushPart(L, 1, text, range.begin, range.end);
     return Finish(L, 0);
   }
@@ -570,9 +572,9 @@ int Right(lua_State* L) {
   const lua_Integer n = lua_gettop(L) >= 2 ? Trunc(LuaGetNumber(L, 2)) : 0;
   if (IsOwnLuaLibFunction(L, kStringSub)) {
     // The last n characters, stepped over from the end.
-    size_t begin = text.size();
-    for (lua_Integer k = 0; k < n && begin > 0; ++k) begin = stringtext::PreviousCharStart(text, begin);
-    PushPart(L, 1, text, begin, text.size());
+    const stringtext::ByteRange range =
+        n > 0 ? stringtext::CharRangeFromEnd(text, -n, -1) : stringtext::ByteRange{text.size(), text.size()};
+    PushPart(L, 1, text, range.begin, range.end);
     return Finish(L, 0);
   }
   const lua_Integer len = static_cast<lua_Integer>(stringtext::CountChars(text));

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "platform/base/text.h"
 
@@ -127,6 +128,18 @@ ByteRange CharRange(std::string_view text, int64_t first, int64_t last) {
   return {begin, ForwardChars(text, begin, static_cast<uint64_t>(last - first) + 1)};
 }
 
+ByteRange CharRangeFromEnd(std::string_view text, int64_t first, int64_t last) {
+  if (last < first) return {};
+  // -1 is the last character: its end is the text's end.
+  size_t end = text.size();
+  int64_t position = -1;
+  for (; position > last && end > 0; --position) end = PreviousCharStart(text, end);
+  if (position > last) return {};  // the last position lies before the text
+  size_t begin = end;
+  for (; position >= first && begin > 0; --position) begin = PreviousCharStart(text, begin);
+  return {begin, end};
+}
+
 void FoldRange(std::string_view text, size_t begin, size_t end, std::string& out) {
   const unsigned char* p = Bytes(text);
   size_t pos = begin;
@@ -141,27 +154,40 @@ void FoldRange(std::string_view text, size_t begin, size_t end, std::string& out
       break;
     }
   }
-  out.reserve(out.size() + (end - begin));
+  if (end <= begin) return;
+  // The folded bytes go where the text's bytes are: folding keeps every character's length.
+  const size_t base = out.size();
+  out.resize(base + (end - begin));
+  char* folded = out.data() + base;  // folded[i - begin] for the text's byte i
+  auto put = [&](size_t at, char c) {
+    if (at >= begin && at < end) folded[at - begin] = c;
+  };
+  const size_t n = text.size();
   while (pos < end) {
-    if (p[pos] < 0x80) {
-      const size_t runEnd = std::find_if(p + pos, p + end, [](unsigned char c) { return c >= 0x80; }) - p;
-      for (; pos < runEnd; ++pos) out += UpperAscii(p[pos]);
+    const unsigned char c = p[pos];
+    if (c < 0x80) {
+      folded[pos - begin] = UpperAscii(c);  // pos >= begin: only a sequence starts before it
+      ++pos;
+      continue;
+    }
+    if (c >= 0xC2 && c < 0xE0 && pos + 1 < n && IsContinuation(p[pos + 1])) {
+      // Two bytes, the common case (Latin, Greek and Cyrillic letters): decoded in place.
+      const char32_t cp = (static_cast<char32_t>(c & 0x1F) << 6) | (p[pos + 1] & 0x3F);
+      const char32_t upper = lvx::base::ToUpperChar(cp);
+      put(pos, static_cast<char>(0xC0 | (upper >> 6)));
+      put(pos + 1, static_cast<char>(0x80 | (upper & 0x3F)));
+      pos += 2;
       continue;
     }
     const size_t start = pos;
     char32_t cp;
     if (!DecodeUtf8(text, pos, cp)) {
-      out += static_cast<char>(p[start]);  // an invalid byte stays as it is
+      put(start, static_cast<char>(c));  // an invalid byte stays as it is
       continue;
     }
-    const char32_t upper = lvx::base::ToUpperChar(cp);
     std::string mapped;
-    if (upper == cp)
-      mapped.assign(text.substr(start, pos - start));
-    else
-      lvx::base::AppendUtf8(mapped, upper);
-    // The folded character has the byte length of the character (see StringText.h).
-    for (size_t i = std::max(start, begin); i < std::min(pos, end); ++i) out += mapped[i - start];
+    lvx::base::AppendUtf8(mapped, lvx::base::ToUpperChar(cp));
+    for (size_t i = start; i < pos; ++i) put(i, mapped[i - start]);
   }
 }
 
@@ -234,7 +260,8 @@ void AppendReversed(const unsigned char* p, size_t lo, size_t hi, std::string_vi
       // A run of ASCII: each byte a group of its own.
       size_t run = end - 1;
       while (run > lo && p[run - 1] < 0x80) --run;
-      for (size_t i = end; i > run; --i) out += chunk[i - 1 - lo];
+      out.append(std::make_reverse_iterator(chunk.begin() + static_cast<std::ptrdiff_t>(end - lo)),
+                 std::make_reverse_iterator(chunk.begin() + static_cast<std::ptrdiff_t>(run - lo)));
       end = run;
       continue;
     }

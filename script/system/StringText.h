@@ -38,6 +38,8 @@ struct ByteRange {
   size_t end = 0;
 };
 ByteRange CharRange(std::string_view text, int64_t first, int64_t last);
+// The same for two negative positions, stepping back from the end (the text cut already).
+ByteRange CharRangeFromEnd(std::string_view text, int64_t first, int64_t last);
 
 // Upper-case folding as the actions compare without regard to case (lvx::base::ToUpper): each
 // character on its own, the same length in bytes, so byte offsets and character boundaries of

@@ -403,3 +403,15 @@ TEST_F(StringRules, ReplaceAndCompareOnLongTexts) {
     EXPECT_EQ(Run("String.CompareNoCase(A, B)", a, b), std::to_string(folded < 0 ? -1 : 1));
   }
 }
+
+// The searches without regard to case compare folded texts at the text's own offsets: folding
+// must keep every character's length in bytes.
+TEST(StringLibrary, FoldingKeepsTheLengthOfEveryCharacter) {
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string a, b;
+    lvx::base::AppendUtf8(a, cp);
+    lvx::base::AppendUtf8(b, lvx::base::ToUpperChar(cp));
+    ASSERT_EQ(a.size(), b.size()) << static_cast<unsigned>(cp);
+  }
+}
