@@ -328,10 +328,13 @@ int CLUAEngine::Run(const ScriptRun& run) {
     std::string name = run.owner.ChunkName();
     nameGuard.name = &m_road->currentChunkName;
     nameGuard.saved = std::exchange(m_road->currentChunkName, name);
-      // Asked once: a script's function answering for the trace runs here, outside any hook.
+    // Asked once: a script's function answering for the trace runs here, outside any hook.
     TraceQuery query = QueryTraceMode(L);
     if (query.on) DebugPrint(L, "\r\n");
     SyncHookMode(L, &query);
+    // The globals' watch returns once they have no metatable of the script's own again.
+    if (m_watches[kWatchGlobals].table == nullptr && m_watches[kWatchApplication].table != nullptr)
+      InstallWatch(L, kWatchGlobals);
     m_road->lastTracedLocation.clear();
 
     // The text is its own chunk name: the source of every function compiled from it is the

@@ -51,8 +51,7 @@ int Label_GetText(lua_State* L) {
 int Label_SetText(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const std::string name = LuaCheckString(L, 1);
-  const std::string_view text = LuaCheckStringView(L, 2);
+  const std::string_view name = LuaCheckStringView(L, 1), text = LuaCheckStringView(L, 2);
   auto* label = FindScriptObjectAs<CLumivexTextObject>(L, name, kKindLabel);
   if (label == nullptr) {
     SetScriptLastError(L, kResultObjectNotFound);
