@@ -17,6 +17,7 @@
 #include "platform/base/path.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/sound_kit.h"
+#include "platform/sys/termination.h"
 #include "platform/ui/application.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/tray.h"
@@ -69,12 +70,43 @@ SoundLibrary PlatformSound(lvx::sound::SoundKit& kit) {
   };
   return sound;
 }
+// While it stands, a termination signal asks the document's running script to stop.
+class SignalInterruptScope {
+ public:
+  explicit SignalInterruptScope(CLUAEngine& engine) {
+    lvx::sys::SetSignalInterrupt(&CLUAEngine::InterruptFromSignal, &engine);
+  }
+  ~SignalInterruptScope() { lvx::sys::SetSignalInterrupt(nullptr, nullptr); }
+  SignalInterruptScope(const SignalInterruptScope&) = delete;
+  SignalInterruptScope& operator=(const SignalInterruptScope&) = delete;
+};
+
+// The first SIGTERM or SIGINT, seen by the event loop: the script it interrupted has ended, the
+// close road runs without its refusals (the run must end), and what still runs below it (a
+// script waiting for a dialog the road closed, a pumping action) ends at its next step, after
+// which the window closes.
+void EndRunOnSignal(CRuntimeDoc& doc, CMainFrame& frame) {
+  if (lvx::sys::TakeTerminationSignal() == 0) return;
+  CLUAEngine& engine = doc.GetScriptEngine();
+  engine.CancelInterrupt();  // the shut-down scripts run
+  if (!frame.IsWindow() || frame.IsClosing()) {
+    if (doc.GetScriptDepth() > 0) engine.RequestInterrupt();
+    return;
+  }
+  doc.SetExitRequested(true);
+  frame.CloseWithoutRefusal();
+  if (doc.GetScriptDepth() > 0) engine.RequestInterrupt();
+}
 }  // namespace
 
 // The runtime: finds the data file named after the executable, opens the project, shows the
 // main window with the first page and runs until the window closes.
 int main(int argc, char** argv) {
   lvx::base::SetExecutablePath(argc > 0 ? argv[0] : "");
+  // Before any thread starts: every later thread hands the two signals on to this one. A signal
+  // that comes before the main window exists ends the run after the step it interrupted, with
+  // 128 + its number, as there is no shutdown to run yet.
+  lvx::sys::InstallTerminationHandlers();
   if (!HasDisplayOrPlatform()) {
     std::fprintf(stderr,
                  "lumivex: no display to show the project on (set DISPLAY, or QT_QPA_PLATFORM=offscreen "
@@ -87,14 +119,13 @@ int main(int argc, char** argv) {
   ui::Application application(argc, argv);
   CRuntimeServices services = BuildServices(application);
 
-  // Trying the sound outputs takes a while without a sound card; it goes on while the project
-  // is read. The kit outlives the application object, which closes the output that plays it,
-  // and the document, which plays through it.
+  // The kit outlives the application object, which closes the output that plays it, and the
+  // document, which plays through it. Sound is started only for a project that plays it (see
+  // CRuntimeApp::BeginSoundStart): a silent one never loads the sound library.
   lvx::sound::SoundKit soundKit(CRuntimeApp::kSoundRate);
   CRuntimeApp app;
   app.SetErrorReporter(services.script.reportError);
   app.SetSoundLibrary(PlatformSound(soundKit));
-  app.BeginSoundStart();
 
   // Moves and deletions scheduled for the next start (a project may replace its own data
   // file this way), before anything is looked up.
@@ -105,12 +136,10 @@ int main(int argc, char** argv) {
     app.ExitInstance();
     return 1;
   }
-  // The document's open sets the module search paths in the environment and runs scripts that
-  // may change it, the working folder or the locale: the sound start, which reads them, ends
-  // first.
-  app.FinishSoundStart();
-
+  // A sound start begun for the project's head goes on while the document reads the project;
+  // the open ends it before its first script (CRuntimeDoc::SettleSoundStart).
   CRuntimeDoc doc(std::move(services));
+  SignalInterruptScope signalInterrupt(doc.GetScriptEngine());
   doc.GetWindowHooks().runMissingComponentsCheck = [&doc] { return RunMissingControlsCheck(doc); };
   doc.SetSoundKit(&soundKit);
   doc.SetCommandLineArgs(app.GetCommandLine());
@@ -118,6 +147,10 @@ int main(int argc, char** argv) {
   if (!doc.OnNewDocument(app.m_openPath)) {
     app.ExitInstance();
     return 1;
+  }
+  if (const int signal = lvx::sys::PendingTerminationSignal()) {
+    app.ExitInstance();
+    return 128 + signal;
   }
 
   CMainFrame frame(doc);
@@ -130,8 +163,10 @@ int main(int argc, char** argv) {
   if (const char* exitAfterPaint = std::getenv("LUMIVEX_EXIT_AFTER_FIRST_PAINT"); exitAfterPaint && *exitAfterPaint)
     frame.GetView()->SetPaintedCallback([] { std::_Exit(0); });
   application.SetMainWindow(&frame);
+  application.WatchReadable(lvx::sys::TerminationSignalFd(), [&doc, &frame] { EndRunOnSignal(doc, frame); });
   frame.ShowWindow(ui::Show::Show);
   frame.GetView()->OnInitialUpdate();
   application.Run();
+  application.WatchReadable(lvx::sys::TerminationSignalFd(), {});
   return app.ExitInstance();
 }

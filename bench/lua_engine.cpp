@@ -1,12 +1,16 @@
 // A CPU-bound script (loops, table and string work, calls of a cheap action) and a loop that
 // calls nothing, through the document's script road with the engine's hooks and the calling
-// conventions, against the same scripts in a plain Lua 5.3 state. Trace mode is off.
+// conventions, against the same scripts in a plain Lua 5.3 state. Trace mode is off. Then what
+// the engine's waits and reports cost: "Application.Sleep" over the window layer (its processor
+// time against its duration) and the report of a recursion without end (the traceback of a
+// stack of some hundred thousand levels).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "platform/ui/application.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {
@@ -107,6 +111,33 @@ void BM_PlainEmptyLoop(benchmark::State& state) {
   lua_close(L);
 }
 BENCHMARK(BM_PlainEmptyLoop)->Unit(benchmark::kMillisecond);
+
+// A sleep waits for messages instead of polling: its processor time ("CPU") is a small part of
+// its duration ("Time", 100 ms).
+void BM_ApplicationSleepWithWindowLayer(benchmark::State& state) {
+  ui::Application::Ensure();
+  lvx::test::LuaTestEngine lua;
+  lua.Engine().Services().waitMessages = [](int ms) {
+    return ui::Application::Get()->WaitMessagesNoInput(ms);
+  };
+  for (auto _ : state) {
+    if (!lua.Eval("Application.Sleep(100)").ok) state.SkipWithError("sleep failed");
+  }
+}
+BENCHMARK(BM_ApplicationSleepWithWindowLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The traceback lists the first and last levels only, so a stack overflow is reported at once
+// rather than in the square of its depth.
+void BM_RunawayRecursionReport(benchmark::State& state) {
+  lvx::test::LuaTestEngine lua;
+  for (auto _ : state) {
+    lua.ClearOutput();
+    if (lua.Run("function Down(n)\n  return 1 + Down(n + 1)\nend\nDown(1)", "Page1 -> On Show") == 0 ||
+        lua.errors().size() != 1)
+      state.SkipWithError("no report");
+  }
+}
+BENCHMARK(BM_RunawayRecursionReport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

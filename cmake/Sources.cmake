@@ -26,3 +26,17 @@ function(lvx_embed_lua target)
     endforeach()
   endforeach()
 endfunction()
+
+# Unity builds (LUMIVEX_UNITY, off by default): a target's sources are compiled in batches; the files
+# listed in cmake/unity-skip.txt (helpers of the same name in anonymous namespaces) compile alone.
+option(LUMIVEX_UNITY "Compile the libraries' sources in batches" OFF)
+set(LUMIVEX_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+function(lvx_unity target)
+  if(NOT LUMIVEX_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMIVEX_UNITY_BATCH})
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-skip.txt skipped REGEX "^[^#]")
+  list(TRANSFORM skipped PREPEND ${PROJECT_SOURCE_DIR}/)
+  set_source_files_properties(${skipped} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

@@ -106,39 +106,49 @@ void ReleaseContainerObjects(CLumivexMenuPage& container, bool windowedOnly) {
   });
 }
 
-bool HandleContainerObjectMessage(CObjectInputRouter& router, CLumivexMenuPage* container,
-                                  const std::function<void(CLumivexBaseObject&, int)>& slideShowEvent,
-                                  ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam, ui::LRESULT& answer) {
-  answer = 0;
-  auto live = [&router](ui::WPARAM id) { return router.FindObjectByAddress(static_cast<std::uintptr_t>(id)); };
-  switch (message) {
-    case WM_KT_SCROLLCAPTURE:
-      if (CLumivexBaseObject* object = live(wParam)) router.BeginScrollCapture(object, static_cast<int>(lParam));
-      return true;
-    case WM_KT_SCROLLRELEASE:
-      router.EndScrollCapture();
-      return true;
-    case WM_KT_SCROLLQUERY:
-      answer = router.GetScrollCapturePart();
-      return true;
-    case WM_KT_RADIOCHECKED:
+std::intptr_t AnswerObjectNotice(CObjectInputRouter* router, CLumivexMenuPage& container, const ObjectNotice& notice) {
+  CLumivexBaseObject* object = container.FindObjectById(notice.objectId);
+  if (object == nullptr) return kNoNoticeAnswer;
+  switch (notice.code) {
+    case ObjectNoticeCode::kScrollCapture:
+      if (router == nullptr) return kNoNoticeAnswer;
+      router->BeginScrollCapture(object, notice.value);
+      return 0;
+    case ObjectNoticeCode::kScrollRelease:
+      if (router == nullptr) return kNoNoticeAnswer;
+      router->EndScrollCapture();
+      return 0;
+    case ObjectNoticeCode::kScrollQuery:
+      return router != nullptr ? router->GetScrollCapturePart() : kNoNoticeAnswer;
+    case ObjectNoticeCode::kRadioChecked:
       // The button checked by the user: the rest of its group is unchecked.
-      if (CLumivexBaseObject* object = live(wParam); object && container)
-        if (auto* radio = dynamic_cast<IRadioButtonRole*>(object))
-          container->SetRadioGroupValue(radio->GetGroup(), object->GetName(), 1);
-      return true;
-    case WM_KT_RADIOARROWKEY:
-      if (CLumivexBaseObject* object = live(static_cast<ui::WPARAM>(lParam)); object && container)
-        if (auto* radio = dynamic_cast<IRadioButtonRole*>(object))
-          container->MoveRadioGroupSelection(static_cast<int>(wParam), radio->GetGroup(), object->GetName());
-      return true;
-    case WM_KT_SLIDESHOWEVENT:
-      if (CLumivexBaseObject* show = live(static_cast<ui::WPARAM>(lParam)); show && slideShowEvent)
-        slideShowEvent(*show, static_cast<int>(wParam));
-      return true;
-    default:
-      return false;
+      if (auto* radio = dynamic_cast<IRadioButtonRole*>(object)) {
+        container.SetRadioGroupValue(radio->GetGroup(), object->GetName(), 1);
+        return 0;
+      }
+      return kNoNoticeAnswer;
+    case ObjectNoticeCode::kRadioArrowKey:
+      if (auto* radio = dynamic_cast<IRadioButtonRole*>(object)) {
+        container.MoveRadioGroupSelection(notice.value, radio->GetGroup(), object->GetName());
+        return 0;
+      }
+      return kNoNoticeAnswer;
+    case ObjectNoticeCode::kOwnEvent: {
+      // What the object runs is a dispatch of its container (it may delete itself there).
+      CObjectDispatchScope dispatch(&container);
+      object->OnOwnNotice(notice.value, notice.detail);
+      return 0;
+    }
   }
+  return kNoNoticeAnswer;
+}
+
+bool HandlePostedObjectNotice(CLumivexMenuPage* container, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+  if (message != WM_KT_OBJECTNOTICE) return false;
+  if (container != nullptr)
+    container->OnObjectNotice(
+        ObjectNotice{ObjectNoticeCode::kOwnEvent, static_cast<std::uint64_t>(wParam), static_cast<int>(lParam), 0});
+  return true;
 }
 
 std::string AudioEventPrefix(const std::string& container, ui::WPARAM state, ui::LPARAM channel) {

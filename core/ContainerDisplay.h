@@ -5,7 +5,7 @@
 // the windowed kinds tail to head. The page view draws only what its redraw test asks for; the
 // dialog window draws every object its clip box meets.
 
-#include <functional>
+#include <cstdint>
 
 #include "platform/base/types.h"
 #include "platform/ui/messages.h"
@@ -14,6 +14,7 @@
 
 class CLumivexBaseObject;
 class CLumivexMenuPage;
+struct ObjectNotice;
 class CLumivexProjectInfo;
 class CObjectInputRouter;
 namespace ui {
@@ -50,13 +51,16 @@ void ApplyProjectToolTipStyle(ui::ToolTip& tips, const CLumivexProjectInfo& info
 // characters; empty for an empty text.
 ui::ToolTipText ProjectToolTipText(const CLumivexProjectInfo& info, const std::string& text);
 
-// The object messages every window that shows a container handles alike: the Paragraph
-// scroll-bar capture, a radio button checked or moved by an arrow key, a slide-show notice (to
-// `slideShowEvent`). The objects they name are looked up among the container's live objects.
-// True when the message was one of them, with its answer.
-bool HandleContainerObjectMessage(CObjectInputRouter& router, CLumivexMenuPage* container,
-                                  const std::function<void(CLumivexBaseObject&, int)>& slideShowEvent,
-                                  ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam, ui::LRESULT& answer);
+// The one place where core answers the notices of objects (objects/ObjectNotice.h), for a page
+// and a dialog alike: `router` is the input of the window that shows the container (null when
+// none does; the capture notices then go unanswered). The object is looked up by identity among
+// the container's objects now; a notice of an object that left it is dropped.
+std::intptr_t AnswerObjectNotice(CObjectInputRouter* router, CLumivexMenuPage& container, const ObjectNotice& notice);
+
+// A notice posted to the window that shows `container` (WM_KT_OBJECTNOTICE: w = the object's
+// identity, l = the value), handed to the container as a kOwnEvent notice. True when the message
+// was one.
+bool HandlePostedObjectNotice(CLumivexMenuPage* container, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam);
 
 // The prefix of "On Audio": `this`, the channel and the state's name (Finish, Pause, Play,
 // Stop; empty for any other state).

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/DebugWindow.h"
+#include "core/PageDialogWndStack.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
@@ -21,8 +22,6 @@ using lvx::base::Rect;
 using lvx::base::Size;
 
 namespace {
-CMainFrame* g_pMainFrame = nullptr;
-
 // The number after the last ':' of the first argument holding key; none without one.
 std::optional<int> PlacementArg(const char* key) {
   const std::string arg = FindCommandLineArg(key);
@@ -64,11 +63,9 @@ constexpr const char* kUnloadDatabases =
     "'function' then PostgreSQL:close(); end\r\n";
 }  // namespace
 
-CMainFrame* GetMainFrame() { return g_pMainFrame; }
-
-
 CMainFrame::CMainFrame(CRuntimeDoc& doc) : m_doc(doc), m_view(std::make_unique<CRuntimeView>(doc)) {
-  g_pMainFrame = this;
+  // The libraries reach the frame through the document's services, never through a global.
+  m_doc.GetLibraryServices().frame = this;
 }
 
 CMainFrame::~CMainFrame() {
@@ -81,7 +78,7 @@ CMainFrame::~CMainFrame() {
   if (&engine.GetOutput() == &m_debugOutput) engine.SetOutput(m_debugOutput.previous);
   m_view.reset();
   m_debugWnd.reset();
-  if (g_pMainFrame == this) g_pMainFrame = nullptr;
+  if (m_doc.GetLibraryServices().frame == this) m_doc.GetLibraryServices().frame = nullptr;
 }
 
 std::uint32_t CMainFrame::ComputeStyles() const {
@@ -178,6 +175,10 @@ bool CMainFrame::Create() {
 }
 
 void CMainFrame::FocusMainWindow() { SetFocus(); }
+
+CObjectInputRouter* CMainFrame::GetPageInputRouter() {
+  return m_view && m_view->IsWindow() ? &m_view->GetInputRouter() : nullptr;
+}
 
 std::optional<Size> CMainFrame::GetViewClientSize() const {
   if (!m_view || !m_view->IsWindow()) return std::nullopt;
@@ -278,6 +279,10 @@ bool CMainFrame::InvalidateView(const Rect& rect) {
   if (!m_view || !m_view->IsWindow()) return false;
   m_view->InvalidateRect(rect);
   return true;
+}
+
+void CMainFrame::UpdateView() {
+  if (m_view && m_view->IsWindow()) m_view->UpdateWindow();
 }
 
 void CMainFrame::PostPageShown(int pageIndex) {
@@ -548,7 +553,19 @@ void CMainFrame::OnClose() {
   if (!m_doc.QueryAllowProjectClose()) return;
   const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   if (hooks.isStatusDlgShowing && hooks.isStatusDlgShowing()) return;
+  RunCloseRoad();
+}
+
+void CMainFrame::CloseWithoutRefusal() {
+  if (!m_closing && IsWindow()) RunCloseRoad();
+}
+
+void CMainFrame::RunCloseRoad() {
+  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   m_closing = true;
+  // The open dialogs close first, innermost first, and may not refuse: their loops would keep
+  // the scripts that showed them running, and the window waits for those to end.
+  m_doc.GetDialogWndStack().CloseAllForExit();
   if (!m_missingAborted) {
     if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
       m_doc.RunScript(page->GetEventScript("On Close"), ChunkOwner::ContainerEvent(page->m_name, "On Close"),
@@ -567,7 +584,9 @@ void CMainFrame::OnTimer(ui::UINT id) {
   if (id != IDT_CLOSEWAIT) return;
   // The window closes once no script runs any more (a script waiting in a modal loop or a
   // pumping action keeps it); the timer stays armed until then, so the shut-down that has
-  // run is always followed by the close.
+  // run is always followed by the close. A dialog that a script opened after the shut-down
+  // began closes as well.
+  m_doc.GetDialogWndStack().CloseAllForExit();
   if (m_doc.GetScriptDepth() > 0) return;
   KillTimer(IDT_CLOSEWAIT);
   ShowWindow(ui::Show::Hide);

@@ -44,6 +44,9 @@ public:
   bool StopPageTimer(unsigned id);
   const std::vector<unsigned>& GetPageTimers() const { return m_pageTimers; }
   bool IsClosing() const { return m_closing; }
+  // The close road for a run that must end (a termination signal): neither QueryAllowProjectClose
+  // nor a showing status window may refuse it. Nothing when the road has begun already.
+  void CloseWithoutRefusal();
 
   // Size limits: the project's minimum size (not above the page size) and what the script
   // function g_OnGetMinMaxInfo answers ({MinX, MinY, MaxX, MaxY}, outer sizes). Runs when the
@@ -94,7 +97,7 @@ public:
 
   // The missing-components dialog aborted the run: the close skips "On Close" and
   // "On Shutdown".
-  void SetMissingComponentsAborted(bool on) { m_missingAborted = on; }
+  void SetMissingComponentsAborted(bool on) override { m_missingAborted = on; }
 
   // IRuntimeWindows
   void SetMainTitle(const std::string& title) override { SetWindowText(title); }
@@ -107,6 +110,7 @@ public:
   void InvalidateMain() override { Invalidate(); }
   void RedrawView() override;
   bool InvalidateView(const lvx::base::Rect& rect) override;
+  void UpdateView() override;
   void PostPageShown(int pageIndex) override;
   bool PostPageJump(int pageIndex) override;
   void KillPageTimers() override;
@@ -118,6 +122,8 @@ public:
   bool SnapshotNewPage(lvx::image::Bitmap& image, int pageIndex) override;
   void RunPageTransition(const lvx::image::Bitmap& oldImage, const lvx::image::Bitmap& newImage,
                          ITransitionEffect& effect) override;
+  CObjectInputRouter* GetPageInputRouter() override;
+  ui::Window* GetMainWindow() override { return this; }
 
 protected:
   void OnSize(ui::UINT type, int cx, int cy) override;
@@ -139,6 +145,8 @@ private:
   // The sound manager's audio notice (state code, channel) for the page or the open dialog.
   void PostAudioEvent(int state, int channel);
   void WireMenuBar(ui::Menu& bar);
+  // The close road after its refusals: runs once.
+  void RunCloseRoad();
 
   // Debug text of the script engine goes to the Debug window while the frame lives; error boxes
   // stay with the output that was there before.
@@ -164,6 +172,3 @@ private:
   bool m_closing = false;
   bool m_missingAborted = false;
 };
-
-// The main frame; null before it exists.
-CMainFrame* GetMainFrame();

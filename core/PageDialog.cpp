@@ -112,25 +112,27 @@ void CPageDialog::OnInitDialog() {
   UpdateMinimumTrackSize();
 }
 
-int CPageDialog::DoModal() {
-  if (!IsWindow() && !CreateFrameWindow()) return -1;
-  const int result = ui::Window::DoModal();
+std::optional<int> CPageDialog::DoModal() {
+  if (!IsWindow() && !CreateFrameWindow()) return std::nullopt;
+  ui::Window::DoModal();
   // The window went without an allowed close (destroyed, or the program asked to quit): the
   // dialog still closes, as a close by the user would.
   if (m_dialogWnd.IsWindow() && !m_dialogWnd.IsClosing()) m_dialogWnd.PrepareClose();
   if (IsWindow()) DestroyWindow();
-  if (m_pendingResult && result < 0) return *m_pendingResult;
-  return result < 0 ? IDCANCEL : result;
+  // The loop's own answer cannot tell a result of -1 from a window that went: the result is
+  // the one the allowed close was given.
+  return m_endResult.value_or(IDCANCEL);
 }
 
 void CPageDialog::EndWith(int result) {
+  if (m_endResult) return;  // the first allowed close decides
+  m_endResult = result;
   if (IsInModalLoop()) {
     EndModalLoop(result);
     return;
   }
   // Not in the loop yet ("On Preload" runs while the frame is being shown): it ends as soon as
   // it starts.
-  m_pendingResult = result;
   PostMessage(WM_KT_ENDPENDINGDIALOG);
 }
 
@@ -138,6 +140,11 @@ bool CPageDialog::CloseDialog(int result) {
   if (!m_dialogWnd.PrepareClose()) return false;
   EndWith(result);
   return true;
+}
+
+void CPageDialog::CloseForExit() {
+  if (m_dialogWnd.IsWindow()) m_dialogWnd.PrepareClose(true);
+  EndWith(IDCANCEL);
 }
 
 void CPageDialog::OnCancel() {
@@ -296,7 +303,7 @@ ui::LRESULT CPageDialog::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPAR
       SetClientSize(static_cast<int>(wParam), static_cast<int>(lParam));
       return 0;
     case WM_KT_ENDPENDINGDIALOG:
-      if (m_pendingResult && IsInModalLoop()) EndModalLoop(*m_pendingResult);
+      if (m_endResult && IsInModalLoop()) EndModalLoop(*m_endResult);
       return 0;
     default:
       return 0;

@@ -25,11 +25,14 @@ class CPageDialog : public ui::Window, public IRunningDialog {
   ~CPageDialog() override;
 
   // Builds the frame and its dialog window, shows it and runs the modal loop. Returns the
-  // result given to CloseDialog, or IDCANCEL (2) when the user closed the dialog (or the window
-  // went away by other means); -1 when the frame could not be made.
-  int DoModal();
+  // result given to CloseDialog, whatever its sign, or IDCANCEL (2) when the user closed the
+  // dialog (or the window went away by other means); none when the frame could not be made.
+  std::optional<int> DoModal();
   // The close path; when it allows the close the modal loop ends with the result.
   bool CloseDialog(int result);
+  // The run is ending: the dialog closes whatever its close query and the status window say
+  // ("On Close" runs once, the objects are released) and its loop ends with IDCANCEL.
+  void CloseForExit();
   CPageDialogWnd& GetDialogWnd() { return m_dialogWnd; }
   CLumivexMenuDialog* GetDefinition() const { return m_definition; }
   int GetDialogStyle() const { return m_style; }
@@ -88,6 +91,7 @@ class CPageDialog : public ui::Window, public IRunningDialog {
   ui::Cursor m_cursorBeforeDrag = ui::Cursor::Arrow;
   bool m_movable = true;
   bool m_maskApplied = false;
-  // A close allowed before the modal loop runs (from "On Preload"): the loop ends at once.
-  std::optional<int> m_pendingResult;
+  // The result of the close that was allowed. A close allowed before the modal loop runs (from
+  // "On Preload") ends the loop as soon as it starts.
+  std::optional<int> m_endResult;
 };

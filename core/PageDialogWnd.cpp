@@ -40,12 +40,11 @@ const char* const kMouseButtonForm = "local e_Type = %d; local e_X = %d; local e
 
 CPageDialogWnd::CPageDialogWnd(CRuntimeDoc& doc)
     : m_doc(doc),
-      m_router(*this, [this]() -> CObjectContainer* { return GetDialog(); }, &doc.GetObjectHost(),
-               DialogWindowInput()) {}
+      m_router(*this, [this]() -> CObjectContainer* { return GetDialog(); }, DialogWindowInput()) {}
 
 CPageDialogWnd::~CPageDialogWnd() {
   m_router.EndScrollCapture();
-  GetDialogWndStack().RemoveDialogWnd(this);
+  m_doc.GetDialogWndStack().RemoveDialogWnd(this);
 }
 
 bool CPageDialogWnd::Create(CPageDialog* frame, const Rect& rect) {
@@ -54,7 +53,7 @@ bool CPageDialogWnd::Create(CPageDialog* frame, const Rect& rect) {
   m_toolTip = std::make_unique<ui::ToolTip>(this);
   m_toolTip->SetTextProvider([this](int, Point p) { return GetToolTipTextFor(p); });
   ApplyProjectToolTipStyle(*m_toolTip, m_doc.GetProjectInfo());
-  GetDialogWndStack().PushDialogWnd(this);
+  m_doc.GetDialogWndStack().PushDialogWnd(this);
   return true;
 }
 
@@ -107,7 +106,7 @@ void CPageDialogWnd::DrawDialog(ui::DC& dc) {
     dialog->InvalidateBackground();
   }
   dialog->DrawBackground(dc, client, Point{0, 0});
-  if (dialog->IsRedrawEnabled() && !m_releasing)
+  if (dialog->IsRedrawEnabled() && !m_releasing && !m_released)
     PaintContainerObjects(*dialog, dc, this, m_toolTip.get(), ObjectRedrawTest::kClipOnly);
 }
 
@@ -280,10 +279,7 @@ void CPageDialogWnd::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
 // ---- messages ----
 
 ui::LRESULT CPageDialogWnd::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  ui::LRESULT answer = 0;
-  if (HandleContainerObjectMessage(m_router, m_shown, m_doc.GetWindowHooks().slideShowEvent, message, wParam, lParam,
-                                   answer))
-    return answer;
+  if (HandlePostedObjectNotice(m_shown, message, wParam, lParam)) return 0;
   switch (message) {
     case WM_KT_DIALOGSHOWN:
       RunShown();

@@ -69,8 +69,9 @@ class CPageDialogWnd : public ui::Window {
   void ShowDefinition(CLumivexMenuDialog* definition);
   // The close path: QueryClose asks QueryAllowDialogClose and the status window; PrepareClose
   // also runs "On Close" once and releases the objects. True when the close is allowed.
+  // `force` (the run is ending): nothing is asked, the close is allowed.
   bool QueryClose();
-  bool PrepareClose();
+  bool PrepareClose(bool force = false);
   bool IsClosing() const { return m_closing; }
   bool HasBeenPainted() const { return !m_notYetPainted; }
   void SetDefinitionOpen(bool open);
@@ -110,6 +111,10 @@ class CPageDialogWnd : public ui::Window {
   bool m_notYetPainted = true;
   std::unique_ptr<ui::ToolTip> m_toolTip;
   bool m_releasing = false;
+  // Set once the close path has released the objects: a paint still waiting in the closing
+  // dialog's loop must not draw them, or it would make their windows again on a window that
+  // is going.
+  bool m_released = false;
   int m_mouseMoveScript = -1;  // -1 not looked up, 0 none, 1 there is one
   std::vector<unsigned> m_dialogTimers;
   bool m_closing = false;

@@ -12,7 +12,6 @@
 #include "core/RuntimeDoc.h"
 #include "core/RuntimeMessages.h"
 #include "engine/ScriptConventions.h"
-#include "platform/lua/lua.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/prompt.h"
@@ -84,25 +83,13 @@ void CPageDialogWnd::RunShown() {
 bool CPageDialogWnd::QueryClose() {
   // Nothing shown yet (also while "On Preload" runs), or already closing: allowed at once.
   if (m_shown == nullptr || m_closing) return true;
-  lua_State* L = m_doc.GetLuaState();
-  bool allowed = true;
-  if (L != nullptr) {
-    const int top = lua_gettop(L);
-    lua_getglobal(L, "QueryAllowDialogClose");
-    if (lua_isfunction(L, -1)) {
-      const std::string name = GetDialogName();
-      lua_pushlstring(L, name.data(), name.size());
-      // An error raised by the function allows the close.
-      if (CallScriptProtected(L, 1, 1) == LUA_OK && lua_isboolean(L, -1) && !lua_toboolean(L, -1)) allowed = false;
-    }
-    lua_settop(L, top);
-  }
+  const bool allowed = m_doc.QueryAllowDialogClose(GetDialogName());
   if (!allowed) return false;
   return !IsStatusShowing();
 }
 
-bool CPageDialogWnd::PrepareClose() {
-  const bool allowed = QueryClose();
+bool CPageDialogWnd::PrepareClose(bool force) {
+  const bool allowed = force || QueryClose();
   CLumivexMenuDialog* dialog = GetDialog();
   if (allowed && dialog != nullptr && !m_closing) {
     m_closing = true;
@@ -112,6 +99,7 @@ bool CPageDialogWnd::PrepareClose() {
     m_releasing = true;
     ReleaseContainerObjects(*dialog, m_doc.GetObjectReleaseMode() == 1);
     m_releasing = false;
+    m_released = true;
     SetDefinitionOpen(false);
   }
   return allowed;
@@ -186,7 +174,7 @@ void CPageDialogWnd::OnDestroy() {
   m_dialogTimers.clear();
   m_router.EndScrollCapture();
   KillTimer(IDT_SCROLLREPEAT);
-  GetDialogWndStack().RemoveDialogWnd(this);
+  m_doc.GetDialogWndStack().RemoveDialogWnd(this);
   // A window that goes without its close path having run still gives its definition back, so
   // that the dialog can be shown again.
   if (CLumivexMenuDialog* dialog = m_shown ? m_shown : m_preloading; dialog != nullptr && dialog->IsOpen()) {

@@ -1,11 +1,13 @@
 #pragma once
 // The dialog windows that are open, innermost last. The document keeps the one stack of the
-// run; everything that addresses "the current dialog" (the dialog actions, object lookup,
-// redraws, sound notifications) asks it. It does not own the windows.
+// run (CRuntimeDoc::GetDialogWndStack) and hands it to the libraries with its services;
+// everything that addresses "the current dialog" (the dialog actions, object lookup, redraws,
+// sound notifications) asks it. It does not own the windows.
 
 #include <string>
 #include <vector>
 
+class CLumivexMenuDialog;
 class CPageDialog;
 class CPageDialogWnd;
 
@@ -22,14 +24,16 @@ class CPageDialogWndStack {
   CPageDialog* GetCurrentPageDialog() const;
   // From the innermost to the oldest, the first whose shown definition has exactly this name.
   CPageDialogWnd* FindDialogWndByName(const std::string& name) const;
+  // From the innermost to the oldest, the first that shows (or preloads) the definition.
+  CPageDialogWnd* FindDialogWndShowing(const CLumivexMenuDialog* definition) const;
   // The innermost for an empty name, else by name.
   CPageDialogWnd* FindDialogWnd(const std::string& name) const;
   bool Contains(const CPageDialogWnd* window) const;
+  // The run is ending: every open dialog closes, innermost first, whatever its close query
+  // says (CPageDialog::CloseForExit); their modal loops end as the calls unwind.
+  void CloseAllForExit();
   int GetCount() const { return static_cast<int>(m_windows.size()); }
 
  private:
   std::vector<CPageDialogWnd*> m_windows;
 };
-
-// The one stack of the process, made at first use.
-CPageDialogWndStack& GetDialogWndStack();

@@ -9,6 +9,7 @@
 #include "core/ArchivePassword.h"
 #include "engine/ErrorReport.h"
 #include "core/LumivexProjectInfo.h"
+#include "core/ProjectSound.h"
 #include "core/ProjectStream.h"
 #include "core/SerialClasses.h"
 #include "platform/base/path.h"
@@ -57,7 +58,13 @@ void CRuntimeApp::Fail(std::string_view text) const {
 bool CRuntimeApp::InitInstance() {
   SetProcessExitCode(0);
   if (!FindDataFile()) {
-    Fail(kNoDataFile);
+    // Where it looked, so that a user knows where to put the project: the name follows the
+    // program as it was started (a link's name, not its target's).
+    std::string text = kNoDataFile;
+    text += "\nLooked for:";
+    for (const std::string& candidate : DataFileCandidates()) text += "\n  " + candidate;
+    text += "\n(named after the program as started: " + GetExecutablePath() + ")";
+    Fail(text);
     return false;
   }
   try {
@@ -66,7 +73,7 @@ bool CRuntimeApp::InitInstance() {
     Fail(kProjectDamaged);  // out of memory while reading fails like a damaged stream
     return false;
   }
-  if (!m_soundStartBegun) StartSound();
+  if (m_headPlaysSound) BeginSoundStart();
   return true;
 }
 
@@ -80,9 +87,22 @@ void CRuntimeApp::WaitForSoundStart() {
   if (m_soundStart.valid()) m_soundStart.get();
 }
 
-bool CRuntimeApp::IsSoundAvailable() {
+void CRuntimeApp::SettleSoundStart(bool playsSound) {
+  if (playsSound && !m_soundStartBegun) {
+    m_soundStartBegun = true;
+    StartSound();
+  }
   WaitForSoundStart();
+}
+
+bool CRuntimeApp::IsSoundAvailable() {
+  SettleSoundStart(true);
   return m_soundAvailable;
+}
+
+bool CRuntimeApp::PeekSoundAvailable() {
+  WaitForSoundStart();
+  return m_soundAvailable && (m_soundStartBegun || m_sound.init);
 }
 
 bool CRuntimeApp::StartSound() {
@@ -107,12 +127,15 @@ int CRuntimeApp::ExitInstance() {
   return GetProcessExitCode();
 }
 
-bool CRuntimeApp::FindDataFile() {
+std::vector<std::string> CRuntimeApp::DataFileCandidates() const {
   const std::string folder = lvx::base::StripTrailingSeparators(lvx::base::FolderPart(GetExecutablePath()));
   const std::string fileName = GetExecutableTitle() + ".cdd";
+  return {lvx::base::JoinPath(lvx::base::JoinPath(folder, "Lumivex"), fileName), lvx::base::JoinPath(folder, fileName)};
+}
+
+bool CRuntimeApp::FindDataFile() {
   // Each candidate exactly first, then without regard to case.
-  for (const std::string& candidate : {lvx::base::JoinPath(lvx::base::JoinPath(folder, "Lumivex"), fileName),
-                                       lvx::base::JoinPath(folder, fileName)}) {
+  for (const std::string& candidate : DataFileCandidates()) {
     for (const std::string& path : {candidate, lvx::base::NativePath(candidate)}) {
       if (FileExists(path)) {
         m_dataFilePath = path;
@@ -157,6 +180,7 @@ bool CRuntimeApp::ReadProjectInfo() {
     return false;
   }
 
+  m_headPlaysSound = ProjectHeadMayPlaySound(header, info);
   m_runMode = header.GetRunMode();
   m_pageWidth = info.GetPageWidth();
   m_pageHeight = info.GetPageHeight();

@@ -54,8 +54,9 @@ class CRuntimeApp {
   static constexpr int kSoundChannels = 11;
   static constexpr int kSoundOutputs = 3;
 
-  // Start-up up to the windows: exit code 0, data-file lookup, ReadProjectInfo, the sound
-  // start. False when start-up must end (the reason has been reported).
+  // Start-up up to the windows: exit code 0, data-file lookup, ReadProjectInfo, and the sound
+  // start begun when the head of the project shows that it plays sound. False when start-up
+  // must end (the reason has been reported).
   bool InitInstance();
   // Releases the sound library (once) and answers the process exit code.
   int ExitInstance();
@@ -65,19 +66,32 @@ class CRuntimeApp {
   // Starts the sound library, trying the three outputs in turn; when all fail the run goes on
   // silently with m_soundAvailable false. Nothing is shown either way.
   bool StartSound();
-  // Runs StartSound on a worker thread, so that trying the outputs (a tenth of a second and
-  // more without a sound card) overlaps the window system's start-up; InitInstance then does
-  // not start sound again. IsSoundAvailable, FinishSoundStart and ExitInstance wait for it.
-  // Start it only once the process's locale is settled, and finish it before anything may
-  // change the environment or the working folder (the document's open runs scripts): the
-  // sound library reads both while it starts.
+  // The sound start is made once, at one of three moments: on a worker thread begun by
+  // InitInstance for a project whose head plays sound (trying the outputs takes a tenth of a
+  // second and more without a sound card, and overlaps the project's read), at the document's
+  // open for a project that plays sound elsewhere (SettleSoundStart), or at the first sound of
+  // a project judged silent (IsSoundAvailable). A silent project thus never loads the sound
+  // library.
+  //
+  // Runs StartSound on a worker thread; later calls do not start sound again. Begin it only once
+  // the process's locale is settled, and settle it before anything may change the environment
+  // or the working folder (the document's open runs scripts): the sound library reads both
+  // while it starts.
   void BeginSoundStart();
-  void FinishSoundStart() { WaitForSoundStart(); }
+  // Starts sound now when `playsSound` and no start was made, and waits for a start under way
+  // either way: afterwards nothing of the sound start runs beside the caller.
+  void SettleSoundStart(bool playsSound);
+  // Whether sound is there, starting it first when no start was made.
   bool IsSoundAvailable();
+  // Whether sound is there as far as is known, starting nothing: true while no start was made
+  // (as before the first start), false without a sound library.
+  bool PeekSoundAvailable();
 
   // Looks for "<folder>/Lumivex/<title>.cdd", then "<folder>/<title>.cdd", named after the
   // executable. Sets the data file path; false when neither exists.
   bool FindDataFile();
+  // The two places, in the order they are tried.
+  std::vector<std::string> DataFileCandidates() const;
   // Reads items 1 to 11 of the project stream of the data file and fills the window settings.
   bool ReadProjectInfo();
 
@@ -109,6 +123,8 @@ class CRuntimeApp {
   std::string m_openPath;
   int m_nextToolTipId = 1;
   bool m_soundAvailable = true;
+  // Whether the head of the project (read by ReadProjectInfo) shows that it plays sound.
+  bool m_headPlaysSound = false;
 
  private:
   void Fail(std::string_view text) const;

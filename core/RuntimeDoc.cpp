@@ -13,20 +13,16 @@
 #include "platform/base/path.h"
 #include "platform/ui/application.h"
 
-namespace {
-
-CRuntimeDoc* g_pRuntimeDoc = nullptr;
-
-}  // namespace
-
-CRuntimeDoc* GetRuntimeDoc() { return g_pRuntimeDoc; }
-
 CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
     : m_objectHost(MakeObjectHost(*this)),
       m_fonts(std::make_unique<CKTTTFManager>()),
       m_windowHooks(std::move(services.windows)) {
   // The document answers what is its own when app/ left it open.
   CScriptServices& script = services.script;
+  // The libraries' part; registering them must not reach the document, which is not built yet.
+  m_libraryServices.document = this;
+  m_libraryServices.dialogs = &m_dialogWnds;
+  script.host = &m_libraryServices;
   if (!script.isStatusDlgShowing) script.isStatusDlgShowing = [this] { return IsStatusDlgShowing(); };
   CRuntimeWindowHooks& hooks = m_windowHooks;
   if (!hooks.isStatusDlgShowing) hooks.isStatusDlgShowing = [this] { return IsStatusDlgShowing(); };
@@ -35,7 +31,7 @@ CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
   if (!hooks.applyWindowMask) hooks.applyWindowMask = [this](ui::Window& view) { ApplyWindowMask(view.GetTopLevel()); };
   if (!hooks.postDialogAudioEvent)
     hooks.postDialogAudioEvent = [this](int state, int channel) {
-      CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd();
+      CPageDialogWnd* window = m_dialogWnds.GetCurrentDialogWnd();
       return window != nullptr && window->IsWindow() &&
              window->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(state), channel);
     };
@@ -47,8 +43,6 @@ CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
   };
   m_engine = std::make_unique<CLUAEngine>(services.libraries, std::move(script), &m_road);
   m_engine->SetProjectFolders({lvx::base::GetExecutableFolder(), {}});
-  // Set after the libraries are registered: registration must not reach the document.
-  g_pRuntimeDoc = this;
   // The background music's random order differs from run to run.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
@@ -57,7 +51,12 @@ CRuntimeDoc::~CRuntimeDoc() {
   // The sound manager goes first: it unloads all seven channels.
   m_sound.reset();
   m_statusDlg.reset();
-  if (g_pRuntimeDoc == this) g_pRuntimeDoc = nullptr;
+  // The pages and dialogs next, while everything their objects call on release (the object
+  // host, the control-id pools, the project settings, the script engine) still stands.
+  m_openDialogs.clear();
+  m_currentPage = nullptr;
+  m_project->m_pages.clear();
+  m_project->m_dialogs.clear();
   m_engine.reset();
 }
 
@@ -127,15 +126,24 @@ void CRuntimeDoc::PumpMessagesNoInput() {
   if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
 }
 
-bool CRuntimeDoc::QueryAllowProjectClose() {
+bool CRuntimeDoc::QueryAllowProjectClose() { return AskCloseQuery("QueryAllowProjectClose", nullptr); }
+
+bool CRuntimeDoc::QueryAllowDialogClose(const std::string& dialogName) {
+  return AskCloseQuery("QueryAllowDialogClose", &dialogName);
+}
+
+bool CRuntimeDoc::AskCloseQuery(const char* function, const std::string* argument) {
   lua_State* L = m_engine->GetState();
-  int top = lua_gettop(L);
+  const int top = lua_gettop(L);
   bool allow = true;
-  lua_getglobal(L, "QueryAllowProjectClose");
-  // Errors inside the function are not reported: the project may close.
-  if (lua_isfunction(L, -1) && m_engine->Call(L, 0, 1, ScriptErrorPolicy::kSilent) == LUA_OK &&
-      lua_type(L, -1) == LUA_TBOOLEAN)
-    allow = lua_toboolean(L, -1) != 0;
+  lua_getglobal(L, function);
+  if (lua_isfunction(L, -1)) {
+    if (argument != nullptr) lua_pushlstring(L, argument->data(), argument->size());
+    // Errors inside the function are not shown: the close goes on.
+    if (m_engine->Call(L, argument != nullptr ? 1 : 0, 1, ScriptErrorPolicy::kSilent) == LUA_OK &&
+        lua_type(L, -1) == LUA_TBOOLEAN)
+      allow = lua_toboolean(L, -1) != 0;
+  }
   lua_settop(L, top);
   return allow;
 }
@@ -151,27 +159,3 @@ void CRuntimeDoc::SetDataFolderName(const std::string& name) {
   folders.dataFolderName = name;
   m_engine->SetProjectFolders(std::move(folders));
 }
-
-bool IsIgnoreInvalidCertificate() {
-  CRuntimeDoc* doc = GetRuntimeDoc();
-  return doc && doc->GetScriptEngine().GetGlobalBoolean("_IgnoreInvalidCertificate");
-}
-
-void ResetHttpErrorInfo() { SetHttpErrorInfo(0, 0); }
-
-void SetHttpErrorInfo(int errorNumber, int statusCode) {
-  if (CRuntimeDoc* doc = GetRuntimeDoc()) {
-    doc->m_lastHttpErrorNumber = errorNumber;
-    doc->m_lastHttpStatusCode = statusCode;
-  }
-}
-
-int GetHttpErrorNumber() { return GetRuntimeDoc() ? GetRuntimeDoc()->m_lastHttpErrorNumber : 0; }
-int GetHttpStatusCode() { return GetRuntimeDoc() ? GetRuntimeDoc()->m_lastHttpStatusCode : 0; }
-void ResetFtpErrorNumber() { SetFtpErrorNumber(0); }
-
-void SetFtpErrorNumber(int errorNumber) {
-  if (CRuntimeDoc* doc = GetRuntimeDoc()) doc->m_lastFtpErrorNumber = errorNumber;
-}
-
-int GetFtpErrorNumber() { return GetRuntimeDoc() ? GetRuntimeDoc()->m_lastFtpErrorNumber : 0; }

@@ -8,6 +8,7 @@
 #include "engine/LUAEngine.h"
 #include "core/KTTransitionDLLManager.h"
 #include "core/MissingTechnologyItemRT.h"
+#include "core/PageDialogWndStack.h"
 #include "core/ProjectData.h"
 #include "core/RuntimeServices.h"
 #include "core/RuntimeWindows.h"
@@ -25,6 +26,13 @@ namespace ui {
 class Window;
 }
 
+// The error fields of the last HTTP or FTP transfer.
+struct CTransferErrors {
+  int httpErrorNumber = 0;
+  int httpStatusCode = 0;
+  int ftpErrorNumber = 0;
+};
+
 // The one document of the run. It owns the script engine (built first, so that the Lua state
 // exists before anything of the project is read) and the script road through which every
 // script of the project reaches Lua. Pages, dialogs and the project settings join it as the
@@ -39,6 +47,11 @@ class CRuntimeDoc {
   CRuntimeDoc& operator=(const CRuntimeDoc&) = delete;
 
   CLUAEngine& GetScriptEngine() { return *m_engine; }
+  // What the script libraries reach through their state (core/RuntimeServices.h): this
+  // document, the main frame once it is made, the open dialog windows.
+  CLibraryServices& GetLibraryServices() { return m_libraryServices; }
+  // The dialog windows open now, innermost last (the running dialogs enter and leave it).
+  CPageDialogWndStack& GetDialogWndStack() { return m_dialogWnds; }
   // The hooks the frame and the view call (see core/RuntimeWindows.h).
   CRuntimeWindowHooks& GetWindowHooks() { return m_windowHooks; }
   // What objects see of the document; its pages and dialogs hand it to their objects.
@@ -77,7 +90,11 @@ class CRuntimeDoc {
   // "_detect.dat": the technologies the project needs.
   const CDetectFile& GetDetectFile() const { return m_detect; }
   void SetNotificationText(const std::string& key, const std::string& text);
+  // The script functions asked before a close, on the engine's road like every script: the
+  // main frame's (no argument) and a dialog window's (the dialog's name). Only a boolean false
+  // keeps the window open; an error inside the function is not shown and allows the close.
   bool QueryAllowProjectClose();
+  bool QueryAllowDialogClose(const std::string& dialogName);
 
   // Folders: the executable's folder (native, without trailing separator) and the name of
   // the project's data folder beside it.
@@ -92,9 +109,7 @@ class CRuntimeDoc {
   bool m_bSeedRandom = true;
 
   // Last transfer errors kept for the "HTTP" and "FTPWI" libraries.
-  int m_lastHttpErrorNumber = 0;
-  int m_lastHttpStatusCode = 0;
-  int m_lastFtpErrorNumber = 0;
+  CTransferErrors& GetTransferErrors() { return m_transferErrors; }
 
   // ---- the project: open, pages, page change, object lookup (RuntimeDocProject.cpp) ----
 
@@ -215,8 +230,9 @@ class CRuntimeDoc {
   // Whether windows follow the changes now ("Application.SetRedraw").
   bool IsRedrawEnabled() const { return m_redrawEnabled; }
   // Repaints the area on the window of the innermost open dialog, else on the page view;
-  // nothing without that window.
-  void RedrawCurrentContainer(const lvx::base::Rect& rect);
+  // nothing without that window. `now`: painted before this returns, so that an object whose
+  // window was released has its new one at once.
+  void RedrawCurrentContainer(const lvx::base::Rect& rect, bool now = false);
   // Tab order on the current page: the first object of a tab index, the largest index and the
   // smallest index other than -1 (-1 when none).
   CLumivexBaseObject* GetObjectByTabIndex(int index) const;
@@ -281,8 +297,12 @@ class CRuntimeDoc {
   // The kit the sound manager plays on, handed down from app/ (null: no sound). Set before the
   // first use of the manager; setting it again starts a new manager.
   void SetSoundKit(lvx::sound::SoundKit* kit);
-  // The sound manager of the run, made at first use with the application's sound switch.
+  // The sound manager of the run, made at first use; it asks the application for sound (which
+  // starts it, if nothing did) at its own first operation.
   CFMODSoundManager& GetSoundManager();
+  // At the open: starts sound for a project that plays it, and ends a sound start under way
+  // (before any script runs).
+  void SettleSoundStart();
   // The project's background music: the next track (at start-up with restart).
   void PlayNextBackgroundTrack(bool restart);
   // An object's click or highlight sound on channel 0, replacing what plays there.
@@ -291,6 +311,7 @@ class CRuntimeDoc {
 
  private:
   static std::unique_ptr<IObjectHost> MakeObjectHost(CRuntimeDoc& doc);
+  bool AskCloseQuery(const char* function, const std::string* argument);
   void RunDetectionScripts();
   void ReleasePageObjects(CLumivexMenuPage& page);
   bool EnsureStatusDlg();
@@ -298,16 +319,18 @@ class CRuntimeDoc {
   // Where the status window goes: the open dialog's window, else the main window.
   ui::Window* GetModalParentWindow() const;
 
-  // Before the project: the plug-in objects of its pages give their instances back to it.
+  // Before the project, so that they outlive its objects: the plug-in objects of its pages
+  // give their instances back to the manager, and every object releases its control id
+  // through the host into the pools.
   std::unique_ptr<CKTDLLPluginManager> m_pluginManager;
+  std::unique_ptr<IObjectHost> m_objectHost;
+  CControlIdPools m_pools;
   std::unique_ptr<CProjectData> m_project = std::make_unique<CProjectData>();
   CDetectFile m_detect;
   int m_runMode = 0;
   CLumivexMenuPage* m_currentPage = nullptr;
   int m_currentPageIndex = 0;
-  CControlIdPools m_pools;
   IRuntimeWindows* m_windows = nullptr;
-  std::unique_ptr<IObjectHost> m_objectHost;
   bool m_releasingObjects = false;
   bool m_redrawEnabled = true;
   bool m_exitRequested = false;
@@ -333,19 +356,10 @@ class CRuntimeDoc {
   std::unique_ptr<CKTLUAStatusDlg> m_statusDlg;
   bool m_statusShownByScript = false;
 
+  CTransferErrors m_transferErrors;
+  CPageDialogWndStack m_dialogWnds;
+  CLibraryServices m_libraryServices;
   CRuntimeWindowHooks m_windowHooks;
   ScriptRoadState m_road;  // before the engine: the engine points at it
   std::unique_ptr<CLUAEngine> m_engine;
 };
-
-// The document; null before it is built and after it is destroyed.
-CRuntimeDoc* GetRuntimeDoc();
-
-bool IsIgnoreInvalidCertificate();
-void ResetHttpErrorInfo();
-void SetHttpErrorInfo(int errorNumber, int statusCode);
-int GetHttpErrorNumber();
-int GetHttpStatusCode();
-void ResetFtpErrorNumber();
-void SetFtpErrorNumber(int errorNumber);
-int GetFtpErrorNumber();

@@ -48,14 +48,17 @@ int VisualStateFor(int state, bool enabled) {
 
 }  // namespace
 
-void CRuntimeDoc::RedrawCurrentContainer(const Rect& rect) {
+void CRuntimeDoc::RedrawCurrentContainer(const Rect& rect, bool now) {
   // An open dialog's window redraws its objects, unless its redraw switch is off.
   if (CLumivexMenuDialog* dialog = GetInnermostOpenDialog()) {
-    CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd();
-    if (dialog->IsRedrawEnabled() && window != nullptr && window->IsWindow()) window->InvalidateRect(rect);
+    CPageDialogWnd* window = m_dialogWnds.GetCurrentDialogWnd();
+    if (dialog->IsRedrawEnabled() && window != nullptr && window->IsWindow()) {
+      window->InvalidateRect(rect);
+      if (now) window->UpdateWindow();
+    }
     return;
   }
-  if (m_windows) m_windows->InvalidateView(rect);
+  if (m_windows && m_windows->InvalidateView(rect) && now) m_windows->UpdateView();
 }
 
 int CRuntimeDoc::SetObjectPos(const std::string& name, int kind, int x, int y, bool redraw, lua_State* L) {

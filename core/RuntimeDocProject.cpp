@@ -49,13 +49,12 @@ public:
     if (CLumivexMenuDialog* dialog = m_doc.GetInnermostOpenDialog()) return dialog->GetSize();
     return m_doc.GetWindows() ? m_doc.GetWindows()->GetMainClientSize() : std::nullopt;
   }
-  std::string GetCurrentContainerName() const override { return m_doc.GetCurrentContainerName(); }
   int RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix) override {
     return m_doc.RunScript(script, owner, prefix);
   }
   bool InvalidateCurrentContainer(const Rect& rect) override {
     if (m_doc.GetInnermostOpenDialog()) {
-      CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd();
+      CPageDialogWnd* window = m_doc.GetDialogWndStack().GetCurrentDialogWnd();
       if (window == nullptr || !window->IsWindow()) return false;
       window->InvalidateRect(rect);
       return true;
@@ -65,7 +64,7 @@ public:
   }
   void OnObjectOrderChanged() override {
     if (m_doc.GetInnermostOpenDialog()) {
-      if (CPageDialogWnd* window = GetDialogWndStack().GetCurrentDialogWnd(); window && window->IsWindow())
+      if (CPageDialogWnd* window = m_doc.GetDialogWndStack().GetCurrentDialogWnd(); window && window->IsWindow())
         window->RedrawNow();
       return;
     }
@@ -93,14 +92,28 @@ public:
     CRuntimeDoc::ReportPluginLoadFailure(path, code);
   }
   lua_State* GetScriptState() override { return m_doc.GetLuaState(); }
+  std::intptr_t OnObjectNotice(IObjectContainer& container, const ObjectNotice& notice) override {
+    auto* shown = dynamic_cast<CLumivexMenuPage*>(&container);
+    return shown ? AnswerObjectNotice(FindInputRouter(*shown), *shown, notice) : kNoNoticeAnswer;
+  }
 
 private:
+  // The input of the window that shows the container: the dialog window of a running dialog,
+  // the page view for the current page; null when no window shows it.
+  CObjectInputRouter* FindInputRouter(CLumivexMenuPage& container) const {
+    if (auto* dialog = dynamic_cast<CLumivexMenuDialog*>(&container))
+      if (CPageDialogWnd* window = m_doc.GetDialogWndStack().FindDialogWndShowing(dialog))
+        return &window->GetInputRouter();
+    IRuntimeWindows* windows = m_doc.GetWindows();
+    return &container == m_doc.GetCurrentPage() && windows ? windows->GetPageInputRouter() : nullptr;
+  }
+
   CRuntimeDoc& m_doc;
 };
 
 void CRuntimeDoc::TabToNextObject(bool forward) {
   ui::Window* focus = ui::Window::GetFocus();
-  ui::Window* main = GetMainFrame();
+  ui::Window* main = m_windows ? m_windows->GetMainWindow() : nullptr;
   const bool inDialog = focus != nullptr && main != nullptr && focus->GetTopLevel() != main;
   if (m_currentPage && !inDialog) TabToNextObject(*m_currentPage, forward);
 }
@@ -224,6 +237,7 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
     Report(*this, std::string(kDetectExtractText) + " " + error);
     return false;
   }
+  SettleSoundStart();
   RunDetectionScripts();
   return true;
 }
@@ -249,6 +263,7 @@ bool CRuntimeDoc::OpenProject(std::unique_ptr<CProjectData> project) {
     m_project = std::move(project);
     SetRunMode(m_project->m_header.GetRunMode());
   }
+  SettleSoundStart();
   // Pages take their size from the project (stretched backgrounds, anchors).
   SetViewPageSize({m_project->m_info.GetPageWidth(), m_project->m_info.GetPageHeight()});
   // Pages and dialogs hand the document's face to their objects.
@@ -425,7 +440,8 @@ void CRuntimeDoc::SetStartupGlobals() {
   engine.SetGlobalBoolean("_ShowIntroVideo", true);
   engine.SetGlobalBoolean("_AutoTabOrder", true);
   CRuntimeApp* app = GetRuntimeApp();
-  engine.SetGlobalBoolean("_SoundInitialized", app ? app->IsSoundAvailable() : m_soundInitialized);
+  // A project judged silent has not tried its sound yet: as before any start, it counts as there.
+  engine.SetGlobalBoolean("_SoundInitialized", app ? app->PeekSoundAvailable() : m_soundInitialized);
 }
 
 void CRuntimeDoc::SetLastErrorGlobals() {

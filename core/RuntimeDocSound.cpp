@@ -2,6 +2,8 @@
 
 #include "core/AudioBGMusic.h"
 #include "core/LumivexProjectInfo.h"
+#include "core/ProjectData.h"
+#include "core/ProjectSound.h"
 #include "core/RuntimeApp.h"
 #include "core/RuntimeDoc.h"
 #include "media/FMODSoundManager.h"
@@ -11,11 +13,20 @@ void CRuntimeDoc::SetSoundKit(lvx::sound::SoundKit* kit) {
   m_soundKit = kit;
 }
 
+void CRuntimeDoc::SettleSoundStart() {
+  // Everything of the sound start ends here, before scripts may change what it reads; a
+  // project that plays sound has it started now.
+  if (CRuntimeApp* app = GetRuntimeApp()) app->SettleSoundStart(m_project && ProjectMayPlaySound(*m_project));
+}
+
 CFMODSoundManager& CRuntimeDoc::GetSoundManager() {
   if (!m_sound) {
-    CRuntimeApp* app = GetRuntimeApp();
-    const bool initialized = app ? app->IsSoundAvailable() : m_soundInitialized;
-    m_sound = std::make_unique<CFMODSoundManager>(m_soundKit, initialized);
+    // The output starts at the manager's first operation, if nothing started it before: made
+    // by the frame, the manager of a silent project never loads the sound library.
+    m_sound = std::make_unique<CFMODSoundManager>(m_soundKit, [this] {
+      CRuntimeApp* app = GetRuntimeApp();
+      return app ? app->IsSoundAvailable() : m_soundInitialized;
+    });
     m_sound->SetObjectSoundVolumeSource([this] { return GetProjectInfo().m_bgMusic.m_objectSoundVolume; });
   }
   return *m_sound;

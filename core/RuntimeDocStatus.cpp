@@ -34,7 +34,7 @@ Rect ReferenceRect() {
 
 ui::Window* CRuntimeDoc::GetModalParentWindow() const {
   // The innermost running dialog's frame, else the main window.
-  if (CPageDialog* frame = GetDialogWndStack().GetCurrentPageDialog(); frame && frame->IsWindow()) return frame;
+  if (CPageDialog* frame = m_dialogWnds.GetCurrentPageDialog(); frame && frame->IsWindow()) return frame;
   return MainWindow();
 }
 

@@ -12,17 +12,14 @@
 //   WM_KT_AUDIOEVENT     host window: "On Audio"; w = state (below), l = channel
 //   WM_KT_DIALOGSHOWN    dialog window: the dialog's "On Show"
 //   WM_KT_DIALOGDRAG     dialog frame: move by the caption; w = x, l = y
-//   WM_KT_SCROLLCAPTURE  host window: w = Paragraph, l = part 0-9 (0-4 vertical, 5-9 horizontal)
-//   WM_KT_SCROLLRELEASE  host window: ends the capture
-//   WM_KT_SCROLLQUERY    host window: answers the captured part or -1
-//   WM_KT_RADIOCHECKED   host window: w = RadioButton
-//   WM_KT_RADIOARROWKEY  host window: w = key, l = RadioButton
 //   WM_KT_CHANNELFINISHED main frame: w = channel (posted from the sound thread)
 //   WM_KT_PAGEJUMP       view: w = page index, l = force (1)
-//   WM_KT_SLIDESHOWEVENT host window: w = code, l = SlideShow
-//   WM_KT_QTMOVIEEND     view: w = control id, l = event
-// A message that names an object carries the object's id; handlers look it up among the live
-// objects of their container before use.
+//   WM_KT_OBJECTNOTICE   host window: an object's news from another thread (PostObjectNotice);
+//                        w = the object's identity, l = the value
+// Objects tell their container what happens through notices (objects/ObjectNotice.h), not
+// through messages of their own; the posted one above only carries a notice across threads.
+// A message that names an object carries the object's identity; handlers look it up among the
+// live objects of their container before use.
 
 // States carried by WM_KT_AUDIOEVENT and the event texts scripts see for them.
 inline constexpr int kAudioStateFinish = 0;

@@ -20,8 +20,6 @@ using lvx::base::Point;
 using lvx::base::Rect;
 
 namespace {
-CRuntimeView* g_pRuntimeView = nullptr;
-
 
 CObjectInputRouter::Options PageViewInput() {
   CObjectInputRouter::Options options;
@@ -42,16 +40,11 @@ bool CanDragByPage(const CLumivexProjectInfo& info) {
 }
 }  // namespace
 
-CRuntimeView* GetRuntimeView() { return g_pRuntimeView; }
-
 CRuntimeView::CRuntimeView(CRuntimeDoc& doc)
-    : m_doc(doc), m_router(*this, [&doc]() -> CObjectContainer* { return doc.GetCurrentPage(); }, &doc.GetObjectHost(), PageViewInput()) {
-  g_pRuntimeView = this;
-}
+    : m_doc(doc), m_router(*this, [&doc]() -> CObjectContainer* { return doc.GetCurrentPage(); }, PageViewInput()) {}
 
 CRuntimeView::~CRuntimeView() {
   EndScrollCapture();
-  if (g_pRuntimeView == this) g_pRuntimeView = nullptr;
 }
 
 bool CRuntimeView::Create(ui::Window* frame, const Rect& rect) {
@@ -76,7 +69,7 @@ void CRuntimeView::OnInitialUpdate() {
   ui::Window* mainWindow = GetTopLevel();
   if (!m_doc.IsPreviewMode() && hooks.runMissingComponentsCheck && hooks.runMissingComponentsCheck()) {
     // Aborted: no start-up, and the close runs no project events.
-    if (CMainFrame* frame = GetMainFrame()) frame->SetMissingComponentsAborted(true);
+    if (IRuntimeWindows* windows = m_doc.GetWindows()) windows->SetMissingComponentsAborted(true);
     if (mainWindow) mainWindow->PostClose();
     return;
   }
@@ -441,11 +434,7 @@ void CRuntimeView::OnTimer(ui::UINT id) {
 // ---- internal messages ----
 
 ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-  CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
-  ui::LRESULT answer = 0;
-  if (HandleContainerObjectMessage(m_router, m_doc.GetCurrentPage(), hooks.slideShowEvent, message, wParam, lParam,
-                                   answer))
-    return answer;
+  if (HandlePostedObjectNotice(m_doc.GetCurrentPage(), message, wParam, lParam)) return 0;
   switch (message) {
     case WM_KT_PAGESHOWN:
       if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
@@ -463,9 +452,6 @@ ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPA
       if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
         m_doc.RunScript(page->GetEventScript("On Audio"), ChunkOwner::ContainerEvent(page->m_name, "On Audio"),
                         AudioEventPrefix(page->m_name, wParam, lParam));
-      return 0;
-    case WM_KT_QTMOVIEEND:
-      if (hooks.quickTimeMovieEnd) hooks.quickTimeMovieEnd(static_cast<int>(wParam), static_cast<int>(lParam));
       return 0;
     case WM_COMMAND:
       if ((wParam & 0xFFFF) == ID_PREVIEW_EXIT)

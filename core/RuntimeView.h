@@ -73,8 +73,8 @@ public:
   // at most 259 characters.
   ui::ToolTipText GetToolTipTextFor(lvx::base::Point p) const;
 
-  // The Paragraph scroll-bar capture (WM_KT_SCROLLCAPTURE / WM_KT_SCROLLRELEASE). The message
-  // names the object; it must be an object of the current page with scroll bars.
+  // The Paragraph scroll-bar capture (the kScrollCapture and kScrollRelease notices). The object
+  // must be an object of the current page with scroll bars.
   bool BeginScrollCapture(CLumivexBaseObject* object, int part);
   void EndScrollCapture();
   int GetScrollCapturePart() const { return m_router.GetScrollCapturePart(); }
@@ -117,6 +117,3 @@ private:
   ui::Cursor m_cursorBeforeDrag = ui::Cursor::Arrow;
   std::function<void()> m_onPainted;
 };
-
-// The page view; null before it exists.
-CRuntimeView* GetRuntimeView();

@@ -8,10 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "objects/ObjectRoles.h"  // IObjectScrollBars
 #include "platform/base/types.h"
 
-class CLumivexBaseObject;
+class CObjectInputRouter;
 class CLumivexMenuDialog;
 class ITransitionEffect;
 namespace lvx::image {
@@ -39,6 +38,8 @@ public:
   virtual void InvalidateMain() = 0;
   virtual void RedrawView() = 0;
   virtual bool InvalidateView(const lvx::base::Rect& rect) = 0;
+  // Paints now what is invalid in the view.
+  virtual void UpdateView() {}
   // Posts the page's "On Show" to the view.
   virtual void PostPageShown(int pageIndex) = 0;
   // Posts a page jump to the view; false when there is no view to post to.
@@ -56,6 +57,13 @@ public:
   virtual bool SnapshotCurrentPage(lvx::image::Bitmap&) { return false; }
   virtual bool SnapshotNewPage(lvx::image::Bitmap&, int) { return false; }
   virtual void RunPageTransition(const lvx::image::Bitmap&, const lvx::image::Bitmap&, ITransitionEffect&) {}
+  // The object input of the page view (its scroll-bar capture answers the page objects'
+  // notices); null while the view has no window.
+  virtual CObjectInputRouter* GetPageInputRouter() { return nullptr; }
+  // The main window itself (a focus inside another top-level window is in a dialog).
+  virtual ui::Window* GetMainWindow() { return nullptr; }
+  // The missing-components dialog aborted the run: the close runs no project events.
+  virtual void SetMissingComponentsAborted(bool) {}
 };
 
 // A menu item as the frame's menu bar holds it ("On Menu" and the menu update callbacks).
@@ -68,9 +76,9 @@ struct CRuntimeMenuItemInfo {
 };
 
 // Subsystems that come later (status window, menus, tray, fonts, missing-components dialog,
-// window mask, intro video, background music, running dialogs, slide-show and QuickTime
-// notifications) plug in here. An empty hook means the subsystem is not there: the frame and the
-// view then go on as if it had nothing to do or say. app/ builds them with the services of the
+// window mask, intro video, background music, running dialogs) plug in here. Objects have no
+// hook here: what they tell goes to their container as a notice (objects/ObjectNotice.h). An
+// empty hook means the subsystem is not there: the frame and the view then go on as if it had nothing to do or say. app/ builds them with the services of the
 // run (core/RuntimeServices.h); the document keeps them and the frame and the view read them
 // through it (CRuntimeDoc::GetWindowHooks). The document answers the hooks that are its own
 // (status window, sleep, fonts, window mask) when app/ leaves them empty.
@@ -106,8 +114,5 @@ struct CRuntimeWindowHooks {
   // The sound manager's audio event for the innermost open dialog; false when no dialog window
   // took it (the page view then gets it).
   std::function<bool(int state, int channel)> postDialogAudioEvent;
-  // Object messages of later object kinds, with the live object they name.
-  std::function<void(CLumivexBaseObject& slideShow, int code)> slideShowEvent;
-  std::function<void(int controlId, int code)> quickTimeMovieEnd;
 };
 

@@ -35,7 +35,7 @@ bool CSplashImageWnd::Create(const std::string& file, const std::string& title) 
 CSplashImageWnd::End CSplashImageWnd::Run(ui::Window* owner, double seconds, bool skippable) {
   m_seconds = seconds;
   m_skippable = skippable;
-  m_start = std::chrono::steady_clock::now();
+  m_start = Now();
   const bool ownerWasEnabled = owner && owner->IsWindow() && owner->IsWindowEnabled();
   if (ownerWasEnabled) owner->EnableWindow(false);
   ShowWindow(ui::Show::Show);
@@ -54,6 +54,10 @@ bool CSplashImageWnd::OnEraseBkgnd(ui::DC& dc) {
 
 void CSplashImageWnd::OnPaint(ui::DC& dc) { m_drawn->Draw(&dc, GetClientRect()); }
 
+std::chrono::steady_clock::time_point CSplashImageWnd::Now() const {
+  return m_now ? m_now() : std::chrono::steady_clock::now();
+}
+
 void CSplashImageWnd::Skip() {
   if (m_skippable && IsInModalLoop()) EndModalLoop(kEndSkipped);
 }
@@ -64,7 +68,7 @@ void CSplashImageWnd::OnKeyDown(ui::UINT, ui::UINT, ui::UINT) { Skip(); }
 void CSplashImageWnd::OnTimer(ui::UINT id) {
   if (id != kClockTimer) return;
   // Whole seconds since the start; the splash ends once they exceed the limit.
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+  const double elapsed = std::chrono::duration<double>(Now() - m_start).count();
   if (std::floor(elapsed) > m_seconds && IsInModalLoop()) EndModalLoop(kEndTimeLimit);
 }
 

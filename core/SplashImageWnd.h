@@ -4,6 +4,7 @@
 // window layer's modal loop (a timer looks at the clock), so nothing spins.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,8 @@ class CSplashImageWnd : public ui::Window {
   CSplashImageWnd();
   ~CSplashImageWnd() override;
 
+  // The clock the time limit is measured by; empty (the default): the steady clock.
+  void SetClock(std::function<std::chrono::steady_clock::time_point()> now) { m_now = std::move(now); }
   // Makes the window for the picture (its own size; 0 x 0 when it cannot be read), centred on
   // the screen, titled `title`. False when no window could be made.
   bool Create(const std::string& file, const std::string& title);
@@ -35,9 +38,11 @@ class CSplashImageWnd : public ui::Window {
 
  private:
   void Skip();
+  std::chrono::steady_clock::time_point Now() const;
 
   std::unique_ptr<CISImageEx> m_picture;
   std::unique_ptr<CDrawnPicture> m_drawn;
+  std::function<std::chrono::steady_clock::time_point()> m_now;
   std::chrono::steady_clock::time_point m_start;
   double m_seconds = 0;
   bool m_skippable = false;

@@ -110,14 +110,6 @@ void PushScriptFunctionByName(lua_State* L, const char* table, const char* field
   lua_pushnil(L);
 }
 
-constexpr const char* kDefaultLuaPath =
-    "/usr/local/share/lua/5.3/?.lua;/usr/local/share/lua/5.3/?/init.lua;"
-    "/usr/local/lib/lua/5.3/?.lua;/usr/local/lib/lua/5.3/?/init.lua;"
-    "/usr/share/lua/5.3/?.lua;/usr/share/lua/5.3/?/init.lua";
-constexpr const char* kDefaultLuaCPath =
-    "/usr/local/lib/lua/5.3/?.so;/usr/lib/x86_64-linux-gnu/lua/5.3/?.so;/usr/lib/lua/5.3/?.so;"
-    "/usr/local/lib/lua/5.3/loadall.so";
-
 }  // namespace
 
 // Script errors go to the runtime's error box of the engine's services ("Error" box; standard
@@ -537,6 +529,10 @@ CLUAEngine::TraceQuery CLUAEngine::QueryTraceMode(lua_State* L) {
 }
 
 void CLUAEngine::ApplyHook(lua_State* thread) const {
+  if (IsInterruptRequested()) {
+    lua_sethook(thread, Hook, kInterruptHookMask, 1);
+    return;
+  }
   switch (m_hookMode) {
     case HookMode::kOff:
       if (lua_gethook(thread) == Hook) lua_sethook(thread, nullptr, 0, 0);
@@ -582,9 +578,26 @@ void CLUAEngine::SetTraceMode(int mode) {
   SyncHookMode(m_state);
 }
 
+void CLUAEngine::InterruptFromSignal(void* engine) {
+  auto* self = static_cast<CLUAEngine*>(engine);
+  self->m_interrupt.store(true, std::memory_order_relaxed);
+  lua_sethook(self->m_state, Hook, kInterruptHookMask, 1);
+}
+
+void CLUAEngine::CancelInterrupt() {
+  if (!m_interrupt.exchange(false)) return;
+  // The hook of the state goes back to what the trace asks for; a coroutine's follows at its
+  // next hook event.
+  ApplyHook(m_state);
+}
+
 void CLUAEngine::Hook(lua_State* L, lua_Debug* ar) {
   CLUAEngine* engine = FromState(L);
   if (engine == nullptr) return;
+  if (engine->IsInterruptRequested()) {
+    lua_pushstring(L, kNoReport);
+    lua_error(L);
+  }
   if (ar->event == LUA_HOOKLINE)
     engine->LineHook(L, ar);
   else if (ar->event == LUA_HOOKCOUNT)
@@ -644,7 +657,7 @@ bool CLUAEngine::SetLuaPath(const std::string& executableFolder, const std::stri
   std::string suffix, dev;
   if (GetEnv("LUA_DEV", dev) && !dev.empty()) suffix = dev + "/lua/?.lua;";
   std::string old;
-  if (!GetEnv("LUA_PATH", old)) old = kDefaultLuaPath;
+  if (!GetEnv("LUA_PATH", old)) old = lvx::lua::SystemModulePath();
   if (old.empty()) return false;
   std::string scripts = ScriptsFolder(executableFolder, dataFolder);
   std::string exe = executableFolder;
@@ -657,7 +670,7 @@ bool CLUAEngine::SetLuaCPath(const std::string& executableFolder, const std::str
   std::string suffix, dev;
   if (GetEnv("LUA_DEV", dev) && !dev.empty()) suffix = dev + "/clibs/?.so;";
   std::string old;
-  if (!GetEnv("LUA_CPATH", old)) old = kDefaultLuaCPath;
+  if (!GetEnv("LUA_CPATH", old)) old = lvx::lua::SystemModuleCPath();
   if (old.empty()) return false;
   std::string scripts = ScriptsFolder(executableFolder, dataFolder);
   std::string value = scripts + "/?.so;" + old + ";" + suffix + executableFolder + "/?.so;";

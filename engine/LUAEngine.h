@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -124,6 +125,15 @@ class CLUAEngine {
   // The hook of every state and thread: line events while someone may want them (see
   // SyncHookMode), none otherwise.
   static void Hook(lua_State* L, lua_Debug* ar);
+
+  // Asks the scripts that run to stop, the way the plain interpreter stops at a signal: this sets
+  // a flag and the hook of the engine's state and nothing else, so a signal handler may call it
+  // (`engine` is the CLUAEngine). Until CancelInterrupt, Lua code of the state (and of a
+  // coroutine whose hook runs) ends quietly, as "__NOREPORT__", at its next step.
+  static void InterruptFromSignal(void* engine);
+  void RequestInterrupt() { InterruptFromSignal(this); }
+  void CancelInterrupt();
+  bool IsInterruptRequested() const { return m_interrupt.load(std::memory_order_relaxed); }
   void LineHook(lua_State* L, lua_Debug* ar);
   static int TracebackHandler(lua_State* L);
   // Splits a message positioned by Lua ([string "..."]:N: text) into line and text; leaves
@@ -272,6 +282,8 @@ class CLUAEngine {
   void ApplyHook(lua_State* thread) const;
   void SetHookMode(lua_State* L, HookMode mode);
   static constexpr int kPollInstructions = 1000;
+  // While an interrupt stands: every call, return, line and instruction.
+  static constexpr int kInterruptHookMask = LUA_MASKCALL | LUA_MASKRET | LUA_MASKLINE | LUA_MASKCOUNT;
 
   // Before the state: members are destroyed after the destructor closed the state, so the
   // plug-ins' functions are gone before their modules.
@@ -302,6 +314,8 @@ class CLUAEngine {
   };
   void PushWatchedTable(lua_State* L, const TableWatch& watch) const;
   int m_threadsRef = LUA_NOREF;  // every coroutine made by the scripts, weakly
+  std::atomic<bool> m_interrupt{false};
+  static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
   struct DefaultOutput final : IScriptOutput {
     const CScriptServices* services = nullptr;
     void ShowScriptError(const std::string& text) override;

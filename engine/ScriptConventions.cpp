@@ -1,5 +1,6 @@
 #include "engine/ScriptConventions.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/LUAEngine.h"
@@ -139,6 +140,11 @@ void LuaCheckTable(lua_State* L, int index) {
 }
 
 double LuaGetNumber(lua_State* L, int index) { return static_cast<double>(lua_tonumberx(L, index, nullptr)); }
+
+double LuaGetDuration(lua_State* L, int index) {
+  const double value = LuaGetNumber(L, index);
+  return std::isfinite(value) ? value : 0.0;
+}
 
 bool LuaArgPresent(lua_State* L, int index) { return !lua_isnoneornil(L, index); }
 

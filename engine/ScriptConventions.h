@@ -48,6 +48,10 @@ std::string_view LuaCheckStringView(lua_State* L, int index);
 bool LuaCheckBoolean(lua_State* L, int index);        // only a boolean is accepted
 void LuaCheckTable(lua_State* L, int index);
 double LuaGetNumber(lua_State* L, int index);  // no check; 0 when not a number
+// A duration (milliseconds or seconds): as LuaGetNumber, and a number that is not finite counts
+// as 0 too, so each action's own rule for a missing or wrong duration applies; no wait or timer
+// could ever pass NaN or an infinity.
+double LuaGetDuration(lua_State* L, int index);
 bool LuaArgPresent(lua_State* L, int index);   // present and not nil
 std::string LuaOptString(lua_State* L, int index, const std::string& def);
 double LuaOptNumber(lua_State* L, int index, double def);

@@ -77,7 +77,7 @@ void CLumivexButtonObject::LoadButtonFile() {
     m_loaded = false;
     return;
   }
-  m_loaded = m_button.LoadFile((GetHost() ? GetHost()->ResolveProjectPath(m_buttonFile) : m_buttonFile));
+  m_loaded = m_button.LoadFile((ProjectHost() ? ProjectHost()->ResolveProjectPath(m_buttonFile) : m_buttonFile));
 }
 
 void CLumivexButtonObject::UpdateVisualState() {
@@ -139,7 +139,7 @@ void CLumivexButtonObject::DrawText(ui::DC* dc, COLORREF colour, int pictureStat
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   const COLORREF oldColour = dc->SetTextColor(colour);
   unsigned flags = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
-  if (IObjectHost* host = GetHost(); host && host->IsRightToLeft()) flags |= DT_RTLREADING;
+  if (IObjectProjectHost* host = ProjectHost(); host && host->IsRightToLeft()) flags |= DT_RTLREADING;
   if (m_alignment == 1) flags |= DT_CENTER;
   else if (m_alignment == 2) flags |= DT_RIGHT;
 
@@ -180,14 +180,13 @@ bool CLumivexButtonObject::HitTest(Point pt) {
   return alpha > m_button.m_hitThreshold;
 }
 
-void CLumivexButtonObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexButtonObject::OnMouseOver(ui::Window* wnd, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
   }
   if (!m_enabled) return;
-  IObjectHost* host = GetHost();
-  if (host) host->SetObjectCursor(wnd, m_cursor);
+  if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(wnd, m_cursor);
   if ((!IsToggle() && m_visualState == kVisualDown) || m_visualState == kVisualHighlight ||
       m_visualState == kVisualDownHighlight)
     return;
@@ -197,7 +196,7 @@ void CLumivexButtonObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) 
   FireAndFollowHover(*this, "On Enter");
 }
 
-void CLumivexButtonObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexButtonObject::OnMouseOut(ui::Window* wnd, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
@@ -206,12 +205,12 @@ void CLumivexButtonObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) {
   const bool toggled = IsToggle() && m_toggleState != 0;
   if ((toggled && m_visualState == kVisualDown) || (!toggled && m_visualState == kVisualNormal)) return;
   m_visualState = toggled ? kVisualDown : kVisualNormal;
-  if (IObjectHost* host = GetHost()) host->SetObjectCursor(wnd, 0);
+  if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(wnd, 0);
   RedrawObjectNow(wnd, m_rect);
   FireEvent("On Leave", MakeThisPrefix(m_name));
 }
 
-void CLumivexButtonObject::OnLButtonDown(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexButtonObject::OnLButtonDown(ui::Window* wnd, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
@@ -225,7 +224,7 @@ void CLumivexButtonObject::OnLButtonDown(ui::Window* wnd, IObjectHost*, int, int
   RedrawObjectNow(wnd, m_rect);
 }
 
-void CLumivexButtonObject::OnLButtonUp(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexButtonObject::OnLButtonUp(ui::Window* wnd, int, int) {
   if (!m_visible) {
     UpdateVisualState();
     return;
@@ -241,4 +240,4 @@ void CLumivexButtonObject::OnLButtonUp(ui::Window* wnd, IObjectHost*, int, int) 
   FireAndFollowHover(*this, "On Click");
 }
 
-void CLumivexButtonObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }
+void CLumivexButtonObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }

@@ -18,13 +18,16 @@ class CLumivexButtonObject : public CLumivexBaseObject, public IVisualStateRole,
   CLumivexButtonObject();
 
   void Serialize(CArchive& ar) override;
+  bool PlaysOwnSound() const override {
+    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
+  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void ReleaseResources() override;
-  void OnMouseOver(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnMouseOut(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonDown(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonUp(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnRButtonUp(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
+  void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
+  void OnMouseOut(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonDown(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonUp(ui::Window* pPageWnd, int x, int y) override;
+  void OnRButtonUp(ui::Window* pPageWnd, int x, int y) override;
   bool HitTest(lvx::base::Point pt) override;
   ui::Window* GetControlWnd(bool) override { return nullptr; }
 

@@ -10,7 +10,7 @@ CCheckControlObject::CCheckControlObject(int kind, const char* caption, ControlI
   m_kind = kind;
   m_rect = lvx::base::Rect{0, 0, 200, 17};
   m_font.m_height = PointsToFontHeight(10);
-  if (IObjectHost* host = GetHost()) m_readOrder = host->IsRightToLeft() ? 1 : 0;
+  if (IObjectProjectHost* host = ProjectHost()) m_readOrder = host->IsRightToLeft() ? 1 : 0;
   AddDefaultEvents(m_events);
 }
 
@@ -31,7 +31,7 @@ std::uint32_t CCheckControlObject::WindowStyle(bool enabled, int buttonAlignment
 }
 
 bool CCheckControlObject::CreateButton(ui::Window* pageWnd, std::unique_ptr<CCheckControlWindow> window) {
-  m_controlId = AllocateControlId(GetHost(), m_pool);
+  m_controlId = AllocateControlId(ControlHost(), m_pool);
   m_window = std::move(window);
   if (!m_window->Create(m_text, WindowStyle(m_enabled, m_buttonAlignment, m_textAlignment), m_rect, pageWnd,
                         m_controlId)) {
@@ -53,7 +53,7 @@ bool CCheckControlObject::CreateButton(ui::Window* pageWnd, std::unique_ptr<CChe
 
 void CCheckControlObject::ReleaseResources() {
   if (!m_window) return;
-  ReleaseControlId(GetHost(), m_pool, m_controlId);
+  ReleaseControlId(ControlHost(), m_pool, m_controlId);
   std::unique_ptr<CCheckControlWindow> window = std::move(m_window);
   if (window->IsWindow()) window->DestroyWindow();
 }
@@ -89,7 +89,7 @@ void CCheckControlWindow::OnTabKey(bool shiftDown) {
 void CCheckControlWindow::OnMouseEnter() {
   if (m_owner == nullptr) return;
   m_owner->PlayObjectSound(false);
-  if (IObjectHost* host = m_owner->GetHost()) host->SetObjectCursor(GetParent(), m_owner->GetCursor());
+  if (IObjectDisplayHost* host = m_owner->DisplayHost()) host->SetObjectCursor(GetParent(), m_owner->GetCursor());
   m_owner->FireEvent("On Enter", MakeThisPrefix(m_owner->GetName()));
 }
 

@@ -37,6 +37,9 @@ class CCheckControlObject : public CLumivexBaseObject, public IObjectTextRole {
   ~CCheckControlObject() override;
 
   void ReleaseResources() override;
+  bool PlaysOwnSound() const override {
+    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
+  }
   ui::Window* GetControlWnd(bool onlyIfValid) override;
   const std::string& GetObjectText() const override { return m_text; }
   CKTRadioButton* GetButton() const { return m_window.get(); }

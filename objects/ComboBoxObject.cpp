@@ -143,8 +143,9 @@ void CLumivexComboBoxObject::Draw(ui::Window* pPageWnd, ui::DC*, ui::ToolTip*, i
 }
 
 void CLumivexComboBoxObject::CreateControl(ui::Window* pageWnd) {
-  if (pageWnd == nullptr) return;
-  m_controlId = AllocateControlId(GetHost(), &CControlIdPools::m_comboBox);
+  // Never on a parent that is gone: the control would outlive it.
+  if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
+  m_controlId = AllocateControlId(ControlHost(), &CControlIdPools::m_comboBox);
   ui::ComboBoxStyle style;
   style.editable = m_comboStyle == 1;
   style.sort = m_sort != 0;
@@ -153,7 +154,7 @@ void CLumivexComboBoxObject::CreateControl(ui::Window* pageWnd) {
   m_pComboBox = std::make_unique<CKTComboBox>(this, false);
   if (!m_pComboBox->Create(pageWnd, m_rect, m_controlId, style)) {
     m_pComboBox.reset();
-    ReleaseControlId(GetHost(), &CControlIdPools::m_comboBox, m_controlId);
+    ReleaseControlId(ControlHost(), &CControlIdPools::m_comboBox, m_controlId);
     return;
   }
   m_pComboBox->ShowWindow(ui::Show::Hide);
@@ -210,7 +211,7 @@ void CLumivexComboBoxObject::SaveItemsFromControl() {
 void CLumivexComboBoxObject::ReleaseResources() {
   if (!m_pComboBox) return;
   SaveItemsFromControl();
-  ReleaseControlId(GetHost(), &CControlIdPools::m_comboBox, m_controlId);
+  ReleaseControlId(ControlHost(), &CControlIdPools::m_comboBox, m_controlId);
   if (m_pComboBox->IsWindow()) m_pComboBox->DestroyWindow();
   m_pComboBox.reset();
 }

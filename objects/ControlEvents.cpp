@@ -9,7 +9,7 @@ void TabToNextObject(const CLumivexBaseObject& object, bool forward) { TabToNext
 
 void TabToNextObject(IObjectContainer* container, bool forward) {
   if (container == nullptr) return;
-  if (IObjectHost* host = container->GetObjectHost()) host->TabToNextObject(*container, forward);
+  if (IObjectControlHost* host = container->GetObjectHost()) host->TabToNextObject(*container, forward);
 }
 
 KeyModifiers CurrentKeyModifiers() {

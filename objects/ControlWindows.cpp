@@ -4,12 +4,12 @@
 #include "platform/ui/keys.h"
 #include "platform/ui/window.h"
 
-int AllocateControlId(IObjectHost* host, ControlIdPool pool) {
+int AllocateControlId(IObjectControlHost* host, ControlIdPool pool) {
   CControlIdPools* pools = host ? host->GetControlIdPools() : nullptr;
   return pools ? (pools->*pool).Allocate() : -1;
 }
 
-void ReleaseControlId(IObjectHost* host, ControlIdPool pool, int& id) {
+void ReleaseControlId(IObjectControlHost* host, ControlIdPool pool, int& id) {
   if (CControlIdPools* pools = host ? host->GetControlIdPools() : nullptr) (pools->*pool).Release(id);
   id = 0;
 }

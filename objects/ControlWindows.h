@@ -16,9 +16,9 @@ using ControlIdPool = CUniqueWindowIDMgr CControlIdPools::*;
 
 // An id of the host's pool; -1 without a host or with a full pool (the control is made all the
 // same).
-int AllocateControlId(IObjectHost* host, ControlIdPool pool);
+int AllocateControlId(IObjectControlHost* host, ControlIdPool pool);
 // Gives the id back and sets it to 0.
-void ReleaseControlId(IObjectHost* host, ControlIdPool pool, int& id);
+void ReleaseControlId(IObjectControlHost* host, ControlIdPool pool, int& id);
 // Moves a live control to the rectangle (parent client coordinates) when it stands elsewhere;
 // true when it moved.
 bool KeepControlOnRect(ui::Window* control, const lvx::base::Rect& rect);

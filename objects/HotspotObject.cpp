@@ -48,20 +48,20 @@ PointerSounds CLumivexHotspotObject::Sounds() const {
   return {m_highlightSoundMode, m_highlightSoundFile, m_clickSoundMode, m_clickSoundFile};
 }
 
-void CLumivexHotspotObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexHotspotObject::OnMouseOver(ui::Window* wnd, int, int) {
   PointerOver(*this, wnd, Sounds());
 }
 
-void CLumivexHotspotObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexHotspotObject::OnMouseOut(ui::Window* wnd, int, int) {
   PointerOut(*this, wnd, false);
 }
 
-void CLumivexHotspotObject::OnLButtonDown(ui::Window*, IObjectHost*, int, int) {
+void CLumivexHotspotObject::OnLButtonDown(ui::Window*, int, int) {
   PointerDown(*this, Sounds());
 }
 
-void CLumivexHotspotObject::OnLButtonUp(ui::Window*, IObjectHost*, int, int) {
+void CLumivexHotspotObject::OnLButtonUp(ui::Window*, int, int) {
   PointerUp(*this, kVisualHighlight);
 }
 
-void CLumivexHotspotObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }
+void CLumivexHotspotObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }

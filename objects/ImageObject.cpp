@@ -93,8 +93,8 @@ void CLumivexImageObject::LoadImage() {
   if (m_imageFile.empty()) return;
   std::error_code ec;
   std::string path = m_imageFile;
-  if (!std::filesystem::is_regular_file(lvx::base::NativePath(path), ec))
-    path = (GetHost() ? GetHost()->ResolveProjectPath(m_imageFile) : m_imageFile);  // below the runtime's own folder
+  if (!std::filesystem::is_regular_file(lvx::base::NativePath(path), ec))  // below the runtime's folder
+    path = ProjectHost() ? ProjectHost()->ResolveProjectPath(m_imageFile) : m_imageFile;
   if (m_image.LoadFromFile(lvx::base::NativePath(path), true, lvx::image::kTypeUnknown, 0) != ISIMAGE_OK ||
       m_image.IsEmpty())
     return FreeImages();
@@ -154,18 +154,18 @@ PointerSounds CLumivexImageObject::Sounds() const {
   return {m_highlightSoundMode, m_highlightSoundFile, m_clickSoundMode, m_clickSoundFile};
 }
 
-void CLumivexImageObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexImageObject::OnMouseOver(ui::Window* wnd, int, int) {
   PointerOver(*this, wnd, Sounds());
 }
 
-void CLumivexImageObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexImageObject::OnMouseOut(ui::Window* wnd, int, int) {
   PointerOut(*this, wnd, true);
 }
 
-void CLumivexImageObject::OnLButtonDown(ui::Window*, IObjectHost*, int, int) { PointerDown(*this, Sounds()); }
+void CLumivexImageObject::OnLButtonDown(ui::Window*, int, int) { PointerDown(*this, Sounds()); }
 
-void CLumivexImageObject::OnLButtonUp(ui::Window*, IObjectHost*, int, int) {
+void CLumivexImageObject::OnLButtonUp(ui::Window*, int, int) {
   PointerUp(*this, kVisualNormal);
 }
 
-void CLumivexImageObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }
+void CLumivexImageObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }

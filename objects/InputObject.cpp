@@ -25,7 +25,7 @@ ObjectKind DescribeInputKind() {
 CLumivexEditFieldObject::CLumivexEditFieldObject() {
   m_kind = kKindInput;
   m_rect = Rect{0, 0, 200, 23};
-  if (IObjectHost* host = GetHost()) m_readOrder = host->IsRightToLeft() ? 1 : 0;
+  if (IObjectProjectHost* host = ProjectHost()) m_readOrder = host->IsRightToLeft() ? 1 : 0;
   AddDefaultEvents(m_events);
 }
 
@@ -79,7 +79,7 @@ char32_t PromptOf(const std::string& placeholder) {
 void CLumivexEditFieldObject::Draw(ui::Window* pageWnd, ui::DC*, ui::ToolTip*, int) {
   if (!m_window) {
     if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
-    m_controlId = AllocateControlId(GetHost(), &CControlIdPools::m_input);
+    m_controlId = AllocateControlId(ControlHost(), &CControlIdPools::m_input);
     ui::EditStyle style;
     style.multiline = m_multiline == 1;
     style.vscroll = style.multiline && m_vScrollbar != 0;
@@ -128,7 +128,7 @@ void CLumivexEditFieldObject::StoreWindowText() {
 
 void CLumivexEditFieldObject::ReleaseResources() {
   if (!m_window) return;
-  ReleaseControlId(GetHost(), &CControlIdPools::m_input, m_controlId);
+  ReleaseControlId(ControlHost(), &CControlIdPools::m_input, m_controlId);
   // The window goes first, then the object that handled it: no handler of it runs any more.
   std::unique_ptr<CLVXEditField> window = std::move(m_window);
   if (window->IsWindow()) {

@@ -24,7 +24,7 @@ ObjectKind DescribeLabelKind() {
   return kind;
 }
 
-unsigned TextDrawFlags(int alignment, const IObjectHost* host) {
+unsigned TextDrawFlags(int alignment, const IObjectProjectHost* host) {
   unsigned flags = DT_NOPREFIX | DT_EXPANDTABS;
   if (alignment == 1) flags |= DT_CENTER;
   else if (alignment == 2) flags |= DT_RIGHT;
@@ -122,7 +122,7 @@ void CLumivexTextObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, int) {
   const ui::Font flat = MakeDrawingFont(m_font, 0);
   const CTextDrawingState text(dc, flat, colour);
   const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
-  const unsigned flags = TextDrawFlags(m_alignment, GetHost());
+  const unsigned flags = TextDrawFlags(m_alignment, ProjectHost());
   const lvx::base::Size size = TextSizeNow(dc);
   const int W = size.cx, H = size.cy;
   const auto lines = KTFontFit::SplitLines(m_text);
@@ -351,12 +351,13 @@ int CLumivexTextObject::RefitFontHeight(CKTFont font, const std::string& text, c
 
 void CLumivexTextObject::CaptureLayout() {
   CLumivexBaseObject::CaptureLayout();
-  if (IObjectHost* host = GetHost(); host && host->GetViewClientSize()) m_layoutRect = m_rect;
+  if (IObjectLayoutHost* host = LayoutHost(); host && host->GetViewClientSize()) m_layoutRect = m_rect;
 }
 
 void CLumivexTextObject::OnParentResize(int newWidth, int newHeight) {
-  IObjectHost* host = GetHost();
-  if (m_anchors == 0 || host == nullptr || !host->GetViewClientSize()) return;
+  IObjectLayoutHost* layout = LayoutHost();
+  IObjectDisplayHost* host = DisplayHost();
+  if (m_anchors == 0 || host == nullptr || layout == nullptr || !layout->GetViewClientSize()) return;
   const Rect before = m_layoutRect;
   const Rect& ref = m_referenceRect;
   const lvx::base::Size cap = m_capturedPageSize;
@@ -375,15 +376,15 @@ void CLumivexTextObject::OnParentResize(int newWidth, int newHeight) {
   host->InvalidateCurrentContainer(m_rect);
 }
 
-void CLumivexTextObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexTextObject::OnMouseOver(ui::Window* wnd, int, int) {
   TextMouse::Over(*this, wnd, m_highlightSoundMode, m_highlightSoundFile);
 }
-void CLumivexTextObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) { TextMouse::Out(*this, wnd); }
-void CLumivexTextObject::OnLButtonDown(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexTextObject::OnMouseOut(ui::Window* wnd, int, int) { TextMouse::Out(*this, wnd); }
+void CLumivexTextObject::OnLButtonDown(ui::Window* wnd, int, int) {
   TextMouse::Down(*this, wnd, m_clickSoundMode, m_clickSoundFile);
 }
-void CLumivexTextObject::OnLButtonUp(ui::Window* wnd, IObjectHost*, int, int) { TextMouse::Up(*this, wnd); }
-void CLumivexTextObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }
+void CLumivexTextObject::OnLButtonUp(ui::Window* wnd, int, int) { TextMouse::Up(*this, wnd); }
+void CLumivexTextObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }
 
 namespace TextMouse {
 
@@ -393,7 +394,7 @@ void Over(CLumivexBaseObject& o, ui::Window* wnd, int soundMode, const std::stri
     return;
   }
   if (!o.IsEnabled()) return;
-  if (IObjectHost* host = o.GetHost()) host->SetObjectCursor(wnd, o.GetCursor());
+  if (IObjectDisplayHost* host = o.DisplayHost()) host->SetObjectCursor(wnd, o.GetCursor());
   if (o.GetVisualState() == kVisualHighlight || o.GetVisualState() == kVisualDown) return;
   o.SetVisualState(kVisualHighlight);
   o.PlayObjectSound(soundMode, soundFile, false);
@@ -408,7 +409,7 @@ void Out(CLumivexBaseObject& o, ui::Window* wnd) {
   }
   if (!o.IsEnabled() || o.GetVisualState() == kVisualNormal) return;
   o.SetVisualState(kVisualNormal);
-  if (IObjectHost* host = o.GetHost()) host->SetObjectCursor(wnd, 0);
+  if (IObjectDisplayHost* host = o.DisplayHost()) host->SetObjectCursor(wnd, 0);
   RedrawObjectNow(wnd, o.GetRect());
   o.FireEvent("On Leave", MakeThisPrefix(o.GetName()));
 }
@@ -436,7 +437,7 @@ void Up(CLumivexBaseObject& o, ui::Window* wnd) {
   o.FireEvent("On Click", MakeThisPrefix(o.GetName()));
   if (o.IsEnabled()) o.SetVisualState(kVisualHighlight);
   if (o.IsVisible() != visible || o.IsEnabled() != enabled)
-    if (IObjectHost* host = o.GetHost()) host->RefreshHoverState();
+    if (IObjectDisplayHost* host = o.DisplayHost()) host->RefreshHoverState();
 }
 
 }  // namespace TextMouse

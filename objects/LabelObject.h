@@ -17,13 +17,16 @@ class CLumivexTextObject : public CLumivexBaseObject, public IObjectTextRole, pu
   CLumivexTextObject();
 
   void Serialize(CArchive& ar) override;
+  bool PlaysOwnSound() const override {
+    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
+  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void CaptureLayout() override;
-  void OnMouseOver(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnMouseOut(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonDown(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonUp(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnRButtonUp(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
+  void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
+  void OnMouseOut(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonDown(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonUp(ui::Window* pPageWnd, int x, int y) override;
+  void OnRButtonUp(ui::Window* pPageWnd, int x, int y) override;
   void OnParentResize(int newWidth, int newHeight) override;
   ui::Window* GetControlWnd(bool) override { return nullptr; }
   CKTEvent* GetEvent(const std::string& name) const { return FindEvent(name); }
@@ -82,7 +85,7 @@ void Up(CLumivexBaseObject& object, ui::Window* wnd);
 
 // The text flags of the Label and the Paragraph: no prefixes, tabs expanded, the alignment and
 // the project's reading order.
-unsigned TextDrawFlags(int alignment, const IObjectHost* host);
+unsigned TextDrawFlags(int alignment, const IObjectProjectHost* host);
 
 // The Label kind as the kind list enters it.
 ObjectKind DescribeLabelKind();

@@ -62,7 +62,7 @@ void CLVXListBox::OnLButtonDblClk(ui::UINT, ui::Point) {
   const bool visible = owner->IsVisible(), enabled = owner->IsEnabled();
   owner->FireThisEvent("On Double-Click");
   if (owner->IsVisible() != visible || owner->IsEnabled() != enabled) {
-    if (IObjectHost* host = owner->GetHost()) host->RefreshHoverState();
+    if (IObjectDisplayHost* host = owner->DisplayHost()) host->RefreshHoverState();
   }
 }
 
@@ -162,9 +162,9 @@ void CLumivexListBoxObject::Draw(ui::Window* pPageWnd, ui::DC*, ui::ToolTip*, in
 }
 
 void CLumivexListBoxObject::CreateControl(ui::Window* pageWnd) {
-  if (pageWnd == nullptr) return;
-  IObjectHost* host = GetHost();
-  m_controlId = AllocateControlId(host, &CControlIdPools::m_listBox);
+  // Never on a parent that is gone: the control would outlive it.
+  if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
+  m_controlId = AllocateControlId(ControlHost(), &CControlIdPools::m_listBox);
 
   ui::ListBoxStyle style;
   style.checkBoxes = m_listType != 0;
@@ -180,7 +180,7 @@ void CLumivexListBoxObject::CreateControl(ui::Window* pageWnd) {
   else window = std::make_unique<CLVXListBox>(this, false);
   // A window that cannot be made leaves the object without one; the next drawing tries again.
   if (!window->Create(pageWnd, Rect{0, 0, 0, 0}, m_controlId, style)) {
-    ReleaseControlId(host, &CControlIdPools::m_listBox, m_controlId);
+    ReleaseControlId(ControlHost(), &CControlIdPools::m_listBox, m_controlId);
     return;
   }
   window->ShowWindow(ui::Show::Hide);
@@ -229,7 +229,7 @@ bool CLumivexListBoxObject::InsertIntoControl(int position) {
 
 void CLumivexListBoxObject::ReleaseResources() {
   if (!m_pListBox && !m_pCheckListBox) return;
-  ReleaseControlId(GetHost(), &CControlIdPools::m_listBox, m_controlId);
+  ReleaseControlId(ControlHost(), &CControlIdPools::m_listBox, m_controlId);
   for (CLVXListBox* w : {static_cast<CLVXListBox*>(m_pListBox.get()), static_cast<CLVXListBox*>(m_pCheckListBox.get())}) {
     if (w != nullptr && w->IsWindow()) w->DestroyWindow();
   }

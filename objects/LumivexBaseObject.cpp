@@ -13,7 +13,7 @@ const CRuntimeClass CLumivexBaseObject::classCLumivexBaseObject = {"CLumivexBase
                                                                    &CObject::classCObject};
 
 namespace {
-Size InitialPageSize(const IObjectHost& host) {
+Size InitialPageSize(const IObjectLayoutHost& host) {
   Size size = host.GetProjectPageSize();
   if (auto view = host.GetViewClientSize()) size = *view;
   if (auto dialog = host.GetOpenDialogSize(); dialog && dialog->cx != 0 && dialog->cy != 0) size = *dialog;
@@ -30,11 +30,14 @@ CLumivexBaseObject::CLumivexBaseObject() : m_objectId(NextObjectId()) {}
 
 void CLumivexBaseObject::SetContainer(IObjectContainer* pContainer) {
   m_pContainer = pContainer;
-  IObjectHost* host = GetHost();
+  IObjectLayoutHost* host = LayoutHost();
   if (host && m_capturedPageSize.cx == 0 && m_capturedPageSize.cy == 0) m_capturedPageSize = InitialPageSize(*host);
 }
 
-IObjectHost* CLumivexBaseObject::GetHost() const { return m_pContainer ? m_pContainer->GetObjectHost() : nullptr; }
+std::intptr_t CLumivexBaseObject::NotifyContainer(ObjectNoticeCode code, int value, int detail) {
+  if (m_pContainer == nullptr) return kNoNoticeAnswer;
+  return m_pContainer->OnObjectNotice(ObjectNotice{code, m_objectId, value, detail});
+}
 
 CLumivexBaseObject::~CLumivexBaseObject() = default;
 
@@ -58,7 +61,7 @@ void CLumivexBaseObject::Serialize(CArchive& ar) {
     m_referenceRect = m_rect;
     // From the host when the object is in a container already, else when it joins one.
     m_capturedPageSize = Size{};
-    if (IObjectHost* host = GetHost()) {
+    if (IObjectLayoutHost* host = LayoutHost()) {
       m_capturedPageSize = host->GetProjectPageSize();
       if (auto view = host->GetViewClientSize()) m_capturedPageSize = *view;
     }
@@ -83,21 +86,21 @@ void CLumivexBaseObject::Serialize(CArchive& ar) {
 }
 
 void CLumivexBaseObject::Draw(ui::Window*, ui::DC*, ui::ToolTip*, int) {}
-void CLumivexBaseObject::OnMouseOver(ui::Window*, IObjectHost*, int, int) {}
-void CLumivexBaseObject::OnMouseOut(ui::Window*, IObjectHost*, int, int) {}
-void CLumivexBaseObject::OnLButtonDown(ui::Window*, IObjectHost*, int, int) {}
-void CLumivexBaseObject::OnLButtonUp(ui::Window*, IObjectHost*, int, int) {}
-void CLumivexBaseObject::OnLButtonDblClk(ui::Window*, IObjectHost*, int, int) {}
-void CLumivexBaseObject::OnRButtonDown(ui::Window*, IObjectHost*, int, int) {}
-void CLumivexBaseObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) {}
-void CLumivexBaseObject::OnRButtonDblClk(ui::Window*, IObjectHost*, int, int) {}
+void CLumivexBaseObject::OnMouseOver(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnMouseOut(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnLButtonDown(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnLButtonUp(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnLButtonDblClk(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnRButtonDown(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnRButtonUp(ui::Window*, int, int) {}
+void CLumivexBaseObject::OnRButtonDblClk(ui::Window*, int, int) {}
 
 bool CLumivexBaseObject::HitTest(lvx::base::Point pt) {
   return m_visible && m_enabled && m_rect.PtInRect(pt);
 }
 
 void CLumivexBaseObject::CaptureLayout() {
-  IObjectHost* host = GetHost();
+  IObjectLayoutHost* host = LayoutHost();
   if (host == nullptr) return;
   auto size = host->GetScriptOwnerClientSize();
   if (!size) return;
@@ -115,7 +118,7 @@ void CLumivexBaseObject::SetAnchor(int bit, bool on) {
 }
 
 void CLumivexBaseObject::OnParentResize(int newWidth, int newHeight) {
-  IObjectHost* host = GetHost();
+  IObjectDisplayHost* host = DisplayHost();
   if (m_anchors == 0 || host == nullptr) return;
   const int dx = newWidth - m_capturedPageSize.cx;
   const int dy = newHeight - m_capturedPageSize.cy;
@@ -149,7 +152,7 @@ std::string CLumivexBaseObject::GetContainerName() const {
 }
 
 void CLumivexBaseObject::FireEvent(const std::string& eventName, const std::string& prefix) {
-  IObjectHost* host = GetHost();
+  IObjectScriptHost* host = ScriptHost();
   if (host == nullptr) return;
   const std::string script = GetEventScript(eventName);
   if (script.empty()) return;
@@ -163,7 +166,7 @@ void CLumivexBaseObject::FireRightClick() { FireEvent("On Right-Click", ThisPref
 
 void CLumivexBaseObject::ApplySkin() {
   ui::Window* control = GetControlWnd(true);
-  IObjectHost* host = GetHost();
+  IObjectDisplayHost* host = DisplayHost();
   if (control != nullptr && host != nullptr) host->SkinWindow(control);
 }
 
@@ -184,7 +187,7 @@ void CLumivexBaseObject::SetEnabled(bool enabled) {
 }
 
 void CLumivexBaseObject::PlayObjectSound(int mode, const std::string& ownFile, bool click) const {
-  IObjectHost* host = GetHost();
+  IObjectProjectHost* host = ProjectHost();
   if (host == nullptr || (mode != kSoundStandard && mode != kSoundOwnFile)) return;
   const std::string name = mode == kSoundStandard ? host->GetStandardSound(click) : ownFile;
   if (name.empty()) return;

@@ -70,14 +70,14 @@ class CLumivexBaseObject : public CObject {
   virtual void ReservedHook(ui::Window*, ui::DC*, ui::ToolTip*, int) {}
   virtual void ReleaseResources() {}
   virtual void CaptureLayout();
-  virtual void OnMouseOver(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
-  virtual void OnMouseOut(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
-  virtual void OnLButtonDown(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
-  virtual void OnLButtonUp(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
-  virtual void OnLButtonDblClk(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
-  virtual void OnRButtonDown(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
-  virtual void OnRButtonUp(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
-  virtual void OnRButtonDblClk(ui::Window* pPageWnd, IObjectHost* pHost, int x, int y);
+  virtual void OnMouseOver(ui::Window* pPageWnd, int x, int y);
+  virtual void OnMouseOut(ui::Window* pPageWnd, int x, int y);
+  virtual void OnLButtonDown(ui::Window* pPageWnd, int x, int y);
+  virtual void OnLButtonUp(ui::Window* pPageWnd, int x, int y);
+  virtual void OnLButtonDblClk(ui::Window* pPageWnd, int x, int y);
+  virtual void OnRButtonDown(ui::Window* pPageWnd, int x, int y);
+  virtual void OnRButtonUp(ui::Window* pPageWnd, int x, int y);
+  virtual void OnRButtonDblClk(ui::Window* pPageWnd, int x, int y);
   virtual bool HitTest(lvx::base::Point pt);
   // Has the control window skinned (nothing without a control).
   virtual void ApplySkin();
@@ -138,8 +138,20 @@ class CLumivexBaseObject : public CObject {
   // container's host.
   void SetContainer(IObjectContainer* pContainer);
   IObjectContainer* GetContainer() const { return m_pContainer; }
-  // The host of the container; null without one.
-  IObjectHost* GetHost() const;
+  // The roles of the container's host (objects/ObjectHost.h); null without a host. A kind asks
+  // for the roles it uses and sees no other.
+  IObjectLayoutHost* LayoutHost() const { return ContainerHost(); }
+  IObjectScriptHost* ScriptHost() const { return ContainerHost(); }
+  IObjectDisplayHost* DisplayHost() const { return ContainerHost(); }
+  IObjectProjectHost* ProjectHost() const { return ContainerHost(); }
+  IObjectControlHost* ControlHost() const { return ContainerHost(); }
+  IObjectPluginHost* PluginHost() const { return ContainerHost(); }
+  // Tells the container what happened to this object (objects/ObjectNotice.h), on the UI
+  // thread; the answer is the notice's, kNoNoticeAnswer outside a container.
+  std::intptr_t NotifyContainer(ObjectNoticeCode code, int value = 0, int detail = 0);
+  // A kOwnEvent notice handed back by the container while the object is still in it (news the
+  // kind posted with PostObjectNotice or sent itself); the kinds that give such news answer it.
+  virtual void OnOwnNotice(int value, int detail) {}
   // Unique for the run: host windows keep this, not the address, across script runs.
   std::uint64_t GetObjectId() const { return m_objectId; }
   std::string GetContainerName() const;
@@ -148,6 +160,10 @@ class CLumivexBaseObject : public CObject {
   // (click): nothing, the project's standard sound, or the object's own file.
   enum SoundMode { kSoundNone = 0, kSoundStandard = 1, kSoundOwnFile = 2 };
   void PlayObjectSound(int mode, const std::string& ownFile, bool click) const;
+  // Whether the object plays a sound file of its own (the project's standard sounds aside):
+  // start-up starts sound for a project whose objects do.
+  virtual bool PlaysOwnSound() const { return false; }
+  static bool IsOwnSound(int mode, const std::string& ownFile) { return mode == kSoundOwnFile && !ownFile.empty(); }
 
  protected:
   void SetAnchor(int bit, bool on);
@@ -172,4 +188,7 @@ class CLumivexBaseObject : public CObject {
   bool m_dirty = false;
   IObjectContainer* m_pContainer = nullptr;
   std::uint64_t m_objectId;
+
+ private:
+  IObjectHost* ContainerHost() const { return m_pContainer ? m_pContainer->GetObjectHost() : nullptr; }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "objects/LumivexBaseObject.h"
+#include "objects/ObjectHost.h"
 #include "objects/ObjectKind.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
@@ -146,6 +147,10 @@ void CObjectContainer::MoveFocusByTabOrder(bool forward) {
   } while (index != start);
 }
 
+std::intptr_t IObjectContainer::OnObjectNotice(const ObjectNotice& notice) {
+  IObjectHost* host = GetObjectHost();
+  return host ? host->OnObjectNotice(*this, notice) : kNoNoticeAnswer;
+}
 
 void CObjectContainer::SetObjectHost(IObjectHost* host) {
   m_pHost = host;

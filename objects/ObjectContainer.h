@@ -14,6 +14,7 @@
 
 class CLumivexBaseObject;
 class IObjectHost;
+struct ObjectNotice;
 
 using ObjectList = std::vector<std::unique_ptr<CLumivexBaseObject>>;
 
@@ -28,6 +29,9 @@ class IObjectContainer {
   // An event of the container or of one of its objects starts and ends (see the deletion rule).
   virtual void BeginObjectDispatch() {}
   virtual void EndObjectDispatch() {}
+  // The one road of an object's notices (objects/ObjectNotice.h): handed to the host, where core
+  // answers them; kNoNoticeAnswer without a host.
+  virtual std::intptr_t OnObjectNotice(const ObjectNotice& notice);
 };
 
 // Holds a container's dispatch open for its lifetime; nothing for a null container.

@@ -13,8 +13,8 @@
 using lvx::base::Point;
 
 CObjectInputRouter::CObjectInputRouter(ui::Window& host, std::function<CObjectContainer*()> container,
-                                       IObjectHost* objectHost, Options options)
-    : m_host(host), m_container(std::move(container)), m_objectHost(objectHost), m_options(options) {}
+                                       Options options)
+    : m_host(host), m_container(std::move(container)), m_options(options) {}
 
 CObjectInputRouter::~CObjectInputRouter() = default;
 
@@ -95,12 +95,12 @@ void CObjectInputRouter::UpdateHover(Point p) {
   CLumivexBaseObject* hit = FindObjectAt(p);
   container->ForEachObject(
       [&](CLumivexBaseObject& object) {
-        if (&object != hit) object.OnMouseOut(&m_host, m_objectHost, p.x, p.y);
+        if (&object != hit) object.OnMouseOut(&m_host, p.x, p.y);
         return true;
       },
       true);
   if (hit != nullptr && container->HoldsObject(hit))
-    hit->OnMouseOver(&m_host, m_objectHost, p.x, p.y);
+    hit->OnMouseOver(&m_host, p.x, p.y);
   else if (hit == nullptr)
     m_host.SetCursor(ui::Cursor::Arrow);
 }
@@ -114,7 +114,7 @@ bool CObjectInputRouter::PressLeft(Point p) {
       [&](CLumivexBaseObject& object) {
         if (HitTestObject(object, p)) {
           m_pressed.push_back(object.GetObjectId());
-          object.OnLButtonDown(&m_host, m_objectHost, p.x, p.y);
+          object.OnLButtonDown(&m_host, p.x, p.y);
           taken = true;
         } else if (IObjectScrollBars* bars = BarsOf(object);
                    bars && object.IsVisible() && object.IsEnabled() &&
@@ -138,7 +138,7 @@ void CObjectInputRouter::ReleaseLeft(Point p) {
         if (HitTestObject(object, p)) {
           // The click goes only to an object that also took the press.
           if (std::find(pressed.begin(), pressed.end(), object.GetObjectId()) != pressed.end())
-            object.OnLButtonUp(&m_host, m_objectHost, p.x, p.y);
+            object.OnLButtonUp(&m_host, p.x, p.y);
         } else if (IObjectScrollBars* bars = BarsOf(object);
                    bars && object.IsVisible() && object.IsEnabled() &&
                    (bars->GetVScrollBarRect().PtInRect(p) ||
@@ -161,9 +161,9 @@ void CObjectInputRouter::ClickRight(Point p, bool press) {
   if (hit == nullptr) return;
   m_pressed.push_back(hit->GetObjectId());
   if (press)
-    hit->OnRButtonDown(&m_host, m_objectHost, p.x, p.y);
+    hit->OnRButtonDown(&m_host, p.x, p.y);
   else
-    hit->OnRButtonUp(&m_host, m_objectHost, p.x, p.y);
+    hit->OnRButtonUp(&m_host, p.x, p.y);
 }
 
 bool CObjectInputRouter::Wheel(Point p, int delta) {

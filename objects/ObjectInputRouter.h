@@ -19,7 +19,6 @@
 
 class CLumivexBaseObject;
 class CObjectContainer;
-class IObjectHost;
 class IObjectScrollBars;
 namespace ui {
 class Window;
@@ -45,9 +44,8 @@ class CObjectInputRouter {
   };
 
   // `container` answers the container the window shows now (null: none); it is asked at every
-  // event, so a page change needs no call. `objectHost` is handed to the object handlers.
-  CObjectInputRouter(ui::Window& host, std::function<CObjectContainer*()> container, IObjectHost* objectHost,
-                     Options options);
+  // event, so a page change needs no call.
+  CObjectInputRouter(ui::Window& host, std::function<CObjectContainer*()> container, Options options);
   ~CObjectInputRouter();
   CObjectInputRouter(const CObjectInputRouter&) = delete;
   CObjectInputRouter& operator=(const CObjectInputRouter&) = delete;
@@ -112,7 +110,6 @@ class CObjectInputRouter {
 
   ui::Window& m_host;
   std::function<CObjectContainer*()> m_container;
-  IObjectHost* m_objectHost;
   Options m_options;
   // Pressed since the last left release, by identity, in the container they were pressed in.
   std::vector<std::uint64_t> m_pressed;

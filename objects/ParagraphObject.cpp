@@ -122,7 +122,7 @@ void CLumivexParagraphObject::LoadScrollBarSkin() {
   std::error_code ec;
   std::string path = m_skinFile;
   if (!std::filesystem::is_regular_file(lvx::base::NativePath(path), ec)) {
-    IObjectHost* host = GetHost();
+    IObjectProjectHost* host = ProjectHost();
     path = lvx::base::JoinPath(host ? host->GetPluginFolder() : std::string(), "sb_" + m_skinFile + ".png");
     if (!std::filesystem::is_regular_file(lvx::base::NativePath(path), ec)) return;
   }
@@ -161,7 +161,7 @@ void CLumivexParagraphObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, i
     const CTextDrawingState text(
         dc, MakeDrawingFont(m_font, 0),
         TextColourForState(m_visualState, m_colorNormal, m_colorHighlight, m_colorDown, m_colorDisabled));
-    unsigned flags = TextDrawFlags(m_alignment, GetHost());
+    unsigned flags = TextDrawFlags(m_alignment, ProjectHost());
     if (m_scrollHorizontal == 2) flags |= DT_WORDBREAK;
     LayoutAndPaint(dc, m_rect, m_text, flags);
   }
@@ -428,8 +428,8 @@ void CLumivexParagraphObject::ScrollByLines(int lines) {
   m_v.pos = std::max(0, std::min(m_v.pos, std::max(0, m_v.max - m_v.page)));
 }
 
-int CLumivexParagraphObject::CapturedPart(ui::Window* pageWnd) const {
-  return static_cast<int>(pageWnd->SendMessage(WM_KT_SCROLLQUERY, 0, 0));
+int CLumivexParagraphObject::CapturedPart() {
+  return static_cast<int>(NotifyContainer(ObjectNoticeCode::kScrollQuery));
 }
 
 void CLumivexParagraphObject::Invalidate(ui::Window* pageWnd) const {
@@ -439,8 +439,7 @@ void CLumivexParagraphObject::Invalidate(ui::Window* pageWnd) const {
 void CLumivexParagraphObject::OnScrollBarLButtonDown(ui::Window* pageWnd, int x, int y) {
   if (pageWnd == nullptr) return;
   const Point p{x, y};
-  const auto self = reinterpret_cast<ui::WPARAM>(static_cast<CLumivexBaseObject*>(this));
-  auto capture = [&](int part) { pageWnd->SendMessage(WM_KT_SCROLLCAPTURE, self, part); };
+  auto capture = [&](int part) { NotifyContainer(ObjectNoticeCode::kScrollCapture, part); };
   // Paging moves by a page less one line, and at least one line, the way the user points.
   const int vStep = std::max(m_v.page - 1, 1), hStep = std::max(m_h.page - 1, 1);
   if (m_v.shown && m_v.bar.PtInRect(p)) {
@@ -496,14 +495,14 @@ void CLumivexParagraphObject::OnScrollBarLButtonDown(ui::Window* pageWnd, int x,
 
 void CLumivexParagraphObject::OnScrollBarLButtonUp(ui::Window* pageWnd) {
   if (pageWnd == nullptr) return;
-  pageWnd->SendMessage(WM_KT_SCROLLRELEASE, 0, 0);
+  NotifyContainer(ObjectNoticeCode::kScrollRelease);
   m_pressed = {};
   Invalidate(pageWnd);
 }
 
 void CLumivexParagraphObject::OnScrollBarMouseMove(ui::Window* pageWnd, int x, int y) {
   if (pageWnd == nullptr) return;
-  const int part = CapturedPart(pageWnd);
+  const int part = CapturedPart();
   // A track of no length leaves the position where it is.
   if (part == 0) {
     const int track = m_v.highBox.top - m_v.lowBox.bottom;
@@ -525,8 +524,8 @@ void CLumivexParagraphObject::OnScrollRepeat(ui::Window* pageWnd) {
   const Point p = pageWnd->ScreenToClient(ui::GetCursorPos());
   m_pressed = {};
   const int vStep = std::max(m_v.page - 1, 1), hStep = std::max(m_h.page - 1, 1);
-  auto release = [&] { pageWnd->SendMessage(WM_KT_SCROLLRELEASE, 0, 0); };
-  switch (CapturedPart(pageWnd)) {
+  auto release = [&] { NotifyContainer(ObjectNoticeCode::kScrollRelease); };
+  switch (CapturedPart()) {
     case 1:
       if (m_v.lowBox.PtInRect(p)) {
         m_v.pos -= 1;
@@ -580,12 +579,12 @@ void CLumivexParagraphObject::OnScrollRepeat(ui::Window* pageWnd) {
   Invalidate(pageWnd);
 }
 
-void CLumivexParagraphObject::OnMouseOver(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexParagraphObject::OnMouseOver(ui::Window* wnd, int, int) {
   TextMouse::Over(*this, wnd, m_highlightSoundMode, m_highlightSoundFile);
 }
-void CLumivexParagraphObject::OnMouseOut(ui::Window* wnd, IObjectHost*, int, int) { TextMouse::Out(*this, wnd); }
-void CLumivexParagraphObject::OnLButtonDown(ui::Window* wnd, IObjectHost*, int, int) {
+void CLumivexParagraphObject::OnMouseOut(ui::Window* wnd, int, int) { TextMouse::Out(*this, wnd); }
+void CLumivexParagraphObject::OnLButtonDown(ui::Window* wnd, int, int) {
   TextMouse::Down(*this, wnd, m_clickSoundMode, m_clickSoundFile);
 }
-void CLumivexParagraphObject::OnLButtonUp(ui::Window* wnd, IObjectHost*, int, int) { TextMouse::Up(*this, wnd); }
-void CLumivexParagraphObject::OnRButtonUp(ui::Window*, IObjectHost*, int, int) { FireRightClick(); }
+void CLumivexParagraphObject::OnLButtonUp(ui::Window* wnd, int, int) { TextMouse::Up(*this, wnd); }
+void CLumivexParagraphObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }

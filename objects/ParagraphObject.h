@@ -25,12 +25,15 @@ class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollB
   ~CLumivexParagraphObject() override;
 
   void Serialize(CArchive& ar) override;
+  bool PlaysOwnSound() const override {
+    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
+  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
-  void OnMouseOver(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnMouseOut(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonDown(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonUp(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnRButtonUp(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
+  void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
+  void OnMouseOut(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonDown(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonUp(ui::Window* pPageWnd, int x, int y) override;
+  void OnRButtonUp(ui::Window* pPageWnd, int x, int y) override;
   bool HitTest(lvx::base::Point pt) override;
   ui::Window* GetControlWnd(bool) override { return nullptr; }
   CKTEvent* GetEvent(const std::string& name) const { return FindEvent(name); }
@@ -98,7 +101,7 @@ class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollB
   void PaintArrow(ui::DC* dc, const lvx::base::Rect& box, int arrow, bool pressed);
   void PaintTile(ui::DC* dc, int tile, lvx::base::Point at, const lvx::base::Rect* clip = nullptr);
   void ClampPositions();
-  int CapturedPart(ui::Window* pageWnd) const;
+  int CapturedPart();
   void Invalidate(ui::Window* pageWnd) const;
 
   CTextMeasureCache m_measures;

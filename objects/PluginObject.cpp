@@ -55,12 +55,12 @@ void CLumivexPluginObject::Serialize(CArchive& ar) {
 }
 
 CKTDLLPluginManager* CLumivexPluginObject::Manager() const {
-  IObjectHost* host = GetHost();
+  IObjectPluginHost* host = PluginHost();
   return host ? host->GetPluginManager() : nullptr;
 }
 
 std::string CLumivexPluginObject::GetPluginPath() const {
-  IObjectHost* host = GetHost();
+  IObjectProjectHost* host = ProjectHost();
   return lvx::base::JoinPath(host ? host->GetPluginFolder() : std::string(), m_pluginFile);
 }
 
@@ -86,7 +86,7 @@ bool CLumivexPluginObject::LoadPlugin() {
   if (!plugin) return false;
   if (!plugin->IsVersionSupported()) {
     // Built for another interface (#4) or saying none (#3): refused and never called.
-    if (IObjectHost* host = GetHost(); host && plugin->TakeFirstRefusal())
+    if (IObjectPluginHost* host = PluginHost(); host && plugin->TakeFirstRefusal())
       host->ReportPluginLoadFailure(plugin->GetPath(), plugin->GetSDKVersion() < 0 ? 3 : 4);
     return false;
   }
@@ -108,7 +108,7 @@ bool CLumivexPluginObject::LoadPlugin() {
     const std::string arguments(info.arguments, strnlen(info.arguments, sizeof info.arguments));
     if (!FindEvent(name)) m_events.push_back(std::make_unique<CKTEvent>(name, std::string(), arguments));
   }
-  if (IObjectHost* host = GetHost(); host && ops.register_functions) {
+  if (IObjectPluginHost* host = PluginHost(); host && ops.register_functions) {
     if (lua_State* L = host->GetScriptState()) {
       ops.register_functions(m_instance, L);
       lua_settop(L, 0);
@@ -120,7 +120,7 @@ bool CLumivexPluginObject::LoadPlugin() {
 
 bool CLumivexPluginObject::RegisterPluginFunctions() {
   CKTDLLPluginManager* manager = Manager();
-  IObjectHost* host = GetHost();
+  IObjectPluginHost* host = PluginHost();
   if (!manager || m_pluginFile.empty() || !host) return false;
   CKTDLLPlugin* plugin = manager->GetPlugin(GetPluginPath());
   if (!plugin) return false;
@@ -186,21 +186,21 @@ void CLumivexPluginObject::Forward(MouseSlot slot, ui::Window* pageWnd, int x, i
   if (m_instance && slot) slot(m_instance, HandleOf(pageWnd), x, y, PluginRect(m_rect));
 }
 
-void CLumivexPluginObject::OnMouseOver(ui::Window* pageWnd, IObjectHost*, int x, int y) {
+void CLumivexPluginObject::OnMouseOver(ui::Window* pageWnd, int x, int y) {
   if (!m_visible) {
     m_visualState = kVisualNormal;
     return;
   }
   if (!m_enabled || !m_instance) return;
   if (Asks(m_instance->ops->uses_object_cursor))
-    if (IObjectHost* host = GetHost()) host->SetObjectCursor(pageWnd, m_cursor);
+    if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(pageWnd, m_cursor);
   if (m_visualState == kVisualDown || m_visualState == kVisualHighlight) return;
   m_visualState = kVisualHighlight;
   if (Asks(m_instance->ops->uses_object_sounds)) PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
   Forward(m_instance->ops->mouse_over, pageWnd, x, y);
 }
 
-void CLumivexPluginObject::OnMouseOut(ui::Window* pageWnd, IObjectHost*, int x, int y) {
+void CLumivexPluginObject::OnMouseOut(ui::Window* pageWnd, int x, int y) {
   if (!m_visible) {
     m_visualState = kVisualNormal;
     return;
@@ -210,24 +210,24 @@ void CLumivexPluginObject::OnMouseOut(ui::Window* pageWnd, IObjectHost*, int x, 
   if (m_instance) Forward(m_instance->ops->mouse_out, pageWnd, x, y);
 }
 
-void CLumivexPluginObject::OnLButtonDown(ui::Window*, IObjectHost*, int, int) {
+void CLumivexPluginObject::OnLButtonDown(ui::Window*, int, int) {
   if (m_instance && Asks(m_instance->ops->uses_object_sounds))
     PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
 }
 
-void CLumivexPluginObject::OnLButtonUp(ui::Window* w, IObjectHost*, int x, int y) {
+void CLumivexPluginObject::OnLButtonUp(ui::Window* w, int x, int y) {
   if (m_instance) Forward(m_instance->ops->lbutton_up, w, x, y);
 }
-void CLumivexPluginObject::OnLButtonDblClk(ui::Window* w, IObjectHost*, int x, int y) {
+void CLumivexPluginObject::OnLButtonDblClk(ui::Window* w, int x, int y) {
   if (m_instance) Forward(m_instance->ops->lbutton_dblclk, w, x, y);
 }
-void CLumivexPluginObject::OnRButtonDown(ui::Window* w, IObjectHost*, int x, int y) {
+void CLumivexPluginObject::OnRButtonDown(ui::Window* w, int x, int y) {
   if (m_instance) Forward(m_instance->ops->rbutton_down, w, x, y);
 }
-void CLumivexPluginObject::OnRButtonUp(ui::Window* w, IObjectHost*, int x, int y) {
+void CLumivexPluginObject::OnRButtonUp(ui::Window* w, int x, int y) {
   if (m_instance) Forward(m_instance->ops->rbutton_up, w, x, y);
 }
-void CLumivexPluginObject::OnRButtonDblClk(ui::Window* w, IObjectHost*, int x, int y) {
+void CLumivexPluginObject::OnRButtonDblClk(ui::Window* w, int x, int y) {
   if (m_instance) Forward(m_instance->ops->rbutton_dblclk, w, x, y);
 }
 

@@ -22,16 +22,19 @@ class CLumivexPluginObject : public CLumivexBaseObject, public IResizedWindowRol
   ~CLumivexPluginObject() override;
 
   void Serialize(CArchive& ar) override;
+  bool PlaysOwnSound() const override {
+    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
+  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void ReleaseResources() override;
-  void OnMouseOver(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnMouseOut(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonDown(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonUp(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnLButtonDblClk(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnRButtonDown(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnRButtonUp(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
-  void OnRButtonDblClk(ui::Window* pPageWnd, IObjectHost* pDoc, int x, int y) override;
+  void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
+  void OnMouseOut(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonDown(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonUp(ui::Window* pPageWnd, int x, int y) override;
+  void OnLButtonDblClk(ui::Window* pPageWnd, int x, int y) override;
+  void OnRButtonDown(ui::Window* pPageWnd, int x, int y) override;
+  void OnRButtonUp(ui::Window* pPageWnd, int x, int y) override;
+  void OnRButtonDblClk(ui::Window* pPageWnd, int x, int y) override;
   ui::Window* GetControlWnd(bool onlyIfValid) override;
   void OnParentResize(int newWidth, int newHeight) override;
   // The flags reach the plug-in when it has an instance: the visible flag through its show

@@ -69,7 +69,7 @@ void CLumivexProgressObject::Serialize(CArchive& ar) {
 void CLumivexProgressObject::Draw(ui::Window* pageWnd, ui::DC*, ui::ToolTip*, int) {
   if (!m_control) {
     if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
-    m_controlId = AllocateControlId(GetHost(), &CControlIdPools::m_progress);
+    m_controlId = AllocateControlId(ControlHost(), &CControlIdPools::m_progress);
     m_control = std::make_unique<CKTProgressCtrl>(m_useCustomColors);
     if (!m_control->Create(pageWnd, m_rect, m_controlId, m_style == 1, m_orientation == 1, true, !m_useCustomColors)) {
       ReleaseResources();
@@ -98,7 +98,7 @@ void CLumivexProgressObject::ShowControl(bool show) {
 
 void CLumivexProgressObject::ReleaseResources() {
   if (!m_control) return;
-  ReleaseControlId(GetHost(), &CControlIdPools::m_progress, m_controlId);
+  ReleaseControlId(ControlHost(), &CControlIdPools::m_progress, m_controlId);
   std::unique_ptr<CKTProgressCtrl> control = std::move(m_control);
   control->m_owner = nullptr;
   if (control->IsWindow()) control->DestroyWindow();

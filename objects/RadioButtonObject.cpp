@@ -98,15 +98,9 @@ CLVXRadioButton::CLVXRadioButton(CLumivexRadioButtonObject* owner) : CCheckContr
 
 void CLVXRadioButton::ApplyCheck() {
   if (GetCheck() != 0 || m_owner == nullptr) return;
-  if (ui::Window* parent = GetParent())
-    parent->SendMessage(WM_KT_RADIOCHECKED,
-                        static_cast<ui::WPARAM>(reinterpret_cast<std::uintptr_t>(static_cast<CLumivexBaseObject*>(m_owner))),
-                        0);
+  m_owner->NotifyContainer(ObjectNoticeCode::kRadioChecked);
 }
 
 void CLVXRadioButton::OnArrowKey(ui::UINT vk) {
-  if (m_owner == nullptr) return;
-  if (ui::Window* parent = GetParent())
-    parent->SendMessage(WM_KT_RADIOARROWKEY, vk,
-                        static_cast<ui::LPARAM>(reinterpret_cast<std::uintptr_t>(static_cast<CLumivexBaseObject*>(m_owner))));
+  if (m_owner != nullptr) m_owner->NotifyContainer(ObjectNoticeCode::kRadioArrowKey, static_cast<int>(vk));
 }

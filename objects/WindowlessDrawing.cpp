@@ -119,5 +119,5 @@ void FireAndFollowHover(CLumivexBaseObject& object, const std::string& event) {
   const bool visible = object.IsVisible(), enabled = object.IsEnabled();
   object.FireEvent(event, MakeThisPrefix(object.GetName()));
   if (object.IsVisible() != visible || object.IsEnabled() != enabled)
-    if (IObjectHost* host = object.GetHost()) host->RefreshHoverState();
+    if (IObjectDisplayHost* host = object.DisplayHost()) host->RefreshHoverState();
 }

@@ -16,7 +16,7 @@ bool ShownOrReset(CLumivexBaseObject& object) {
 
 void PointerOver(CLumivexBaseObject& object, ui::Window* pageWnd, const PointerSounds& sounds) {
   if (!ShownOrReset(object)) return;
-  if (IObjectHost* host = object.GetHost()) host->SetObjectCursor(pageWnd, object.GetCursor());
+  if (IObjectDisplayHost* host = object.DisplayHost()) host->SetObjectCursor(pageWnd, object.GetCursor());
   if (object.GetVisualState() == kVisualDown || object.GetVisualState() == kVisualHighlight) return;
   object.SetVisualState(kVisualHighlight);
   object.PlayObjectSound(sounds.highlightMode, sounds.highlightFile, false);
@@ -28,7 +28,7 @@ void PointerOut(CLumivexBaseObject& object, ui::Window* pageWnd, bool resetCurso
   if (object.GetVisualState() == kVisualNormal) return;
   object.SetVisualState(kVisualNormal);
   if (resetCursor)
-    if (IObjectHost* host = object.GetHost()) host->SetObjectCursor(pageWnd, 0);
+    if (IObjectDisplayHost* host = object.DisplayHost()) host->SetObjectCursor(pageWnd, 0);
   object.FireEvent("On Leave", MakeThisPrefix(object.GetName()));
 }
 
@@ -46,5 +46,5 @@ void PointerUp(CLumivexBaseObject& object, int stateDuringClick) {
   object.FireEvent("On Click", MakeThisPrefix(object.GetName()));
   object.SetVisualState(kVisualHighlight);
   if (object.IsVisible() != visible || object.IsEnabled() != enabled)
-    if (IObjectHost* host = object.GetHost()) host->RefreshHoverState();
+    if (IObjectDisplayHost* host = object.DisplayHost()) host->RefreshHoverState();
 }

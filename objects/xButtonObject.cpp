@@ -37,7 +37,7 @@ void CxButton::OnRightClicked() {
 
 void CxButton::OnMouseEnter() {
   if (m_pOwner == nullptr) return;
-  if (IObjectHost* host = m_pOwner->GetHost()) host->SetObjectCursor(this, m_pOwner->GetCursor());
+  if (IObjectDisplayHost* host = m_pOwner->DisplayHost()) host->SetObjectCursor(this, m_pOwner->GetCursor());
   m_pOwner->PlaySound(false);
   m_pOwner->FireEvent("On Enter", ThisPrefix(m_pOwner->GetName()));
 }
@@ -123,7 +123,7 @@ void CLumivexxButtonObject::SetText(const std::string& text, bool apply) {
 void CLumivexxButtonObject::SetButtonImage(const std::string& path) {
   m_imageFile = path;
   if (IsControlValid()) {
-    IObjectHost* host = GetHost();
+    IObjectProjectHost* host = ProjectHost();
     m_button->SetImage(path.empty() ? path : host ? host->ResolveProjectPath(path) : path);
   }
 }
@@ -173,7 +173,7 @@ void CLumivexxButtonObject::ApplyProperties() {
   b.SetButtonFont(font);
   b.SetTextColor(m_textColor);
   b.SetMarkup(m_markup != 0);
-  IObjectHost* host = GetHost();
+  IObjectProjectHost* host = ProjectHost();
   b.SetImage(m_imageFile.empty() ? m_imageFile : host ? host->ResolveProjectPath(m_imageFile) : m_imageFile);
   b.SetTextAlignment(AlignmentToButtonStyle(m_textAlignment));
   b.SetImageAlignment(AlignmentToButtonStyle(m_imageAlignment));

@@ -40,6 +40,9 @@ class CLumivexxButtonObject : public CLumivexBaseObject {
   ~CLumivexxButtonObject() override;
 
   void Serialize(CArchive& ar) override;
+  bool PlaysOwnSound() const override {
+    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
+  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void ReleaseResources() override;
   ui::Window* GetControlWnd(bool onlyIfValid) override;

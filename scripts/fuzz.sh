@@ -4,13 +4,15 @@
 # corpus entries, crash inputs and logs go to an output folder outside the checkout, never into
 # the repository.
 #
-# Usage: scripts/fuzz.sh [-t seconds] [-o folder] [-b build-folder] [-j build-jobs] [-p] [-l] [target...]
-#                        [-- libFuzzer arguments]
+# Usage: scripts/fuzz.sh [-t seconds] [-o folder] [-b build-folder] [-j build-jobs] [-p | -P n] [-l]
+#                        [target...] [-- libFuzzer arguments]
 #   -t  seconds per target (default 60)
 #   -o  output folder (default: a new temporary folder); it must lie outside the checkout
-#   -b  build folder (default build-fuzz, ignored by git)
+#   -b  build folder (default build-fuzz, ignored by git); a folder already configured with
+#       LUMIVEX_FUZZ=ON (the test build of scripts/test.sh) is used as it is
 #   -j  build jobs (default 3)
-#   -p  run the targets in parallel instead of one after the other
+#   -p  run all the targets at once instead of one after the other
+#   -P  run n targets at a time
 #   -l  list the targets and exit
 # The exit code is 1 when any target failed; the report names its crash input and log.
 set -euo pipefail
@@ -25,7 +27,8 @@ while [ $# -gt 0 ]; do
     -o) out=$2; shift 2 ;;
     -b) build=$2; shift 2 ;;
     -j) jobs=$2; shift 2 ;;
-    -p) parallel=1; shift ;;
+    -p) parallel=1000; shift ;;
+    -P) parallel=$2; shift 2 ;;
     -l) list=1; shift ;;
     -h|--help) awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     --) shift; extra=("$@"); break ;;
@@ -34,6 +37,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$seconds" in ''|*[!0-9]*) echo "fuzz.sh: -t needs a whole number of seconds" >&2; exit 2 ;; esac
+case "$parallel" in ''|*[!0-9]*) echo "fuzz.sh: -P needs a whole number" >&2; exit 2 ;; esac
 
 all=()
 for src in tests/fuzz/*.cpp; do all+=("$(basename "$src" .cpp)"); done
@@ -52,8 +56,10 @@ else
 fi
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (scripts/install-deps.sh)" >&2; exit 2; }
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DLUMIVEX_FUZZ=ON -DLUMIVEX_TESTS=OFF >"$out/build.log" 2>&1 \
-  || { tail -30 "$out/build.log"; exit 2; }
+if ! grep -qs '^LUMIVEX_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DLUMIVEX_FUZZ=ON -DLUMIVEX_TESTS=OFF >"$out/build.log" 2>&1 \
+    || { tail -30 "$out/build.log"; exit 2; }
+fi
 build_targets=()
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
 cmake --build "$build" -j"$jobs" --target "${build_targets[@]}" >>"$out/build.log" 2>&1 \
@@ -79,8 +85,13 @@ run_one() {
 }
 
 echo "fuzzing ${targets[*]} for $seconds s each; output in $out"
-if [ "$parallel" = 1 ]; then
-  for t in "${targets[@]}"; do run_one "$t" & done
+if [ "$parallel" -gt 1 ]; then
+  running=0
+  for t in "${targets[@]}"; do
+    run_one "$t" &
+    running=$((running + 1))
+    if [ "$running" -ge "$parallel" ]; then wait -n || true; running=$((running - 1)); fi
+  done
   wait
 else
   for t in "${targets[@]}"; do run_one "$t"; done

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang lld libclang-rt-14-dev python3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip
   # scripts
@@ -31,6 +31,8 @@ packages=(
   libx11-dev python3-dbus python3-gi
   # a decimal-comma locale for the number-formatting tests; the XML reference parser for benchmarks
   locales libxml2-utils
+  # the RTF benchmark's reference converter
+  unrtf
 )
 
 SUDO=""

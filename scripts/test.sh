@@ -1,31 +1,60 @@
 #!/usr/bin/env bash
-# Builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test (the
-# benchmarks are built too and only started), then builds the tests that use threads with
-# ThreadSanitizer and runs them, then runs each fuzz target for a short, bounded time
-# (scripts/fuzz.sh) when clang is there.
+# The test run of CI and of the README: one clang build with AddressSanitizer, UndefinedBehaviorSanitizer
+# and libFuzzer's coverage (the tests, the benchmarks, which are only started, and the fuzz targets all
+# come from it), every test, then the tests that use threads under ThreadSanitizer, then each fuzz
+# target for a short, bounded time (scripts/fuzz.sh), two at a time per core pair.
+# Each phase's wall and CPU time is printed at the end (scripts/ci-budget.sh collects them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
-bash scripts/build.sh build-asan -DLUMIVEX_SANITIZE=ON -DLUMIVEX_BENCH=ON
-ctest --test-dir build-asan --output-on-failure -j"$(nproc)" --timeout 300
+jobs=$(nproc)
+
+phases=()
+# Runs a phase and records its wall time and the CPU time of everything it started.
+phase() {
+  local name=$1; shift
+  local start=$SECONDS cpu0 cpu1
+  cpu0=$(awk '{print $14 + $15 + $16 + $17}' /proc/$$/stat)
+  "$@"
+  cpu1=$(awk '{print $14 + $15 + $16 + $17}' /proc/$$/stat)
+  phases+=("$(printf 'ci-phase %-10s %5d s wall %6d s cpu' "$name" $((SECONDS - start)) \
+    $(((cpu1 - cpu0) / $(getconf CLK_TCK))))")
+}
+report() { printf '%s\n' "${phases[@]}"; }
+trap report EXIT
+
+command -v clang++ >/dev/null || { echo "test.sh: clang++ is needed (scripts/install-deps.sh)" >&2; exit 2; }
+configure() {
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DLUMIVEX_SANITIZE=ON -DLUMIVEX_FUZZ=ON -DLUMIVEX_BENCH=ON
+}
+build() { cmake --build build-asan -j"$jobs"; }
+run_tests() { ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300; }
+phase configure configure
+phase build build
+phase tests run_tests
 
 # ThreadSanitizer: one small test program (tests labelled "threads").
-bash scripts/build.sh build-tsan -DLUMIVEX_TSAN=ON
-TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp} \
-  ctest --test-dir build-tsan -L threads --output-on-failure -j"$(nproc)" --timeout 300
+tsan() {
+  CC=clang CXX=clang++ bash scripts/build.sh build-tsan -DLUMIVEX_TSAN=ON
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp} \
+    ctest --test-dir build-tsan -L threads --output-on-failure -j"$jobs" --timeout 300
+}
+phase tsan tsan
 
-if command -v clang++ >/dev/null 2>&1 && [ "${LUMIVEX_SKIP_FUZZ:-0}" != 1 ]; then
+fuzz() {
   # Corpus entries, crash inputs and logs go to a temporary folder, never into the checkout; it
-  # is kept (and named) when a target fails.
+  # is kept (and named) when a target fails. Every target gets its full time on a core of its own.
+  local fuzz_out
   fuzz_out=$(mktemp -d "${TMPDIR:-/tmp}/lumivex-fuzz.XXXXXX")
-  if bash scripts/fuzz.sh -t "${LUMIVEX_FUZZ_SECONDS:-20}" -j "$(nproc)" -o "$fuzz_out"; then
+  if bash scripts/fuzz.sh -b build-asan -P "$jobs" -t "${LUMIVEX_FUZZ_SECONDS:-20}" -o "$fuzz_out"; then
     rm -rf "$fuzz_out"
   else
     for log in "$fuzz_out"/*/log; do [ -f "$log" ] && tail -50 "$log"; done
     echo "fuzz run failed; inputs and logs are in $fuzz_out"
-    exit 1
+    return 1
   fi
-fi
+}
+if [ "${LUMIVEX_SKIP_FUZZ:-0}" != 1 ]; then phase fuzz fuzz; fi

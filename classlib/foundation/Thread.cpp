@@ -1,5 +1,6 @@
 #include "classlib/foundation/Thread.h"
 
+#include <atomic>
 #include <chrono>
 #include <list>
 #include <system_error>
@@ -10,6 +11,7 @@ struct CThread::NamedLock {
   std::string name;
   std::recursive_mutex lock;
   int useCount = 0;  // registered threads; holds keep the entry alive on their own
+  std::atomic<int> waiting{0};  // holds being taken
 };
 
 struct CThread::Control {
@@ -22,6 +24,14 @@ struct CThread::Control {
 
 namespace {
 
+class SteadyWaitClock final : public CWaitClock {
+ public:
+  bool WaitFor(std::condition_variable& event, std::unique_lock<std::mutex>& guard,
+               std::chrono::milliseconds period, const std::function<bool()>& ready) override {
+    return event.wait_for(guard, period, ready);
+  }
+};
+
 // The class lock guards every instance's fields and the list of named locks. Never destroyed, so
 // a thread that ends while the process exits still finds it.
 std::mutex& ClassLock() {
@@ -33,6 +43,8 @@ std::condition_variable& Finished() {
   static auto* cv = new std::condition_variable;
   return *cv;
 }
+// Bodies started and not yet returned (class lock held).
+int g_runningBodies = 0;
 // Entries live as long as a registered thread or a hold owns them.
 std::list<std::weak_ptr<CThread::NamedLock>>& NamedLocks() {
   static auto* list = new std::list<std::weak_ptr<CThread::NamedLock>>;
@@ -54,9 +66,16 @@ std::shared_ptr<CThread::NamedLock> FindNamedLock(const std::string& name) {
 
 }  // namespace
 
+std::shared_ptr<CWaitClock> CWaitClock::Steady() {
+  static auto* clock = new std::shared_ptr<CWaitClock>(std::make_shared<SteadyWaitClock>());
+  return *clock;
+}
+
 CThread::NamedLockHold::NamedLockHold(std::shared_ptr<NamedLock> entry) : m_entry(std::move(entry)) {
   if (!m_entry) return;
+  ++m_entry->waiting;
   m_entry->lock.lock();
+  --m_entry->waiting;
   m_held = true;
 }
 
@@ -67,7 +86,8 @@ void CThread::NamedLockHold::Unlock() {
   m_entry.reset();
 }
 
-CThread::CThread(int setting1, int setting2) : m_setting1(setting1), m_setting2(setting2) {
+CThread::CThread(int setting1, int setting2)
+    : m_setting1(setting1), m_setting2(setting2), m_clock(CWaitClock::Steady()) {
   std::lock_guard<std::mutex> guard(ClassLock());
   ResetState();
 }
@@ -143,6 +163,22 @@ int CThread::NamedLockUseCount(const std::string& name) {
   return entry ? entry->useCount : 0;
 }
 
+int CThread::NamedLockWaitCount(const std::string& name) {
+  std::lock_guard<std::mutex> guard(ClassLock());
+  auto entry = FindNamedLock(name);
+  return entry ? entry->waiting.load() : 0;
+}
+
+int CThread::RunningBodyCount() {
+  std::lock_guard<std::mutex> guard(ClassLock());
+  return g_runningBodies;
+}
+
+void CThread::SetWaitClock(std::shared_ptr<CWaitClock> clock) {
+  std::lock_guard<std::mutex> guard(ClassLock());
+  m_clock = clock ? std::move(clock) : CWaitClock::Steady();
+}
+
 bool CThread::EnqueueCommand(unsigned command) {
   if (!m_bUseCommands || command == kCmdNone) return true;
   if (!m_commands.empty() && m_commands.back() == command) return true;
@@ -178,6 +214,7 @@ void CThread::Start() {
     guard.unlock();
     throw CThreadException(this, e.what(), CThreadException::kCreateFailed);
   }
+  ++g_runningBodies;
   m_hasThread = true;
   m_threadId = m_thread.get_id();
   m_control->id = m_threadId;
@@ -212,6 +249,7 @@ void CThread::Run(std::shared_ptr<Control> control) {
     }
   }
   control->bodyActive = false;
+  --g_runningBodies;
   Finished().notify_all();
 }
 
@@ -250,7 +288,10 @@ bool CThread::Stop(uint32_t& exitCode, int waitSteps) {
   }
   const auto ended = [this] { return m_exitCode != kStillActive; };
   if (waitSteps < 0) Finished().wait(guard, ended);
-  else Finished().wait_for(guard, std::chrono::milliseconds(100) * waitSteps, ended);
+  else {
+    const std::shared_ptr<CWaitClock> clock = m_clock;
+    clock->WaitFor(Finished(), guard, std::chrono::milliseconds(100) * waitSteps, ended);
+  }
   exitCode = m_exitCode;
   if (m_exitCode == kStillActive) return false;
   WaitAndJoin(guard);
@@ -323,6 +364,13 @@ bool CThread::TakeCommand(unsigned& command) {
   return true;
 }
 
+bool CThread::IsStopPending() {
+  std::lock_guard<std::mutex> guard(ClassLock());
+  for (unsigned command : m_commands)
+    if (command == kCmdStop) return true;
+  return false;
+}
+
 void CThread::WaitForCommand(unsigned& command, unsigned pollMs) {
   std::unique_lock<std::mutex> guard(ClassLock());
   command = kCmdNone;
@@ -333,7 +381,9 @@ void CThread::WaitForCommand(unsigned& command, unsigned pollMs) {
       m_commands.pop_front();
       return;
     }
-    if (!m_event.wait_for(guard, std::chrono::milliseconds(pollMs), [this] { return m_signalled; })) {
+    // A copy: the clock may be replaced while the wait has the class lock released.
+    const std::shared_ptr<CWaitClock> clock = m_clock;
+    if (!clock->WaitFor(m_event, guard, std::chrono::milliseconds(pollMs), [this] { return m_signalled; })) {
       command = kCmdTick;
       return;
     }

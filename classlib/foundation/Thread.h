@@ -12,10 +12,12 @@
 //   outlives every hold, and every hold is released by the thread that took it, so it is never
 //   destroyed while locked.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,6 +29,20 @@ namespace KT {
 class CThread;
 template <class Body>
 class CThreadObject;
+
+// The time a thread's timed waits run on: the body's poll period (WaitForCommand) and Stop's
+// time-out. The default is the steady clock; a test plugs in a clock of its own to decide when a
+// period has passed.
+class CWaitClock {
+ public:
+  virtual ~CWaitClock() = default;
+  // Waits on `event` (with `guard` held; released while waiting) until `ready` holds or `period`
+  // has passed on this clock, and answers ready(). Spurious wake-ups are handled here.
+  virtual bool WaitFor(std::condition_variable& event, std::unique_lock<std::mutex>& guard,
+                       std::chrono::milliseconds period, const std::function<bool()>& ready) = 0;
+  // The steady clock (shared, never destroyed).
+  static std::shared_ptr<CWaitClock> Steady();
+};
 
 class CThreadException : public std::exception {
  public:
@@ -101,13 +117,23 @@ class CThread {
   // Enters the lock shared by the threads of this name (recursive) until the hold ends.
   NamedLockHold Lock();
 
-  // For tests: registered threads of a name (0 when the name has no entry).
+  // The clock of the timed waits of this thread and of Stop (default: CWaitClock::Steady()).
+  void SetWaitClock(std::shared_ptr<CWaitClock> clock);
+
+  // For tests: registered threads of a name (0 when the name has no entry), threads waiting to
+  // enter the named lock of a name, and bodies that have not finished returning (a body that
+  // destroyed its own object included).
   static int NamedLockUseCount(const std::string& name);
+  static int NamedLockWaitCount(const std::string& name);
+  static int RunningBodyCount();
 
  protected:
   // Thread side: the oldest queued command, else waits up to pollMs and yields 1 (tick).
   void WaitForCommand(unsigned& command, unsigned pollMs);
   bool TakeCommand(unsigned& command);
+  // Thread side: whether Stop or Kill has asked the body to end (command 7 waits in the queue),
+  // for a body that works long between commands and would end early.
+  bool IsStopPending();
 
   bool m_bUseCommands = false;
   bool m_bSharedLock = false;
@@ -145,6 +171,7 @@ class CThread {
   std::deque<unsigned> m_commands;
   bool m_signalled = false;
   std::condition_variable m_event;
+  std::shared_ptr<CWaitClock> m_clock;
 };
 
 // The only way to make an object of a CThread subclass. Its destructor runs first of all and ends

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QThread>
 #include <QWidget>
@@ -18,6 +19,8 @@
 #include <thread>
 #include <functional>
 #include <future>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -247,6 +250,7 @@ struct Application::Impl {
   QPointer<QWidget> mainWidget;
   Window* mainWindow = nullptr;
   WindowHandle mainHandle = 0;
+  std::map<int, std::unique_ptr<QSocketNotifier>> readWatches;
 };
 
 void SettleProcessLocale() {
@@ -271,6 +275,7 @@ Application::Application(int& argc, char** argv) : m_impl(std::make_unique<Impl>
 }
 
 Application::~Application() {
+  m_impl->readWatches.clear();  // while the window system's application stands
   QCoreApplication::instance()->removeEventFilter(&m_impl->filter);
   detail::ReapDestroyedWidgets();
   if (g_app == this) {
@@ -352,6 +357,15 @@ void Application::SetMainWindow(Window* window) {
 Window* Application::GetMainWindow() const { return Window::FromHandle(m_impl->mainHandle); }
 
 void Application::SetMessageHook(std::function<void(const Message&)> hook) { m_impl->filter.m_hook = std::move(hook); }
+
+void Application::WatchReadable(int fd, std::function<void()> onReadable) {
+  m_impl->readWatches.erase(fd);
+  if (fd < 0 || !onReadable) return;
+  auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+  QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                   [call = std::move(onReadable)] { call(); });
+  m_impl->readWatches.emplace(fd, std::move(notifier));
+}
 
 bool Application::IsHeadless() {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return true;

@@ -56,6 +56,11 @@ class Application {
   // Sees every input message before any window does; it cannot consume it.
   void SetMessageHook(std::function<void(const Message&)> hook);
 
+  // Calls `onReadable` on the UI thread, from whatever loop runs, whenever the file descriptor
+  // has data to read (a pipe that a signal handler writes, for instance); the call reads it.
+  // A second watch of the same descriptor replaces the first; an empty function ends it.
+  void WatchReadable(int fd, std::function<void()> onReadable);
+
   // True without a display (the offscreen or minimal platform).
   static bool IsHeadless();
   static bool IsUIThread();

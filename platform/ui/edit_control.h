@@ -14,7 +14,7 @@
 
 namespace ui {
 
-class Font;
+struct Font;
 
 struct EditStyle {
   bool multiline = false;

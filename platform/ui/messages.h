@@ -99,6 +99,7 @@ constexpr ui::UINT WM_KT_VIDEOFINISHED = WM_USER + 44;
 constexpr ui::UINT WM_KT_CHANNELFINISHED = WM_USER + 66;
 constexpr ui::UINT WM_KT_PAGEJUMP = WM_USER + 67;
 constexpr ui::UINT WM_KT_SLIDESHOWEVENT = WM_USER + 89;
+constexpr ui::UINT WM_KT_OBJECTNOTICE = WM_USER + 90;
 constexpr ui::UINT WM_KT_QTMOVIEEND = WM_USER + 101;
 constexpr ui::UINT WM_KT_EDITKEY = WM_USER + 152;
 constexpr ui::UINT WM_KT_RICHEDITKEY = WM_USER + 153;

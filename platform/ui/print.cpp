@@ -1,19 +1,14 @@
-// Print jobs over QPrinter: the print dialog or the default printer, a painter over the
-// printer for the document's pages.
+// Print jobs, made by the "print" module (print_module.h) at the first job. Without the module
+// the machine has no printer.
 
 #include "platform/ui/print.h"
 
 #include <QGuiApplication>
-#include <QImage>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScreen>
 
+#include "platform/base/module.h"
 #include "platform/ui/application.h"
+#include "platform/ui/print_module.h"
 #include "platform/ui/qt/internal.h"
 #include "platform/ui/window.h"
 
@@ -30,98 +25,32 @@ bool g_noPrinter = false;
 }  // namespace
 
 struct PrintJob::Impl {
-  std::unique_ptr<QPrinter> printer;
-  QPainter painter;
-  bool started = false;
-  bool firstPage = true;
+  std::unique_ptr<PrintBackend> backend;
 };
 
-PrintJob::PrintJob() : m_impl(std::make_unique<Impl>()) {}
-
-PrintJob::~PrintJob() {
-  if (m_impl->started) AbortDoc();
+PrintJob::PrintJob() : m_impl(std::make_unique<Impl>()) {
+  if (const auto make = reinterpret_cast<MakePrintBackendFn>(lvx::base::ModuleSymbol(kPrintModule, kPrintEntry)))
+    m_impl->backend.reset(make());
 }
+
+PrintJob::~PrintJob() = default;
 
 PrintJob::Choice PrintJob::Prepare(Window* parent, bool showDialog) {
-  const std::string& file = PrintFile();
-  if (file.empty() && (g_noPrinter || QPrinterInfo::defaultPrinter().isNull())) return Choice::NoPrinter;
-  m_impl->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  QPrinter& printer = *m_impl->printer;
-  if (!file.empty()) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(detail::ToQ(file));
-    printer.setResolution(600);
-  }
-  printer.setPageOrientation(QPageLayout::Landscape);
-  printer.setPageSize(QPageSize(QPageSize::Letter));
-  if (showDialog && !Application::IsHeadless()) {
-    QPrintDialog dialog(&printer, parent ? detail::WidgetOf(parent) : nullptr);
-    dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    if (dialog.exec() != QDialog::Accepted) {
-      m_impl->printer.reset();
-      return Choice::Cancelled;
-    }
-  }
-  return printer.isValid() ? Choice::Ready : Choice::NoPrinter;
+  if (!m_impl->backend) return Choice::NoPrinter;
+  return m_impl->backend->Prepare(parent ? detail::WidgetOf(parent) : nullptr,
+                                  showDialog && !Application::IsHeadless(), PrintFile(), g_noPrinter);
 }
 
-PrinterPage PrintJob::GetPage() const {
-  PrinterPage page;
-  if (!m_impl->printer) return page;
-  const QRect area = m_impl->printer->pageLayout().paintRectPixels(m_impl->printer->resolution());
-  page.horzRes = area.width();
-  page.vertRes = area.height();
-  page.logPixelsX = m_impl->printer->logicalDpiX();
-  page.logPixelsY = m_impl->printer->logicalDpiY();
-  return page;
-}
-
-bool PrintJob::StartDoc(const std::string& name) {
-  if (!m_impl->printer || m_impl->started) return false;
-  m_impl->printer->setDocName(detail::ToQ(name));
-  if (!m_impl->painter.begin(m_impl->printer.get())) return false;
-  m_impl->started = true;
-  m_impl->firstPage = true;
-  return true;
-}
-
-bool PrintJob::StartPage() {
-  if (!m_impl->started) return false;
-  // The painter starts on the first page; later pages begin a new sheet.
-  if (!m_impl->firstPage && !m_impl->printer->newPage()) return false;
-  m_impl->firstPage = false;
-  return true;
-}
-
+PrinterPage PrintJob::GetPage() const { return m_impl->backend ? m_impl->backend->GetPage() : PrinterPage{}; }
+bool PrintJob::StartDoc(const std::string& name) { return m_impl->backend && m_impl->backend->StartDoc(name); }
+bool PrintJob::StartPage() { return m_impl->backend && m_impl->backend->StartPage(); }
 bool PrintJob::DrawPicture(const PixelView& pixels, Point origin, double scale) {
-  if (!m_impl->started || pixels.bits == nullptr || pixels.width <= 0 || pixels.height <= 0 || scale <= 0)
-    return false;
-  const QImage image(reinterpret_cast<const uchar*>(pixels.bits), pixels.width, pixels.height, pixels.stride,
-                     QImage::Format_ARGB32);
-  QPainter& p = m_impl->painter;
-  p.save();
-  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-  p.translate(origin.x, origin.y);
-  p.scale(scale, scale);
-  p.drawImage(QPoint(0, 0), image);
-  p.restore();
-  return true;
+  return m_impl->backend && m_impl->backend->DrawPicture(pixels, origin, scale);
 }
-
-bool PrintJob::EndPage() { return m_impl->started && m_impl->printer->printerState() != QPrinter::Error; }
-
-bool PrintJob::EndDoc() {
-  if (!m_impl->started) return false;
-  m_impl->started = false;
-  const bool ok = m_impl->painter.end() && m_impl->printer->printerState() != QPrinter::Error;
-  return ok;
-}
-
+bool PrintJob::EndPage() { return m_impl->backend && m_impl->backend->EndPage(); }
+bool PrintJob::EndDoc() { return m_impl->backend && m_impl->backend->EndDoc(); }
 void PrintJob::AbortDoc() {
-  if (!m_impl->started) return;
-  m_impl->started = false;
-  m_impl->printer->abort();
-  if (m_impl->painter.isActive()) m_impl->painter.end();
+  if (m_impl->backend) m_impl->backend->AbortDoc();
 }
 
 Size GetScreenLogPixels() {

@@ -2,7 +2,8 @@
 // A modeless text window: a multi-line text box with both scroll bars above one push button.
 // The button, the close box and the Esc key hide the window instead of destroying it. The
 // owner places the two parts (PlaceParts) and keeps them placed when the window is resized
-// (OnSize).
+// (OnSize). The frame exists from CreateTextWindow on; the two parts are made when it is first
+// shown (a hidden window keeps its text and places without them, and answers the same).
 
 #include <string>
 
@@ -35,8 +36,12 @@ class TextWindow : public Window {
 
  protected:
   void OnClose() override;
+  // Subclasses that watch showing call this first.
+  void OnShowWindow(bool shown) override;
 
  private:
+  bool MakeParts();
+
   struct Parts;
   Parts* m_parts = nullptr;  // owned by the window's widget
 };

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
@@ -560,7 +561,10 @@ std::string Window::GetWindowText() const { return m_impl->widget ? FromQ(m_impl
 
 bool Window::SetIconFromFile(const std::string& path) {
   if (!m_impl->widget) return false;
-  QIcon icon(ToQ(path));
+  // A missing file is answered at once: asking the icon readers loads their plug-ins first.
+  const QString file = ToQ(path);
+  if (!QFileInfo(file).isFile()) return false;
+  QIcon icon(file);
   if (icon.isNull() || icon.availableSizes().isEmpty()) return false;
   m_impl->widget->setWindowIcon(icon);
   return true;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "classlib/services/KTRegistry.h"
 #include "core/MainFrame.h"
@@ -12,6 +11,7 @@
 #include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ApplicationMenuActions.h"
 #include "script/app/ApplicationPluginActions.h"
@@ -69,7 +69,7 @@ int RequireScriptModule(lua_State* L, const std::string& module) { return CallGl
 int Application_Exit(lua_State* L) {
   ResetScriptLastError(L);
   if (lua_isnumber(L, 1)) SetProcessExitCode(LuaGetInt(L, 1));
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   IRuntimeWindows* windows = doc ? doc->GetWindows() : nullptr;
   if (windows == nullptr) {
     SetScriptLastError(L, 0);
@@ -119,7 +119,7 @@ int Application_SaveValue(lua_State* L) {
 // window's own minimise and restore.
 int ShowMainWindow(lua_State* L, bool minimize) {
   ResetScriptLastError(L);
-  if (CMainFrame* frame = GetMainFrame(); frame && frame->IsWindow()) {
+  if (CMainFrame* frame = LibraryFrame(L); frame && frame->IsWindow()) {
     if (frame->GetTrayMode() == 1) {
       minimize ? frame->MinimizeToTray() : frame->RestoreFromTray();
     } else {
@@ -139,9 +139,8 @@ int Application_Restore(lua_State* L) { return ShowMainWindow(L, false); }
 int Application_Sleep(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  double duration = LuaGetNumber(L, 1);
-  if (std::isnan(duration)) duration = 0;  // no wait could ever pass it
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  const double duration = LuaGetDuration(L, 1);
+  CRuntimeDoc* doc = LibraryDocument(L);
   // The flag falls back also when a script run during the wait raises through it.
   struct SleepingFlag {
     CRuntimeDoc* doc;
@@ -152,18 +151,21 @@ int Application_Sleep(lua_State* L) {
       if (doc) doc->SetSleeping(false);
     }
   } sleeping(doc);
-  const auto& wait = GetScriptServices(L).waitMessages;
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
+  const CScriptServices& services = GetScriptServices(L);
+  const auto& wait = services.waitMessages;
+  const CLUAEngine* engine = CLUAEngine::FromState(L);
+  const auto start = services.Now();
   for (;;) {
+    // A script asked to stop (the run is ending) stops waiting too.
+    if (engine != nullptr && engine->IsInterruptRequested()) break;
     // Whole milliseconds, as the clock the wait is measured by counts them.
-    const double elapsed =
-        static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    const double elapsed = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(services.Now() - start).count());
     if (elapsed > duration) break;
     // At least one millisecond: the end is the first whole millisecond past the duration.
     const double left = duration - elapsed + 1;
     const int slice = left > 100 ? 100 : static_cast<int>(left);
-    if (!wait || !wait(slice)) std::this_thread::sleep_for(std::chrono::milliseconds(slice < 1 ? 1 : slice));
+    if (!wait || !wait(slice)) services.Pause(slice < 1 ? 1 : slice);
   }
   SetScriptLastError(L, kResultSuccess);
   return 0;
@@ -172,7 +174,7 @@ int Application_Sleep(lua_State* L) {
 // "Application.GetWndHandle"(): the main window's handle as scripts pass window handles around.
 int Application_GetWndHandle(lua_State* L) {
   ResetScriptLastError(L);
-  CMainFrame* frame = GetMainFrame();
+  CMainFrame* frame = LibraryFrame(L);
   lua_Integer handle = -1;
   if (frame && frame->IsWindow())
     handle = static_cast<std::int32_t>(frame->GetHandle());
@@ -218,12 +220,12 @@ int Application_SetRedraw(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 0);
   const bool on = LuaOptBoolean(L, 1, true);
-  if (CRuntimeDoc* doc = GetRuntimeDoc()) {
+  if (CRuntimeDoc* doc = LibraryDocument(L)) {
     doc->SetRedrawEnabled(on);
     IRuntimeWindows* windows = doc->GetWindows();
     if (on && windows && windows->GetViewClientSize()) {
       windows->RedrawView();
-      if (CMainFrame* frame = GetMainFrame(); frame && frame->IsWindow()) frame->RedrawNow();
+      if (CMainFrame* frame = LibraryFrame(L); frame && frame->IsWindow()) frame->RedrawNow();
     }
   }
   SetScriptLastError(L, kResultSuccess);

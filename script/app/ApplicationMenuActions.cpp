@@ -13,6 +13,7 @@
 #include "platform/sys/files.h"
 #include "platform/lua/lua.h"
 #include "platform/ui/menu.h"
+#include "script/LibraryServices.h"
 
 namespace {
 
@@ -62,22 +63,22 @@ void MenuToLuaTable(lua_State* L, const ui::Menu& menu, bool projectUsesIcons) {
   }
 }
 
-CKTMenuManager* ProjectMenu() {
-  CRuntimeDoc* doc = GetRuntimeDoc();
+CKTMenuManager* ProjectMenu(lua_State* L) {
+  CRuntimeDoc* doc = LibraryDocument(L);
   return doc ? &doc->GetProjectInfo().m_menuManager : nullptr;
 }
 
 // "Application.GetMenu"(): the main window's menu as a table, or nil without one.
 int Application_GetMenu(lua_State* L) {
   ResetScriptLastError(L);
-  CMainFrame* frame = GetMainFrame();
+  CMainFrame* frame = LibraryFrame(L);
   const ui::Menu* menu = frame && frame->IsWindow() ? ui::GetWindowMenu(*frame) : nullptr;
   SetScriptLastError(L, 0);
   if (menu == nullptr || menu->GetItemCount() == 0) {
     lua_pushnil(L);
     return 1;
   }
-  const CKTMenuManager* manager = ProjectMenu();
+  const CKTMenuManager* manager = ProjectMenu(L);
   lua_newtable(L);
   MenuToLuaTable(L, *menu, manager && manager->m_showIcons);
   return 1;
@@ -89,8 +90,8 @@ int Application_SetMenu(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   LuaCheckTable(L, 1);
-  CMainFrame* frame = GetMainFrame();
-  CKTMenuManager* manager = ProjectMenu();
+  CMainFrame* frame = LibraryFrame(L);
+  CKTMenuManager* manager = ProjectMenu(L);
   if (frame == nullptr || !frame->IsWindow() || manager == nullptr) return 0;
   const int before = frame->GetMenuBarHeight();
   ui::Menu& bar = frame->AttachMenuBar();
@@ -108,8 +109,8 @@ int Application_SetMenuBarActive(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 0);
   const bool active = lua_gettop(L) >= 1 ? LuaCheckBoolean(L, 1) : true;
-  if (CKTMenuManager* manager = ProjectMenu()) manager->SetMenuBarActive(active);
-  if (CMainFrame* frame = GetMainFrame(); frame && frame->IsWindow()) ui::SetMenuBarInputEnabled(*frame, active);
+  if (CKTMenuManager* manager = ProjectMenu(L)) manager->SetMenuBarActive(active);
+  if (CMainFrame* frame = LibraryFrame(L); frame && frame->IsWindow()) ui::SetMenuBarInputEnabled(*frame, active);
   SetScriptLastError(L, 0);
   return 0;
 }
@@ -127,8 +128,8 @@ int Application_ShowPopupMenu(lua_State* L) {
   const bool returnChoice = lua_type(L, 6) == LUA_TBOOLEAN ? lua_toboolean(L, 6) != 0 : true;
   const bool clientCoords = lua_type(L, 7) == LUA_TBOOLEAN ? lua_toboolean(L, 7) != 0 : true;
 
-  CKTMenuManager* manager = ProjectMenu();
-  CMainFrame* frame = GetMainFrame();
+  CKTMenuManager* manager = ProjectMenu(L);
+  CMainFrame* frame = LibraryFrame(L);
   ui::Window* owner = frame && frame->IsWindow() ? frame : nullptr;
   int result = returnChoice ? 0 : -1;
   if (manager != nullptr) {
@@ -163,8 +164,8 @@ int Application_SetSysTrayIcon(lua_State* L) {
   CheckArgCount(L, 1);
   const std::string path = ResolvePath(L, LuaCheckString(L, 1));
   const int index = lua_gettop(L) >= 2 ? LuaGetInt(L, 2) : 0;
-  CRuntimeDoc* doc = GetRuntimeDoc();
-  CMainFrame* frame = GetMainFrame();
+  CRuntimeDoc* doc = LibraryDocument(L);
+  CMainFrame* frame = LibraryFrame(L);
   auto fail = [L](int code) {
     SetScriptLastError(L, code);
     lua_pushboolean(L, false);
@@ -187,8 +188,8 @@ int Application_SetSysTrayTooltip(lua_State* L) {
   CheckArgCount(L, 1);
   const std::string text = LuaCheckString(L, 1);
   const bool focus = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : false;
-  CRuntimeDoc* doc = GetRuntimeDoc();
-  CMainFrame* frame = GetMainFrame();
+  CRuntimeDoc* doc = LibraryDocument(L);
+  CMainFrame* frame = LibraryFrame(L);
   int code = 0;
   if (doc == nullptr || frame == nullptr || frame->GetTrayMode() != 1) {
     code = kNoTray;

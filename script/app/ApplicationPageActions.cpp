@@ -13,6 +13,7 @@
 #include "core/LumivexMenuDialog.h"
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "script/LibraryServices.h"
 #include "script/app/ContainerOperations.h"
 
 namespace {
@@ -79,7 +80,7 @@ int SetRecordScript(CLumivexMenuPage* record, int notFound, const std::string& e
 // "Application.GetCurrentPage"(): the name; "" and 2800 while no page is current.
 int Application_GetCurrentPage(lua_State* L) {
   ResetScriptLastError(L);
-  const CRuntimeDoc* doc = GetRuntimeDoc();
+  const CRuntimeDoc* doc = LibraryDocument(L);
   const CLumivexMenuPage* page = doc ? doc->GetCurrentPage() : nullptr;
   SetScriptLastError(L, page ? kResultSuccess : kNoCurrentPage);
   PushString(L, page ? page->m_name : std::string());
@@ -90,7 +91,7 @@ int Application_GetCurrentPage(lua_State* L) {
 int Application_GetPages(lua_State* L) {
   ResetScriptLastError(L);
   std::vector<std::string> names;
-  for (const CLumivexMenuPage* page : ProjectPages(GetRuntimeDoc())) names.push_back(page->m_name);
+  for (const CLumivexMenuPage* page : ProjectPages(LibraryDocument(L))) names.push_back(page->m_name);
   SetScriptLastError(L, kResultSuccess);
   PushNamesOrNil(L, names);
   return 1;
@@ -103,7 +104,7 @@ int Application_GetPageScript(lua_State* L) {
   const std::string page = LuaCheckString(L, 1);
   const std::string event = LuaCheckString(L, 2);
   std::string script;
-  SetScriptLastError(L, GetRecordScript(FindPageExact(GetRuntimeDoc(), page), kPageNotFound, event, script));
+  SetScriptLastError(L, GetRecordScript(FindPageExact(LibraryDocument(L), page), kPageNotFound, event, script));
   PushString(L, script);
   return 1;
 }
@@ -115,7 +116,7 @@ int Application_SetPageScript(lua_State* L) {
   const std::string page = LuaCheckString(L, 1);
   const std::string event = LuaCheckString(L, 2);
   const std::string script = LuaCheckString(L, 3);
-  SetScriptLastError(L, SetRecordScript(FindPageExact(GetRuntimeDoc(), page), kPageNotFound, event, script));
+  SetScriptLastError(L, SetRecordScript(FindPageExact(LibraryDocument(L), page), kPageNotFound, event, script));
   return 0;
 }
 
@@ -125,7 +126,7 @@ int Application_GetPageProperties(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
-  const CLumivexMenuPage* page = FindPageAnyCase(GetRuntimeDoc(), name);
+  const CLumivexMenuPage* page = FindPageAnyCase(LibraryDocument(L), name);
   if (page == nullptr) {
     SetScriptLastError(L, kPageNotFound);
     lua_pushnil(L);
@@ -205,7 +206,7 @@ int Application_SetPageProperties(lua_State* L) {
   CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   CLumivexMenuPage* page = FindPageAnyCase(doc, name);
   if (page == nullptr) {
     SetScriptLastError(L, kPageNotFound);
@@ -272,7 +273,7 @@ int Application_SearchKeywords(lua_State* L) {
   const bool caseSensitive = lua_gettop(L) >= 3 ? LuaCheckBoolean(L, 3) : true;
   bool any = false;
   lua_newtable(L);
-  for (const CLumivexMenuPage* page : ProjectPages(GetRuntimeDoc())) {
+  for (const CLumivexMenuPage* page : ProjectPages(LibraryDocument(L))) {
     std::vector<std::string> matches;
     if (page->SearchKeywords(matches, text, partial, caseSensitive, true) <= 0 || matches.empty()) continue;
     PushStringArray(L, matches);
@@ -295,11 +296,11 @@ int Application_MakeKeywordIndex(lua_State* L) {
   std::map<std::string, std::vector<std::string>> index;
   if (sorted) {
     std::map<std::string, CSortedStringList> sortedIndex;
-    for (const CLumivexMenuPage* page : ProjectPages(GetRuntimeDoc())) page->AddToSortedKeywordIndex(sortedIndex);
+    for (const CLumivexMenuPage* page : ProjectPages(LibraryDocument(L))) page->AddToSortedKeywordIndex(sortedIndex);
     for (const auto& [keyword, list] : sortedIndex)
       for (int i = 0; i < list.GetCount(); ++i) index[keyword].push_back(list.GetAt(i));
   } else {
-    for (const CLumivexMenuPage* page : ProjectPages(GetRuntimeDoc())) page->AddToKeywordIndex(index);
+    for (const CLumivexMenuPage* page : ProjectPages(LibraryDocument(L))) page->AddToKeywordIndex(index);
   }
   SetScriptLastError(L, kResultSuccess);
   if (index.empty()) {
@@ -318,7 +319,7 @@ int Application_MakeKeywordIndex(lua_State* L) {
 // "Application.GetCurrentDialog"(): the innermost open dialog's name; "" and 5001 when none.
 int Application_GetCurrentDialog(lua_State* L) {
   ResetScriptLastError(L);
-  const CRuntimeDoc* doc = GetRuntimeDoc();
+  const CRuntimeDoc* doc = LibraryDocument(L);
   const CLumivexMenuDialog* dialog = doc ? doc->GetInnermostOpenDialog() : nullptr;
   SetScriptLastError(L, dialog ? kResultSuccess : kNoDialogOpen);
   PushString(L, dialog ? dialog->m_name : std::string());
@@ -329,7 +330,7 @@ int Application_GetCurrentDialog(lua_State* L) {
 int Application_GetDialogs(lua_State* L) {
   ResetScriptLastError(L);
   std::vector<std::string> names;
-  if (CRuntimeDoc* doc = GetRuntimeDoc())
+  if (CRuntimeDoc* doc = LibraryDocument(L))
     for (const auto& dialog : doc->GetDialogs())
       if (dialog) names.push_back(dialog->m_name);
   SetScriptLastError(L, kResultSuccess);
@@ -343,7 +344,7 @@ int Application_GetDialogScript(lua_State* L) {
   const std::string dialog = LuaCheckString(L, 1);
   const std::string event = LuaCheckString(L, 2);
   std::string script;
-  SetScriptLastError(L, GetRecordScript(FindDialog(GetRuntimeDoc(), dialog), kDialogNotFound, event, script));
+  SetScriptLastError(L, GetRecordScript(FindDialog(LibraryDocument(L), dialog), kDialogNotFound, event, script));
   PushString(L, script);
   return 1;
 }
@@ -354,7 +355,7 @@ int Application_SetDialogScript(lua_State* L) {
   const std::string dialog = LuaCheckString(L, 1);
   const std::string event = LuaCheckString(L, 2);
   const std::string script = LuaCheckString(L, 3);
-  SetScriptLastError(L, SetRecordScript(FindDialog(GetRuntimeDoc(), dialog), kDialogNotFound, event, script));
+  SetScriptLastError(L, SetRecordScript(FindDialog(LibraryDocument(L), dialog), kDialogNotFound, event, script));
   return 0;
 }
 
@@ -363,7 +364,7 @@ int Application_GetDialogProperties(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
-  const CLumivexMenuDialog* dialog = FindDialog(GetRuntimeDoc(), name);
+  const CLumivexMenuDialog* dialog = FindDialog(LibraryDocument(L), name);
   SetScriptLastError(L, dialog ? kResultSuccess : kDialogNotFound);
   if (dialog)
     dialog->PushProperties(L);
@@ -379,7 +380,7 @@ int Application_SetDialogProperties(lua_State* L) {
   CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
-  CLumivexMenuDialog* dialog = FindDialog(GetRuntimeDoc(), name);
+  CLumivexMenuDialog* dialog = FindDialog(LibraryDocument(L), name);
   SetScriptLastError(L, dialog ? dialog->ApplyProperties(L, 2, nullptr) : kDialogNotFound);
   return 0;
 }

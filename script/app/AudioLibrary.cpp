@@ -8,6 +8,7 @@
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "media/FMODSoundManager.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 
 namespace {
@@ -34,8 +35,8 @@ constexpr int kAudioTagsNotVorbis = 1212;
 constexpr int kScriptAllChannels = -1;
 
 // The one road to the sound manager. Without a running project there is no sound.
-CFMODSoundManager& Sound() {
-  if (CRuntimeDoc* doc = GetRuntimeDoc()) return doc->GetSoundManager();
+CFMODSoundManager& Sound(lua_State* L) {
+  if (CRuntimeDoc* doc = LibraryDocument(L)) return doc->GetSoundManager();
   static CFMODSoundManager silent(nullptr, false);
   return silent;
 }
@@ -71,7 +72,7 @@ int GetChannelValue(lua_State* L, int (CFMODSoundManager::*get)(int, int*), int 
     return Done(L, kAudioBadChannel, 1);
   }
   int value = 0;
-  const int rc = (Sound().*get)(channel, &value);
+  const int rc = (Sound(L).*get)(channel, &value);
   if (rc != CFMODSoundManager::kDone) {
     lua_pushinteger(L, -1);
     return Done(L, rc == 1 ? kAudioBadChannel : rc == 2 ? kAudioNothingLoaded : failed, 1);
@@ -93,7 +94,7 @@ int Load(lua_State* L) {
   const bool play = LuaOptBoolean(L, 3, true);
   const bool loop = LuaOptBoolean(L, 4, false);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
-  CFMODSoundManager& sound = Sound();
+  CFMODSoundManager& sound = Sound(L);
   switch (sound.Load(channel, ResolvePath(L, file), loop)) {
     case 0:
       break;
@@ -120,7 +121,7 @@ int Pause(lua_State* L) {
   CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
-  return ChannelActionDone(L, Sound().Pause(AllChannelsMapped(channel), true, true), kAudioPauseFailed);
+  return ChannelActionDone(L, Sound(L).Pause(AllChannelsMapped(channel), true, true), kAudioPauseFailed);
 }
 
 int Play(lua_State* L) {
@@ -128,7 +129,7 @@ int Play(lua_State* L) {
   CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
-  return ChannelActionDone(L, Sound().Play(AllChannelsMapped(channel)), kAudioPlayFailed);
+  return ChannelActionDone(L, Sound(L).Play(AllChannelsMapped(channel)), kAudioPlayFailed);
 }
 
 int Stop(lua_State* L) {
@@ -136,7 +137,7 @@ int Stop(lua_State* L) {
   CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
-  return ChannelActionDone(L, Sound().Stop(AllChannelsMapped(channel)), kAudioStopFailed);
+  return ChannelActionDone(L, Sound(L).Stop(AllChannelsMapped(channel)), kAudioStopFailed);
 }
 
 int Seek(lua_State* L) {
@@ -146,7 +147,7 @@ int Seek(lua_State* L) {
   const int mode = LuaGetInt(L, 2);
   const std::int64_t ms = LuaArgPresent(L, 3) ? std::int64_t{LuaGetInt(L, 3)} * 1000 : 0;
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
-  CFMODSoundManager& sound = Sound();
+  CFMODSoundManager& sound = Sound(L);
   const std::int64_t length = sound.GetLength(channel);
   if (length == 0) return Done(L, channel == CFMODSoundManager::kAllChannels ? kAudioSeekAllChannels : kAudioSeekNoLength, 0);
   const std::int64_t last = length - 1;
@@ -182,7 +183,7 @@ int SetVolume(lua_State* L) {
   const int channel = LuaGetInt(L, 1);
   const int volume = std::clamp(LuaGetInt(L, 2), 0, 255);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
-  const int rc = Sound().SetVolume(AllChannelsMapped(channel), volume);
+  const int rc = Sound(L).SetVolume(AllChannelsMapped(channel), volume);
   return Done(L, rc == 1 ? kAudioBadChannel : rc == 3 ? kAudioSetVolumeFailed : 0, 0);
 }
 
@@ -197,7 +198,7 @@ int SetLooping(lua_State* L) {
   const int channel = LuaGetInt(L, 1);
   const bool loop = LuaOptBoolean(L, 2, true);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
-  Sound().SetLooping(channel, loop);
+  Sound(L).SetLooping(channel, loop);
   return Done(L, 0, 0);
 }
 
@@ -209,7 +210,7 @@ int GetLength(lua_State* L) {
     lua_pushinteger(L, -1);
     return Done(L, kAudioBadChannel, 1);
   }
-  PushSeconds(L, Sound().GetLength(channel));
+  PushSeconds(L, Sound(L).GetLength(channel));
   return Done(L, 0, 1);
 }
 
@@ -221,7 +222,7 @@ int GetFilename(lua_State* L) {
     lua_pushstring(L, "");
     return Done(L, kAudioBadChannel, 1);
   }
-  const std::string file = Sound().GetFilename(channel);
+  const std::string file = Sound(L).GetFilename(channel);
   lua_pushlstring(L, file.data(), file.size());
   return Done(L, 0, 1);
 }
@@ -234,7 +235,7 @@ int IsLooping(lua_State* L) {
     lua_pushboolean(L, 0);
     return Done(L, kAudioBadChannel, 1);
   }
-  lua_pushboolean(L, Sound().IsLooping(channel));
+  lua_pushboolean(L, Sound(L).IsLooping(channel));
   return Done(L, 0, 1);
 }
 
@@ -243,7 +244,7 @@ int ToggleMute(lua_State* L) {
   CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
-  return Done(L, Sound().ToggleMute(channel), 0);
+  return Done(L, Sound(L).ToggleMute(channel), 0);
 }
 
 int TogglePlay(lua_State* L) {
@@ -251,7 +252,7 @@ int TogglePlay(lua_State* L) {
   CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
-  return Done(L, Sound().TogglePlay(channel), 0);
+  return Done(L, Sound(L).TogglePlay(channel), 0);
 }
 
 int GetOggTags(lua_State* L) {
@@ -263,7 +264,7 @@ int GetOggTags(lua_State* L) {
     return Done(L, kAudioBadChannel, 1);
   }
   std::vector<COggTag> tags;
-  const int rc = Sound().GetOggTags(channel, &tags);
+  const int rc = Sound(L).GetOggTags(channel, &tags);
   if (rc != CFMODSoundManager::kDone) {
     static const int kCodes[] = {0, kAudioBadChannel, kAudioTagsNotVorbis, kAudioTagsNoSound, kAudioTagsAllChannels,
                                  kAudioNothingLoaded};

@@ -6,6 +6,7 @@
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "platform/ui/window.h"
+#include "script/LibraryServices.h"
 #include "script/app/ContainerOperations.h"
 
 namespace {
@@ -42,7 +43,7 @@ int ContainerAction_ClickObject(lua_State* L, const ContainerActionTarget& targe
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   if (CLumivexMenuPage* page = target.container(L))
-    SetScriptLastError(L, ClickContainerObject(*GetRuntimeDoc(), *page, name));
+    SetScriptLastError(L, ClickContainerObject(*LibraryDocument(L), *page, name));
   return 0;
 }
 
@@ -55,7 +56,7 @@ int ContainerAction_DeleteObject(lua_State* L, const ContainerActionTarget& targ
   const std::string name = LuaCheckString(L, 1);
   CLumivexMenuPage* page = target.container(L);
   if (page == nullptr) return 0;
-  ui::Window* window = target.window();
+  ui::Window* window = target.window(L);
   if (window == nullptr) {
     SetScriptLastError(L, target.noWindowCode);
     return 0;

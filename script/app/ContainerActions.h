@@ -14,7 +14,7 @@ struct ContainerActionTarget {
   // The container, or null with the library's own code stored (no page, no dialog open).
   CLumivexMenuPage* (*container)(lua_State* L);
   // The window that shows it; null when there is none (a deletion then stores `noWindowCode`).
-  ui::Window* (*window)();
+  ui::Window* (*window)(lua_State* L);
   int noWindowCode;
 };
 

@@ -184,8 +184,8 @@ void SetContainerObjectFocus(const CLumivexMenuPage& container, const std::strin
 
 std::string GetContainerFocusObject(const CLumivexMenuPage& container) {
   // A page answers while the main window exists, a dialog definition while a dialog is open.
-  const CRuntimeDoc* doc = GetRuntimeDoc();
-  const bool canAnswer = container.GetContainerType() == 2 ? doc && doc->GetInnermostOpenDialog() != nullptr
+  const IObjectLayoutHost* host = container.GetObjectHost();
+  const bool canAnswer = container.GetContainerType() == 2 ? host && host->GetOpenDialogSize().has_value()
                                                            : MainWindow() != nullptr;
   ui::Window* focus = canAnswer ? ui::Window::GetFocus() : nullptr;
   if (focus == nullptr) return {};

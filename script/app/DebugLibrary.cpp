@@ -3,13 +3,14 @@
 #include "core/MainFrame.h"
 #include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 
 namespace {
 
 // "Debug.Clear"(): empties the Debug window.
-int Debug_Clear(lua_State*) {
-  if (CMainFrame* frame = GetMainFrame()) frame->ClearDebugWindow();
+int Debug_Clear(lua_State* L) {
+  if (CMainFrame* frame = LibraryFrame(L)) frame->ClearDebugWindow();
   return 0;
 }
 
@@ -33,7 +34,7 @@ int Debug_GetSyntaxErrorString(lua_State* L) {
 // "Debug.ShowWindow"([show]): anything but the boolean false shows it.
 int Debug_ShowWindow(lua_State* L) {
   const bool show = lua_type(L, 1) == LUA_TBOOLEAN ? lua_toboolean(L, 1) != 0 : true;
-  if (CMainFrame* frame = GetMainFrame()) frame->ShowDebugWindow(show);
+  if (CMainFrame* frame = LibraryFrame(L)) frame->ShowDebugWindow(show);
   return 0;
 }
 
@@ -43,7 +44,7 @@ int Debug_SendToFile(lua_State* L) {
   CheckArgCount(L, 1);
   const std::string path = ResolvePath(L, LuaCheckString(L, 1));
   const bool overwrite = LuaOptBoolean(L, 2, true);
-  CMainFrame* frame = GetMainFrame();
+  CMainFrame* frame = LibraryFrame(L);
   lua_pushinteger(L, frame ? frame->SendDebugToFile(path, overwrite) : 0);
   return 1;
 }

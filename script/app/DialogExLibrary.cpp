@@ -16,6 +16,7 @@
 #include "core/RuntimeMessages.h"
 #include "engine/ScriptConventions.h"
 #include "platform/ui/prompt.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ContainerActions.h"
 #include "script/app/ContainerOperations.h"
@@ -32,21 +33,21 @@ constexpr int kCloseWhileStatusShowing = 5007;
 bool ArgGiven(lua_State* L, int index) { return lua_gettop(L) >= index; }
 
 // The innermost open dialog window; null when none is open.
-CPageDialogWnd* CurrentDialogWnd() {
-  CRuntimeDoc* doc = GetRuntimeDoc();
-  return doc ? GetDialogWndStack().GetCurrentDialogWnd() : nullptr;
+CPageDialogWnd* CurrentDialogWnd(lua_State* L) {
+  CPageDialogWndStack* dialogs = LibraryDialogs(L);
+  return dialogs ? dialogs->GetCurrentDialogWnd() : nullptr;
 }
 
 // The innermost open dialog's definition; null with 5001 stored when none is open.
 CLumivexMenuPage* CurrentDialogOrCode(lua_State* L) {
-  CPageDialogWnd* window = CurrentDialogWnd();
+  CPageDialogWnd* window = CurrentDialogWnd(L);
   CLumivexMenuDialog* dialog = window ? window->GetDialog() : nullptr;
   if (dialog == nullptr) SetScriptLastError(L, kNoDialogOpen);
   return dialog;
 }
 
-ui::Window* CurrentDialogWindow() {
-  CPageDialogWnd* window = CurrentDialogWnd();
+ui::Window* CurrentDialogWindow(lua_State* L) {
+  CPageDialogWnd* window = CurrentDialogWnd(L);
   return window && window->IsWindow() ? window : nullptr;
 }
 
@@ -78,7 +79,7 @@ int DialogEx_Show(lua_State* L) {
   std::optional<lvx::base::Point> position;
   if (LuaArgPresent(L, 3) && LuaArgPresent(L, 4))
     position = lvx::base::Point{LuaGetInt(L, 3), LuaGetInt(L, 4)};
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   int code = kResultSuccess;
   CLumivexMenuDialog* definition = nullptr;
   if (doc == nullptr)
@@ -94,17 +95,18 @@ int DialogEx_Show(lua_State* L) {
     lua_pushinteger(L, -1);
     return 1;
   }
-  ui::Window* owner = GetDialogWndStack().GetCurrentPageDialog();
-  if (owner == nullptr || !owner->IsWindow()) owner = GetMainFrame();
+  CPageDialogWndStack* dialogs = LibraryDialogs(L);
+  ui::Window* owner = dialogs ? dialogs->GetCurrentPageDialog() : nullptr;
+  if (owner == nullptr || !owner->IsWindow()) owner = LibraryFrame(L);
   if (owner != nullptr && !owner->IsWindow()) owner = nullptr;
-  int result = -1;
+  std::optional<int> result;
   {
     CPageDialog dialog(*doc, definition, owner, position, relative);
     result = dialog.DoModal();
   }
   // No frame could be made (no window system): nothing was shown.
-  SetScriptLastError(L, result < 0 ? kDialogNoWindow : kResultSuccess);
-  lua_pushinteger(L, result);
+  SetScriptLastError(L, result ? kResultSuccess : kDialogNoWindow);
+  lua_pushinteger(L, result.value_or(-1));
   return 1;
 }
 
@@ -113,13 +115,13 @@ int DialogEx_Show(lua_State* L) {
 int DialogEx_Close(lua_State* L) {
   ResetScriptLastError(L);
   const int result = ArgGiven(L, 1) ? LuaGetInt(L, 1) : 0;
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   if (doc != nullptr && StatusShowing(*doc)) {
     SetScriptLastError(L, kCloseWhileStatusShowing);
     lua_pushboolean(L, 0);
     return 1;
   }
-  CPageDialogWnd* window = CurrentDialogWnd();
+  CPageDialogWnd* window = CurrentDialogWnd(L);
   if (window == nullptr) {
     SetScriptLastError(L, kNoDialogOpen);
     lua_pushboolean(L, 0);
@@ -139,10 +141,10 @@ int DialogEx_Close(lua_State* L) {
 // "DialogEx.StartTimer"([milliseconds], [id]): a period below 1 is 1000 ms, id 0 or none is 10.
 int DialogEx_StartTimer(lua_State* L) {
   ResetScriptLastError(L);
-  int period = ArgGiven(L, 1) ? LuaGetInt(L, 1) : 0;
+  int period = ArgGiven(L, 1) ? LuaNumberToInteger<int>(LuaGetDuration(L, 1)) : 0;
   if (period < 1) period = static_cast<int>(kPageTimerDefaultPeriodMs);
   const unsigned id = TimerIdArg(L, 2);
-  CPageDialogWnd* window = CurrentDialogWnd();
+  CPageDialogWnd* window = CurrentDialogWnd(L);
   if (window == nullptr) {
     SetScriptLastError(L, kNoDialogOpen);
     return 0;
@@ -156,7 +158,7 @@ int DialogEx_StartTimer(lua_State* L) {
 int DialogEx_StopTimer(lua_State* L) {
   ResetScriptLastError(L);
   const unsigned id = TimerIdArg(L, 1);
-  CPageDialogWnd* window = CurrentDialogWnd();
+  CPageDialogWnd* window = CurrentDialogWnd(L);
   if (window == nullptr) {
     SetScriptLastError(L, kNoDialogOpen);
     return 0;
@@ -169,7 +171,7 @@ int DialogEx_StopTimer(lua_State* L) {
 // "DialogEx.Redraw"(): the innermost dialog painted whole, now.
 int DialogEx_Redraw(lua_State* L) {
   ResetScriptLastError(L);
-  if (CPageDialogWnd* window = CurrentDialogWnd(); window && window->IsWindow()) RedrawWhole(*window);
+  if (CPageDialogWnd* window = CurrentDialogWnd(L); window && window->IsWindow()) RedrawWhole(*window);
   SetScriptLastError(L, kResultSuccess);
   return 0;
 }
@@ -177,7 +179,7 @@ int DialogEx_Redraw(lua_State* L) {
 // "DialogEx.GetSize"(): {Width, Height} of the innermost dialog window's client area.
 int DialogEx_GetSize(lua_State* L) {
   ResetScriptLastError(L);
-  CPageDialogWnd* window = CurrentDialogWnd();
+  CPageDialogWnd* window = CurrentDialogWnd(L);
   if (window == nullptr || !window->IsWindow()) {
     SetScriptLastError(L, kNoDialogOpen);
     lua_pushnil(L);
@@ -200,7 +202,7 @@ int DialogEx_Print(lua_State* L) {
   ResetScriptLastError(L);
   const bool showDialog = ArgGiven(L, 1) ? LuaCheckBoolean(L, 1) : true;
   const bool enlarge = ArgGiven(L, 2) ? LuaCheckBoolean(L, 2) : true;
-  CPageDialogWnd* window = CurrentDialogWnd();
+  CPageDialogWnd* window = CurrentDialogWnd(L);
   CLumivexMenuDialog* dialog = window ? window->GetDialog() : nullptr;
   if (window == nullptr || !window->IsWindow() || dialog == nullptr) {
     SetScriptLastError(L, kNoDialogOpen);
@@ -222,7 +224,7 @@ int DialogEx_CreateObject(lua_State* L) {
   const int kind = LuaGetInt(L, 1);
   const std::string name = LuaCheckString(L, 2);
   LuaCheckTable(L, 3);
-  CPageDialogWnd* window = CurrentDialogWnd();
+  CPageDialogWnd* window = CurrentDialogWnd(L);
   CLumivexMenuDialog* dialog = window ? window->GetDialog() : nullptr;
   if (dialog == nullptr || !window->IsWindow()) {
     SetScriptLastError(L, kNoDialogOpen);
@@ -238,7 +240,7 @@ int DialogEx_CreateObject(lua_State* L) {
 int DialogEx_SetRedraw(lua_State* L) {
   ResetScriptLastError(L);
   const bool enabled = ArgGiven(L, 1) ? LuaCheckBoolean(L, 1) : true;
-  CPageDialogWnd* window = CurrentDialogWnd();
+  CPageDialogWnd* window = CurrentDialogWnd(L);
   CLumivexMenuDialog* dialog = window ? window->GetDialog() : nullptr;
   if (dialog == nullptr) {
     SetScriptLastError(L, kNoDialogOpen);
@@ -261,8 +263,9 @@ int DialogEx_SetRedraw(lua_State* L) {
 // "DialogEx.GetWndHandle"(): the handle of the innermost dialog's frame, -1 when none.
 int DialogEx_GetWndHandle(lua_State* L) {
   ResetScriptLastError(L);
-  CRuntimeDoc* doc = GetRuntimeDoc();
-  CPageDialog* frame = doc ? GetDialogWndStack().GetCurrentPageDialog() : nullptr;
+  CRuntimeDoc* doc = LibraryDocument(L);
+  CPageDialogWndStack* dialogs = LibraryDialogs(L);
+  CPageDialog* frame = doc && dialogs ? dialogs->GetCurrentPageDialog() : nullptr;
   lua_Integer handle = -1;
   if (frame != nullptr && frame->IsWindow()) handle = static_cast<lua_Integer>(frame->GetHandle());
   SetScriptLastError(L, frame != nullptr && handle == -1 ? kDialogNoWindow : kResultSuccess);

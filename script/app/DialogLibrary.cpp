@@ -20,6 +20,7 @@
 #include "engine/ScriptConventions.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/prompt_dialogs.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ApplicationPageActions.h"
 
@@ -45,9 +46,11 @@ int MapIconStyle(int style) {
 }
 
 // The owner of the dialogs: the innermost running dialog, else the main window.
-ui::Window* DialogOwner() {
-  if (CPageDialog* frame = GetDialogWndStack().GetCurrentPageDialog(); frame && frame->IsWindow()) return frame;
-  CMainFrame* main = GetMainFrame();
+ui::Window* DialogOwner(lua_State* L) {
+  CPageDialogWndStack* dialogs = LibraryDialogs(L);
+  CPageDialog* frame = dialogs ? dialogs->GetCurrentPageDialog() : nullptr;
+  if (frame && frame->IsWindow()) return frame;
+  CMainFrame* main = LibraryFrame(L);
   return main && main->IsWindow() ? main : nullptr;
 }
 
@@ -63,7 +66,7 @@ int Dialog_Message(lua_State* L) {
   const int defaultButton = ArgGiven(L, 5) ? LuaGetInt(L, 5) : 0;
   // The three are OR-ed as the script gives them.
   const unsigned flags = static_cast<unsigned>(icon) | static_cast<unsigned>(defaultButton) | static_cast<unsigned>(type);
-  const int result = ui::MessageBox(DialogOwner(), text, title, flags);
+  const int result = ui::MessageBox(DialogOwner(L), text, title, flags);
   SetScriptLastError(L, result == 0 ? kMessageBoxFailed : kResultSuccess);
   lua_pushinteger(L, result);
   return 1;
@@ -94,7 +97,7 @@ int Dialog_FileBrowse(lua_State* L) {
   request.multiple = ArgGiven(L, 7) ? LuaCheckBoolean(L, 7) : false;
   // The eighth asks that the path exist, which the chooser requires anyway: only its type counts.
   if (ArgGiven(L, 8)) static_cast<void>(LuaCheckBoolean(L, 8));
-  request.owner = DialogOwner();
+  request.owner = DialogOwner(L);
   const ui::FileAnswer answer = ui::ShowFileDialog(request);
   if (!answer.ok) {
     lua_createtable(L, 1, 0);
@@ -124,7 +127,7 @@ int Dialog_FolderBrowse(lua_State* L) {
   while (!folder.empty() && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
   request.initialFolder = folder + "/";
   request.flags = kFolderBrowseFlags;
-  request.owner = DialogOwner();
+  request.owner = DialogOwner(L);
   const ui::FolderAnswer answer = ui::BrowseForFolder(request);
   PushString(L, answer.result == IDOK ? answer.path : std::string(kCancel));
   SetScriptLastError(L, kResultSuccess);
@@ -218,7 +221,7 @@ void SettingFlag(lua_State* L, int table, const char* key, bool& flag) {
 // double-clicked jumps there through "Page.Jump".
 int Dialog_PageSearch(lua_State* L) {
   ResetScriptLastError(L);
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   if (doc == nullptr) {
     SetScriptLastError(L, kNoDocument);
     return 0;
@@ -271,14 +274,13 @@ int Dialog_TimedMessage(lua_State* L) {
   request.caption = LuaCheckString(L, 1);
   request.message = LuaCheckString(L, 2);
   // The wait ends once the elapsed milliseconds exceed the duration: a fraction counts whole.
-  const double ms = LuaGetNumber(L, 3);
-  const double whole = std::isnan(ms) ? 0.0 : std::ceil(ms);
+  const double whole = std::ceil(LuaGetDuration(L, 3));
   request.milliseconds = whole <= 0 ? 0
                          : whole >= static_cast<double>(std::numeric_limits<int>::max())
                              ? std::numeric_limits<int>::max()
                              : static_cast<int>(whole);
   request.iconStyle = IconArg(L, 4, 0);
-  request.owner = DialogOwner();
+  request.owner = DialogOwner(L);
   ui::ShowTimedMessage(request);
   SetScriptLastError(L, kResultSuccess);
   return 0;
@@ -312,7 +314,7 @@ int Dialog_ComboBox(lua_State* L) {
     request.items.push_back(std::move(item));
     lua_pop(L, 1);
   }
-  request.owner = DialogOwner();
+  request.owner = DialogOwner(L);
   const ui::ComboBoxAnswer answer = ui::ShowComboBox(request);
   PushString(L, answer.ok ? answer.selection : std::string(kCancel));
   SetScriptLastError(L, kResultSuccess);
@@ -324,7 +326,7 @@ void ReadSplashArguments(lua_State* L, int required) {
   CheckArgCount(L, required);
   const std::string file = ResolvePath(L, LuaCheckString(L, 1));
   static_cast<void>(file);
-  if (ArgGiven(L, 2)) static_cast<void>(LuaGetNumber(L, 2));
+  if (ArgGiven(L, 2)) static_cast<void>(LuaGetDuration(L, 2));
   if (ArgGiven(L, 3)) static_cast<void>(LuaCheckBoolean(L, 3));
 }
 
@@ -335,15 +337,16 @@ int Dialog_SplashImage(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   const std::string file = ResolvePath(L, LuaCheckString(L, 1));
-  const double seconds = LuaGetNumber(L, 2);
+  const double seconds = LuaGetDuration(L, 2);
   const bool skippable = ArgGiven(L, 3) ? LuaCheckBoolean(L, 3) : false;
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   const std::string title = doc ? doc->GetProjectInfo().m_title : std::string();
   int code = kResultSuccess;
   {
     CSplashImageWnd splash;
+    splash.SetClock(GetScriptServices(L).steadyNow);
     if (splash.Create(file, title))
-      splash.Run(DialogOwner(), seconds, skippable);
+      splash.Run(DialogOwner(L), seconds, skippable);
     else
       code = kSplashImageWindowFailed;
   }

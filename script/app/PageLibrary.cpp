@@ -16,6 +16,7 @@
 #include "objects/ObjectRoles.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/window.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ContainerActions.h"
 #include "script/app/ContainerOperations.h"
@@ -45,8 +46,8 @@ int EndScriptAfterJump(lua_State* L, bool keepRunning) {
   return lua_error(L);
 }
 
-void NoticeInPreview(const char* action) {
-  ui::MessageBox(GetMainFrame(), std::string(action) + " does not work during a Page Preview", "Notice",
+void NoticeInPreview(lua_State* L, const char* action) {
+  ui::MessageBox(LibraryFrame(L), std::string(action) + " does not work during a Page Preview", "Notice",
                  MB_ICONINFORMATION);
 }
 
@@ -67,14 +68,14 @@ int Page_Jump(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   if (doc == nullptr) {
     SetScriptLastError(L, kResultGenericFailure);
     return 0;
   }
   const bool keepRunning = KeepsRunningAfterJump(*doc);
   if (doc->IsPreviewMode()) {
-    NoticeInPreview("Page.Jump");
+    NoticeInPreview(L, "Page.Jump");
     SetScriptLastError(L, kResultSuccess);
     return 0;
   }
@@ -110,7 +111,7 @@ int Page_Navigate(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const int mode = LuaGetInt(L, 1);
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   if (doc == nullptr) {
     SetScriptLastError(L, kResultGenericFailure);
     return 0;
@@ -122,7 +123,7 @@ int Page_Navigate(lua_State* L) {
   }
   if (doc->IsPreviewMode()) {
     // Before any history change: a refused navigation leaves no entries behind.
-    NoticeInPreview("Page.Navigate");
+    NoticeInPreview(L, "Page.Navigate");
     SetScriptLastError(L, kResultSuccess);
     return 0;
   }
@@ -200,10 +201,10 @@ int Page_Navigate(lua_State* L) {
 // "On Timer" with its id; starting an id again restarts it.
 int Page_StartTimer(lua_State* L) {
   ResetScriptLastError(L);
-  int period = ArgGiven(L, 1) ? LuaGetInt(L, 1) : 0;
+  int period = ArgGiven(L, 1) ? LuaNumberToInteger<int>(LuaGetDuration(L, 1)) : 0;
   if (period < 1) period = static_cast<int>(kPageTimerDefaultPeriodMs);
   const unsigned id = TimerIdArg(L, 2);
-  if (CMainFrame* frame = GetMainFrame()) frame->StartPageTimer(id, period);
+  if (CMainFrame* frame = LibraryFrame(L)) frame->StartPageTimer(id, period);
   SetScriptLastError(L, kResultSuccess);
   return 0;
 }
@@ -212,7 +213,7 @@ int Page_StartTimer(lua_State* L) {
 int Page_StopTimer(lua_State* L) {
   ResetScriptLastError(L);
   const unsigned id = TimerIdArg(L, 1);
-  if (CMainFrame* frame = GetMainFrame()) frame->StopPageTimer(id);
+  if (CMainFrame* frame = LibraryFrame(L)) frame->StopPageTimer(id);
   SetScriptLastError(L, kResultSuccess);
   return 0;
 }
@@ -220,7 +221,7 @@ int Page_StopTimer(lua_State* L) {
 // "Page.GetSize"(): {Width, Height} of the page view's client area; nil without a view.
 int Page_GetSize(lua_State* L) {
   ResetScriptLastError(L);
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   IRuntimeWindows* windows = doc ? doc->GetWindows() : nullptr;
   const auto size = windows ? windows->GetViewClientSize() : std::nullopt;
   if (!size) {
@@ -244,12 +245,12 @@ int Page_Print(lua_State* L) {
   ResetScriptLastError(L);
   const bool showDialog = lua_gettop(L) >= 1 ? LuaCheckBoolean(L, 1) : true;
   const bool fitToPage = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : true;
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   if (doc == nullptr) {
     SetScriptLastError(L, kResultGenericFailure);
     return 0;
   }
-  CLVXPrint print(doc, GetRuntimeView(), showDialog, fitToPage);
+  CLVXPrint print(doc, LibraryView(L), showDialog, fitToPage);
   const CKTPrintBase::Outcome outcome = print.Print();
   const bool failed = outcome == CKTPrintBase::Outcome::NoPrinter || outcome == CKTPrintBase::Outcome::Failed;
   SetScriptLastError(L, failed ? kResultGenericFailure : kResultSuccess);
@@ -259,7 +260,7 @@ int Page_Print(lua_State* L) {
 // "Page.Redraw"(): the main window and everything in it, painted now.
 int Page_Redraw(lua_State* L) {
   ResetScriptLastError(L);
-  if (CMainFrame* frame = GetMainFrame()) {
+  if (CMainFrame* frame = LibraryFrame(L)) {
     frame->RedrawNow();
     if (frame->GetView()) frame->GetView()->RedrawNow();  // a frame's repaint leaves its children
   }
@@ -273,12 +274,12 @@ int Page_RedrawObject(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   CLumivexMenuDialog* dialog = doc ? doc->GetInnermostOpenDialog() : nullptr;
   CLumivexBaseObject* object = dialog ? dialog->FindObjectAnyKind(name) : nullptr;
   if (object == nullptr && doc && doc->GetCurrentPage())
     object = doc->GetCurrentPage()->FindObjectAnyKind(name);
-  CMainFrame* frame = GetMainFrame();
+  CMainFrame* frame = LibraryFrame(L);
   if (object && dialog == nullptr && frame && frame->GetView()) {
     lvx::base::Rect rect = object->GetRect();
     rect.InflateRect(10, 10);
@@ -292,13 +293,13 @@ int Page_RedrawObject(lua_State* L) {
 
 // The current page; null with 1301 stored when there is none.
 CLumivexMenuPage* CurrentPageOrCode(lua_State* L) {
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   CLumivexMenuPage* page = doc ? doc->GetCurrentPage() : nullptr;
   if (page == nullptr) SetScriptLastError(L, kNoCurrentPage);
   return page;
 }
 
-ui::Window* PageViewWindow() { return GetRuntimeView(); }
+ui::Window* PageViewWindow(lua_State* L) { return LibraryView(L); }
 
 const ContainerActionTarget kCurrentPage{CurrentPageOrCode, PageViewWindow, kNoCurrentPage};
 
@@ -322,9 +323,9 @@ int Page_CreateObject(lua_State* L) {
   const int kind = LuaGetInt(L, 1);
   const std::string name = LuaCheckString(L, 2);
   LuaCheckTable(L, 3);
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   CLumivexMenuPage* page = doc ? doc->GetCurrentPage() : nullptr;
-  CRuntimeView* view = GetRuntimeView();
+  CRuntimeView* view = LibraryView(L);
   if (page == nullptr || view == nullptr) {
     SetScriptLastError(L, kNoCurrentPage);
     return 0;
@@ -343,7 +344,7 @@ int Page_FireEvent(lua_State* L) {
   const auto handle = static_cast<std::uint64_t>(LuaNumberToInteger<std::int64_t>(LuaGetNumber(L, 1)));
   const std::string event = LuaCheckString(L, 2);
   const std::string variables = lua_gettop(L) >= 3 ? LuaCheckString(L, 3) : std::string();
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   CLumivexMenuPage* where = nullptr;
   const CLumivexBaseObject* object = doc ? FindPluginObjectOnCurrent(*doc, handle, &where) : nullptr;
   // Copies: the script may delete the object while it runs.
@@ -369,7 +370,7 @@ int Page_GetPluginObjectPtr(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   const auto* plugin =
       dynamic_cast<const IPluginObjectRole*>(doc ? FindPluginObjectByNameOnCurrent(*doc, name) : nullptr);
   const std::uint64_t handle = plugin ? plugin->GetPluginInstanceHandle() : 0;
@@ -388,7 +389,7 @@ int Page_DoAutoTab(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const bool forward = LuaCheckBoolean(L, 1);
-  if (CRuntimeDoc* doc = GetRuntimeDoc()) doc->TabToNextObject(forward);
+  if (CRuntimeDoc* doc = LibraryDocument(L)) doc->TabToNextObject(forward);
   SetScriptLastError(L, kResultSuccess);
   return 0;
 }

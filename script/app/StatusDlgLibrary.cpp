@@ -5,6 +5,7 @@
 #include "core/KTLUAStatusDlg.h"
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr int kStatusDlgNoWindow = 1407;
 // The document owns the window; an engine without one (a tool that runs scripts alone) has no
 // status window to drive.
 CRuntimeDoc& Doc(lua_State* L) {
-  if (CRuntimeDoc* doc = GetRuntimeDoc()) return *doc;
+  if (CRuntimeDoc* doc = LibraryDocument(L)) return *doc;
   RaiseScriptError(L, "No status window without a running project.");
 }
 

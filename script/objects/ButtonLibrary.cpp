@@ -5,6 +5,7 @@
 #include "core/RuntimeDoc.h"
 #include "objects/ButtonObject.h"
 #include "objects/ObjectKinds.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -43,7 +44,7 @@ int Button_GetText(lua_State* L) {
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   std::string text;
-  const CRuntimeDoc* doc = GetRuntimeDoc();
+  const CRuntimeDoc* doc = LibraryDocument(L);
   SetScriptLastError(L, doc ? doc->GetObjectText(name, kKindButton, &text, L) : kResultObjectNotFound);
   lua_pushlstring(L, text.data(), text.size());
   return 1;
@@ -62,7 +63,7 @@ int Button_SetText(lua_State* L) {
     return 0;
   }
   button->m_text = text;
-  GetRuntimeDoc()->RedrawCurrentContainer(button->GetRect());
+  LibraryDocument(L)->RedrawCurrentContainer(button->GetRect());
   SetScriptLastError(L, kResultSuccess);
   return 0;
 }
@@ -92,7 +93,7 @@ int Button_SetState(lua_State* L) {
   }
   if (button->m_style == 1) {
     SetToggleState(*button, state);
-    CRuntimeDoc* doc = GetRuntimeDoc();
+    CRuntimeDoc* doc = LibraryDocument(L);
     if (doc->IsRedrawEnabled()) doc->RedrawCurrentContainer(button->GetRect());
   }
   SetScriptLastError(L, kResultSuccess);

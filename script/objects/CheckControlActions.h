@@ -7,13 +7,14 @@
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "objects/CheckControlObject.h"
+#include "script/LibraryServices.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 // The named object of the kind in the calling script's container; `code` (1100 or 0) is set as
 // the last error when there is none, 0 otherwise.
 template <class T>
 T* FindCheckControl(lua_State* L, const std::string& name, int kind, int codeWhenMissing = kResultObjectNotFound) {
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   T* object = doc ? dynamic_cast<T*>(doc->FindObject(name, kind, L)) : nullptr;
   SetScriptLastError(L, object ? kResultSuccess : codeWhenMissing);
   return object;
@@ -38,7 +39,7 @@ int CheckControl_SetText(lua_State* L) {
   CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   if (doc == nullptr) {
     SetScriptLastError(L, kResultGenericFailure);
     return 0;

@@ -12,6 +12,7 @@
 #include "objects/ComboBoxObject.h"
 #include "objects/ObjectKinds.h"
 #include "platform/lua/lua.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ListControlArgs.h"
 #include "script/objects/ObjectLibraryCommon.h"
@@ -30,7 +31,7 @@ enum : int {
 };
 
 CLumivexComboBoxObject* ComboArg(lua_State* L) {
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   CLumivexComboBoxObject* object =
       doc ? dynamic_cast<CLumivexComboBoxObject*>(doc->FindObject(LuaCheckString(L, 1), kKindComboBox, L)) : nullptr;
   if (object == nullptr) SetScriptLastError(L, kResultObjectNotFound);

@@ -7,6 +7,7 @@
 #include "objects/ImageObject.h"
 #include "objects/ObjectKinds.h"
 #include "platform/base/path.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -61,7 +62,7 @@ int Image_Load(lua_State* L) {
   }
   image->m_imageFile = file;
   image->LoadImage();
-  GetRuntimeDoc()->RedrawCurrentContainer(image->GetRect());
+  LibraryDocument(L)->RedrawCurrentContainer(image->GetRect());
   SetScriptLastError(L, image->IsLoaded() ? kResultSuccess : kResultPictureNotLoaded);
   return 0;
 }
@@ -118,7 +119,7 @@ int Image_SetOpacity(lua_State* L) {
   image->m_opacity = opacity;
   if (image->IsVisible()) {
     image->ApplyOpacity();
-    GetRuntimeDoc()->RedrawCurrentContainer(image->GetRect());
+    LibraryDocument(L)->RedrawCurrentContainer(image->GetRect());
   } else if (image->IsLoaded()) {
     image->ApplyOpacity();
   }

@@ -10,6 +10,7 @@
 #include "objects/InputObject.h"
 #include "objects/ObjectKinds.h"
 #include "platform/ui/keys.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -23,7 +24,7 @@ const ObjectLibrary kInputLibrary = {
 
 // The named input field of the calling script's container; 1100 is set when there is none.
 CLumivexEditFieldObject* FindInput(lua_State* L, const std::string& name) {
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   auto* object = doc ? dynamic_cast<CLumivexEditFieldObject*>(doc->FindObject(name, kKindInput, L)) : nullptr;
   SetScriptLastError(L, object ? kResultSuccess : kResultObjectNotFound);
   return object;

@@ -6,6 +6,7 @@
 #include "core/RuntimeDoc.h"
 #include "objects/LabelObject.h"
 #include "objects/ObjectKinds.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -39,7 +40,7 @@ int Label_GetText(lua_State* L) {
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   std::string text;
-  const CRuntimeDoc* doc = GetRuntimeDoc();
+  const CRuntimeDoc* doc = LibraryDocument(L);
   SetScriptLastError(L, doc ? doc->GetObjectText(name, kKindLabel, &text, L) : kResultObjectNotFound);
   lua_pushlstring(L, text.data(), text.size());
   return 1;
@@ -58,7 +59,7 @@ int Label_SetText(lua_State* L) {
     return 0;
   }
   label->m_text.assign(text);
-  CRuntimeDoc& doc = *GetRuntimeDoc();
+  CRuntimeDoc& doc = *LibraryDocument(L);
   if (HasOwnerWindow(doc)) {
     const Rect old = label->GetRect();
     Rect area = old;
@@ -153,7 +154,7 @@ int Label_SetProperties(lua_State* L) {
       t.FitFontToRect();
     }
     writer.SkipRedraw();
-    CRuntimeDoc& doc = *GetRuntimeDoc();
+    CRuntimeDoc& doc = *LibraryDocument(L);
     if (redraw && writer.RedrawWasOn() && doc.GetWindows() != nullptr)
       doc.RedrawCurrentContainer(RedrawArea(writer.OldRect(), t.CalcRectFromText()));
     if (layout) t.CaptureLayout();

@@ -11,6 +11,7 @@
 #include "objects/ListBoxObject.h"
 #include "objects/ObjectKinds.h"
 #include "platform/lua/lua.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ListControlArgs.h"
 #include "script/objects/ObjectLibraryCommon.h"
@@ -20,7 +21,7 @@ using lvx::base::Rect;
 namespace {
 
 CLumivexListBoxObject* FindListBox(lua_State* L, const std::string& name) {
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   if (doc == nullptr) return nullptr;
   return dynamic_cast<CLumivexListBoxObject*>(doc->FindObject(name, kKindListBox, L));
 }
@@ -368,7 +369,7 @@ int SetType(lua_State* L) {
       w->SetRedraw(true);
     }
   }
-  if (IObjectHost* host = o->GetHost()) host->InvalidateCurrentContainer(o->GetRect());
+  if (IObjectDisplayHost* host = o->DisplayHost()) host->InvalidateCurrentContainer(o->GetRect());
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "classlib/foundation/KTFont.h"
 #include "core/RuntimeDoc.h"
 #include "objects/LumivexBaseObject.h"
+#include "script/LibraryServices.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;
@@ -18,7 +19,7 @@ void PushPair(lua_State* L, const char* a, int x, const char* b, int y) {
   SetIntegerField(L, b, y);
 }
 
-CRuntimeDoc* Doc() { return GetRuntimeDoc(); }
+CRuntimeDoc* Doc(lua_State* L) { return LibraryDocument(L); }
 
 // ---- the eight common actions ----
 
@@ -36,7 +37,7 @@ int AnswerRectPair(lua_State* L, bool position) {
   SetScriptLastError(L, kResultSuccess);
   const Rect& r = object->GetRect();
   if (position) {
-    const Point offset = ScriptPageOffset();
+    const Point offset = ScriptPageOffset(L);
     PushPair(L, "X", r.left - offset.x, "Y", r.top - offset.y);
   } else {
     PushPair(L, "Width", r.Width(), "Height", r.Height());
@@ -54,7 +55,7 @@ int Object_SetPos(lua_State* L) {
   const int x = LuaGetInt(L, 2);
   const int y = LuaGetInt(L, 3);
   const ObjectLibrary& lib = ActionLibrary(L);
-  CRuntimeDoc* doc = Doc();
+  CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? doc->SetObjectPos(name, lib.kind, x, y, lib.redraws, L) : kResultObjectNotFound);
   return 0;
 }
@@ -73,7 +74,7 @@ int Object_SetSize(lua_State* L) {
   } else {
     height = LuaGetInt(L, 3);
   }
-  CRuntimeDoc* doc = Doc();
+  CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? doc->SetObjectSize(name, lib.kind, width, height, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
@@ -85,7 +86,7 @@ int AnswerFlag(lua_State* L, int (CRuntimeDoc::*get)(const std::string&, int, bo
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   bool flag = false;
-  CRuntimeDoc* doc = Doc();
+  CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? (doc->*get)(name, ActionLibrary(L).kind, &flag, L) : kResultObjectNotFound);
   lua_pushboolean(L, flag ? 1 : 0);
   return 1;
@@ -102,7 +103,7 @@ int Object_SetVisible(lua_State* L) {
   // Only a missing argument means true, except in the libraries that read nil the same way.
   bool visible = true;
   if (lua_gettop(L) >= 2 && !(lib.setVisibleNilShows && lua_isnil(L, 2))) visible = LuaCheckBoolean(L, 2);
-  CRuntimeDoc* doc = Doc();
+  CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? doc->SetObjectVisible(name, lib.kind, visible, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
@@ -114,7 +115,7 @@ int Object_SetEnabled(lua_State* L) {
   const std::string name = LuaCheckString(L, 1);
   const ObjectLibrary& lib = ActionLibrary(L);
   const bool enabled = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : true;
-  CRuntimeDoc* doc = Doc();
+  CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? doc->SetObjectEnabled(name, lib.kind, enabled, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
@@ -134,12 +135,12 @@ const luaL_Reg kVisibilityActions[] = {
 }  // namespace
 
 CLumivexBaseObject* FindScriptObject(lua_State* L, std::string_view name, int kind) {
-  const CRuntimeDoc* doc = Doc();
+  const CRuntimeDoc* doc = Doc(L);
   return doc ? doc->FindObject(name, kind, L) : nullptr;
 }
 
-Point ScriptPageOffset() {
-  const CRuntimeDoc* doc = Doc();
+Point ScriptPageOffset(lua_State* L) {
+  const CRuntimeDoc* doc = Doc(L);
   const IRuntimeWindows* windows = doc ? doc->GetWindows() : nullptr;
   return windows ? windows->GetPageOffset() : Point{};
 }
@@ -338,7 +339,7 @@ CObjectPropertyWriter::CObjectPropertyWriter(lua_State* L, const ObjectLibrary& 
     : m_L(L),
       m_lib(lib),
       m_object(object),
-      m_doc(Doc()),
+      m_doc(Doc(L)),
       m_table(lua_absindex(L, table)),
       m_oldRect(object.GetRect()),
       m_redrawWasOn(m_doc && m_doc->IsRedrawEnabled()) {}
@@ -398,7 +399,7 @@ bool CObjectPropertyWriter::ApplySharedKey(const std::string& key, int index) {
   const bool isX = key == "X", isY = key == "Y";
   if (isX || isY) {
     if (!ReadPropertyNumber(L, index, number)) return true;
-    const Point offset = ScriptPageOffset();
+    const Point offset = ScriptPageOffset(L);
     Rect rect = m_object.GetRect();
     const int dx = isX ? number + offset.x - rect.left : 0;
     const int dy = isY ? number + offset.y - rect.top : 0;
@@ -473,7 +474,7 @@ void CObjectPropertyWriter::Finish() {
   if (now != m_oldRect) {
     m_object.CaptureLayout();
     if (m_handToMove && m_doc) {
-      const Point offset = ScriptPageOffset();
+      const Point offset = ScriptPageOffset(m_L);
       m_code = m_doc->SetObjectPos(m_object.GetName(), m_lib.kind, now.left - offset.x, now.top - offset.y, false,
                                    m_L);
     }
@@ -481,8 +482,14 @@ void CObjectPropertyWriter::Finish() {
   if (!m_lib.redraws || !m_redraw || !(m_redrawWasOn || m_forceRedraw) || !m_doc) return;
   const bool changed = now != m_oldRect;
   if (changed) m_doc->RedrawCurrentContainer(m_oldRect);
-  if (m_releaseWindow) m_object.ReleaseResources();
-  if (changed || m_redrawUnchanged) m_doc->RedrawCurrentContainer(now);
+  if (m_releaseWindow) {
+    // The redraw makes the new window before the action returns: the same script reads its
+    // handle and selection and drives it at once.
+    m_object.ReleaseResources();
+    m_doc->RedrawCurrentContainer(now, true);
+  } else if (changed || m_redrawUnchanged) {
+    m_doc->RedrawCurrentContainer(now);
+  }
 }
 
 // ---- property actions ----
@@ -500,7 +507,7 @@ int GetObjectPropertiesAction(lua_State* L, OwnProperties own) {
   }
   SetScriptLastError(L, kResultSuccess);
   const Rect& rect = object->GetRect();
-  const Point offset = ScriptPageOffset();
+  const Point offset = ScriptPageOffset(L);
   lua_newtable(L);
   SetStringField(L, "ObjectName", object->GetName());
   SetBooleanField(L, "Enabled", object->IsEnabled());
@@ -535,7 +542,7 @@ int SetObjectPropertiesAction(lua_State* L, ApplyProperties apply) {
   const std::string name = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
   const ObjectLibrary& lib = ActionLibrary(L);
-  if (lib.setPropertiesNeedsDocument && Doc() == nullptr) {
+  if (lib.setPropertiesNeedsDocument && Doc(L) == nullptr) {
     SetScriptLastError(L, kResultGenericFailure);
     return 0;
   }

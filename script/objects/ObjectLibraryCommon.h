@@ -90,7 +90,7 @@ T* FindScriptObjectAs(lua_State* L, std::string_view name, int kind) {
 }
 // The page offset added to page-relative coordinates to give stored ones; (0, 0) without a
 // page view.
-lvx::base::Point ScriptPageOffset();
+lvx::base::Point ScriptPageOffset(lua_State* L);
 
 // ---- registration ----
 

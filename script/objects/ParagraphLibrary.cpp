@@ -5,6 +5,7 @@
 #include "core/RuntimeDoc.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ParagraphObject.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -49,7 +50,7 @@ int Paragraph_GetText(lua_State* L) {
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   std::string text;
-  const CRuntimeDoc* doc = GetRuntimeDoc();
+  const CRuntimeDoc* doc = LibraryDocument(L);
   SetScriptLastError(L, doc ? doc->GetObjectText(name, kKindParagraph, &text, L) : kResultObjectNotFound);
   lua_pushlstring(L, text.data(), text.size());
   return 1;
@@ -68,7 +69,7 @@ int Paragraph_SetText(lua_State* L) {
     return 0;
   }
   paragraph->m_text = text;
-  GetRuntimeDoc()->RedrawCurrentContainer(paragraph->GetRect());
+  LibraryDocument(L)->RedrawCurrentContainer(paragraph->GetRect());
   SetScriptLastError(L, kResultSuccess);
   return 0;
 }
@@ -120,7 +121,7 @@ int Paragraph_SetScrollPos(lua_State* L) {
     return 0;
   }
   (vertical ? paragraph->m_v : paragraph->m_h).pos = position;
-  GetRuntimeDoc()->RedrawCurrentContainer(paragraph->GetRect());
+  LibraryDocument(L)->RedrawCurrentContainer(paragraph->GetRect());
   SetScriptLastError(L, kResultSuccess);
   return 0;
 }

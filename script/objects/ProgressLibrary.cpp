@@ -8,6 +8,7 @@
 #include "engine/ScriptConventions.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ProgressObject.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -21,7 +22,7 @@ const ObjectLibrary kProgressLibrary = {
 
 // The named progress object of the calling script's container; 1100 is set when there is none.
 CLumivexProgressObject* FindProgress(lua_State* L, const std::string& name) {
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   auto* object = doc ? dynamic_cast<CLumivexProgressObject*>(doc->FindObject(name, kKindProgress, L)) : nullptr;
   SetScriptLastError(L, object ? kResultSuccess : kResultObjectNotFound);
   return object;

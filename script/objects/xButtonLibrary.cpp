@@ -11,6 +11,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/xButtonObject.h"
 #include "platform/lua/lua.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "script/objects/xButtonProperties.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr int kFileMissing = 1000;
 
 CLumivexxButtonObject* ButtonArg(lua_State* L) {
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  CRuntimeDoc* doc = LibraryDocument(L);
   auto* o = doc ? dynamic_cast<CLumivexxButtonObject*>(doc->FindObject(LuaCheckString(L, 1), kKindXButton, L)) : nullptr;
   if (o == nullptr) SetScriptLastError(L, kResultObjectNotFound);
   return o;
@@ -93,8 +94,8 @@ int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bo
   LuaCheckTable(L, table);
   int code = 0;
   CKTFont font = o->m_font;
-  const Point offset = ScriptPageOffset();
-  CRuntimeDoc* doc = GetRuntimeDoc();
+  const Point offset = ScriptPageOffset(L);
+  CRuntimeDoc* doc = LibraryDocument(L);
   auto field = [&](const char* key) {
     lua_getfield(L, table, key);
     return lua_type(L, -1);
@@ -222,7 +223,7 @@ int SetProperties(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   LuaCheckTable(L, 2);
-  if (GetRuntimeDoc() == nullptr) {
+  if (LibraryDocument(L) == nullptr) {
     SetScriptLastError(L, 9999);
     return 0;
   }
@@ -231,7 +232,7 @@ int SetProperties(lua_State* L) {
   const Rect old = o->GetRect();
   bool redraw = false, moved = false, resized = false, layout = false;
   const int code = ApplyxButtonProperties(o, L, 2, true, &redraw, &moved, &resized, &layout);
-  IObjectHost* host = o->GetHost();
+  IObjectDisplayHost* host = o->DisplayHost();
   if (moved || resized) {
     if (ui::Window* w = o->GetControlWnd(true)) w->MoveWindow(o->GetRect(), false);
     if (host) host->InvalidateCurrentContainer(old);

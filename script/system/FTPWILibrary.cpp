@@ -4,7 +4,6 @@
 #include <string>
 
 #include "classlib/services/KTFolder.h"
-#include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/net/transfer.h"
@@ -28,7 +27,7 @@ lvx::net::Request MakeFtpRequest(lua_State* L, const std::string& url, int userI
 
 int FTPWI_Download(lua_State* L) {
   ResetScriptLastError(L);
-  ResetFtpErrorNumber();
+  SetFtpErrorNumber(L, 0);
   CheckArgCount(L, 2);
   std::string url = LuaCheckString(L, 1);
   std::string destination = lvx::base::NativePath(LuaCheckString(L, 2));
@@ -39,14 +38,14 @@ int FTPWI_Download(lua_State* L) {
   CLUATransferProgress progress(L, CLUATransferProgress::kDownload, callback, url);
   request.progress = progress.Function();
   lvx::net::Outcome out = lvx::net::Download(request, destination);
-  SetFtpErrorNumber(static_cast<int>(out.systemError));
+  SetFtpErrorNumber(L, static_cast<int>(out.systemError));
   SetScriptLastError(L, progress.GetCode() ? progress.GetCode() : FtpResultCode(out.result));
   return 0;
 }
 
 int FTPWI_GetFileSize(lua_State* L) {
   ResetScriptLastError(L);
-  ResetFtpErrorNumber();
+  SetFtpErrorNumber(L, 0);
   CheckArgCount(L, 1);
   std::string url = LuaCheckString(L, 1);
   lvx::net::Request request = MakeFtpRequest(L, url, 2, 3, 4, 5, 6, 7);
@@ -54,7 +53,7 @@ int FTPWI_GetFileSize(lua_State* L) {
   CLUATransferProgress progress(L, CLUATransferProgress::kSize, callback, url);
   request.progress = progress.Function();
   lvx::net::Outcome out = lvx::net::GetSize(request);
-  SetFtpErrorNumber(static_cast<int>(out.systemError));
+  SetFtpErrorNumber(L, static_cast<int>(out.systemError));
   int code = progress.GetCode() ? progress.GetCode() : FtpResultCode(out.result);
   SetScriptLastError(L, code);
   lua_pushnumber(L, code == 0 && out.size >= 0 ? static_cast<double>(out.size) : -1.0);
@@ -63,7 +62,7 @@ int FTPWI_GetFileSize(lua_State* L) {
 
 int FTPWI_GetErrorInfo(lua_State* L) {
   ResetScriptLastError(L);
-  int number = GetFtpErrorNumber();
+  int number = GetFtpErrorNumber(L);
   std::string text = lvx::net::ErrorText(static_cast<std::uint32_t>(number));
   lua_createtable(L, 0, 2);
   lua_pushinteger(L, number);

@@ -72,7 +72,7 @@ enum FileResult : int {
 constexpr int kStatusPathLength = 47;
 
 // The notification text of a key ("" when the table or the key is missing).
-std::string NotificationText(const char* key);
+std::string NotificationText(lua_State* L, const char* key);
 // bytes * 100 / total, truncated; 0 for a total of 0.
 double MeterPosition(double done, double total);
 

@@ -100,9 +100,9 @@ int File_Install(lua_State* L) {
   int top = lua_gettop(L);
   CLUAInstall install(L, IsFunctionArg(L, 6), ArgExists(L, 7) ? top - 1 : top, question, 7);
   install.SetParameters(source, destination, mode, backup, sharedDll);
-  install.SetMessages(NotificationText("MSG_NOTICE"), NotificationText("MSG_INSTALL_DO_YOU_WANT_OVERWRITE"),
-                      NotificationText("MSG_INSTALL_ALWAYS_ASK_OVERWRITE_MSG"),
-                      NotificationText("MSG_INSTALL_FILE_OLDER_MSG"));
+  install.SetMessages(NotificationText(L, "MSG_NOTICE"), NotificationText(L, "MSG_INSTALL_DO_YOU_WANT_OVERWRITE"),
+                      NotificationText(L, "MSG_INSTALL_ALWAYS_ASK_OVERWRITE_MSG"),
+                      NotificationText(L, "MSG_INSTALL_FILE_OLDER_MSG"));
   int r = install.Install();
   int code;
   switch (r) {

@@ -3,6 +3,7 @@
 #include "classlib/foundation/StringUtilities.h"
 #include "classlib/services/KTFolder.h"
 #include "core/RuntimeDoc.h"
+#include "script/LibraryServices.h"
 #include "script/system/FileActions.h"
 #include "platform/base/path.h"
 #include "script/system/StringLibrary.h"
@@ -18,8 +19,8 @@ std::string OptPathArg(lua_State* L, int index, const std::string& def) {
   return ArgExists(L, index) ? PathArg(L, index) : def;
 }
 
-std::string NotificationText(const char* key) {
-  CRuntimeDoc* doc = GetRuntimeDoc();
+std::string NotificationText(lua_State* L, const char* key) {
+  CRuntimeDoc* doc = LibraryDocument(L);
   return doc ? doc->GetNotificationText(key) : std::string();
 }
 
@@ -103,9 +104,9 @@ bool CLUACopy::OnProgress(const std::string& source, const std::string& destinat
     return m_progress.CallCallback(6);
   }
   if (!IsStatusDlgShowing(L)) return true;
-  m_progress.StatusDlgText("SetTitle", NotificationText(m_move ? "MSG_MOVING" : "MSG_COPYING"));
-  m_progress.StatusDlgText("SetStatusText", NotificationText("MSG_TO_CAP") + ": " + AbbreviatePath(destination, 45));
-  m_progress.StatusDlgText("SetMessage", NotificationText("MSG_FROM_CAP") + ": " + AbbreviatePath(source, 45));
+  m_progress.StatusDlgText("SetTitle", NotificationText(L, m_move ? "MSG_MOVING" : "MSG_COPYING"));
+  m_progress.StatusDlgText("SetStatusText", NotificationText(L, "MSG_TO_CAP") + ": " + AbbreviatePath(destination, 45));
+  m_progress.StatusDlgText("SetMessage", NotificationText(L, "MSG_FROM_CAP") + ": " + AbbreviatePath(source, 45));
   m_progress.StatusDlgNumber("SetMeterPos", MeterPosition(static_cast<double>(copiedAll), static_cast<double>(totalAll)));
   return m_progress.StatusDlgContinue();
 }
@@ -128,7 +129,7 @@ bool CLUADelete::OnProgress(const std::string& text, std::int64_t done, std::int
     return m_progress.CallCallback(3);
   }
   if (!IsStatusDlgShowing(L)) return true;
-  m_progress.StatusDlgText("SetTitle", NotificationText("MSG_DELETING"));
+  m_progress.StatusDlgText("SetTitle", NotificationText(L, "MSG_DELETING"));
   m_progress.StatusDlgText("SetMessage", m_kind == Kind::File ? AbbreviatePath(text, 55) : text);
   m_progress.StatusDlgNumber("SetMeterPos", MeterPosition(static_cast<double>(done), static_cast<double>(all)));
   return m_progress.StatusDlgContinue();
@@ -158,9 +159,9 @@ bool CLUAInstall::OnProgress(const std::string& source, const std::string& desti
     return m_progress.CallCallback(4);
   }
   if (!IsStatusDlgShowing(L)) return true;
-  m_progress.StatusDlgText("SetTitle", NotificationText("MSG_INSTALLING"));
-  m_progress.StatusDlgText("SetStatusText", NotificationText("MSG_TO_CAP") + ": " + AbbreviatePath(destination, 45));
-  m_progress.StatusDlgText("SetMessage", NotificationText("MSG_FROM_CAP") + ": " + AbbreviatePath(source, 45));
+  m_progress.StatusDlgText("SetTitle", NotificationText(L, "MSG_INSTALLING"));
+  m_progress.StatusDlgText("SetStatusText", NotificationText(L, "MSG_TO_CAP") + ": " + AbbreviatePath(destination, 45));
+  m_progress.StatusDlgText("SetMessage", NotificationText(L, "MSG_FROM_CAP") + ": " + AbbreviatePath(source, 45));
   m_progress.StatusDlgNumber("SetMeterPos", MeterPosition(static_cast<double>(copied), static_cast<double>(all)));
   return m_progress.StatusDlgContinue();
 }
@@ -188,7 +189,7 @@ bool CLUAFileSearch::OnFolderFound(const std::string& path) {
     return m_folder.CallCallback(1);
   }
   if (!IsStatusDlgShowing(L)) return true;
-  m_folder.StatusDlgText("SetTitle", NotificationText("MSG_SEARCHING"));
+  m_folder.StatusDlgText("SetTitle", NotificationText(L, "MSG_SEARCHING"));
   m_folder.StatusDlgText("SetMessage", AbbreviatePath(path, 55));
   return m_folder.StatusDlgContinue();
 }
@@ -215,7 +216,7 @@ bool CLUAFolderSearch::OnFolderFound(const std::string& path) {
     return m_progress.CallCallback(1);
   }
   if (!IsStatusDlgShowing(L)) return true;
-  m_progress.StatusDlgText("SetTitle", NotificationText("MSG_SEARCHING"));
+  m_progress.StatusDlgText("SetTitle", NotificationText(L, "MSG_SEARCHING"));
   m_progress.StatusDlgText("SetMessage", path);
   return m_progress.StatusDlgContinue();
 }

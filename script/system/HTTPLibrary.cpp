@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "classlib/services/KTFolder.h"
-#include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/net/connection.h"
@@ -29,12 +28,12 @@ lvx::net::Request MakeRequest(lua_State* L, const std::string& url, bool secure,
   r.server = ReadCredentials(L, authIndex, "UserName", "Password");
   r.proxyCredentials = ReadCredentials(L, proxyIndex, "PUserName", "PPassword");
   if (LuaArgPresent(L, proxyIndex)) r.proxy = ReadTableText(L, proxyIndex, "PServerAddress");
-  r.acceptInvalidCertificate = IsIgnoreInvalidCertificate();
+  r.acceptInvalidCertificate = IsIgnoreInvalidCertificate(L);
   return r;
 }
 
 int Finish(lua_State* L, const lvx::net::Outcome& out, int callbackCode) {
-  SetHttpErrorInfo(static_cast<int>(out.systemError), static_cast<int>(out.httpStatus));
+  SetHttpErrorInfo(L, static_cast<int>(out.systemError), static_cast<int>(out.httpStatus));
   int code = callbackCode ? callbackCode : HttpResultCode(out.result);
   SetScriptLastError(L, code);
   return code;
@@ -42,7 +41,7 @@ int Finish(lua_State* L, const lvx::net::Outcome& out, int callbackCode) {
 
 int DownloadAction(lua_State* L, bool secure) {
   ResetScriptLastError(L);
-  ResetHttpErrorInfo();
+  SetHttpErrorInfo(L, 0, 0);
   CheckArgCount(L, 2);
   std::string url = LuaCheckString(L, 1);
   std::string destination = lvx::base::NativePath(LuaCheckString(L, 2));
@@ -77,7 +76,7 @@ std::string ValueText(lua_State* L, int index) {
 
 int SubmitAction(lua_State* L, bool secure) {
   ResetScriptLastError(L);
-  ResetHttpErrorInfo();
+  SetHttpErrorInfo(L, 0, 0);
   CheckArgCount(L, 2);
   std::string url = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
@@ -111,7 +110,7 @@ int HTTP_SubmitSecure(lua_State* L) { return SubmitAction(L, true); }
 
 int HTTP_TestConnection(lua_State* L) {
   ResetScriptLastError(L);
-  ResetHttpErrorInfo();
+  SetHttpErrorInfo(L, 0, 0);
   CheckArgCount(L, 1);
   std::string url = ResolvePath(L, LuaCheckString(L, 1));
   lvx::net::Request request = MakeRequest(L, url, false, 2, 3, 4, 5);
@@ -121,7 +120,7 @@ int HTTP_TestConnection(lua_State* L) {
   CLUATransferProgress progress(L, CLUATransferProgress::kDownload, 0, url);
   request.progress = progress.Function();
   lvx::net::Outcome out = lvx::net::GetSize(request);
-  SetHttpErrorInfo(static_cast<int>(out.systemError), static_cast<int>(out.httpStatus));
+  SetHttpErrorInfo(L, static_cast<int>(out.systemError), static_cast<int>(out.httpStatus));
   SetScriptLastError(L, progress.GetCode());
   lua_pushboolean(L, out.result == lvx::net::kTransferOk && out.httpStatus == 200);
   return 1;
@@ -129,7 +128,7 @@ int HTTP_TestConnection(lua_State* L) {
 
 int SizeAction(lua_State* L, bool secure) {
   ResetScriptLastError(L);
-  ResetHttpErrorInfo();
+  SetHttpErrorInfo(L, 0, 0);
   CheckArgCount(L, 1);
   std::string url = LuaCheckString(L, 1);
   bool ascii = LuaNumberToInteger<int>(LuaOptNumber(L, 2, 0)) != 0;
@@ -176,14 +175,14 @@ int HTTP_GetConnectionState(lua_State* L) {
 
 int HTTP_GetHTTPErrorInfo(lua_State* L) {
   ResetScriptLastError(L);
-  int number = GetHttpErrorNumber();
+  int number = GetHttpErrorNumber(L);
   std::string text = lvx::net::ErrorText(static_cast<std::uint32_t>(number));
   lua_createtable(L, 0, 3);
   lua_pushinteger(L, number);
   lua_setfield(L, -2, "Number");
   lua_pushlstring(L, text.data(), text.size());
   lua_setfield(L, -2, "Message");
-  lua_pushinteger(L, GetHttpStatusCode());
+  lua_pushinteger(L, GetHttpStatusCode(L));
   lua_setfield(L, -2, "Status");
   SetScriptLastError(L, kResultSuccess);
   return 1;

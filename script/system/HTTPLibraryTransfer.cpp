@@ -4,14 +4,16 @@
 #include <cstdlib>
 
 #include "core/RuntimeDoc.h"
+#include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
 #include "platform/sys/pump.h"
 #include "platform/ui/application.h"
+#include "script/LibraryServices.h"
 
 namespace {
 
-std::string Notification(const char* key) {
-  CRuntimeDoc* doc = GetRuntimeDoc();
+std::string Notification(lua_State* L, const char* key) {
+  CRuntimeDoc* doc = LibraryDocument(L);
   return doc ? doc->GetNotificationText(key) : std::string();
 }
 
@@ -21,7 +23,43 @@ std::string Format(const char* format, double a, const std::string& unitA, doubl
   return buf;
 }
 
+CTransferErrors* TransferErrors(lua_State* L) {
+  CRuntimeDoc* doc = LibraryDocument(L);
+  return doc ? &doc->GetTransferErrors() : nullptr;
+}
+
 }  // namespace
+
+void SetHttpErrorInfo(lua_State* L, int errorNumber, int statusCode) {
+  if (CTransferErrors* errors = TransferErrors(L)) {
+    errors->httpErrorNumber = errorNumber;
+    errors->httpStatusCode = statusCode;
+  }
+}
+
+int GetHttpErrorNumber(lua_State* L) {
+  const CTransferErrors* errors = TransferErrors(L);
+  return errors ? errors->httpErrorNumber : 0;
+}
+
+int GetHttpStatusCode(lua_State* L) {
+  const CTransferErrors* errors = TransferErrors(L);
+  return errors ? errors->httpStatusCode : 0;
+}
+
+void SetFtpErrorNumber(lua_State* L, int errorNumber) {
+  if (CTransferErrors* errors = TransferErrors(L)) errors->ftpErrorNumber = errorNumber;
+}
+
+int GetFtpErrorNumber(lua_State* L) {
+  const CTransferErrors* errors = TransferErrors(L);
+  return errors ? errors->ftpErrorNumber : 0;
+}
+
+bool IsIgnoreInvalidCertificate(lua_State* L) {
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  return engine != nullptr && engine->GetGlobalBoolean("_IgnoreInvalidCertificate");
+}
 
 int HttpResultCode(int r) {
   switch (r) {
@@ -116,9 +154,9 @@ bool CLUATransferProgress::operator()(const lvx::net::Progress& p) {
       lua_pushlstring(L, p.status.data(), p.status.size());
       return m_progress.CallCallback(1);
     }
-    m_progress.StatusDlgText("SetTitle", Notification("MSG_QUERYING_INTERNET"));
-    m_progress.StatusDlgText("SetStatusText", Notification("MSG_READING") + " " + m_fileName + " " +
-                                                  Notification("MSG_FROM") + " " + m_server);
+    m_progress.StatusDlgText("SetTitle", Notification(L, "MSG_QUERYING_INTERNET"));
+    m_progress.StatusDlgText("SetStatusText", Notification(L, "MSG_READING") + " " + m_fileName + " " +
+                                                  Notification(L, "MSG_FROM") + " " + m_server);
     m_progress.StatusDlgText("SetMessage", p.status);
     m_progress.StatusDlgNumber("SetMeterPos", 0);
     return m_progress.StatusDlgContinue();
@@ -132,28 +170,28 @@ bool CLUATransferProgress::operator()(const lvx::net::Progress& p) {
     lua_pushlstring(L, p.status.data(), p.status.size());
     return m_progress.CallCallback(6);
   }
-  m_progress.StatusDlgText("SetTitle", Notification("MSG_DOWNLOADING"));
+  m_progress.StatusDlgText("SetTitle", Notification(L, "MSG_DOWNLOADING"));
   char rate[64];
   std::snprintf(rate, sizeof rate, "(%0.2f ", p.rate);
-  m_progress.StatusDlgText("SetStatusText", Notification("MSG_SAVING") + " " + m_fileName + " " +
-                                                Notification("MSG_FROM") + " " + m_server + " " + rate +
-                                                Notification("MSG_KB_PER_SEC") + ")");
+  m_progress.StatusDlgText("SetStatusText", Notification(L, "MSG_SAVING") + " " + m_fileName + " " +
+                                                Notification(L, "MSG_FROM") + " " + m_server + " " + rate +
+                                                Notification(L, "MSG_KB_PER_SEC") + ")");
   std::string message;
   if (!p.status.empty()) {
     message = p.status;
   } else {
     std::string size;
     if (p.total > 1048576) {
-      size = Format("%0.1f %s/%0.1f %s", static_cast<double>(p.done) / 1048576.0, Notification("MSG_SIZE_MEGABYTES"),
-                    static_cast<double>(p.total) / 1048576.0, Notification("MSG_SIZE_MEGABYTES"));
+      size = Format("%0.1f %s/%0.1f %s", static_cast<double>(p.done) / 1048576.0, Notification(L, "MSG_SIZE_MEGABYTES"),
+                    static_cast<double>(p.total) / 1048576.0, Notification(L, "MSG_SIZE_MEGABYTES"));
     } else if (p.total > 1024) {
-      size = Format("%0.1f %s/%0.1f %s", static_cast<double>(p.done) / 1024.0, Notification("MSG_SIZE_KILOBYTES"),
-                    static_cast<double>(p.total) / 1024.0, Notification("MSG_SIZE_KILOBYTES"));
+      size = Format("%0.1f %s/%0.1f %s", static_cast<double>(p.done) / 1024.0, Notification(L, "MSG_SIZE_KILOBYTES"),
+                    static_cast<double>(p.total) / 1024.0, Notification(L, "MSG_SIZE_KILOBYTES"));
     } else {
-      size = std::to_string(p.done) + " " + Notification("MSG_SIZE_BYTES") + "/" + std::to_string(p.total) + " " +
-             Notification("MSG_SIZE_BYTES");
+      size = std::to_string(p.done) + " " + Notification(L, "MSG_SIZE_BYTES") + "/" + std::to_string(p.total) + " " +
+             Notification(L, "MSG_SIZE_BYTES");
     }
-    message = Notification("MSG_ESTIMATED_TIME_LEFT") + " " + p.timeLeft + " (" + size + ")";
+    message = Notification(L, "MSG_ESTIMATED_TIME_LEFT") + " " + p.timeLeft + " (" + size + ")";
   }
   m_progress.StatusDlgText("SetMessage", message);
   m_progress.StatusDlgNumber("SetMeterPos",

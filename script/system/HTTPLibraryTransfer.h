@@ -11,6 +11,16 @@
 int HttpResultCode(int transferResult);
 int FtpResultCode(int transferResult);
 
+// The last transfer's error fields ("HTTP.GetHTTPErrorInfo", "FTPWI.GetErrorInfo"), kept by the
+// document of L's engine; without a document nothing is kept and they read 0.
+void SetHttpErrorInfo(lua_State* L, int errorNumber, int statusCode);
+int GetHttpErrorNumber(lua_State* L);
+int GetHttpStatusCode(lua_State* L);
+void SetFtpErrorNumber(lua_State* L, int errorNumber);
+int GetFtpErrorNumber(lua_State* L);
+// The script global `_IgnoreInvalidCertificate` is the boolean true.
+bool IsIgnoreInvalidCertificate(lua_State* L);
+
 // The "UserName"/"Password" or "PUserName"/"PPassword"/"PServerAddress" keys of a table
 // argument (absent or nil: none; another type raises).
 lvx::net::Credentials ReadCredentials(lua_State* L, int index, const char* userKey, const char* passwordKey);

@@ -19,6 +19,7 @@
 #include "core/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/text.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/StringText.h"
 
@@ -318,7 +319,7 @@ int GetFormattedSize(lua_State* L) {
     number = number.substr(0, intStart) + grouped;
   }
   std::string unitText;
-  if (CRuntimeDoc* doc = GetRuntimeDoc()) unitText = doc->GetNotificationText(kKeys[unit]);
+  if (CRuntimeDoc* doc = LibraryDocument(L)) unitText = doc->GetNotificationText(kKeys[unit]);
   PushText(L, number + " " + unitText);
   return Finish(L, 0);
 }

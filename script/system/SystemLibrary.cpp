@@ -27,6 +27,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/window.h"
+#include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/SystemLibrary.h"
 
@@ -59,9 +60,9 @@ constexpr int kFileMissing = 1000;
 const char kFontsKey[] = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
 
 // ---- what the library reaches outside itself, in one place ----
-ui::Window* MainWindow() { return GetMainFrame(); }
-std::string NotificationText(const char* key) {
-  CRuntimeDoc* doc = GetRuntimeDoc();
+ui::Window* MainWindow(lua_State* L) { return LibraryFrame(L); }
+std::string NotificationText(lua_State* L, const char* key) {
+  CRuntimeDoc* doc = LibraryDocument(L);
   return doc ? doc->GetNotificationText(key) : std::string();
 }
 
@@ -318,7 +319,7 @@ int System_GetMousePosition(lua_State* L) {
   lua_Integer handle = LuaArgPresent(L, 2) ? LuaNumberToInteger<lua_Integer>(LuaGetNumber(L, 2)) : 0;
   lvx::base::Point p = ui::GetCursorPos();
   if (client) {
-    ui::Window* w = handle ? ui::Window::FromHandle(static_cast<ui::WindowHandle>(handle)) : MainWindow();
+    ui::Window* w = handle ? ui::Window::FromHandle(static_cast<ui::WindowHandle>(handle)) : MainWindow(L);
     if (w && w->IsWindow()) p = w->ScreenToClient(p);
   }
   lua_createtable(L, 0, 2);
@@ -360,7 +361,8 @@ int System_Reboot(lua_State* L) {
   // A refusal asks Retry or Cancel; an unattended run answers Cancel. A restart the user gives
   // up on is reported as not done.
   while (!lvx::sys::RequestSystemReboot()) {
-    int answer = ui::MessageBox(MainWindow(), NotificationText("MSG_ERROR"), NotificationText("MSG_REBOOT_FAILED"),
+    int answer = ui::MessageBox(MainWindow(L), NotificationText(L, "MSG_ERROR"),
+                                NotificationText(L, "MSG_REBOOT_FAILED"),
                                 MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONERROR);
     if (answer != IDRETRY) {
       code = kSysRebootVersionFailed;

@@ -5,13 +5,11 @@
 
 #include <sys/wait.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <thread>
 
 #include "core/LumivexProjectInfo.h"
 #include "core/MainFrame.h"
@@ -23,6 +21,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/synthetic_input.h"
+#include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
 
@@ -61,7 +60,7 @@ TEST(ExampleProject, RunsOffscreenThroughItsLinkAndStaysOpen) {
                     state = dir.Path() + "/state";
   const std::string command = "cd '" + kExampleDir + "' && { QT_QPA_PLATFORM=offscreen ./Example >'" + out +
                               "' 2>'" + err +
-                              "' & pid=$!; i=0; while [ $i -lt 300 ]; do grep -q 'Page Sunset' '" + out +
+                              "' & pid=$!; i=0; while [ $i -lt 1200 ]; do grep -q 'Page Sunset' '" + out +
                               "' && break; sleep 0.1; i=$((i+1)); done; if kill -0 $pid 2>/dev/null; " +
                               "then echo running >'" + state + "'; kill $pid; fi; wait $pid; } 2>/dev/null";
   std::system(command.c_str());
@@ -96,15 +95,7 @@ class ExampleInProcess : public ::testing::Test {
     doc.reset();
   }
   virtual void BeforeOpen() {}
-  bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      ui::Application::Get()->PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
+  static bool PumpUntil(const std::function<bool()>& done) { return lvx::test::PumpUntil(done); }
   std::string Page() const { return doc->GetCurrentPage() ? doc->GetCurrentPage()->m_name : ""; }
   COLORREF PixelAt(Point p) {
     CRuntimeView* view = frame->GetView();

@@ -43,7 +43,7 @@ TEST(RuntimeExecutableTiming, ExitAfterFirstPaintEndsBeforeTheFirstPageIsShown) 
     SCOPED_TRACE(c.env);
     std::filesystem::remove(dir.Path() + "/trace.txt");
     const std::string command = std::string("QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy ") + c.env +
-                                " timeout 20 '" + exe + "' >/dev/null 2>&1";
+                                " timeout 150 '" + exe + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.exitCode);

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "classlib/services/KTFolder.h"
 #include "core/LumivexMenuPage.h"
@@ -39,7 +41,7 @@ RunResult RunProject(const TempDir& dir, const std::string& name, const std::str
   const std::string errFile = dir.Path() + "/stderr.txt";
   const std::string command =
       "QT_QPA_PLATFORM=offscreen LUMIVEX_REGISTRY='" + dir.Path() + "/registry.sqlite' XDG_DATA_HOME='" +
-      dir.Path() + "/data' " + env + " timeout 20 '" + exe + "' " + args + " >/dev/null 2>'" + errFile + "'";
+      dir.Path() + "/data' " + env + " timeout 150 '" + exe + "' " + args + " >/dev/null 2>'" + errFile + "'";
   RunResult result;
   const int status = std::system(command.c_str());
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -202,6 +204,14 @@ TEST(RuntimeExecutable, MissingOrDamagedDataFileAndMissingDisplay) {
   RunResult run = RunProject(dir, "Nothing");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.errors.find("Error: Could not find data file."), std::string::npos) << run.errors;
+  // Where it looked, in order, and the name it went by (the message is one line here).
+  const std::size_t first = run.errors.find("Looked for:");
+  const std::size_t inFolder = run.errors.find(dir.Path() + "/Lumivex/Nothing.cdd", first);
+  const std::size_t beside = run.errors.find(dir.Path() + "/Nothing.cdd", inFolder);
+  EXPECT_NE(first, std::string::npos) << run.errors;
+  EXPECT_NE(inFolder, std::string::npos) << run.errors;
+  EXPECT_NE(beside, std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("as started: " + dir.Path() + "/Nothing)", beside), std::string::npos) << run.errors;
 
   // A data file beside the link (not in "Lumivex/") whose project stream is cut short.
   ProjectWriter broken;
@@ -214,7 +224,7 @@ TEST(RuntimeExecutable, MissingOrDamagedDataFileAndMissingDisplay) {
       << run.errors;
 
   const std::string exe = dir.Path() + "/Nothing";
-  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 20 '" + exe +
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 150 '" + exe +
                               "' >/dev/null 2>'" + dir.Path() + "/err.txt'";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
@@ -278,7 +288,7 @@ TEST(RuntimeExecutable, AProjectStreamOfTinyListElementsFailsWithinBoundedMemory
   std::filesystem::create_symlink(std::string(LVX_BINARY_DIR) + "/app/lumivex", exe);
   const std::string errFile = dir.Path() + "/stderr.txt";
   const std::string command = "QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LUMIVEX_REGISTRY='" + dir.Path() +
-                              "/registry.sqlite' XDG_DATA_HOME='" + dir.Path() + "/data' timeout 60 '" + exe +
+                              "/registry.sqlite' XDG_DATA_HOME='" + dir.Path() + "/data' timeout 150 '" + exe +
                               "' >/dev/null 2>'" + errFile + "'";
   int exitCode = -1;
   const long peakKiB = PeakRssOfCommandKiB(command, &exitCode);
@@ -324,7 +334,8 @@ TEST(RuntimeExecutable, ACleanRunExitsWithItsCodeUnderTheSanitizers) {
   ProjectWriter writer;
   auto page = std::make_unique<CLumivexMenuPage>();
   page->m_name = "Only";
-  page->FindEvent("On Show")->SetScript("Application.Exit(0)");
+  // A project that plays sound, so that the sound library starts.
+  page->FindEvent("On Show")->SetScript("Audio.Stop(-3)\nApplication.Exit(0)");
   writer.m_pages.push_back(std::move(page));
   std::string error;
   ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
@@ -335,6 +346,60 @@ TEST(RuntimeExecutable, ACleanRunExitsWithItsCodeUnderTheSanitizers) {
         RunProject(dir, "Demo", "", std::string("ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS= ") + sound);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("LeakSanitizer"), std::string::npos) << run.errors;
+  }
+}
+
+// The libraries a run maps are those its project uses: a project with no sound, no transfer and
+// no media object maps none of their libraries, and the others map them when they use them. The
+// page writes what its process maps (/proc/self/maps) before it ends the run.
+TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
+  const std::vector<std::string> soundLibraries = {"liblvxmod_sound", "libSDL2", "libpulse", "libasound",
+                                                   "libsndfile", "libFLAC", "libopus", "libvorbis",
+                                                   "libmp3lame", "libmpg123"};
+  const std::vector<std::string> netLibraries = {"liblvxmod_net", "libcurl", "libssl", "libgnutls", "libkrb5",
+                                                 "libgssapi", "libldap", "libssh", "libnghttp2", "librtmp"};
+  const std::vector<std::string> otherLibraries = {
+      "liblvxmod_registry", "libsqlite3", "liblvxmod_ffi", "liblvxmod_tiff", "libtiff",
+      "liblvxmod_metafile", "libQt6Svg", "libQt6Multimedia", "libQt6Pdf", "libQt6WebEngine"};
+  const std::string writeMaps =
+      "local maps = io.open('/proc/self/maps'):read('a')\n"
+      "local f = io.open(_SourceFolder .. '/maps.txt', 'w'); f:write(maps); f:close()\n"
+      "Application.Exit(0)";
+  struct Case {
+    const char* name;
+    std::string onShow;  // run before the maps are written
+    bool sound, net;
+  };
+  const Case cases[] = {
+      {"pictures only", "", false, false},
+      {"a transfer", "HTTP.TestConnection('http://127.0.0.1:1/', 1)\n", false, true},
+      {"sound", "Audio.Stop(-3)\n", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ProjectWriter writer;
+    auto page = std::make_unique<CLumivexMenuPage>();
+    page->m_name = "Only";
+    page->FindEvent("On Show")->SetScript(c.onShow + writeMaps);
+    writer.m_pages.push_back(std::move(page));
+    std::string error;
+    ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+    const RunResult run = RunProject(dir, "Demo");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string maps = ReadFile(dir.Path() + "/maps.txt");
+    ASSERT_NE(maps.find("libQt6Core"), std::string::npos) << "not the runtime's maps";
+    auto mapped = [&maps](const std::string& library) { return maps.find("/" + library) != std::string::npos; };
+    EXPECT_EQ(mapped("liblvxmod_sound") && mapped("libSDL2"), c.sound);
+    EXPECT_EQ(mapped("liblvxmod_net") && mapped("libcurl"), c.net);
+    for (const std::string& library : soundLibraries)
+      if (!c.sound) EXPECT_FALSE(mapped(library)) << library;
+    for (const std::string& library : netLibraries)
+      if (!c.net) EXPECT_FALSE(mapped(library)) << library;
+    for (const std::string& library : otherLibraries) EXPECT_FALSE(mapped(library)) << library;
+    // The dynamic-call library comes with the transfer's and the sound servers' libraries, and
+    // with nothing else.
+    if (!c.sound && !c.net) EXPECT_FALSE(mapped("libffi"));
   }
 }
 

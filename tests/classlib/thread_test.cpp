@@ -1,11 +1,14 @@
 // Worker thread: command queue, ticks, stop and kill by command, shared named locks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -14,6 +17,82 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Stop's bound in steps of 100 ms where a test only needs the body to end: generous, since Stop
+// returns as soon as it has.
+constexpr int kPatientSteps = 600;
+
+// A clock for the threads' timed waits that moves only when the test moves it. Advance returns
+// once every wait in progress has compared the new time with its end, so a wait that has not
+// ended then cannot end before the next Advance.
+class ManualClock : public KT::CWaitClock {
+ public:
+  bool WaitFor(std::condition_variable& event, std::unique_lock<std::mutex>& guard, milliseconds period,
+               const std::function<bool()>& ready) override {
+    Wait wait{&event, period};
+    {
+      std::lock_guard<std::mutex> own(m_mutex);
+      wait.end = m_now + period;
+      wait.seen = m_generation;
+      m_waits.push_back(&wait);
+      m_changed.notify_all();
+    }
+    bool result = false;
+    for (;;) {
+      if (ready()) {
+        result = true;
+        break;
+      }
+      bool ended = false;
+      {
+        std::lock_guard<std::mutex> own(m_mutex);
+        wait.seen = m_generation;
+        ended = m_now >= wait.end;
+        m_changed.notify_all();
+      }
+      if (ended) {
+        result = ready();
+        break;
+      }
+      // Woken by the event or by Advance; a notification that came too early costs one round.
+      event.wait_for(guard, milliseconds(1));
+    }
+    std::lock_guard<std::mutex> own(m_mutex);
+    m_waits.erase(std::find(m_waits.begin(), m_waits.end(), &wait));
+    m_changed.notify_all();
+    return result;
+  }
+
+  void Advance(milliseconds by) {
+    std::unique_lock<std::mutex> own(m_mutex);
+    m_now += by;
+    const int generation = ++m_generation;
+    for (Wait* wait : m_waits) wait->event->notify_all();
+    m_changed.wait(own, [&] {
+      return std::all_of(m_waits.begin(), m_waits.end(),
+                         [&](const Wait* w) { return w->seen == generation; });
+    });
+  }
+  // Whether a wait of this period is in progress.
+  bool IsWaiting(milliseconds period) {
+    std::lock_guard<std::mutex> own(m_mutex);
+    return std::any_of(m_waits.begin(), m_waits.end(), [&](const Wait* w) { return w->period == period; });
+  }
+
+ private:
+  struct Wait {
+    std::condition_variable* event;
+    milliseconds period;
+    milliseconds end{0};
+    int seen = 0;
+  };
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  milliseconds m_now{0};
+  int m_generation = 0;
+  std::vector<Wait*> m_waits;
+};
 
 // Records the commands it receives; ends on 7 unless told to ignore it.
 class Recorder : public KT::CThread {
@@ -40,7 +119,10 @@ class Recorder : public KT::CThread {
         // Holds the shared lock while it works.
         auto hold = Lock();
         m_holding = true;
-        while (!m_release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!m_release) {
+          if (IsStopPending()) m_stopSeen = true;
+          std::this_thread::sleep_for(milliseconds(1));
+        }
         m_holding = false;
       }
       if (command == kCmdStop && !m_ignoreStop) return 7;
@@ -55,6 +137,7 @@ class Recorder : public KT::CThread {
   std::atomic<bool> m_ignoreStop;
   std::atomic<bool> m_release{false};
   std::atomic<bool> m_holding{false};
+  std::atomic<bool> m_stopSeen{false};  // a stop was asked for while the body held its lock
   std::atomic<int> m_ticks{0};
   std::atomic<int> m_kills{0};
   unsigned m_poll = 1000;
@@ -64,10 +147,10 @@ class Recorder : public KT::CThread {
 
 template <class F>
 bool WaitFor(F condition) {
-  const auto end = Clock::now() + std::chrono::seconds(5);
+  const auto end = Clock::now() + std::chrono::seconds(60);
   while (!condition()) {
     if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(milliseconds(1));
   }
   return true;
 }
@@ -91,14 +174,14 @@ TEST(Thread, StartStopAndExitCode) {
     EXPECT_STREQ(e.what(), "Thread is already started!");
   }
   uint32_t code = 0;
-  EXPECT_TRUE(t.Stop(code, 50));
+  EXPECT_TRUE(t.Stop(code, kPatientSteps));
   EXPECT_EQ(code, 7u);
   EXPECT_FALSE(t.IsRunning());
   EXPECT_EQ(t.Seen(), (std::vector<unsigned>{2, 7}));
   EXPECT_TRUE(t.Stop(code, 5));  // ended already
   EXPECT_EQ(code, 7u);
   t.Start();  // a stopped thread starts again
-  EXPECT_TRUE(t.Stop(code, 50));
+  EXPECT_TRUE(t.Stop(code, kPatientSteps));
 }
 
 TEST(Thread, QueueRules) {
@@ -117,33 +200,67 @@ TEST(Thread, QueueRules) {
   t.m_release = true;
   ASSERT_TRUE(WaitFor([&] { return !t.IsRunning() || t.m_ticks > 0; }));
   uint32_t code = 0;
-  t.Stop(code, 50);
+  t.Stop(code, kPatientSteps);
   const auto seen = t.Seen();
   ASSERT_GE(seen.size(), 5u);
   EXPECT_EQ(std::vector<unsigned>(seen.begin(), seen.begin() + 5), (std::vector<unsigned>{2, 99, 5, 4, 5}));
 }
 
 TEST(Thread, TickAfterPollPeriod) {
+  auto clock = std::make_shared<ManualClock>();
   RecorderThread t;
   t.m_poll = 10;
+  t.SetWaitClock(clock);
   t.Start();
-  const auto start = Clock::now();
+  ASSERT_TRUE(WaitFor([&] { return clock->IsWaiting(milliseconds(10)); }));
+  clock->Advance(milliseconds(9));
+  EXPECT_EQ(t.m_ticks, 0);  // not before the period
+  clock->Advance(milliseconds(1));
   ASSERT_TRUE(WaitFor([&] { return t.m_ticks > 0; }));
-  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(9));
+  EXPECT_EQ(t.m_ticks, 1);
+  // A command ends the next wait at once, without a tick.
+  ASSERT_TRUE(WaitFor([&] { return clock->IsWaiting(milliseconds(10)); }));
+  t.PostCommand(4);
+  ASSERT_TRUE(WaitFor([&] { return t.Seen().size() == 2; }));
+  EXPECT_EQ(t.Seen(), (std::vector<unsigned>{2, 4}));
+  EXPECT_EQ(t.m_ticks, 1);
+  uint32_t code = 0;
+  EXPECT_TRUE(t.Stop(code, kPatientSteps));
+  EXPECT_EQ(code, 7u);
 }
 
 TEST(Thread, StopTimesOutOnABodyThatIgnoresIt) {
+  auto clock = std::make_shared<ManualClock>();
   RecorderThread t("", true);
   t.m_poll = 5;
+  t.SetWaitClock(clock);
   t.Start();
   uint32_t code = 0;
-  const auto start = Clock::now();
-  EXPECT_FALSE(t.Stop(code, 5));
-  const auto waited = Clock::now() - start;
+  std::atomic<bool> returned{false};
+  bool stopped = true;
+  std::thread stopper([&] {
+    stopped = t.Stop(code, 5);  // five steps of 100 ms
+    returned = true;
+  });
+  // No ASSERT before the join: the stopper must be joined.
+  EXPECT_TRUE(WaitFor([&] { return clock->IsWaiting(milliseconds(500)); }));
+  clock->Advance(milliseconds(499));
+  EXPECT_FALSE(returned);  // not before its time-out
+  clock->Advance(milliseconds(1));
+  stopper.join();
+  EXPECT_FALSE(stopped);
   EXPECT_EQ(code, 259u);
-  EXPECT_GE(waited, std::chrono::milliseconds(450));
-  EXPECT_LT(waited, std::chrono::milliseconds(3000));
+  // It was asked, and went on.
+  ASSERT_TRUE(WaitFor([&] {
+    const auto seen = t.Seen();
+    return std::find(seen.begin(), seen.end(), 7u) != seen.end();
+  }));
+  EXPECT_TRUE(t.IsRunning());
   t.m_release = true;  // the body now ends by itself at its next tick
+  ASSERT_TRUE(WaitFor([&] {
+    clock->Advance(milliseconds(5));
+    return !t.IsRunning();
+  }));
   EXPECT_TRUE(t.Stop(code, -1));
   EXPECT_EQ(code, 42u);
 }
@@ -156,14 +273,17 @@ TEST(Thread, KillEndsTheBodyAfterItLeavesItsLock) {
   a.PostCommand(99);
   ASSERT_TRUE(WaitFor([&] { return a.m_holding.load(); }));
   std::atomic<bool> killed{false};
+  bool holdingWhenKilled = true;
   std::thread killer([&] {
     a.Kill(5, true);
+    holdingWhenKilled = a.m_holding;
     killed = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(WaitFor([&] { return a.m_stopSeen.load(); }));  // the kill has asked and waits
   EXPECT_FALSE(killed);  // never ended while it holds the lock
   a.m_release = true;
   killer.join();
+  EXPECT_FALSE(holdingWhenKilled);
   EXPECT_EQ(a.GetExitCode(), 5u);
   EXPECT_EQ(a.m_kills, 1);
   EXPECT_FALSE(a.m_holding);
@@ -251,11 +371,13 @@ TEST(Thread, DestructionEndsTheBodyBeforeTheSubclassIsDestroyed) {
 }
 
 TEST(Thread, ABodyMayDestroyItsOwnObject) {
+  const int running = KT::CThread::RunningBodyCount();
   std::atomic<bool> done{false};
   auto* t = new KT::CThreadObject<SelfDestroying>(&done);
   t->Start();
   ASSERT_TRUE(WaitFor([&] { return done.load(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the thread finishes its bookkeeping
+  // The thread finishes its bookkeeping without its object.
+  ASSERT_TRUE(WaitFor([&] { return KT::CThread::RunningBodyCount() == running; }));
 }
 
 TEST(Thread, AnExceptionFromTheBodyEndsTheThreadWithCodeMinusOne) {
@@ -279,7 +401,7 @@ TEST(Thread, ANamedLockOutlivesEveryHoldOnIt) {
     second.Start();
     EXPECT_EQ(KT::CThread::NamedLockUseCount("kept"), 1);
     second.PostCommand(99);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WaitFor([&] { return KT::CThread::NamedLockWaitCount("kept") == 1; }));
     EXPECT_FALSE(second.m_holding);  // still excluded by the owner's hold
     hold.Unlock();
     EXPECT_FALSE(hold.Holds());

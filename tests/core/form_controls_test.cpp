@@ -97,7 +97,7 @@ class FormControls : public RuntimeWindowsTest {
   }
   void Focus(const char* name) {
     Control(name)->SetFocus();
-    PumpFor(20);
+    PumpPast(20);
     Run("log = ''");
   }
   void Key(const char* name, int vk, unsigned mods = 0) {
@@ -164,7 +164,7 @@ TEST_F(FormControls, MaskedFieldKeepsTheInputDataAndRefusesWrongKeys) {
   field.m_text.clear();
   field.PutTextIntoWindow();
   ASSERT_TRUE(ui::input::Type(Control("Date"), "12x3"));
-  PumpFor(30);
+  PumpPast(30);
   EXPECT_EQ(field.GetEditField()->GetText(), "12/3_");
   EXPECT_EQ(field.m_text, "123_") << "return mode 0: the input positions only, prompts for the unfilled";
   EXPECT_EQ(field.GetEditField()->GetRefusedKeyCount(), 1);
@@ -172,7 +172,7 @@ TEST_F(FormControls, MaskedFieldKeepsTheInputDataAndRefusesWrongKeys) {
   // Return mode 1 keeps the text as shown.
   field.m_maskReturnMode = 1;
   ASSERT_TRUE(ui::input::Type(Control("Date"), "4"));
-  PumpFor(30);
+  PumpPast(30);
   EXPECT_EQ(field.m_text, "12/34");
 }
 
@@ -191,13 +191,13 @@ TEST_F(FormControls, TabWalksTheTabOrderAcrossControlWindows) {
     SCOPED_TRACE(std::string(s.from) + (s.mods ? " shift-tab" : " tab"));
     ASSERT_EQ(ui::Window::GetFocus(), Control(s.from));
     Key(s.from, VK_TAB, s.mods);
-    PumpFor(10);
+    PumpPast(10);
     EXPECT_EQ(ui::Window::GetFocus(), Control(s.to));
   }
   // The field reports Tab as a key, never as a character.
   Focus("In1");
   Key("In1", VK_TAB);
-  PumpFor(30);
+  PumpPast(30);
   EXPECT_EQ(Log(), "Date:Focus;In1:Key=9;");
 }
 
@@ -205,7 +205,7 @@ TEST_F(FormControls, TabStaysWithoutTheAutomaticTabOrder) {
   OpenPage(false);
   Focus("Chk");
   Key("Chk", VK_TAB);
-  PumpFor(10);
+  PumpPast(10);
   EXPECT_EQ(ui::Window::GetFocus(), Control("Chk"));
 }
 
@@ -268,7 +268,7 @@ TEST_F(FormControls, RadioGroupsCheckOneButtonByClickAndArrowKeys) {
   for (const auto& m : moves) {
     SCOPED_TRACE(m.from);
     Key(m.from, m.vk);
-    PumpFor(10);
+    PumpPast(10);
     EXPECT_TRUE(Object<CLumivexRadioButtonObject>(m.to).IsChecked());
     EXPECT_FALSE(Object<CLumivexRadioButtonObject>(m.from).IsChecked());
     EXPECT_EQ(ui::Window::GetFocus(), Control(m.to));
@@ -277,7 +277,7 @@ TEST_F(FormControls, RadioGroupsCheckOneButtonByClickAndArrowKeys) {
   // A group of one keeps its check.
   Focus("R3");
   Key("R3", VK_DOWN);
-  PumpFor(10);
+  PumpPast(10);
   EXPECT_TRUE(r3.IsChecked());
   EXPECT_EQ(ui::Window::GetFocus(), Control("R3"));
 }
@@ -360,7 +360,7 @@ TEST_F(FormControls, LibraryActionsAnswerAsTheTablesSay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.script);
     Run(std::string("r = ''; ") + c.script);
-    PumpFor(5);
+    PumpPast(5);
     EXPECT_EQ(Global("r"), c.expected);
   }
   EXPECT_EQ(Object<CLumivexEditFieldObject>("In1").m_text, "hlo");
@@ -385,7 +385,7 @@ TEST_F(FormControls, PropertyTablesReachTheLiveWindows) {
   doc->SetRedrawEnabled(true);
   // With the switch on the field is made again from the settings; the text goes with it.
   Run("Input.SetProperties('In1', {Border = 1, Text = 'abc'})");
-  PumpFor(20);
+  PumpPast(20);
   ASSERT_NE(edit(), nullptr);
   EXPECT_EQ(edit()->GetEditStyle().border, 1);
   EXPECT_EQ(edit()->GetText(), "abc");
@@ -405,7 +405,7 @@ TEST_F(FormControls, PropertyTablesReachTheLiveWindows) {
   EXPECT_EQ(radio->GetButtonStyle() & BS_LEFTTEXT, BS_LEFTTEXT);
   // A new range reaches the bar through a new control: ranges keep 32 bits.
   Run("Progress.SetProperties('Bar', {MinRange = 5, MaxRange = 70000})");
-  PumpFor(20);
+  PumpPast(20);
   auto* bar = dynamic_cast<CKTProgressCtrl*>(Control("Bar"));
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->GetLower(), 5);

@@ -29,13 +29,13 @@ class ClickBox : public PaintedBox {
     GetEvents().push_back(std::make_unique<CKTEvent>("On Leave", onLeave, ""));
   }
   ~ClickBox() override { Destroyed() += GetName() + ";"; }
-  void OnLButtonUp(ui::Window*, IObjectHost*, int, int) override {
+  void OnLButtonUp(ui::Window*, int, int) override {
     FireEvent("On Click", MakeThisPrefix(GetName()));
     ++m_clicks;
     SetVisualState(kVisualNormal);
     PaintedBox::Log() += GetName() + ":clicked" + std::to_string(m_clicks) + ";";
   }
-  void OnMouseOut(ui::Window*, IObjectHost*, int, int) override {
+  void OnMouseOut(ui::Window*, int, int) override {
     PaintedBox::Log() += GetName() + ":out;";
     FireEvent("On Leave", MakeThisPrefix(GetName()));
     if (m_onOut) m_onOut();
@@ -184,7 +184,7 @@ TEST_F(ObjectLifetime, PressedAndCapturedObjectsDeletedBeforeTheReleaseGetNothin
   Run("Page.DeleteObject('Bars')");
   PaintedBox::Log().clear();
   ui::input::Mouse(&View(), WM_MOUSEMOVE, {245, 51});
-  PumpFor(150);  // the repeat timer meets no object either
+  PumpPast(150);  // the repeat timer meets no object either
   EXPECT_EQ(View().GetScrollCapturePart(), -1);
   EXPECT_THAT(PaintedBox::Log(), ::testing::Not(::testing::HasSubstr("bars")));
 }

@@ -7,12 +7,15 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/PageDialog.h"
 #include "core/PageDialogWnd.h"
 #include "core/PageDialogWndStack.h"
 #include "objects/HotspotObject.h"
+#include "objects/ObjectNotice.h"
+#include "objects/ParagraphObject.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
@@ -25,11 +28,15 @@ using lvx::base::Rect;
 
 CRuntimeDoc* g_doc = nullptr;
 
-CPageDialog* InnermostFrame() { return g_doc ? GetDialogWndStack().GetCurrentPageDialog() : nullptr; }
+CPageDialog* InnermostFrame() { return g_doc ? g_doc->GetDialogWndStack().GetCurrentPageDialog() : nullptr; }
 
 // Lua helpers the dialogs' scripts call to act as the user would.
 int Lua_StackDepth(lua_State* L) {
-  lua_pushinteger(L, g_doc ? GetDialogWndStack().GetCount() : -1);
+  lua_pushinteger(L, g_doc ? g_doc->GetDialogWndStack().GetCount() : -1);
+  return 1;
+}
+int Lua_ScriptDepth(lua_State* L) {
+  lua_pushinteger(L, g_doc ? g_doc->GetScriptDepth() : -1);
   return 1;
 }
 int Lua_ChunkName(lua_State* L) {
@@ -70,7 +77,7 @@ int Lua_Grab(lua_State*) {
 // The stack's answers for a few names, innermost first.
 std::string g_found;
 int Lua_Look(lua_State*) {
-  CPageDialogWndStack& stack = GetDialogWndStack();
+  CPageDialogWndStack& stack = g_doc->GetDialogWndStack();
   for (const char* name : {"Outer", "Inner", "inner", ""}) {
     CPageDialogWnd* w = stack.FindDialogWnd(name);
     g_found += std::string(name) + "=" + (w ? w->GetDialogName() : "none") + ";";
@@ -88,6 +95,33 @@ int Lua_HideAndShow(lua_State*) {
     frame->ShowWindow(ui::Show::Hide);
     frame->ShowWindow(ui::Show::Show);
   }
+  return 0;
+}
+
+// The dialog's notices: two posted from a worker thread to the dialog window for its first object
+// (handed back on the UI thread), and the scroll-bar capture its Paragraph (the second object)
+// asks for, held by the dialog window's input, not the page view's.
+std::string g_capture;
+int Lua_PostNews(lua_State*) {
+  CPageDialogWnd& window = InnermostFrame()->GetDialogWnd();
+  const ui::WindowHandle handle = window.GetHandle();
+  const std::uint64_t id = window.GetDialog()->GetObjectAt(0)->GetObjectId();
+  std::thread worker([=] {
+    PostObjectNotice(handle, id, 1);
+    PostObjectNotice(handle, id, 2);
+  });
+  worker.join();
+  return 0;
+}
+int Lua_Capture(lua_State*) {
+  CPageDialogWnd& window = InnermostFrame()->GetDialogWnd();
+  CLumivexBaseObject& text = *window.GetDialog()->GetObjectAt(1);
+  text.NotifyContainer(ObjectNoticeCode::kScrollCapture, 3);
+  g_capture = std::to_string(text.NotifyContainer(ObjectNoticeCode::kScrollQuery)) + "/" +
+              std::to_string(window.GetInputRouter().GetScrollCapturePart()) + "/" +
+              std::to_string(g_doc->GetWindows()->GetPageInputRouter()->GetScrollCapturePart());
+  text.NotifyContainer(ObjectNoticeCode::kScrollRelease);
+  g_capture += "/" + std::to_string(window.GetInputRouter().GetScrollCapturePart());
   return 0;
 }
 
@@ -142,6 +176,7 @@ class RunningDialogs : public RuntimeWindowsTest {
     lua_State* L = doc->GetLuaState();
     lua_register(L, "stackDepth", Lua_StackDepth);
     lua_register(L, "chunkName", Lua_ChunkName);
+    lua_register(L, "scriptDepth", Lua_ScriptDepth);
     lua_register(L, "postCloseBox", Lua_PostCloseBox);
     lua_register(L, "postEscape", Lua_PostEscape);
     lua_register(L, "postReturn", Lua_PostReturn);
@@ -181,9 +216,21 @@ TEST_F(RunningDialogs, NestedThreeDeepRunTheirEventsInOrderAndReturnTheirResults
   EXPECT_EQ(Log(),
             "preD1;showD11;preD2;showD22;preD3;showD33;tick5;closeD3;r3=33;closeD2;r2=22;closeD1;");
   EXPECT_EQ(Global("r1"), "11");
-  EXPECT_EQ(GetDialogWndStack().GetCount(), 0);
+  EXPECT_EQ(doc->GetDialogWndStack().GetCount(), 0);
   EXPECT_EQ(doc->GetInnermostOpenDialog(), nullptr);
   for (const char* name : {"D1", "D2", "D3"}) EXPECT_FALSE(doc->FindDialog(name)->IsOpen()) << name;
+}
+
+TEST_F(RunningDialogs, TimerPeriodsThatAreNotFiniteTickAtTheDefaultPeriod) {
+  for (const char* period : {"math.huge", "0/0", "-math.huge"}) {
+    OpenWith({{"Dlg",
+               {{"On Show", std::string("DialogEx.StartTimer(") + period + ", 4)"},
+                {"On Timer", "log = log .. 'tick' .. e_ID .. ';' DialogEx.Close(1)"}}}});
+    RunShowing("r = DialogEx.Show('Dlg')");
+    EXPECT_EQ(Log(), "tick4;") << period;
+    EXPECT_EQ(Global("r"), "1") << period;
+    TearDown();
+  }
 }
 
 TEST_F(RunningDialogs, ShowRefusalsStoreTheirCodes) {
@@ -237,6 +284,142 @@ TEST_F(RunningDialogs, EveryWayOfClosingGoesThroughTheCloseScriptWhichMayRefuse)
     EXPECT_EQ(Global("asked"), "Dlg") << c.trigger;
     TearDown();
   }
+}
+
+// Show answers the number Close was given, truncated, whatever its sign; from a running dialog
+// and from "On Preload", before the loop runs.
+TEST_F(RunningDialogs, ShowReturnsTheCloseResultWhateverItsSign) {
+  struct Case {
+    const char* event;
+    const char* close;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"On Show", "DialogEx.Close(-2)", "-2"},    {"On Show", "DialogEx.Close(-1)", "-1"},
+      {"On Show", "DialogEx.Close(-7.9)", "-7"},  {"On Show", "DialogEx.Close(0)", "0"},
+      {"On Preload", "DialogEx.Close(-1)", "-1"}, {"On Preload", "DialogEx.Close(-3.5)", "-3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.event) + ": " + c.close);
+    OpenWith({{"Dlg", {{c.event, c.close}}}});
+    RunShowing("Application.SetLastError(9) r = DialogEx.Show('Dlg') code = Application.GetLastError()");
+    EXPECT_EQ(Global("r"), c.result);
+    EXPECT_EQ(Global("code"), "0");
+    TearDown();
+  }
+}
+
+// The script engine's output, kept: what a test expects nobody to see.
+struct KeptOutput : IScriptOutput {
+  std::vector<std::string> shown;
+  void ShowScriptError(const std::string& text) override { shown.push_back(text); }
+  void PrintDebugText(const std::string& text) override { shown.push_back(text); }
+};
+
+TEST_F(RunningDialogs, TheCloseQueryRunsOnTheScriptRoadAsTheProjectQueryDoes) {
+  // Tick 1 presses the close box, which asks QueryAllowDialogClose; tick 2 closes with 9 what
+  // is still open. The project's query on the main frame is asked the same function body.
+  struct Case {
+    const char* body;
+    bool allows;
+  };
+  const Case cases[] = {
+      {"return false", false},
+      {"return true", true},
+      {"return 'no'", true},
+      {"error('refused by error')", true},
+  };
+  for (const Case& c : cases) {
+    OpenWith({{"Dlg",
+               {{"On Show", "DialogEx.StartTimer(20, 3)"},
+                {"On Timer",
+                 "ticks = ticks + 1 if ticks == 1 then postCloseBox() else asking = false DialogEx.Close(9) end"}}}});
+    KeptOutput output;
+    doc->GetScriptEngine().SetOutput(&output);
+    Run(std::string("ticks = 0 asking = true\n") +
+        "function QueryAllowDialogClose(name) if not asking then return true end qdepth = scriptDepth() " + c.body +
+        " end\n" + "function QueryAllowProjectClose() pdepth = scriptDepth() " + c.body + " end");
+    EXPECT_EQ(doc->QueryAllowProjectClose(), c.allows) << c.body;
+    RunShowing("r = DialogEx.Show('Dlg')");
+    EXPECT_EQ(Global("r"), c.allows ? "2" : "9") << c.body;
+    // Counted in the script depth: one deeper than the script that waits in the dialog, as the
+    // project's query asked outside any script runs at depth 1.
+    EXPECT_EQ(Global("pdepth"), "1") << c.body;
+    EXPECT_EQ(Global("qdepth"), "2") << c.body;
+    // An error inside either query allows the close and shows nothing.
+    EXPECT_TRUE(output.shown.empty()) << c.body << ": " << output.shown.front();
+    EXPECT_EQ(lua_gettop(doc->GetLuaState()), 0) << c.body;
+    doc->GetScriptEngine().SetOutput(nullptr);
+    TearDown();
+  }
+}
+
+// "Application.Exit" from a script of a nested dialog: the close road closes every open dialog,
+// innermost first, without asking QueryAllowDialogClose, before the shut-down scripts; the
+// scripts that showed them get 2 and the window closes once they end.
+TEST_F(RunningDialogs, ExitClosesEveryOpenDialogInnermostFirstWithoutAsking) {
+  struct Case {
+    const char* event;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"On Preload", "Application.Exit(5)"},
+      {"On Show", "Application.Exit(5)"},
+      {"On Show", "DialogEx.StartTimer(10, 3)"},  // the tick below exits
+      {"On Show", "click(50, 40)"},               // the button's click exits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.event) + ": " + c.script);
+    OpenWith({{"Outer",
+               {{"On Show", "r2 = DialogEx.Show('Inner') log = log .. 'after Inner ' .. r2 .. ';'"},
+                {"On Close", "log = log .. 'close Outer;'"}}},
+              {"Inner",
+               {{c.event, c.script},
+                {"On Timer", "Application.Exit(5)"},
+                {"On Close", "log = log .. 'close Inner;'"}}}},
+             [](CLumivexMenuDialog& dialog) {
+               if (dialog.m_name != "Inner") return;
+               auto button = std::make_unique<CLumivexHotspotObject>();
+               button->SetName("Quit");
+               button->SetRect(Rect{20, 20, 80, 60});
+               button->FindEvent("On Click")->SetScript("Application.Exit(5)");
+               dialog.AddObject(std::move(button));
+             });
+    doc->GetProjectInfo().FindEvent("On Shutdown")->SetScript("log = log .. 'shutdown;'");
+    Run("function QueryAllowDialogClose(name) log = log .. 'asked ' .. name .. ';' return false end");
+    RunShowing("r1 = DialogEx.Show('Outer') log = log .. 'after Outer ' .. r1 .. ';'");
+    EXPECT_EQ(Log(), "close Inner;close Outer;shutdown;after Inner 2;after Outer 2;");
+    EXPECT_EQ(GetProcessExitCode(), 5);
+    EXPECT_EQ(doc->GetDialogWndStack().GetCount(), 0);
+    // Nothing runs any more: the main window closes.
+    EXPECT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
+    TearDown();
+  }
+}
+
+TEST_F(RunningDialogs, ObjectNoticesReachTheDialogWindow) {
+  OpenWith({{"Dlg",
+             {{"On Show", "postNews() capture() DialogEx.StartTimer(30)"},
+              {"On Timer", "if log:find('News2') then DialogEx.Close(0) end"}}}},
+           [](CLumivexMenuDialog& dialog) {
+             auto news = std::make_unique<NewsBox>("News");
+             news->FindEvent("On News")->SetScript("log = log .. this .. e_Value .. '@' .. chunkName() .. ';'");
+             dialog.AddObject(std::move(news));
+             auto text = std::make_unique<CLumivexParagraphObject>();
+             text->SetName("Text");
+             text->SetRect(Rect{10, 10, 110, 60});
+             text->m_scrollStyle = 0;
+             text->m_scrollVertical = 1;
+             text->m_text = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10";
+             dialog.AddObject(std::move(text));
+           });
+  lua_register(doc->GetLuaState(), "postNews", Lua_PostNews);
+  lua_register(doc->GetLuaState(), "capture", Lua_Capture);
+  g_capture.clear();
+  RunShowing("DialogEx.Show('Dlg')");
+  EXPECT_EQ(Log(), "News1@Dlg -> News -> On News;News2@Dlg -> News -> On News;");
+  // Captured part 3 in the dialog window, none in the page view; released again.
+  EXPECT_EQ(g_capture, "3/3/-1/-1");
 }
 
 TEST_F(RunningDialogs, CloseFromOnPreloadShowsNothing) {
@@ -331,7 +514,7 @@ TEST_F(RunningDialogs, PositionIsOnTheScreenOrInTheOwnersClientArea) {
 TEST_F(RunningDialogs, StackRemovesTheWindowBeingDestroyedWhereverItStands) {
   OpenWith({});
   CPageDialogWnd a(*doc), b(*doc), c(*doc);
-  CPageDialogWndStack& stack = GetDialogWndStack();
+  CPageDialogWndStack& stack = doc->GetDialogWndStack();
   for (CPageDialogWnd* w : {&a, &b, &c}) stack.PushDialogWnd(w);
   EXPECT_EQ(stack.GetCurrentDialogWnd(), &c);
   EXPECT_EQ(stack.FindDialogWnd(""), &c);

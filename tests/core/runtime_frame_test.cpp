@@ -54,9 +54,10 @@ public:
     const std::string s = Log();
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
   }
-  // CloseAndWait(): a script that asks for the close twice (the second request is dropped) and
-  // keeps running for 300 ms while the close timer ticks, as one waiting in a dialog would;
-  // answers whether the window is still there and closing.
+  // CloseAndWait([ticks]): a script that asks for the close twice (the second request is dropped)
+  // and keeps running, as one waiting in a dialog would, past the close timer's ticks of 100 ms
+  // and until the page's "On Timer" has counted `ticks` (global ticks, from 0); answers whether
+  // the window is still there and closing.
   void DefineCloseAndWait() {
     lua_State* L = doc->GetLuaState();
     lua_pushlightuserdata(L, this);
@@ -66,8 +67,15 @@ public:
           auto* self = static_cast<RuntimeFrame*>(lua_touserdata(L, lua_upvalueindex(1)));
           self->frame->PostClose();
           self->frame->PostClose();
+          const lua_Integer ticks = luaL_optinteger(L, 1, 0);
           self->Run("ticks = 0");
-          PumpFor(300);
+          PumpPast(300);
+          PumpUntil([&] {
+            lua_getglobal(L, "ticks");
+            const lua_Integer counted = lua_tointeger(L, -1);
+            lua_pop(L, 1);
+            return counted >= ticks;
+          });
           lua_pushboolean(L, self->frame->IsWindow() && self->frame->IsClosing());
           return 1;
         },
@@ -296,7 +304,7 @@ TEST_F(RuntimeFrame, StatusWindowKeepsTheWindowOpenUntilItGoes) {
   Start();
   Run("log = ''");
   frame->PostClose();
-  PumpFor(150);
+  PumpPast(150);
   EXPECT_TRUE(frame->IsWindow());
   EXPECT_FALSE(frame->IsClosing());
   EXPECT_EQ(Log(), "");
@@ -322,7 +330,7 @@ TEST_F(RuntimeFrame, QueryAllowProjectCloseDecidesTheClose) {
       EXPECT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
       TearDown();
     } else {
-      PumpFor(150);
+      PumpPast(150);
       EXPECT_TRUE(frame->IsWindow());
       EXPECT_FALSE(frame->IsClosing());
     }
@@ -339,7 +347,7 @@ TEST_F(RuntimeFrame, PageTimerOneKeepsTickingWhileTheCloseWaits) {
   EXPECT_FALSE(frame->StopPageTimer(0));
   // The close waits while a script runs; the page timer goes on meanwhile.
   DefineCloseAndWait();
-  Run("waited = CloseAndWait()");
+  Run("waited = CloseAndWait(3)");
   EXPECT_EQ(Global("waited"), "true");
   EXPECT_GE(std::stoi(Global("ticks")), 3);
   EXPECT_EQ(Global("lastId"), "1");
@@ -499,7 +507,7 @@ TEST_F(FrameSettings, OnSizeRunsForResizableWindowsWithTheSizes) {
     Run("log = ''");
     const Point corner = frame->ClientToScreen({0, 0});
     frame->MoveWindow(lvx::base::MakeRectWH(corner.x, corner.y, 500, 320));
-    PumpFor(20);
+    PumpPast(20);
     const lvx::base::Size outer = frame->GetWindowRect().GetSize();
     if (resizable)
       EXPECT_EQ(Log(), "P500x320 W" + std::to_string(outer.cx) + "x" + std::to_string(outer.cy) + " T0;Page1500x320;");

@@ -483,7 +483,6 @@ TEST_F(PageServices, ZOrderChangesRestackMediaWindowsAndHiddenOnesStayHidden) {
     std::optional<lvx::base::Size> GetViewClientSize() const override { return {}; }
     std::optional<lvx::base::Size> GetOpenDialogSize() const override { return {}; }
     std::optional<lvx::base::Size> GetScriptOwnerClientSize() const override { return {}; }
-    std::string GetCurrentContainerName() const override { return {}; }
     int RunScript(const std::string&, const ChunkOwner&, const std::string&) override { return 0; }
     bool InvalidateCurrentContainer(const lvx::base::Rect&) override { return false; }
     void OnObjectOrderChanged() override { ++orderChanges; }

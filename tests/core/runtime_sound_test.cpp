@@ -188,7 +188,7 @@ TEST_F(RuntimeSound, ObjectSoundsPlayOnChannelZeroAndStaySilentTowardsThePage) {
   out.Advance(20);
   EXPECT_NEAR(out.Samples()[20], 6000 * 128 / 255, 1);
   out.Advance(600);
-  PumpFor(50);
+  PumpPast(50);
   EXPECT_EQ(Log(), "");  // channel 0 never reports
 }
 
@@ -198,7 +198,7 @@ TEST_F(RuntimeSound, NoticesBeforeTheFirstPageAreDropped) {
   CFMODSoundManager& sound = doc->GetSoundManager();
   ASSERT_EQ(sound.Load(3, sounds / "one.wav", false), 0);
   sound.Play(3);
-  PumpFor(30);
+  PumpPast(30);
   EXPECT_EQ(Log(), "");
 }
 

@@ -5,11 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "core/MainFrame.h"
 #include "core/RuntimeApp.h"
@@ -19,6 +17,7 @@
 #include "platform/ui/dc.h"
 #include "tests/support/ProjectWriter.h"
 #include "objects/ObjectKinds.h"
+#include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace lvx::test {
@@ -34,12 +33,12 @@ public:
   }
   ui::Window* GetControlWnd(bool) override { return nullptr; }
   void Draw(ui::Window*, ui::DC* dc, ui::ToolTip*, int) override { dc->FillSolidRect(GetRect(), m_colour); }
-  void OnMouseOver(ui::Window*, IObjectHost*, int, int) override {
-    if (CRuntimeView* view = GetRuntimeView()) view->SetObjectCursor(GetCursor());
+  void OnMouseOver(ui::Window* wnd, int, int) override {
+    if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(wnd, GetCursor());
   }
-  void OnLButtonDown(ui::Window*, IObjectHost*, int, int) override { Log() += GetName() + ":down;"; }
-  void OnLButtonUp(ui::Window*, IObjectHost*, int, int) override { Log() += GetName() + ":click;"; }
-  void OnRButtonDown(ui::Window*, IObjectHost*, int, int) override { Log() += GetName() + ":rdown;"; }
+  void OnLButtonDown(ui::Window*, int, int) override { Log() += GetName() + ":down;"; }
+  void OnLButtonUp(ui::Window*, int, int) override { Log() += GetName() + ":click;"; }
+  void OnRButtonDown(ui::Window*, int, int) override { Log() += GetName() + ":rdown;"; }
   static std::string& Log() {
     static std::string log;
     return log;
@@ -47,6 +46,19 @@ public:
 
 private:
   COLORREF m_colour;
+};
+
+// A kind with news of its own: a notice handed back runs its "On News" event with the payload.
+class NewsBox : public PaintedBox {
+public:
+  explicit NewsBox(const char* name) : PaintedBox(name, lvx::base::Rect{200, 0, 250, 50}, 0) {
+    m_events.push_back(std::make_unique<CKTEvent>("On News", "", ""));
+  }
+  void OnOwnNotice(int value, int detail) override {
+    Log() += GetName() + ":" + std::to_string(value) + ";";
+    FireEvent("On News",
+              ThisPrefix(m_name) + EventPrefix("local e_Value = %d; local e_Detail = %d;", {value, detail}));
+  }
 };
 
 // A windowed object: its control window is made on its first paint, as the real kinds do.
@@ -113,23 +125,9 @@ public:
     for (int i = 0; i < 3; ++i) ui::Application::Get()->PumpMessages();
   }
 
-  // Pumps until done() or two seconds have passed.
-  static bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      ui::Application::Get()->PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-  }
-  static void PumpFor(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-      ui::Application::Get()->PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
+  // See tests/support/LoopWaits.h.
+  static bool PumpUntil(const std::function<bool()>& done) { return lvx::test::PumpUntil(done); }
+  static void PumpPast(int milliseconds, int rounds = 3) { lvx::test::PumpPast(milliseconds, rounds); }
   void Run(const std::string& script) { doc->RunScript(script, "Test", ""); }
   // tostring() of a script global.
   std::string Global(const char* name) {

@@ -4,9 +4,12 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
 #include <vector>
 
 #include "core/RuntimeMessages.h"
+#include "engine/ScriptConventions.h"
+#include "objects/ObjectNotice.h"
 #include "objects/ObjectRoles.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/synthetic_input.h"
@@ -233,38 +236,45 @@ TEST_F(ViewInput, ScrollBarCaptureTakesTheMouseUntilReleased) {
   OpenWith(std::move(objects));
   ScrollingText& text = Object<ScrollingText>(0);
   CRuntimeView& view = View();
-  const auto address = reinterpret_cast<ui::WPARAM>(&text);
+  ScrollingText stranger(Rect{0, 0, 100, 100});  // on no page
+  auto notice = [&](ObjectNoticeCode code, const CLumivexBaseObject& object, int value = 0) {
+    return doc->GetCurrentPage()->OnObjectNotice(ObjectNotice{code, object.GetObjectId(), value});
+  };
 
   // A press on a bar goes to the bar, not to the object's own slots.
   ui::input::Mouse(&view, WM_LBUTTONDOWN, {95, 50});
   EXPECT_EQ(text.events, "press;");
   EXPECT_EQ(PaintedBox::Log(), "");
   // Only an object of the page is captured.
-  view.SendMessage(WM_KT_SCROLLCAPTURE, address + 8, 1);
-  EXPECT_EQ(view.SendMessage(WM_KT_SCROLLQUERY), -1);
-  view.SendMessage(WM_KT_SCROLLCAPTURE, address, 1);
-  EXPECT_EQ(view.SendMessage(WM_KT_SCROLLQUERY), 1);
+  notice(ObjectNoticeCode::kScrollCapture, stranger, 1);
+  EXPECT_EQ(text.NotifyContainer(ObjectNoticeCode::kScrollQuery), -1);
+  text.NotifyContainer(ObjectNoticeCode::kScrollCapture, 1);
+  EXPECT_EQ(text.NotifyContainer(ObjectNoticeCode::kScrollQuery), 1);
+  EXPECT_EQ(view.GetScrollCapturePart(), 1);
   EXPECT_EQ(text.clears, 1);
   EXPECT_EQ(ui::Window::GetCapture(), &view);
-  PumpFor(250);  // an arrow repeats every 100 ms
-  EXPECT_GE(text.repeats, 1);
+  EXPECT_TRUE(PumpUntil([&] { return text.repeats >= 1; }));  // an arrow repeats every 100 ms
   Run("log = ''");
   ui::input::Mouse(&view, WM_MOUSEMOVE, {50, 150});
   ui::input::Mouse(&view, WM_LBUTTONUP, {50, 150});
   EXPECT_THAT(text.events, testing::MatchesRegex("press;(move;)+release;"));
   EXPECT_EQ(Log(), "");  // the page sees none of it
-  view.SendMessage(WM_KT_SCROLLRELEASE);
-  EXPECT_EQ(view.SendMessage(WM_KT_SCROLLQUERY), -1);
+  text.NotifyContainer(ObjectNoticeCode::kScrollRelease);
+  EXPECT_EQ(text.NotifyContainer(ObjectNoticeCode::kScrollQuery), -1);
   EXPECT_EQ(text.clears, 2);
   EXPECT_EQ(ui::Window::GetCapture(), nullptr);
 
   // A thumb follows the mouse without repeats; a page change ends the capture.
   const int repeats = text.repeats;
-  view.SendMessage(WM_KT_SCROLLCAPTURE, address, 5);
-  PumpFor(150);
+  text.NotifyContainer(ObjectNoticeCode::kScrollCapture, 5);
+  PumpPast(150);  // past the time of a repeat
   EXPECT_EQ(text.repeats, repeats);
   doc->JumpToPage(1, false);
-  EXPECT_EQ(view.SendMessage(WM_KT_SCROLLQUERY), -1);
+  EXPECT_EQ(view.GetScrollCapturePart(), -1);
+  // A page no window shows answers no capture.
+  EXPECT_EQ(text.NotifyContainer(ObjectNoticeCode::kScrollCapture, 1), kNoNoticeAnswer);
+  EXPECT_EQ(text.NotifyContainer(ObjectNoticeCode::kScrollQuery), kNoNoticeAnswer);
+  EXPECT_EQ(view.GetScrollCapturePart(), -1);
   EXPECT_EQ(ui::Window::GetCapture(), nullptr);
 }
 
@@ -287,7 +297,7 @@ TEST_F(ViewInput, WheelScrollsTheTextByOneLinePerTurn) {
   EXPECT_EQ(Log(), "wheel-120;wheel-360;wheel120;wheel-120;wheel-120;");
 }
 
-TEST_F(ViewInput, RadioMessagesKeepOneButtonOfTheGroupChecked) {
+TEST_F(ViewInput, RadioNoticesKeepOneButtonOfTheGroupChecked) {
   std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
   objects.push_back(std::make_unique<RadioBox>("A", Rect{0, 0, 10, 10}, "g"));
   objects.push_back(std::make_unique<RadioBox>("Other", Rect{0, 20, 10, 30}, "h"));
@@ -300,18 +310,56 @@ TEST_F(ViewInput, RadioMessagesKeepOneButtonOfTheGroupChecked) {
     return s;
   };
   Object<RadioBox>(1).SetChecked(true);
-  auto address = [&](int i) { return reinterpret_cast<ui::WPARAM>(&Object<RadioBox>(i)); };
-  View().SendMessage(WM_KT_RADIOCHECKED, address(2));
+  Object<RadioBox>(2).NotifyContainer(ObjectNoticeCode::kRadioChecked);
   EXPECT_EQ(checked(), "0110");
-  View().SendMessage(WM_KT_RADIOARROWKEY, VK_DOWN, static_cast<ui::LPARAM>(address(2)));
+  Object<RadioBox>(2).NotifyContainer(ObjectNoticeCode::kRadioArrowKey, VK_DOWN);
   EXPECT_EQ(checked(), "0101");
-  View().SendMessage(WM_KT_RADIOARROWKEY, VK_DOWN, static_cast<ui::LPARAM>(address(3)));  // wraps
+  Object<RadioBox>(3).NotifyContainer(ObjectNoticeCode::kRadioArrowKey, VK_DOWN);  // wraps
   EXPECT_EQ(checked(), "1100");
-  View().SendMessage(WM_KT_RADIOARROWKEY, VK_UP, static_cast<ui::LPARAM>(address(0)));
+  Object<RadioBox>(0).NotifyContainer(ObjectNoticeCode::kRadioArrowKey, VK_UP);
   EXPECT_EQ(checked(), "0101");
-  // A message that names no object of the page does nothing.
-  View().SendMessage(WM_KT_RADIOCHECKED, address(0) + 1);
+  // A notice that names no object of the page does nothing.
+  RadioBox stranger("A", Rect{0, 0, 10, 10}, "g");
+  doc->GetCurrentPage()->OnObjectNotice(ObjectNotice{ObjectNoticeCode::kRadioChecked, stranger.GetObjectId()});
   EXPECT_EQ(checked(), "0101");
+}
+
+TEST_F(ViewInput, AnObjectsNoticeReachesCoreAndItsEventRunsInOrder) {
+  std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
+  objects.push_back(std::make_unique<NewsBox>("News"));
+  objects.push_back(std::make_unique<NewsBox>("Gone"));
+  OpenWith(std::move(objects));
+  NewsBox& news = Object<NewsBox>(0);
+  news.FindEvent("On News")->SetScript("log = log .. this .. e_Value .. '/' .. e_Detail .. '@' .. chunk() .. ';'");
+  Object<NewsBox>(1).FindEvent("On News")->SetScript("log = log .. 'gone;' Page.DeleteObject('Gone')");
+  lua_register(doc->GetLuaState(), "chunk", [](lua_State* L) {
+    lua_pushstring(L, GetRunningChunkOwner(L).ChunkName().c_str());
+    return 1;
+  });
+
+  // Sent on the UI thread: answered before the call returns, the event named after the page.
+  EXPECT_EQ(news.NotifyContainer(ObjectNoticeCode::kOwnEvent, 1, 2), 0);
+  EXPECT_EQ(Log(), "News1/2@Page1 -> News -> On News;");
+
+  // Posted from another thread to the window that shows the page: handed over on the UI thread
+  // in the order posted; the object whose script deletes it finishes its notice, and a notice
+  // for an object that left the page is dropped.
+  Run("log = ''");
+  PaintedBox::Log().clear();
+  const ui::WindowHandle window = View().GetHandle();
+  const std::uint64_t newsId = news.GetObjectId(), goneId = Object<NewsBox>(1).GetObjectId();
+  std::thread worker([&] {
+    for (int value : {10, 11}) PostObjectNotice(window, newsId, value);
+    PostObjectNotice(window, goneId, 5);
+    PostObjectNotice(window, goneId, 6);
+    PostObjectNotice(window, newsId, 12);
+  });
+  worker.join();
+  ASSERT_TRUE(PumpUntil([&] { return PaintedBox::Log().find("News:12;") != std::string::npos; }));
+  EXPECT_EQ(PaintedBox::Log(), "News:10;News:11;Gone:5;News:12;");
+  EXPECT_EQ(Log(), "News10/0@Page1 -> News -> On News;News11/0@Page1 -> News -> On News;gone;"
+                   "News12/0@Page1 -> News -> On News;");
+  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 1u);
 }
 
 TEST_F(ViewInput, TooltipTextsFollowTheStyle) {

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/ScriptConventions.h"
+#include "script/ScriptLibraries.h"
+#include "script/system/HTTPLibraryTransfer.h"
 #include "tests/support/LuaTestEngine.h"
 #include "platform/sys/files.h"
 
@@ -294,9 +296,9 @@ TEST(DocumentScriptServices, GlobalsNotificationsAndTheCloseQuery) {
   engine.SetGlobalNil("_AutoTabOrder");
   EXPECT_FALSE(engine.GetGlobalBoolean("_AutoTabOrder"));
   lua.Run("_IgnoreInvalidCertificate = 'true'", "Startup");
-  EXPECT_FALSE(IsIgnoreInvalidCertificate());  // a boolean only
+  EXPECT_FALSE(IsIgnoreInvalidCertificate(lua.L()));  // a boolean only
   lua.Run("_IgnoreInvalidCertificate = true", "Startup");
-  EXPECT_TRUE(IsIgnoreInvalidCertificate());
+  EXPECT_TRUE(IsIgnoreInvalidCertificate(lua.L()));
   EXPECT_EQ(lua.Eval("return #_S")[0], "3");
 
   EXPECT_EQ(lua.Doc().GetNotificationText("MSG_X"), "");  // no table yet
@@ -329,17 +331,20 @@ TEST(DocumentScriptServices, GlobalsNotificationsAndTheCloseQuery) {
 }
 
 TEST(DocumentScriptServices, TransferErrorFieldsNeedADocument) {
-  SetHttpErrorInfo(12029, 404);
-  EXPECT_EQ(GetHttpErrorNumber(), 0);  // no document: ignored
+  CLUAEngine bare(kScriptLibraries);  // a state without a document
+  SetHttpErrorInfo(bare.GetState(), 12029, 404);
+  EXPECT_EQ(GetHttpErrorNumber(bare.GetState()), 0);  // no document: ignored
   LuaTestEngine lua;
-  SetHttpErrorInfo(12029, 404);
-  SetFtpErrorNumber(12014);
-  EXPECT_EQ(GetHttpErrorNumber(), 12029);
-  EXPECT_EQ(GetHttpStatusCode(), 404);
-  EXPECT_EQ(GetFtpErrorNumber(), 12014);
-  ResetHttpErrorInfo();
-  ResetFtpErrorNumber();
-  EXPECT_EQ(GetHttpErrorNumber() + GetHttpStatusCode() + GetFtpErrorNumber(), 0);
+  SetHttpErrorInfo(lua.L(), 12029, 404);
+  SetFtpErrorNumber(lua.L(), 12014);
+  EXPECT_EQ(GetHttpErrorNumber(lua.L()), 12029);
+  EXPECT_EQ(GetHttpStatusCode(lua.L()), 404);
+  EXPECT_EQ(GetFtpErrorNumber(lua.L()), 12014);
+  EXPECT_EQ(lua.Doc().GetTransferErrors().httpStatusCode, 404);  // kept by the document
+  EXPECT_EQ(GetHttpErrorNumber(bare.GetState()), 0);
+  SetHttpErrorInfo(lua.L(), 0, 0);
+  SetFtpErrorNumber(lua.L(), 0);
+  EXPECT_EQ(GetHttpErrorNumber(lua.L()) + GetHttpStatusCode(lua.L()) + GetFtpErrorNumber(lua.L()), 0);
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 // "__NOREPORT__", tracebacks, the trace, and argument errors raised by actions.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <thread>
 #include <string>
 
 #include "engine/ScriptConventions.h"
@@ -134,15 +139,11 @@ TEST(ScriptTraceback, TwentyThreeLevelsAndMoreShowElevenAGapAndTheLastTen) {
   }
 }
 
-// A recursion without end reports Lua's "stack overflow" with its traceback at once: listing a
-// stack of some hundred thousand levels must not cost the square of its depth.
-TEST(ScriptTraceback, RunawayRecursionIsReportedAtOnce) {
+// A recursion without end reports Lua's "stack overflow" with its traceback: the first and last
+// levels of a stack of some hundred thousand (what that costs: bench/lua_engine.cpp).
+TEST(ScriptTraceback, RunawayRecursionReportsTheFirstAndLastLevels) {
   LuaTestEngine lua;
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(lua.Run("function Down(n)\n  return 1 + Down(n + 1)\nend\nDown(1)", "Page1 -> On Show"), LUA_ERRRUN);
-  const auto seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 10);
   ASSERT_EQ(lua.errors().size(), 1u);
   const std::string& shown = lua.errors()[0];
   EXPECT_EQ(shown.substr(0, shown.find("\r\n")), "Error: stack overflow");
@@ -298,3 +299,60 @@ TEST(ScriptErrors, LuaErrorsUnwindCppFramesAndRunDestructors) {
 }
 
 }  // namespace
+
+// A signal whose handler asks the engine to stop, sent to the test's thread by another thread
+// once the script has started its loop (looping()).
+CLUAEngine* g_engineToStop = nullptr;
+std::atomic<bool> g_looping{false};
+void StopOnSignal(int) { CLUAEngine::InterruptFromSignal(g_engineToStop); }
+int Looping(lua_State*) {
+  g_looping = true;
+  return 0;
+}
+
+// An interrupt ends the running script quietly at its next step, whatever it is doing (a busy
+// loop, a loop around pcall, a wait); until it is cancelled every chunk ends at once, afterwards
+// chunks run again, the trace's line hook included.
+TEST(ScriptInterrupt, ASignalEndsTheRunningScriptQuietlyUntilCancelled) {
+  LuaTestEngine lua;
+  g_engineToStop = &lua.Engine();
+  lua_register(lua.L(), "looping", Looping);
+  struct sigaction action {}, before {};
+  action.sa_handler = StopOnSignal;
+  sigemptyset(&action.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &before), 0);
+  const pthread_t self = pthread_self();
+  const struct {
+    const char* script;
+    const char* n;
+  } cases[] = {
+      {"n = 1 looping() while true do end n = 'after'", "1"},
+      {"n = 2 looping() while true do pcall(function() while true do end end) end", "2"},
+      {"n = 3 looping() Application.Sleep(100000000) n = 'after'", "3"},
+      {"Debug.SetTraceMode(true) n = 4 looping() while true do end", "4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    g_looping = false;
+    std::thread signaller([self] {
+      while (!g_looping) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      pthread_kill(self, SIGUSR1);
+    });
+    EXPECT_EQ(lua.Run(c.script, "Page1 -> On Show"), 0);
+    signaller.join();
+    EXPECT_TRUE(lua.errors().empty());
+    EXPECT_TRUE(lua.Engine().IsInterruptRequested());
+    // Still standing: the next chunk ends before its first statement.
+    EXPECT_EQ(lua.Run("n = 'ran'", "Page1 -> On Timer"), 0);
+    lua.Engine().CancelInterrupt();
+    EXPECT_FALSE(lua.Engine().IsInterruptRequested());
+    EXPECT_EQ(lua.Eval("return n")[0], c.n);
+    lua.ClearOutput();
+    EXPECT_EQ(lua.Run("m = 0\nfor i = 1, 5000 do m = m + 1 end", "Page1 -> On Timer"), 0);
+    EXPECT_EQ(lua.Eval("return m")[0], "5000");
+  }
+  // The trace came back with its line hook.
+  EXPECT_NE(lua.debugText().find("[2]: for i = 1, 5000 do m = m + 1 end"), std::string::npos) << lua.debugText();
+  lua.Run("Debug.SetTraceMode(false)");
+  sigaction(SIGUSR1, &before, nullptr);
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ScriptConventions.h"
+#include "script/LibraryServices.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {
@@ -50,8 +51,8 @@ TEST(ScriptRoad, ChunkIdentityByTheTableOfCases) {
 int WhereAmI(lua_State* L) {
   lua_pushstring(L, GetRunningChunkContainer(L).c_str());
   lua_pushstring(L, GetRunningChunkRemainder(L).c_str());
-  lua_pushstring(L, GetRuntimeDoc()->GetCurrentChunkName().c_str());
-  lua_pushinteger(L, GetRuntimeDoc()->GetScriptDepth());
+  lua_pushstring(L, LibraryDocument(L)->GetCurrentChunkName().c_str());
+  lua_pushinteger(L, LibraryDocument(L)->GetScriptDepth());
   return 4;
 }
 
@@ -59,7 +60,7 @@ int WhereAmI(lua_State* L) {
 int RunNested(lua_State* L) {
   std::string script = LuaCheckString(L, 1);
   std::string name = LuaCheckString(L, 2);
-  lua_pushinteger(L, GetRuntimeDoc()->RunScript(script, name));
+  lua_pushinteger(L, LibraryDocument(L)->RunScript(script, name));
   return 1;
 }
 
@@ -160,7 +161,7 @@ TEST_F(ScriptRoadTest, ErrorLinesNameTheLineOfTheRunningCode) {
 TEST_F(ScriptRoadTest, FormatScriptErrorNamesTheEventOnly) {
   EXPECT_EQ(lua.Doc().FormatScriptError("x"), "");  // no Lua function running
   lua_register(lua.L(), "Fmt", [](lua_State* L) -> int {
-    lua_pushstring(L, GetRuntimeDoc()->FormatScriptError("Unknown error.").c_str());
+    lua_pushstring(L, LibraryDocument(L)->FormatScriptError("Unknown error.").c_str());
     return 1;
   });
   lua.Run("\n\nf1 = Fmt()", "Page1 -> Button1 -> On Click");

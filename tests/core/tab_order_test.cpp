@@ -103,7 +103,7 @@ class TabOrder : public RuntimeWindowsTest {
     g_drive = [&] {
       ran = true;
       m_container = doc->FindDialog("Dlg");
-      m_window = GetDialogWndStack().GetCurrentDialogWnd();
+      m_window = doc->GetDialogWndStack().GetCurrentDialogWnd();
       body();
     };
     Run("DialogEx.Show('Dlg')");
@@ -122,11 +122,11 @@ class TabOrder : public RuntimeWindowsTest {
   void Tab(ui::Window* target, unsigned mods) {
     ui::input::Key(target, WM_KEYDOWN, VK_TAB, mods);
     ui::input::Key(target, WM_KEYUP, VK_TAB, mods);
-    PumpFor(20);
+    PumpPast(20);
   }
   void Focus(ui::Window* w) {
     w->SetFocus();
-    PumpFor(20);
+    PumpPast(20);
     Run("log = ''");
   }
 
@@ -166,7 +166,7 @@ class TabOrder : public RuntimeWindowsTest {
       const Point p{kButtonRect.left + 5, kButtonRect.top + 5};
       ui::input::Mouse(ContainerWindow(), WM_LBUTTONDOWN, p, MK_LBUTTON);
       ui::input::Mouse(ContainerWindow(), WM_LBUTTONUP, p);
-      PumpFor(20);
+      PumpPast(20);
       ASSERT_EQ(ui::Window::GetFocus(), ContainerWindow());
       Tab(ContainerWindow(), mods);
       EXPECT_EQ(ui::Window::GetFocus(), Control("In"));

@@ -32,7 +32,6 @@ struct FakeHost : IObjectHost {
   std::optional<Size> GetViewClientSize() const override { return view; }
   std::optional<Size> GetOpenDialogSize() const override { return dialog; }
   std::optional<Size> GetScriptOwnerClientSize() const override { return owner; }
-  std::string GetCurrentContainerName() const override { return container; }
   int RunScript(const std::string& s, const ChunkOwner& o, const std::string& p) override {
     runs.push_back({s, o.ChunkName(), p, o});
     return 0;

@@ -278,7 +278,7 @@ TEST_F(ListBoxWindow, AnEntryAddedAtTheEndIsDrawnWhenTheLoopRuns) {
   const ui::Rect fourth{0, third.y + rowHeight / 2, 200, third.y + rowHeight * 3 / 2};
   EXPECT_FALSE(uitest::HasInk(before, fourth, RGB(255, 255, 255)));
   Window().AddString("delta");
-  uitest::RunFor(30);
+  uitest::RunPast(30);
   ui::DC after(200, 150);
   ASSERT_TRUE(Window().PrintWindow(after));
   EXPECT_TRUE(uitest::HasInk(after, fourth, RGB(255, 255, 255)));

@@ -38,7 +38,6 @@ struct CallbackHost : IObjectHost {
   std::optional<Size> GetViewClientSize() const override { return {}; }
   std::optional<Size> GetOpenDialogSize() const override { return {}; }
   std::optional<Size> GetScriptOwnerClientSize() const override { return {}; }
-  std::string GetCurrentContainerName() const override { return "Page1"; }
   int RunScript(const std::string&, const ChunkOwner&, const std::string&) override {
     if (onRun) onRun();
     return 0;

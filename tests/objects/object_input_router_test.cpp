@@ -30,10 +30,10 @@ class Box : public CLumivexBaseObject {
     SetRect(r);
   }
   ui::Window* GetControlWnd(bool) override { return nullptr; }
-  void OnLButtonDown(ui::Window*, IObjectHost*, int, int) override { g_log += GetName() + ":down;"; }
-  void OnLButtonUp(ui::Window*, IObjectHost*, int, int) override { g_log += GetName() + ":click;"; }
-  void OnRButtonUp(ui::Window*, IObjectHost*, int, int) override { g_log += GetName() + ":rup;"; }
-  void OnMouseOver(ui::Window*, IObjectHost*, int, int) override { g_log += GetName() + ":over;"; }
+  void OnLButtonDown(ui::Window*, int, int) override { g_log += GetName() + ":down;"; }
+  void OnLButtonUp(ui::Window*, int, int) override { g_log += GetName() + ":click;"; }
+  void OnRButtonUp(ui::Window*, int, int) override { g_log += GetName() + ":rup;"; }
+  void OnMouseOver(ui::Window*, int, int) override { g_log += GetName() + ":over;"; }
 };
 
 // Answers hit tests over its rectangle whatever its flags.
@@ -84,7 +84,7 @@ class ObjectInputRouterTest : public ::testing::Test {
     options.kindHitRules = !dialogRules;
     options.releaseOverBothBars = dialogRules;
     options.arrowWithoutFocus = dialogRules;
-    return CObjectInputRouter(host, [this] { return current; }, nullptr, options);
+    return CObjectInputRouter(host, [this] { return current; }, options);
   }
   std::string NameAt(CObjectInputRouter& router, Point p) {
     CLumivexBaseObject* o = router.FindObjectAt(p);

@@ -37,7 +37,6 @@ struct ObjectHostDouble : IObjectHost {
   std::optional<lvx::base::Size> GetViewClientSize() const override { return view; }
   std::optional<lvx::base::Size> GetOpenDialogSize() const override { return std::nullopt; }
   std::optional<lvx::base::Size> GetScriptOwnerClientSize() const override { return view; }
-  std::string GetCurrentContainerName() const override { return container; }
   int RunScript(const std::string& s, const ChunkOwner& o, const std::string& p) override {
     if (painting) ++scriptsDuringPaint;
     runs.push_back({s, o.ChunkName(), p, o});

@@ -222,7 +222,7 @@ TEST_F(ObjectsOnAPage, TheDocumentsObjectServicesReachTheKinds) {
   // Disabling moves the look; the next paint shows it.
   EXPECT_EQ(doc->SetObjectEnabled("Btn", kKindButton, false, true), 0);
   EXPECT_EQ(Object<CLumivexButtonObject>(0).GetVisualState(), kVisualDisabled);
-  PumpFor(20);
+  PumpPast(20);
   EXPECT_EQ(Shown({11, 11}), kDisabled);  // a corner the caption leaves free
 }
 
@@ -248,10 +248,10 @@ TEST_F(ObjectsOnAPage, AHoverRepaintsOnlyThatButton) {
   // The probe lies on top of the others; it takes no hits.
   auto* probe = static_cast<ClipProbe*>(doc->GetPage(0)->AddObject(std::make_unique<ClipProbe>()));
   Move({5, 40});
-  PumpFor(20);
+  PumpPast(20);
   probe->clips.clear();
   Move({20, 20});
-  PumpFor(20);
+  PumpPast(20);
   ASSERT_FALSE(probe->clips.empty());
   for (const Rect& clip : probe->clips) EXPECT_EQ(clip, (Rect{10, 10, 50, 30})) << probe->clips.size();
   doc->GetPage(0)->RemoveObject(probe);

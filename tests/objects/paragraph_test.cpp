@@ -1,5 +1,5 @@
 // The Paragraph's layout and scroll bars: when bars show, wrapping, the thumb's size and place,
-// paging, dragging and repeating through a host window that holds the capture, every division
+// paging, dragging and repeating through a host that holds the capture, every division
 // guarded, and what both looks paint.
 
 #include <gtest/gtest.h>
@@ -21,22 +21,27 @@ namespace {
 using lvx::base::Point;
 using lvx::base::Rect;
 
-// A host window that answers the capture messages the way the page view does.
-class CaptureWindow : public ui::Window {
- public:
+// A host that answers the capture notices the way the window that shows the page does.
+struct CaptureHost : ObjectHostDouble {
   int part = -1;
   int captures = 0, releases = 0;
-  ui::LRESULT OnMessage(ui::UINT message, ui::WPARAM, ui::LPARAM lParam) override {
-    if (message == WM_KT_SCROLLCAPTURE) {
-      part = static_cast<int>(lParam);
-      ++captures;
-    } else if (message == WM_KT_SCROLLRELEASE) {
-      part = -1;
-      ++releases;
-    } else if (message == WM_KT_SCROLLQUERY) {
-      return part;
+  std::uint64_t object = 0;  // whose notice came last
+  std::intptr_t OnObjectNotice(IObjectContainer&, const ObjectNotice& notice) override {
+    object = notice.objectId;
+    switch (notice.code) {
+      case ObjectNoticeCode::kScrollCapture:
+        part = notice.value;
+        ++captures;
+        return 0;
+      case ObjectNoticeCode::kScrollRelease:
+        part = -1;
+        ++releases;
+        return 0;
+      case ObjectNoticeCode::kScrollQuery:
+        return part;
+      default:
+        return kNoNoticeAnswer;
     }
-    return 0;
   }
 };
 
@@ -58,9 +63,9 @@ class Paragraph : public ::testing::Test {
     p.Draw(nullptr, dc.get(), nullptr, 0);
   }
   COLORREF At(int x, int y) { return dc->GetPixel({x, y}) & 0xFFFFFF; }
-  ObjectHostDouble host;
+  CaptureHost host;
   HostPage page{&host};
-  CaptureWindow window;
+  ui::Window window;
   std::unique_ptr<ui::DC> dc;
   TempDir dir;
 };
@@ -100,7 +105,7 @@ TEST_F(Paragraph, BarsShowByTheirModes) {
   EXPECT_FALSE(p.m_v.thumbShown);
   p.OnScrollBarLButtonDown(&window, 205, 15);
   EXPECT_EQ(p.m_v.pos, 0);
-  EXPECT_EQ(window.captures, 0);
+  EXPECT_EQ(host.captures, 0);
 }
 
 TEST_F(Paragraph, ClassicLookPaintsArrowsTrackAndThumb) {
@@ -188,27 +193,28 @@ TEST_F(Paragraph, PagingArrowsDragAndRepeat) {
   ASSERT_GT(P, 1);
   // Down arrow: part 2, one line, pressed; the release ends the capture.
   p.OnScrollBarLButtonDown(&window, 190, 140);
-  EXPECT_EQ(window.part, 2);
+  EXPECT_EQ(host.part, 2);
+  EXPECT_EQ(host.object, p.GetObjectId());
   EXPECT_EQ(p.m_v.pos, 1);
   p.OnScrollBarLButtonUp(&window);
-  EXPECT_EQ(window.part, -1);
+  EXPECT_EQ(host.part, -1);
   // The track below the thumb pages down by a page less one line.
   Paint(p);
   p.OnScrollBarLButtonDown(&window, 190, p.m_v.thumb.bottom + 2);
-  EXPECT_EQ(window.part, 4);
+  EXPECT_EQ(host.part, 4);
   EXPECT_EQ(p.m_v.pos, 1 + P - 1);
   p.OnScrollBarLButtonUp(&window);
   // Above the thumb pages up.
   Paint(p);
   p.OnScrollBarLButtonDown(&window, 190, p.m_v.thumb.top - 2);
-  EXPECT_EQ(window.part, 3);
+  EXPECT_EQ(host.part, 3);
   EXPECT_EQ(p.m_v.pos, 1);
   p.OnScrollBarLButtonUp(&window);
   // Dragging the thumb to the bottom gives N; the next layout clamps to N - P.
   Paint(p);
   const Rect thumb = p.m_v.thumb;
   p.OnScrollBarLButtonDown(&window, 190, thumb.top + 1);
-  EXPECT_EQ(window.part, 0);
+  EXPECT_EQ(host.part, 0);
   p.OnScrollBarMouseMove(&window, 190, thumb.top + 1 + 1000);
   EXPECT_EQ(p.m_v.pos, N);
   p.OnScrollBarLButtonUp(&window);
@@ -257,7 +263,7 @@ TEST_F(Paragraph, DivisionsAreGuardedAndPagingGoesTheRightWay) {
   ASSERT_EQ(p.m_v.page, 1);
   ASSERT_LT(p.m_v.thumb.bottom, 60);
   p.OnScrollBarLButtonDown(&window, 140, 70);
-  EXPECT_EQ(window.part, 4);
+  EXPECT_EQ(host.part, 4);
   EXPECT_EQ(p.m_v.pos, 1);
   p.OnScrollBarLButtonUp(&window);
 }

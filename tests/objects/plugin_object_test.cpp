@@ -110,7 +110,7 @@ TEST_F(PluginObject, ThePluginDrawsIntoThePageAndOffersItsEvents) {
 
 TEST_F(PluginObject, InputReachesThePlugin) {
   struct Step {
-    void (CLumivexBaseObject::*handler)(ui::Window*, IObjectHost*, int, int);
+    void (CLumivexBaseObject::*handler)(ui::Window*, int, int);
     const char* log;
     const char* sound;
   };
@@ -134,7 +134,7 @@ TEST_F(PluginObject, InputReachesThePlugin) {
   host.Lua("PluginObjectTest.Log()");
   for (const Step& step : steps) {
     host.played.clear();
-    ((*object).*(step.handler))(nullptr, &host, 12, 7);
+    ((*object).*(step.handler))(nullptr, 12, 7);
     EXPECT_EQ(host.Lua("return PluginObjectTest.Log()"), step.log) << step.log;
     if (*step.sound) {
       ASSERT_EQ(host.played.size(), 1u) << step.sound;
@@ -152,8 +152,8 @@ TEST_F(PluginObject, APluginWithoutSoundsPlaysNone) {
   ui::DC dc(10, 10);
   object->Draw(nullptr, &dc, nullptr, 0);
   ASSERT_NE(object->GetInstance(), nullptr);
-  object->OnMouseOver(nullptr, &host, 1, 1);
-  object->OnLButtonDown(nullptr, &host, 1, 1);
+  object->OnMouseOver(nullptr, 1, 1);
+  object->OnLButtonDown(nullptr, 1, 1);
   EXPECT_TRUE(host.played.empty());
 }
 
@@ -187,7 +187,7 @@ TEST_F(PluginObject, PluginsOfAnotherVersionOrMissingAreNotCalled) {
         drawn = (pixels.bits[y * (pixels.stride / 4) + x] & 0xFFFFFFu) != 0xFFFFFFu;
     EXPECT_TRUE(drawn) << c.file;
     // Input reaches nothing.
-    object->OnLButtonUp(nullptr, &host, 1, 1);
+    object->OnLButtonUp(nullptr, 1, 1);
     object->Draw(nullptr, &dc, nullptr, 0);  // a second paint tries again but says nothing more
   }
   EXPECT_EQ(host.Lua("return PluginObjectTest"), "nil");  // no refused plug-in registered anything

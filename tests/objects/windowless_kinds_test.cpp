@@ -80,34 +80,34 @@ TEST_F(WindowlessKinds, PushButtonLooksEventsSoundsAndCursors) {
   b.m_clickSoundMode = CLumivexBaseObject::kSoundOwnFile;
   b.m_clickSoundFile = "own.ogg";
 
-  b.OnMouseOver(nullptr, nullptr, 15, 15);
+  b.OnMouseOver(nullptr, 15, 15);
   EXPECT_EQ(b.GetVisualState(), kVisualHighlight);
-  b.OnMouseOver(nullptr, nullptr, 16, 15);  // still over: no second enter or sound
-  b.OnLButtonDown(nullptr, nullptr, 16, 15);
+  b.OnMouseOver(nullptr, 16, 15);  // still over: no second enter or sound
+  b.OnLButtonDown(nullptr, 16, 15);
   EXPECT_EQ(b.GetVisualState(), kVisualDown);
-  b.OnLButtonUp(nullptr, nullptr, 16, 15);
+  b.OnLButtonUp(nullptr, 16, 15);
   EXPECT_EQ(b.GetVisualState(), kVisualHighlight);
-  b.OnRButtonUp(nullptr, nullptr, 16, 15);
-  b.OnMouseOut(nullptr, nullptr, 50, 50);
+  b.OnRButtonUp(nullptr, 16, 15);
+  b.OnMouseOut(nullptr, 50, 50);
   EXPECT_EQ(b.GetVisualState(), kVisualNormal);
-  b.OnMouseOut(nullptr, nullptr, 51, 50);  // already out: no second leave
+  b.OnMouseOut(nullptr, 51, 50);  // already out: no second leave
   EXPECT_EQ(Events(), "On Enter;On Click;On Right-Click;On Leave;");
   EXPECT_EQ(host.played, (std::vector<std::string>{"std_hl.wav", "own.ogg"}));
   EXPECT_EQ(host.cursors, (std::vector<int>{1, 1, 0}));
 
   // Pressed, then left: back to normal with "On Leave"; no click.
-  b.OnMouseOver(nullptr, nullptr, 15, 15);
-  b.OnLButtonDown(nullptr, nullptr, 15, 15);
-  b.OnMouseOut(nullptr, nullptr, 50, 50);
+  b.OnMouseOver(nullptr, 15, 15);
+  b.OnLButtonDown(nullptr, 15, 15);
+  b.OnMouseOut(nullptr, 50, 50);
   EXPECT_EQ(b.GetVisualState(), kVisualNormal);
   EXPECT_EQ(Events(), "On Enter;On Leave;");
 
   // Disabled: no look change, no events.
   b.SetEnabled(false);
   b.ResetVisualState();
-  b.OnMouseOver(nullptr, nullptr, 15, 15);
-  b.OnLButtonDown(nullptr, nullptr, 15, 15);
-  b.OnLButtonUp(nullptr, nullptr, 15, 15);
+  b.OnMouseOver(nullptr, 15, 15);
+  b.OnLButtonDown(nullptr, 15, 15);
+  b.OnLButtonUp(nullptr, 15, 15);
   EXPECT_EQ(b.GetVisualState(), kVisualDisabled);
   EXPECT_EQ(Events(), "");
 }
@@ -126,7 +126,7 @@ TEST_F(WindowlessKinds, EventsCarryTheirPrefixAndTheOwnersName) {
   LogEvents(h);
   h.SetContainer(&owner);
   host.container = "SomeOtherPage";  // the innermost container is not the owner
-  h.OnMouseOver(nullptr, nullptr, 1, 1);
+  h.OnMouseOver(nullptr, 1, 1);
   ASSERT_EQ(host.runs.size(), 1u);
   EXPECT_EQ(host.runs[0].chunk, "Dialog\"1 -> Hot\"spot -> On Enter");
   EXPECT_EQ(host.runs[0].prefix, "local this=\"Hot\\\"spot\";");
@@ -137,18 +137,18 @@ TEST_F(WindowlessKinds, ToggleButtonFlipsOnEachRelease) {
   b.SetContainer(&page);
   b.m_style = 1;
   LogEvents(b);
-  b.OnMouseOver(nullptr, nullptr, 1, 1);
-  b.OnLButtonDown(nullptr, nullptr, 1, 1);
+  b.OnMouseOver(nullptr, 1, 1);
+  b.OnLButtonDown(nullptr, 1, 1);
   EXPECT_EQ(b.GetVisualState(), kVisualHighlight);  // a toggle keeps its look on press
-  b.OnLButtonUp(nullptr, nullptr, 1, 1);
+  b.OnLButtonUp(nullptr, 1, 1);
   EXPECT_EQ(b.m_toggleState, 1);
   EXPECT_EQ(b.GetVisualState(), kVisualDownHighlight);
-  b.OnMouseOut(nullptr, nullptr, 500, 500);
+  b.OnMouseOut(nullptr, 500, 500);
   EXPECT_EQ(b.GetVisualState(), kVisualDown);
-  b.OnMouseOut(nullptr, nullptr, 500, 500);
-  b.OnMouseOver(nullptr, nullptr, 1, 1);
+  b.OnMouseOut(nullptr, 500, 500);
+  b.OnMouseOver(nullptr, 1, 1);
   EXPECT_EQ(b.GetVisualState(), kVisualDownHighlight);
-  b.OnLButtonUp(nullptr, nullptr, 1, 1);
+  b.OnLButtonUp(nullptr, 1, 1);
   EXPECT_EQ(b.m_toggleState, 0);
   EXPECT_EQ(b.GetVisualState(), kVisualHighlight);
   EXPECT_EQ(Events(), "On Enter;On Click;On Leave;On Enter;On Click;");
@@ -339,12 +339,12 @@ TEST_F(WindowlessKinds, ImageAndHotspotEventsAndSounds) {
   img.m_clickSoundMode = CLumivexBaseObject::kSoundStandard;
   host.highlightSound = "hl.wav";
   host.clickSound = "";  // the project has no click sound
-  img.OnMouseOver(nullptr, nullptr, 1, 1);
-  img.OnLButtonDown(nullptr, nullptr, 1, 1);
-  img.OnMouseOver(nullptr, nullptr, 2, 1);  // moving while pressed: no second enter
-  img.OnLButtonUp(nullptr, nullptr, 1, 1);
+  img.OnMouseOver(nullptr, 1, 1);
+  img.OnLButtonDown(nullptr, 1, 1);
+  img.OnMouseOver(nullptr, 2, 1);  // moving while pressed: no second enter
+  img.OnLButtonUp(nullptr, 1, 1);
   EXPECT_EQ(img.GetVisualState(), kVisualHighlight);
-  img.OnMouseOut(nullptr, nullptr, 99, 99);
+  img.OnMouseOut(nullptr, 99, 99);
   EXPECT_EQ(Events(), "On Enter;On Click;On Leave;");
   EXPECT_EQ(host.played, std::vector<std::string>{"hl.wav"});
 
@@ -353,11 +353,11 @@ TEST_F(WindowlessKinds, ImageAndHotspotEventsAndSounds) {
   LogEvents(hot);
   hot.m_highlightSoundMode = CLumivexBaseObject::kSoundOwnFile;  // with an empty file: nothing
   host.played.clear();
-  hot.OnMouseOver(nullptr, nullptr, 1, 1);
-  hot.OnLButtonDown(nullptr, nullptr, 1, 1);
-  hot.OnMouseOver(nullptr, nullptr, 1, 2);
-  hot.OnLButtonUp(nullptr, nullptr, 1, 1);
-  hot.OnMouseOut(nullptr, nullptr, 99, 99);
+  hot.OnMouseOver(nullptr, 1, 1);
+  hot.OnLButtonDown(nullptr, 1, 1);
+  hot.OnMouseOver(nullptr, 1, 2);
+  hot.OnLButtonUp(nullptr, 1, 1);
+  hot.OnMouseOut(nullptr, 99, 99);
   EXPECT_EQ(Events(), "On Enter;On Click;On Leave;");
   EXPECT_TRUE(host.played.empty());
   // A click script that hides the hotspot lets the hover follow at once.
@@ -371,10 +371,10 @@ TEST_F(WindowlessKinds, ImageAndHotspotEventsAndSounds) {
   } hiding;
   hiding.target = &hot;
   page.host = &hiding;
-  hot.OnLButtonUp(nullptr, nullptr, 1, 1);
+  hot.OnLButtonUp(nullptr, 1, 1);
   EXPECT_EQ(hiding.refreshes, 1);
   EXPECT_FALSE(hot.HitTest({1, 1}));
-  hot.OnMouseOver(nullptr, nullptr, 1, 1);
+  hot.OnMouseOver(nullptr, 1, 1);
   EXPECT_EQ(hiding.runs.size(), 1u);  // hidden: nothing more fires
   page.host = &host;
 }
@@ -549,23 +549,23 @@ TEST_F(WindowlessKinds, LabelAndParagraphMouseLikeAButtonWithoutPicture) {
     else o = std::make_unique<CLumivexTextObject>();
     o->SetContainer(&page);
     LogEvents(*o);
-    o->OnMouseOver(nullptr, nullptr, 1, 1);
+    o->OnMouseOver(nullptr, 1, 1);
     EXPECT_EQ(o->GetVisualState(), kVisualHighlight);
-    o->OnLButtonDown(nullptr, nullptr, 1, 1);
+    o->OnLButtonDown(nullptr, 1, 1);
     EXPECT_EQ(o->GetVisualState(), kVisualDown);
-    o->OnMouseOver(nullptr, nullptr, 1, 1);  // pressed: no enter
-    o->OnLButtonUp(nullptr, nullptr, 1, 1);
+    o->OnMouseOver(nullptr, 1, 1);  // pressed: no enter
+    o->OnLButtonUp(nullptr, 1, 1);
     EXPECT_EQ(o->GetVisualState(), kVisualHighlight);
-    o->OnRButtonUp(nullptr, nullptr, 1, 1);
-    o->OnMouseOut(nullptr, nullptr, 999, 999);
+    o->OnRButtonUp(nullptr, 1, 1);
+    o->OnMouseOut(nullptr, 999, 999);
     EXPECT_EQ(Events(), "On Enter;On Click;On Right-Click;On Leave;");
     // Hidden while highlighted: the next mouse message resets the look.
-    o->OnMouseOver(nullptr, nullptr, 1, 1);
+    o->OnMouseOver(nullptr, 1, 1);
     o->SetVisible(false);
-    o->OnMouseOut(nullptr, nullptr, 999, 999);
+    o->OnMouseOut(nullptr, 999, 999);
     EXPECT_EQ(o->GetVisualState(), kVisualNormal);
     o->SetEnabled(false);
-    o->OnMouseOver(nullptr, nullptr, 1, 1);
+    o->OnMouseOver(nullptr, 1, 1);
     EXPECT_EQ(o->GetVisualState(), kVisualDisabled);
     Events();
   }

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "classlib/services/KTRegistry.h"
 #include "core/MainFrame.h"
@@ -153,11 +155,40 @@ class CountingWindow : public ui::Window {
   CRuntimeDoc& m_doc;
 };
 
+// The clock the sleep is measured by, moved by the test.
+struct ManualSteadyClock {
+  std::chrono::steady_clock::time_point now{};
+  std::chrono::milliseconds Elapsed(std::chrono::steady_clock::time_point from) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(now - from);
+  }
+};
+
 TEST(ApplicationSleep, RunsMessagesDropsInputAndDoesNotSpin) {
   ui::Application::Ensure();
   LuaTestEngine lua;
-  lua.Engine().Services().waitMessages = [](int ms) { return ui::Application::Get()->WaitMessagesNoInput(ms); };
   CountingWindow window(lua.Doc());
+  ManualSteadyClock clock;
+  const auto start = clock.now;
+  // Each wait runs the window's messages; the sleep's clock moves by the time asked for once the
+  // window's timer has ticked in it, so the sleep can only end with ticks inside every wait.
+  struct Turn {
+    long long at;  // milliseconds into the sleep
+    int asked;
+  };
+  std::vector<Turn> turns;
+  CScriptServices& services = lua.Engine().Services();
+  services.steadyNow = [&] { return clock.now; };
+  services.pause = [&](int ms) {
+    ADD_FAILURE() << "paused instead of waiting for messages";
+    clock.now += std::chrono::milliseconds(ms);
+  };
+  services.waitMessages = [&](int ms) {
+    turns.push_back({clock.Elapsed(start).count(), ms});
+    const int ticks = window.ticks;
+    const bool waited = ui::Application::Get()->WaitMessagesNoInput(ms);
+    if (window.ticks > ticks) clock.now += std::chrono::milliseconds(ms);
+    return waited;
+  };
   ASSERT_TRUE(window.CreateFrame("Sleep", ui::WS_Caption, {10, 10, 110, 110}));
   window.ShowWindow(ui::Show::Show);
   window.SetFocus();
@@ -165,39 +196,91 @@ TEST(ApplicationSleep, RunsMessagesDropsInputAndDoesNotSpin) {
   ASSERT_TRUE(window.SetTimer(1, 10));
   ASSERT_TRUE(ui::input::Key(&window, WM_KEYDOWN, 'A', 0, false, true));
 
-  const auto start = std::chrono::steady_clock::now();
-  const std::clock_t cpuStart = std::clock();
-  const LuaResult r = lua.Eval("Application.SetLastError(5)\nApplication.Sleep(250.5)\nreturn Application.GetLastError()");
-  const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  const LuaResult r =
+      lua.Eval("Application.SetLastError(5)\nApplication.Sleep(250.5)\nreturn Application.GetLastError()");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r[0], "0");
-  EXPECT_GE(elapsed.count(), 251);
-  EXPECT_LT(elapsed.count(), 2000);
-  EXPECT_GT(window.ticks, 3);
+  // The end is the first whole millisecond past the duration.
+  EXPECT_EQ(clock.Elapsed(start).count(), 251);
   EXPECT_TRUE(window.sleptDuringTick);
+  EXPECT_GE(window.ticks, 3);  // one in each wait of at most 100 ms
   EXPECT_FALSE(lua.Doc().IsSleeping());
+  // Waiting, not polling: every wait asks for the rest of the time, in turns of at most 100 ms.
+  ASSERT_FALSE(turns.empty());
+  for (const Turn& t : turns) EXPECT_EQ(t.asked, std::min<long long>(100, 251 - t.at)) << "at " << t.at;
   window.KillTimer(1);
   ui::Application::Get()->PumpMessages();
   EXPECT_EQ(window.keys, 0);
-  // Waiting, not polling: the wait costs a small part of its time in processor time.
-  EXPECT_LT(cpuMs, 125.0);
 
   ExpectErrors(lua, {{"Application.Sleep()", "Page1 -> On Show, Line 1: 1 arguments required."}});
   window.DestroyWindow();
 }
 
-TEST(ApplicationSleep, WithoutAWindowLayerItStillWaits) {
+// Without the window layer (or when it cannot wait) the sleep pauses; a wait that ends early,
+// because a message came, is followed by another until the clock has passed the duration.
+TEST(ApplicationSleep, EndsPastItsDurationOnItsClock) {
+  enum WaitKind { kNoWindowLayer, kRefuses, kEndsAfterSevenMs };
+  struct Case {
+    const char* sleep;
+    WaitKind wait;
+    long long ends;  // milliseconds on the clock
+    std::vector<int> pauses;
+  };
+  const Case cases[] = {
+      {"Application.Sleep(0)", kNoWindowLayer, 1, {1}},
+      {"Application.Sleep('20')", kNoWindowLayer, 21, {21}},
+      {"Application.Sleep(0/0)", kNoWindowLayer, 1, {1}},  // not a number: no wait, and never one without end
+      {"Application.Sleep(-5)", kNoWindowLayer, 0, {}},
+      {"Application.Sleep(250.5)", kNoWindowLayer, 251, {100, 100, 51}},
+      {"Application.Sleep(20)", kRefuses, 21, {21}},
+      {"Application.Sleep(20)", kEndsAfterSevenMs, 21, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sleep);
+    LuaTestEngine lua;
+    ManualSteadyClock clock;
+    const auto start = clock.now;
+    std::vector<int> pauses;
+    CScriptServices& services = lua.Engine().Services();
+    services.steadyNow = [&] { return clock.now; };
+    services.pause = [&](int ms) {
+      pauses.push_back(ms);
+      clock.now += std::chrono::milliseconds(ms);
+    };
+    if (c.wait == kRefuses) services.waitMessages = [](int) { return false; };
+    if (c.wait == kEndsAfterSevenMs)
+      services.waitMessages = [&](int ms) {
+        clock.now += std::chrono::milliseconds(std::min(ms, 7));
+        return true;
+      };
+    const LuaResult r = lua.Eval(std::string(c.sleep) + "\nreturn Application.GetLastError()");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r[0], "0");
+    EXPECT_EQ(clock.Elapsed(start).count(), c.ends);
+    EXPECT_EQ(pauses, c.pauses);
+  }
+}
+
+// A duration that is not a finite number waits as no number does: it ends at once. The wait's
+// slices come to the test, which ends a wait that goes on past 50 of them as a script error.
+TEST(ApplicationSleep, DurationsThatAreNotFiniteDoNotWaitForever) {
   LuaTestEngine lua;
-  const auto start = std::chrono::steady_clock::now();
-  // Not a number: no wait, and never one without end.
-  const LuaResult r = lua.Eval(
-      "Application.Sleep(0)\nApplication.Sleep('20')\nApplication.Sleep(0/0)\nApplication.Sleep(-5)\n"
-      "return Application.GetLastError()");
-  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r[0], "0");
-  EXPECT_GE(elapsed.count(), 22);  // each wait ends past its duration
+  lua_State* L = lua.Engine().GetState();
+  int slices = 0;
+  lua.Engine().Services().waitMessages = [&slices, L](int milliseconds) {
+    if (++slices > 50) luaL_error(L, "the wait goes on");
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return true;
+  };
+  for (const char* duration : {"0/0", "math.huge", "-math.huge", "-(0/0)"}) {
+    SCOPED_TRACE(duration);
+    slices = 0;
+    const LuaResult r = lua.Eval(std::string("Application.SetLastError(5) Application.Sleep(") + duration +
+                                 ") return Application.GetLastError()");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r[0], "0");
+    EXPECT_FALSE(lua.Doc().IsSleeping());
+  }
 }
 
 class ApplicationScripts : public lvx::servicetest::ServicesTest {

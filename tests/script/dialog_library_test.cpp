@@ -19,15 +19,23 @@ namespace {
 
 using lvx::test::ScriptCase;
 
-// Looks at the splash window 100 ms after it starts: notes its client size and, when asked,
-// clicks it.
+// Looks at the splash window once it shows: notes its client size and, when asked, clicks it.
+// Until then (and until the click has arrived) the splash's clock stands still; from then on
+// every reading of it moves it by a quarter of a second, so the reading at which the splash ended
+// tells how it ended.
 class CSplashImageWndProbe : public ui::Window {
  public:
   explicit CSplashImageWndProbe(bool click) : m_click(click) {
     CreateFrame("probe", ui::WS_Popup, lvx::base::Rect{0, 0, 1, 1});
-    SetTimer(1, 100);
+    SetTimer(1, 20);
+  }
+  std::chrono::steady_clock::time_point ReadClock() {
+    if (m_moving) m_now += std::chrono::milliseconds(250);
+    lastReading = m_now - std::chrono::steady_clock::time_point{};
+    return m_now;
   }
   std::string seen;
+  std::chrono::steady_clock::duration lastReading{};
 
  protected:
   void OnTimer(ui::UINT) override {
@@ -37,11 +45,18 @@ class CSplashImageWndProbe : public ui::Window {
       const lvx::base::Rect r = splash->GetClientRect();
       seen = std::to_string(r.Width()) + "x" + std::to_string(r.Height());
       if (m_click) ui::input::Mouse(splash, WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON, true);
+      PostMessage(WM_USER);  // queued behind the click
     }
+  }
+  ui::LRESULT OnMessage(ui::UINT message, ui::WPARAM, ui::LPARAM) override {
+    if (message == WM_USER) m_moving = true;
+    return 0;
   }
 
  private:
   bool m_click;
+  bool m_moving = false;
+  std::chrono::steady_clock::time_point m_now{};
 };
 
 class DialogLibrary : public ::testing::Test {
@@ -99,28 +114,68 @@ TEST_F(DialogLibrary, SplashesWithoutAPlayerShowNothing) {
 
 // A picture splash lasts until the whole seconds exceed the limit, or until a skip.
 TEST_F(DialogLibrary, SplashImageWaitsForItsTimeOrASkip) {
+  using std::chrono::milliseconds;
   lvx::test::TempDir dir;
   const std::string file = dir.Make("splash.bmp");
   lvx::image::testing::WriteFile(file, lvx::image::testing::MakeBmp(40, 30, 24));
   struct Case {
     std::string call;
-    bool skip;
-    double atLeast, below;  // seconds
+    bool click;
+    milliseconds first, last;  // the range of the splash clock's last reading
   };
   const Case cases[] = {
-      {"Dialog.SplashImage('" + file + "', 0)", false, 0.95, 3.0},          // ends after the first whole second
-      {"Dialog.SplashImage('" + file + "', 30, true)", true, 0.0, 3.0},     // a click skips it
-      {"Dialog.SplashImage('" + file + "', 0.2, false)", true, 0.95, 3.0},  // not skippable: the click is ignored
+      // At the first reading past the first whole second.
+      {"Dialog.SplashImage('" + file + "', 0)", false, milliseconds(1000), milliseconds(1000)},
+      {"Dialog.SplashImage('" + file + "', 1)", false, milliseconds(2000), milliseconds(2000)},
+      // A click skips it: it ends before its clock reaches the limit.
+      {"Dialog.SplashImage('" + file + "', 30, true)", true, milliseconds(0), milliseconds(29750)},
+      // Not skippable: the click is ignored.
+      {"Dialog.SplashImage('" + file + "', 0.2, false)", true, milliseconds(1000), milliseconds(1000)},
   };
   for (const Case& c : cases) {
-    CSplashImageWndProbe probe(c.skip);
-    const auto t0 = std::chrono::steady_clock::now();
+    SCOPED_TRACE(c.call);
+    CSplashImageWndProbe probe(c.click);
+    lua.Engine().Services().steadyNow = [&probe] { return probe.ReadClock(); };
     const ScriptCase run[] = {{c.call.c_str(), "nil", 0}};
     lvx::test::RunScriptCases(lua, run);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_GE(took, c.atLeast) << c.call;
-    EXPECT_LT(took, c.below) << c.call;
-    EXPECT_EQ(probe.seen, "40x30") << c.call;
+    EXPECT_EQ(probe.seen, "40x30");
+    EXPECT_GE(probe.lastReading, c.first);
+    EXPECT_LE(probe.lastReading, c.last);
+  }
+}
+
+// Closes a splash still showing when its timer fires and notes that it had to.
+class SplashWatchdog : public ui::Window {
+ public:
+  explicit SplashWatchdog(int milliseconds) {
+    CreateFrame("watchdog", ui::WS_Popup, lvx::base::Rect{0, 0, 1, 1});
+    SetTimer(1, static_cast<ui::UINT>(milliseconds));
+  }
+  bool closedOne = false;
+
+ protected:
+  void OnTimer(ui::UINT) override {
+    for (ui::Window* w : ui::Window::GetTopLevelWindows())
+      if (auto* splash = dynamic_cast<CSplashImageWnd*>(w)) {
+        closedOne = true;
+        splash->PostClose();
+      }
+  }
+};
+
+// A limit that is not a finite number ends the splash as 0 does, after its first whole second;
+// no limit would pass NaN or an infinity.
+TEST_F(DialogLibrary, SplashImageLimitsThatAreNotFiniteEndTheSplash) {
+  lvx::test::TempDir dir;
+  const std::string file = dir.Make("splash.bmp");
+  lvx::image::testing::WriteFile(file, lvx::image::testing::MakeBmp(40, 30, 24));
+  for (const char* seconds : {"0/0", "math.huge", "-(0/0)"}) {
+    SCOPED_TRACE(seconds);
+    SplashWatchdog watchdog(15000);
+    const std::string call = "Dialog.SplashImage('" + file + "', " + seconds + ")";
+    const ScriptCase run[] = {{call.c_str(), "nil", 0}};
+    lvx::test::RunScriptCases(lua, run);
+    EXPECT_FALSE(watchdog.closedOne);
   }
 }
 

@@ -276,6 +276,10 @@ TEST_F(DialogPrompts, TimedMessageWaitsItsWholeMilliseconds) {
       {"Dialog.TimedMessage('Wait', 'x', -3, 48)", "x", 0, 48},
       {"Dialog.TimedMessage('Wait', 'x', 'soon')", "x", 0, 0},
       {"Dialog.TimedMessage('Wait', 'x', 1e300, 65)", "x", INT_MAX, 0},
+      // Not finite: as no number, never a wait without end.
+      {"Dialog.TimedMessage('Wait', 'x', math.huge)", "x", 0, 0},
+      {"Dialog.TimedMessage('Wait', 'x', -math.huge)", "x", 0, 0},
+      {"Dialog.TimedMessage('Wait', 'x', 0/0)", "x", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);

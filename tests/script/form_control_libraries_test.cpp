@@ -351,9 +351,12 @@ TEST(FormControlLibraries, SetPropertiesRedrawsByEachKindsRule) {
       {"Input.SetProperties('Obj', {Border = 1})", false, ""},
       {"Progress.SetProperties('Obj', {Style = 2})", true, "10,20,110,70;"},
       {"Progress.SetProperties('Obj', {Width = 200})", true, "10,20,110,70;10,20,210,70;"},
-      // The check box redraws an unchanged rectangle only for a caption its window took.
+      // The check box redraws an unchanged rectangle only for a caption its window took, or for
+      // a font, whose window is made again by that redraw.
       {"CheckBox.SetProperties('Obj', {ColorNormal = 255})", true, ""},
-      {"CheckBox.SetProperties('Obj', {Text = 'x', FontSize = 20})", true, ""},
+      {"CheckBox.SetProperties('Obj', {Text = 'x'})", true, ""},
+      {"CheckBox.SetProperties('Obj', {Text = 'x', FontSize = 20})", true, "10,20,110,70;"},
+      {"CheckBox.SetProperties('Obj', {FontSize = 20})", false, ""},
       {"CheckBox.SetProperties('Obj', {Y = 30})", true, "10,20,110,70;10,30,110,80;"},
       {"CheckBox.SetProperties('Obj', {Y = 30})", false, ""},
       {"RadioButton.SetProperties('Obj', {ColorNormal = 255})", true, "10,20,110,70;"},

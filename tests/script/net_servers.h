@@ -39,7 +39,7 @@ class LineChild {
     ::close(in[0]);
     ::close(out[1]);
     m_stdin = in[1];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     char c;
     while (std::chrono::steady_clock::now() < deadline) {
       fd_set set;

@@ -2,9 +2,7 @@
 // real main frame and page view (offscreen).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "core/MainFrame.h"
 #include "core/RuntimeApp.h"
@@ -13,6 +11,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/prompt.h"
 #include "tests/script/script_cases.h"
+#include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/PlainTestObject.h"
 #include "objects/ObjectKinds.h"
@@ -117,16 +116,10 @@ struct ShownProject {
     ui::Application::Get()->SetMainWindow(nullptr);  // its end must not end the test's loop
     if (frame->IsWindow()) frame->DestroyWindow();
   }
-  // Pumps until done() (at most two seconds), then a little more so that a stray posted
-  // message is handled before the caller looks.
+  // Pumps until done() (see tests/support/LoopWaits.h), then a little more so that a stray
+  // posted message is handled before the caller looks.
   bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    bool met = done();
-    while (!met && std::chrono::steady_clock::now() < end) {
-      ui::Application::Get()->PumpMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      met = done();
-    }
+    const bool met = lvx::test::PumpUntil(done);
     Settle();
     return met;
   }
@@ -313,9 +306,7 @@ TEST(PageLibrary, TimersTickIntoOnTimerWithTheirIdAndStop) {
   run.RunToEnd("Page.StopTimer(3)");
   EXPECT_TRUE(run.frame->GetPageTimers().empty());
   const std::string stopped = run.Global("ticks[3]");
-  run.Settle();
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  run.Settle();
+  lvx::test::PumpPast(30);  // past the time of six ticks of 5 ms
   EXPECT_EQ(run.Global("ticks[3]"), stopped);
 
   // Defaults: id 0, a missing id and a nil id are 10; starting an id again restarts it.
@@ -336,6 +327,15 @@ TEST(PageLibrary, TimersTickIntoOnTimerWithTheirIdAndStop) {
     EXPECT_TRUE(run.RunToEnd(c.script));
     EXPECT_EQ(run.lua.Doc().GetLastErrorCode(), 0);
     EXPECT_EQ(run.frame->GetPageTimers(), c.timers);
+  }
+
+  // A period that is not a finite number is the default period, not a timer that never ticks.
+  for (const char* period : {"math.huge", "0/0", "-math.huge"}) {
+    SCOPED_TRACE(period);
+    run.lua.Eval("ticks = {}");
+    EXPECT_TRUE(run.RunToEnd(std::string("Page.StartTimer(") + period + ", 4)"));
+    EXPECT_TRUE(run.PumpUntil([&] { return run.Global("ticks[4]") != "nil"; }));
+    EXPECT_TRUE(run.RunToEnd("Page.StopTimer(4)"));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -183,12 +184,19 @@ TEST(SystemRules, NamesLanguagesMemoryAndRegistrationResults) {
 }
 
 TEST_F(SystemLibrary, ProcessesAndRestart) {
+  // A child that lives until it is killed, or until this side closes its gate.
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    ::sleep(30);
+    ::close(gate[1]);
+    char c;
+    while (::read(gate[0], &c, 1) < 0 && errno == EINTR) {
+    }
     ::_exit(0);
   }
+  ::close(gate[0]);
   lua.Engine().SetGlobalString("own", std::to_string(::getpid()));
   lua.Engine().SetGlobalString("child", std::to_string(child));
   char self[4096] = {};
@@ -204,6 +212,7 @@ TEST_F(SystemLibrary, ProcessesAndRestart) {
       {"System.RemoveRestorePoint(7)", "nil", 1829},
   };
   lvx::test::RunScriptCases(lua, cases);
+  ::close(gate[1]);  // a child the termination missed ends by itself, with code 0
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);

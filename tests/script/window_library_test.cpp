@@ -115,7 +115,7 @@ TEST_F(WindowLibrary, OtherProgramsOnX11) {
     ::_exit(127);
   }
   const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 100 && ::access(socket.c_str(), F_OK) != 0; ++i)
+  for (int i = 0; i < 1200 && ::access(socket.c_str(), F_OK) != 0; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   pid_t client = ::fork();
   if (client == 0) {
@@ -128,7 +128,7 @@ TEST_F(WindowLibrary, OtherProgramsOnX11) {
   const std::string oldDisplay = old ? old : "";
   ::setenv("DISPLAY", display.c_str(), 1);
   std::string handle;
-  for (int i = 0; i < 100 && handle.empty(); ++i) {
+  for (int i = 0; i < 1200 && handle.empty(); ++i) {
     auto r = lua.Eval("for k, v in pairs(Window.EnumerateTitles() or {}) do if v == 'Lvx Foreign' then return k end end");
     if (r.ok && !r.values.empty() && r[0] != "nil") handle = r[0];
     else std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -28,8 +28,8 @@ struct LuaResult {
 
 class LuaTestEngine : public IScriptOutput {
  public:
-  // One at a time: the document is the process's one document. services: TestServices() unless
-  // a test needs others.
+  // services: TestServices() unless a test needs others. Documents keep no global, so several
+  // may live at once.
   LuaTestEngine();
   explicit LuaTestEngine(CRuntimeServices services);
   ~LuaTestEngine() override;

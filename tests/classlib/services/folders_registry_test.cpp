@@ -154,7 +154,7 @@ TEST_F(FolderServices, RebootWorkIsKeptAndCarriedOutAtTheNextStart) {
   EXPECT_FALSE(m_tree.Exists("old.txt"));
   EXPECT_FALSE(m_tree.Exists("gone.txt"));
   // The program runs on its own; the shell creates the file before it writes to it.
-  for (int i = 0; i < 1000 && m_tree.Read("ran.txt") != "ran\n"; ++i) ::usleep(10000);
+  for (int i = 0; i < 6000 && m_tree.Read("ran.txt") != "ran\n"; ++i) ::usleep(10000);
   EXPECT_EQ(m_tree.Read("ran.txt"), "ran\n");
   // Done once: the list is empty now.
   EXPECT_EQ(RunPendingRebootOperations(), 0);

@@ -43,8 +43,13 @@ TEST(CommandLine, QuotingRoundTrips) {
 TEST(Processes, ArgumentsWithBlanksAndQuotesArriveIntact) {
   TempFolder dir;
   std::string out = dir / "args.txt";
-  WriteScript(dir / "echo args", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$OUT_FILE\"\npwd >> \"$OUT_FILE\"\nexit 7\n");
+  // The program ends only after the wait has pumped once (the pump makes the file it waits for), so
+  // the test proves that the wait pumps, whatever the machine's speed.
+  const std::string go = dir / "go";
+  WriteScript(dir / "echo args", "while [ ! -e \"$GO_FILE\" ]; do sleep 0.01; done\n"
+                                 "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$OUT_FILE\"\npwd >> \"$OUT_FILE\"\nexit 7\n");
   ::setenv("OUT_FILE", out.c_str(), 1);
+  ::setenv("GO_FILE", go.c_str(), 1);
   ProcessStart start;
   start.program = dir / "echo args";
   start.arguments = {"two words", "say \"hi\"", "$HOME", "a;b|c", "*"};
@@ -52,12 +57,15 @@ TEST(Processes, ArgumentsWithBlanksAndQuotesArriveIntact) {
   int pid = 0;
   ASSERT_EQ(StartProcess(start, &pid), 0u);
   int pumps = 0;
-  auto code = WaitForProcess(pid, [&] { ++pumps; });
+  auto code = WaitForProcess(pid, [&] {
+    if (++pumps == 1) lvx::test::WriteFile(go, "");
+  });
   ASSERT_TRUE(code);
   EXPECT_EQ(*code, 7u);
   EXPECT_EQ(ReadFile(out), "[two words]\n[say \"hi\"]\n[$HOME]\n[a;b|c]\n[*]\n" + dir.Path() + "\n");
   EXPECT_GT(pumps, 0);
   ::unsetenv("OUT_FILE");
+  ::unsetenv("GO_FILE");
 }
 
 TEST(Processes, StartFailuresGiveWindowsErrors) {

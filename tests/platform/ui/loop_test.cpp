@@ -251,10 +251,36 @@ TEST_F(LoopTest, ATimerSetAgainByIdFiresOnce) {
   a.onTimer = [&](ui::UINT id) { a.KillTimer(id); };
   EXPECT_TRUE(a.SetTimer(7, 10));
   EXPECT_TRUE(a.SetTimer(7, 10));  // replaces the first
-  uitest::RunFor(120);
+  uitest::RunPast(120);
   EXPECT_EQ(a.timerTicks, 1);
   EXPECT_FALSE(a.HasTimer(7));
   EXPECT_FALSE(a.KillTimer(7));  // no such timer any more
+}
+
+// The wait of "Application.Sleep": it sleeps until a message comes, runs it, and returns long
+// before its time is up; input waiting meanwhile is dropped.
+TEST_F(LoopTest, WaitingForMessagesSleepsUntilOneComesAndDropsInput) {
+  Recorder a("a");
+  ASSERT_TRUE(a.Create());
+  lvx::test::Settle();
+  std::vector<ui::UINT> ticked;
+  a.onTimer = [&](ui::UINT id) {
+    ticked.push_back(id);
+    a.KillTimer(id);
+  };
+  ASSERT_TRUE(a.SetTimer(1, 20));
+  ASSERT_TRUE(a.SetTimer(2, 30000));  // ticks first should a wait outlast its message
+  g_log.clear();
+  ui::input::Key(&a, WM_KEYDOWN, 'K', 0, false, true);
+  int waits = 0;
+  while (ticked.empty() && waits < 1000) {
+    ++waits;
+    ASSERT_TRUE(App().WaitMessagesNoInput(60000));
+  }
+  EXPECT_EQ(ticked, std::vector<ui::UINT>{1});
+  EXPECT_LT(waits, 50);  // each wait slept until something came, instead of returning at once
+  EXPECT_EQ(g_log, std::vector<std::string>{});
+  a.KillTimer(2);
 }
 
 TEST_F(LoopTest, ScriptTimersAndInternalTimersNeverShareIds) {
@@ -284,7 +310,7 @@ TEST_F(LoopTest, TimersStopWithTheirWindowAndAPostedTimerMessageTicks) {
   a->onTimer = [&](ui::UINT) { ++ticks; };
   a->DestroyWindow();
   EXPECT_FALSE(a->SetTimer(1, 5));
-  uitest::RunFor(40);
+  uitest::RunPast(40);
   EXPECT_EQ(ticks, 0);
 
   // Controls post themselves timer messages that are not real timers.

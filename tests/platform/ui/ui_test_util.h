@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the window-layer tests: the application, a loop that runs for a while or until a
-// condition holds, the test font and pixel checks.
+// Helpers of the window-layer tests: the application, a loop that runs until a condition holds or
+// past a point in the order of events (tests/support/LoopWaits.h), the test font and pixel checks.
 
 #include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
@@ -16,12 +16,14 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/font.h"
 #include "platform/ui/window.h"
+#include "tests/support/LoopWaits.h"
 
 namespace uitest {
 
 inline ui::Application& App() { return ui::Application::Ensure(); }
 
-// Runs the event loop until `done` holds or `ms` milliseconds have passed; true when done held.
+// Runs the event loop (a modal loop, as the product's waits do) until `done` holds or `ms`
+// milliseconds have passed; true when done held.
 class LoopRunner : public ui::Window {
  public:
   bool RunUntil(std::function<bool()> done, int ms) {
@@ -34,7 +36,15 @@ class LoopRunner : public ui::Window {
     KillTimer(1);
     return !m_done || m_done();
   }
-  void RunFor(int ms) { RunUntil(nullptr, ms); }
+  // Until a timer of `ms` set now has ticked and what waited then has been handled (see
+  // lvx::test::PumpPast).
+  void RunPast(int ms) {
+    lvx::test::LoopMark mark(ms, 3);
+    EXPECT_TRUE(RunUntil([&] { return mark.Reached(); }, kPatienceMs))
+        << "the loop never reached " << ms << " ms";
+  }
+  static constexpr int kPatienceMs =
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(lvx::test::kPatience).count());
 
  protected:
   void OnTimer(ui::UINT) override {
@@ -46,12 +56,12 @@ class LoopRunner : public ui::Window {
   std::chrono::steady_clock::time_point m_deadline;
 };
 
-inline void RunFor(int ms) {
+inline void RunPast(int ms) {
   LoopRunner r;
-  r.RunFor(ms);
+  r.RunPast(ms);
 }
 
-inline bool RunUntil(std::function<bool()> done, int ms = 2000) {
+inline bool RunUntil(std::function<bool()> done, int ms = LoopRunner::kPatienceMs) {
   LoopRunner r;
   return r.RunUntil(std::move(done), ms);
 }

@@ -1,4 +1,5 @@
-#include "platform/sound/audio_output.h"
+// The "sound" module's output: SDL's audio device, fed by the platform layer's mixer
+// (platform/sound/audio_output.h states what the outputs are).
 
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -7,9 +8,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/sound/sound_kit.h"
+#include "platform/sound/audio_output.h"
+#include "platform/sound/sound_module.h"
 
-namespace lvx::sound {
+namespace lvx::sound::module {
 
 namespace {
 
@@ -17,8 +19,10 @@ std::mutex g_mutex;
 SDL_AudioDeviceID g_device = 0;
 bool g_audioStarted = false;
 int g_softwareChannels = 0;
-// The kit the device pulls from; null plays silence. Read on SDL's audio thread.
-std::atomic<SoundKit*> g_mixer{nullptr};
+// The mixer the device pulls from; null plays silence. Read on SDL's audio thread, and changed
+// only under the device's lock.
+std::atomic<MixFunction> g_mix{nullptr};
+std::atomic<void*> g_mixContext{nullptr};
 
 // ALSA writes its own complaints to standard error when it finds no sound card; a run without
 // sound is not an error to the user, so ALSA is asked to keep quiet (through the library SDL
@@ -38,12 +42,12 @@ void QuietAlsaOnce() {
 }
 
 void Feed(void*, Uint8* stream, int len) {
-  SoundKit* kit = g_mixer.load();
-  if (kit == nullptr) {
+  const MixFunction mix = g_mix.load();
+  if (mix == nullptr) {
     std::memset(stream, 0, static_cast<std::size_t>(len));
     return;
   }
-  kit->Mix(reinterpret_cast<std::int16_t*>(stream), len / static_cast<int>(2 * sizeof(std::int16_t)));
+  mix(g_mixContext.load(), reinterpret_cast<std::int16_t*>(stream), len / static_cast<int>(2 * sizeof(std::int16_t)));
 }
 
 void CloseLocked() {
@@ -78,6 +82,8 @@ bool OpenOutput(int output, int rate, int softwareChannels, unsigned /*flags*/) 
   } else {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   }
+  // SIGINT and SIGTERM are the program's own: SDL would turn them into events nothing reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   g_audioStarted = true;
   SDL_AudioSpec want{};
@@ -93,17 +99,18 @@ bool OpenOutput(int output, int rate, int softwareChannels, unsigned /*flags*/) 
     return false;
   }
   g_softwareChannels = softwareChannels;
-  if (g_mixer.load() != nullptr) SDL_PauseAudioDevice(g_device, 0);
+  if (g_mix.load() != nullptr) SDL_PauseAudioDevice(g_device, 0);
   return true;
 }
 
-void AttachMixer(SoundKit* kit) {
+void AttachMixer(MixFunction mix, void* context) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_device != 0) SDL_LockAudioDevice(g_device);
-  g_mixer.store(kit);
+  g_mix.store(mix);
+  g_mixContext.store(context);
   if (g_device != 0) {
     SDL_UnlockAudioDevice(g_device);
-    SDL_PauseAudioDevice(g_device, kit == nullptr ? 1 : 0);
+    SDL_PauseAudioDevice(g_device, mix == nullptr ? 1 : 0);
   }
 }
 
@@ -124,4 +131,19 @@ const char* GetOutputDriverName() {
   return name ? name : "";
 }
 
-}  // namespace lvx::sound
+}  // namespace lvx::sound::module
+
+namespace lvx::sound::module {
+// The readers (sound_files.cpp).
+std::unique_ptr<Decoder> OpenDecoder(const std::string& path);
+std::unique_ptr<Decoder> OpenDecoderFromMemory(std::vector<std::uint8_t> bytes);
+}  // namespace lvx::sound::module
+
+extern "C" __attribute__((visibility("default"))) const lvx::sound::SoundEntries* lvx_sound_entries() {
+  namespace m = lvx::sound::module;
+  static const lvx::sound::SoundEntries entries = {
+      m::OpenOutput, m::CloseOutput, m::IsOutputOpen, m::AttachMixer, m::GetOutputDriverName,
+      m::OpenDecoder, m::OpenDecoderFromMemory,
+  };
+  return &entries;
+}

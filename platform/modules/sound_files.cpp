@@ -1,4 +1,4 @@
-#include "platform/sound/sound_decoder.h"
+// The "sound" module's file readers (platform/sound/sound_decoder.h states what they read).
 
 #include <mpg123.h>
 #include <sndfile.h>
@@ -12,7 +12,9 @@
 #include <limits>
 #include <mutex>
 
-namespace lvx::sound {
+#include "platform/sound/sound_decoder.h"
+
+namespace lvx::sound::module {
 
 namespace {
 
@@ -327,4 +329,4 @@ std::unique_ptr<Decoder> OpenDecoderFromMemory(std::vector<std::uint8_t> bytes) 
   return OpenWith([&bytes] { return ByteSource::FromMemory(bytes); });
 }
 
-}  // namespace lvx::sound
+}  // namespace lvx::sound::module

@@ -1,0 +1,412 @@
+// The rich-edit control offscreen: RTF in and out, the content kept by an owner stays RTF after
+// the user's edits, selection, formats, links, the context menu's rules, keys, find and lines.
+
+#include "platform/ui/clipboard.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/rich_edit_control.h"
+#include "platform/ui/richtext/rtf_reader.h"
+#include "platform/ui/synthetic_input.h"
+#include "tests/platform/ui/rtf_test_util.h"
+#include "tests/platform/ui/ui_test_util.h"
+
+namespace {
+
+using lvx::test::Runs;
+using ui::Rect;
+using ui::RichEditControl;
+
+// Records what the control tells, in order; drops Escape as an owner may.
+class Box : public RichEditControl {
+ public:
+  std::vector<std::string> events;
+  std::vector<ui::UINT> keys;
+  ui::RichTextContent content{"", false};
+  bool copyBack = false;
+
+ protected:
+  void OnChange() override {
+    events.push_back("change");
+    if (copyBack) StoreContent(content);
+  }
+  void OnSelChange(int start, int end) override {
+    events.push_back("sel " + std::to_string(start) + " " + std::to_string(end));
+  }
+  void OnLink(int start, int end, const std::string& text) override {
+    events.push_back("link " + std::to_string(start) + " " + std::to_string(end) + " " + text);
+  }
+  void OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override {
+    keys.push_back(vk);
+    if (vk != static_cast<ui::UINT>(VK_ESCAPE)) RichEditControl::OnKeyDown(vk, repeat, flags);
+  }
+  void OnChar(char32_t ch, ui::UINT repeat) override {
+    if (ch != 0x1B) RichEditControl::OnChar(ch, repeat);
+  }
+};
+
+const std::string kDoc =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}{\\f1\\froman Liberation Serif;}}"
+    "{\\colortbl ;\\red255\\green0\\blue0;}"
+    "\\pard\\qc\\li720\\tx1440 Hello \\b bold\\b0  \\i it\\i0\\par"
+    "\\pard\\f1\\fs40\\cf1 red big\\line next\\par"
+    "\\pard{\\pntext\\'95\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'95}}item\\par"
+    "\\pard go {\\field{\\*\\fldinst HYPERLINK \"http://a.test/\"}{\\fldrslt{\\ul there}}} now\\par}";
+
+class RichEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    uitest::App();
+    ASSERT_TRUE(m_page.CreateFrame("page", ui::WS_Popup | ui::WS_Visible, Rect{0, 0, 400, 300}));
+  }
+  void TearDown() override { m_page.DestroyWindow(); }
+  std::unique_ptr<Box> Make(bool readOnly = false, Rect rect = Rect{0, 0, 380, 280}) {
+    auto b = std::make_unique<Box>();
+    ui::RichEditStyle style;
+    style.readOnly = readOnly;
+    EXPECT_TRUE(b->Create(&m_page, rect, 4800, style));
+    return b;
+  }
+  ui::Window m_page;
+};
+
+TEST_F(RichEditTest, RtfInAndOutKeepsTextAndLooks) {
+  auto box = Make();
+  box->SetRTF(kDoc);
+  const ui::rtf::Document want = ui::rtf::ReadRtf(kDoc);
+  EXPECT_EQ(box->GetText(), "Hello bold it\nred big\nnext\nitem\ngo there now");
+  EXPECT_EQ(box->GetTextLength(), static_cast<int>(std::u16string(u"Hello bold it\nred big\nnext\nitem\ngo there now").size()));
+  const ui::rtf::Document shown = box->GetDocument();
+  EXPECT_EQ(Runs(shown), Runs(want));
+  const ui::rtf::Document back = ui::rtf::ReadRtf(box->GetRTF());
+  EXPECT_EQ(Runs(back), Runs(want));
+  ASSERT_EQ(back.paragraphs.size(), want.paragraphs.size());
+  for (std::size_t i = 0; i < want.paragraphs.size(); ++i) {
+    EXPECT_EQ(back.paragraphs[i].format, want.paragraphs[i].format) << i;
+    EXPECT_EQ(back.paragraphs[i].bullet, want.paragraphs[i].bullet) << i;
+  }
+  // Loading told nothing.
+  EXPECT_TRUE(box->events.empty());
+}
+
+// The owner's content after the user typed into a box that was given plain text: RTF, marked
+// as RTF, so a window made again from it shows the text and no RTF codes.
+TEST_F(RichEditTest, EditedPlainTextComesBackAsMarkedRtf) {
+  auto box = Make();
+  box->copyBack = true;
+  box->content = {"plain {text} \\here", false};
+  box->LoadContent(box->content);
+  EXPECT_EQ(box->GetText(), "plain {text} \\here");
+  box->SetFocus();
+  box->SetSel(0, 0);
+  ASSERT_TRUE(ui::input::Type(box.get(), "x"));
+  ASSERT_TRUE(box->content.isRtf);
+  EXPECT_TRUE(ui::rtf::LooksLikeRtf(box->content.text));
+  box->DestroyWindow();
+  auto again = Make();
+  again->LoadContent(box->content);
+  EXPECT_EQ(again->GetText(), "xplain {text} \\here");
+}
+
+TEST_F(RichEditTest, SelectionIsZeroBasedAndNotifiedInOrder) {
+  auto box = Make();
+  box->SetText("abcdef\nghi");
+  box->SetSel(1, 4);
+  int s = 0, e = 0;
+  box->GetSel(s, e);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(e, 4);
+  EXPECT_EQ(box->GetSelText(), "bcd");
+  box->SetSel(2, -1);
+  EXPECT_EQ(box->GetSelText(), "cdef\nghi");
+  box->SetSel(-1, 0);  // removes the selection, the caret stays
+  box->GetSel(s, e);
+  EXPECT_EQ(s, e);
+  box->SetSel(0, 99);
+  box->GetSel(s, e);
+  EXPECT_EQ(e, 10);
+  EXPECT_EQ(box->events, (std::vector<std::string>{"sel 1 4", "sel 2 10", "sel 10 10", "sel 0 10"}));
+}
+
+TEST_F(RichEditTest, CharacterFormatsOfTheSelection) {
+  auto box = Make();
+  box->SetRTF("{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\\b ab\\b0 cd \\cf1 ef\\cf2 gh}");
+  struct Case {
+    int start, end;
+    std::uint32_t uniform, mixed;
+  };
+  const Case cases[] = {
+      {0, 2, ui::kCfmBold | ui::kCfmColour, 0},   // bold, one colour
+      {1, 3, ui::kCfmColour, ui::kCfmBold},        // half bold
+      {6, 8, ui::kCfmBold, ui::kCfmColour},        // two colours
+      {7, 9, ui::kCfmBold | ui::kCfmColour, 0},
+  };
+  for (const Case& c : cases) {
+    box->SetSel(c.start, c.end);
+    const ui::CharFormatInfo f = box->GetSelectionCharFormat();
+    EXPECT_EQ(f.mask & c.uniform, c.uniform) << c.start;
+    EXPECT_EQ(f.mask & c.mixed, 0u) << c.start;
+  }
+  box->SetSel(5, 7);
+  EXPECT_FALSE(box->GetSelectionCharFormat().format.autoColour);
+  EXPECT_EQ(box->GetSelectionCharFormat().format.colour, 0x0000FFu);
+
+  // Setting: only the masked attributes change.
+  box->SetSel(1, 3);
+  ui::CharFormatInfo change;
+  change.mask = ui::kCfmBold | ui::kCfmSuperSub | ui::kCfmSize | ui::kCfmFace;
+  change.format.Set(ui::rtf::kBold, true);
+  change.format.Set(ui::rtf::kSuperscript, true);
+  change.format.size = 30;
+  change.face = "Liberation Mono";
+  ASSERT_TRUE(box->SetSelectionCharFormat(change));
+  const ui::CharFormatInfo now = box->GetSelectionCharFormat();
+  EXPECT_TRUE(now.mask & ui::kCfmBold);
+  EXPECT_TRUE(now.format.Has(ui::rtf::kBold));
+  EXPECT_TRUE(now.format.Has(ui::rtf::kSuperscript));
+  EXPECT_FALSE(now.format.Has(ui::rtf::kSubscript));
+  EXPECT_EQ(now.format.size, 30);
+  EXPECT_EQ(now.face, "Liberation Mono");
+  // The change is an edit: it is told and it reaches the RTF.
+  EXPECT_EQ(std::count(box->events.begin(), box->events.end(), "change"), 1);
+  EXPECT_EQ(Runs(ui::rtf::ReadRtf(box->GetRTF())),
+            (lvx::test::RunList{{"a", "b"}, {"bc", "b sup fs=30 f=Liberation Mono"}, {"d ", ""},
+                                {"ef", "cf=ff0000"}, {"gh", "cf=0000ff"}}));
+  // Whole words: the word the caret is in.
+  box->SetSel(8, 8);
+  change = {};
+  change.mask = ui::kCfmItalic;
+  change.format.Set(ui::rtf::kItalic, true);
+  box->SetSelectionCharFormat(change, true);
+  box->SetSel(7, 9);
+  EXPECT_TRUE(box->GetSelectionCharFormat().format.Has(ui::rtf::kItalic));
+}
+
+TEST_F(RichEditTest, ParagraphFormatsOfTheSelection) {
+  auto box = Make();
+  box->SetRTF("{\\rtf1\\pard\\qc one\\par\\pard two\\par\\pard three\\par}");
+  box->SetSel(0, 5);  // the first two paragraphs
+  ui::ParaFormatInfo f = box->GetParagraphFormat();
+  EXPECT_FALSE(f.mask & ui::kPfmAlign);
+  EXPECT_TRUE(f.mask & ui::kPfmLeftIndent);
+  ui::ParaFormatInfo change;
+  change.mask = ui::kPfmAlign | ui::kPfmTabs | ui::kPfmLeftIndent | ui::kPfmNumbering;
+  change.format.align = ui::rtf::Align::Right;
+  change.format.leftIndent = 360;
+  change.format.AddTab(720);
+  change.format.AddTab(1440);
+  change.format.numbering = ui::rtf::Numbering::Bullet;
+  ASSERT_TRUE(box->SetParagraphFormat(change));
+  f = box->GetParagraphFormat();
+  EXPECT_EQ(f.mask & change.mask, change.mask);
+  EXPECT_EQ(f.format.align, ui::rtf::Align::Right);
+  const ui::rtf::Document back = ui::rtf::ReadRtf(box->GetRTF());
+  ASSERT_EQ(back.paragraphs.size(), 3u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(back.paragraphs[static_cast<std::size_t>(i)].format.align, ui::rtf::Align::Right);
+    EXPECT_EQ(back.paragraphs[static_cast<std::size_t>(i)].format.leftIndent, 360);
+    EXPECT_EQ(back.paragraphs[static_cast<std::size_t>(i)].format.tabCount, 2);
+    EXPECT_EQ(back.paragraphs[static_cast<std::size_t>(i)].format.numbering, ui::rtf::Numbering::Bullet);
+  }
+  EXPECT_EQ(back.paragraphs[2].format, ui::rtf::ParagraphFormat{});
+}
+
+TEST_F(RichEditTest, LeftPressOnALinkSelectsItAndTellsIt) {
+  auto box = Make(true);
+  box->SetRTF("{\\rtf1 go {\\field{\\*\\fldinst HYPERLINK \"http://a.test/\"}{\\fldrslt{\\ul there}}} now "
+              "www.b.test/p?q=1. end}");
+  box->ShowWindow(ui::Show::Show);
+  uitest::RunPast(0);
+  // Outside a link: nothing but the caret.
+  ASSERT_TRUE(ui::input::Mouse(box.get(), WM_LBUTTONDOWN, box->PositionToPoint(1), MK_LBUTTON));
+  ui::input::Mouse(box.get(), WM_LBUTTONUP, box->PositionToPoint(1));
+  EXPECT_EQ(std::count_if(box->events.begin(), box->events.end(), [](auto& e) { return e.rfind("link", 0) == 0; }), 0);
+  box->events.clear();
+  ASSERT_TRUE(ui::input::Mouse(box.get(), WM_LBUTTONDOWN, box->PositionToPoint(5), MK_LBUTTON));
+  ui::input::Mouse(box.get(), WM_LBUTTONUP, box->PositionToPoint(5));
+  EXPECT_EQ(box->events, (std::vector<std::string>{"sel 3 8", "link 3 8 there"}));
+  // Addresses are links only while detection is on.
+  box->events.clear();
+  const int address = 13;
+  ui::input::Mouse(box.get(), WM_LBUTTONDOWN, box->PositionToPoint(address + 2), MK_LBUTTON);
+  ui::input::Mouse(box.get(), WM_LBUTTONUP, box->PositionToPoint(address + 2));
+  EXPECT_EQ(std::count_if(box->events.begin(), box->events.end(), [](auto& e) { return e.rfind("link", 0) == 0; }), 0);
+  box->SetAutoUrlDetect(true);
+  box->events.clear();
+  ui::input::Mouse(box.get(), WM_LBUTTONDOWN, box->PositionToPoint(address + 2), MK_LBUTTON);
+  ui::input::Mouse(box.get(), WM_LBUTTONUP, box->PositionToPoint(address + 2));
+  ASSERT_FALSE(box->events.empty());
+  EXPECT_EQ(box->events.back(), "link 13 29 www.b.test/p?q=1");
+  // Detected addresses are not written out as links.
+  EXPECT_EQ(ui::rtf::ReadRtf(box->GetRTF()).links, (std::vector<std::string>{"http://a.test/"}));
+}
+
+TEST_F(RichEditTest, ContextMenuItemsFollowTheRules) {
+  struct Case {
+    const char* name;
+    bool readOnly;
+    int start, end;
+    bool clipboardText;
+    ui::RichEditMenuState state;  // undo, cut, copy, paste, delete, select all
+  };
+  const Case cases[] = {
+      {"read_only_no_selection", true, 1, 1, true, {false, false, false, false, false, true}},
+      {"read_only_selection", true, 1, 3, true, {false, false, true, false, false, true}},
+      {"editable_no_selection", false, 1, 1, true, {false, false, false, true, false, true}},
+      {"editable_selection", false, 1, 3, true, {false, true, true, true, true, true}},
+      {"editable_empty_clipboard", false, 1, 3, false, {false, true, true, false, true, true}},
+      {"everything_selected", false, 0, -1, true, {false, true, true, true, true, false}},
+  };
+  for (const Case& c : cases) {
+    if (c.clipboardText) ui::clipboard::SetText("clip");
+    else ui::clipboard::Clear();
+    auto box = Make(c.readOnly);
+    box->SetText("abcdef");
+    box->SetSel(c.start, c.end);
+    EXPECT_EQ(box->GetMenuState(), c.state) << c.name;
+    // The menu shown holds the same: six items and two separators in their order.
+    std::vector<std::pair<int, bool>> shown;
+    auto previous = ui::Menu::SetPopupChooser([&](ui::Menu& m, ui::Point) -> ui::UINT {
+      for (int i = 0; i < m.GetItemCount(); ++i)
+        shown.emplace_back(m.GetMenuItemID(i), (m.GetMenuState(i) & (ui::MF_GRAYED | ui::MF_SEPARATOR)) == 0);
+      return 0;
+    });
+    ui::input::Mouse(box.get(), WM_RBUTTONDOWN, {5, 5}, MK_RBUTTON);
+    ui::input::Mouse(box.get(), WM_RBUTTONUP, {5, 5});
+    uitest::RunUntil([&] { return !shown.empty(); });
+    ui::Menu::SetPopupChooser(previous);
+    const std::vector<std::pair<int, bool>> want = {
+        {ui::ID_RICHEDIT_UNDO, c.state.undo}, {0, false}, {ui::ID_RICHEDIT_CUT, c.state.cut},
+        {ui::ID_RICHEDIT_COPY, c.state.copy}, {ui::ID_RICHEDIT_PASTE, c.state.paste},
+        {ui::ID_RICHEDIT_DELETE, c.state.del}, {0, false}, {ui::ID_RICHEDIT_SELECTALL, c.state.selectAll}};
+    EXPECT_EQ(shown, want) << c.name;
+  }
+}
+
+TEST_F(RichEditTest, MenuCommandsEditTheDocument) {
+  ui::clipboard::SetText("XY");
+  auto box = Make();
+  box->SetText("abcdef");
+  box->SetSel(1, 3);
+  box->DoCommand(ui::ID_RICHEDIT_CUT);
+  EXPECT_EQ(box->GetText(), "adef");
+  EXPECT_EQ(ui::clipboard::GetText(), "bc");
+  box->DoCommand(ui::ID_RICHEDIT_PASTE);
+  EXPECT_EQ(box->GetText(), "abcdef");
+  box->SetSel(0, 1);
+  box->DoCommand(ui::ID_RICHEDIT_DELETE);
+  EXPECT_EQ(box->GetText(), "bcdef");
+  box->DoCommand(ui::ID_RICHEDIT_UNDO);
+  EXPECT_EQ(box->GetText(), "abcdef");
+  box->DoCommand(ui::ID_RICHEDIT_SELECTALL);
+  EXPECT_EQ(box->GetSelText(), "abcdef");
+  // Read-only: cut, paste and delete change nothing.
+  box->SetReadOnly(true);
+  for (ui::UINT id : {ui::ID_RICHEDIT_CUT, ui::ID_RICHEDIT_PASTE, ui::ID_RICHEDIT_DELETE}) box->DoCommand(id);
+  EXPECT_EQ(box->GetText(), "abcdef");
+}
+
+TEST_F(RichEditTest, CopiedFormatsPasteThroughRtf) {
+  auto from = Make();
+  from->SetRTF("{\\rtf1 a\\b bold\\b0 z}");
+  from->SetSel(1, 5);
+  from->Copy();
+  EXPECT_EQ(ui::clipboard::GetText(), "bold");
+  ASSERT_TRUE(ui::clipboard::HasFormat("text/rtf"));
+  auto to = Make();
+  to->SetText("[]");
+  to->SetSel(1, 1);
+  to->Paste();
+  EXPECT_EQ(Runs(ui::rtf::ReadRtf(to->GetRTF())), (lvx::test::RunList{{"[", ""}, {"bold", "b"}, {"]", ""}}));
+}
+
+TEST_F(RichEditTest, KeysReachTheHandlersFirst) {
+  auto box = Make();
+  box->SetFocus();
+  ASSERT_TRUE(ui::input::Type(box.get(), "ab"));
+  ui::input::Key(box.get(), WM_KEYDOWN, VK_ESCAPE);  // dropped by the handler, still seen
+  ui::input::Key(box.get(), WM_KEYDOWN, VK_TAB);     // an editable box takes the tab itself
+  EXPECT_EQ(box->GetText(), "ab\t");
+  EXPECT_NE(std::find(box->keys.begin(), box->keys.end(), static_cast<ui::UINT>(VK_ESCAPE)), box->keys.end());
+  EXPECT_EQ(ui::Window::GetFocus(), box.get());
+  box->SetSel(0, 0);
+  box->PressDelete();
+  EXPECT_EQ(box->GetText(), "b\t");
+  box->SetReadOnly(true);
+  ui::input::Type(box.get(), "z");
+  box->PressDelete();
+  EXPECT_EQ(box->GetText(), "b\t");
+}
+
+TEST_F(RichEditTest, FindForwardBackwardCaseAndWords) {
+  auto box = Make();
+  box->SetText("Word word sword\nWORD end");
+  struct Case {
+    const char* text;
+    int min, max;
+    bool matchCase, wholeWord, backward;
+    int start;
+  };
+  const Case cases[] = {
+      {"word", 0, -1, false, false, false, 0},  {"word", 0, -1, true, false, false, 5},
+      {"word", 0, -1, false, false, true, 16},  {"word", 0, -1, true, false, true, 11},
+      {"word", 6, -1, false, true, false, 16},  {"word", 6, 15, false, false, false, 11},
+      {"word", 6, 14, false, false, false, -1}, {"nothing", 0, -1, false, false, false, -1},
+      {"", 0, -1, false, false, false, -1},     {"end", 0, 99, false, false, true, 21},
+  };
+  for (const Case& c : cases) {
+    const auto r = box->FindText(c.text, c.min, c.max, c.matchCase, c.wholeWord, c.backward);
+    EXPECT_EQ(r.start, c.start) << c.text << " " << c.min << " " << c.backward;
+    EXPECT_EQ(r.end, c.start >= 0 ? c.start + static_cast<int>(std::string(c.text).size()) : -1);
+  }
+}
+
+TEST_F(RichEditTest, LinesAsLaidOut) {
+  auto box = Make(false, Rect{0, 0, 380, 280});
+  box->SetRTF("{\\rtf1 a\\par bb\\line cc\\par\\par ddd}");
+  ASSERT_EQ(box->GetLineCount(), 5);
+  const std::vector<std::string> lines = {"a", "bb", "cc", "", "ddd"};
+  const std::vector<int> starts = {0, 2, 5, 8, 9};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(box->GetLine(i), lines[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(box->LineIndex(i), starts[static_cast<std::size_t>(i)]) << i;
+    EXPECT_EQ(box->LineLength(i), static_cast<int>(lines[static_cast<std::size_t>(i)].size())) << i;
+    EXPECT_EQ(box->LineFromChar(starts[static_cast<std::size_t>(i)]), i) << i;
+  }
+  EXPECT_EQ(box->LineIndex(5), -1);
+  EXPECT_EQ(box->LineLength(5), -1);
+  // A narrow box wraps a long paragraph: wrapped lines count, and scrolling goes by them.
+  auto narrow = Make(false, Rect{0, 0, 80, 60});
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "word ";
+  narrow->SetText(words);
+  EXPECT_GT(narrow->GetLineCount(), 5);
+  EXPECT_EQ(narrow->GetFirstVisibleLine(), 0);
+  narrow->LineScroll(3);
+  EXPECT_EQ(narrow->GetFirstVisibleLine(), 3);
+  narrow->ScrollToLine(1);
+  EXPECT_EQ(narrow->GetFirstVisibleLine(), 1);
+}
+
+TEST_F(RichEditTest, TransparentBoxShowsThePageBeneath) {
+  m_page.SetBackgroundColor(RGB(255, 0, 0));
+  auto box = std::make_unique<Box>();
+  ui::RichEditStyle style;
+  style.border = 0;
+  style.background = RGB(0, 128, 0);
+  ASSERT_TRUE(box->Create(&m_page, Rect{0, 0, 380, 280}, 4800, style));
+  box->SetText("x");
+  auto colourAt = [&](ui::Point p) {
+    ui::DC dc(400, 300);
+    m_page.PrintWindow(dc);
+    return dc.GetPixel(p);
+  };
+  EXPECT_EQ(colourAt({390, 290}), RGB(255, 0, 0));
+  EXPECT_EQ(colourAt({200, 200}), RGB(255, 0, 0));
+  box->SetTransparent(false);
+  EXPECT_EQ(colourAt({200, 200}), RGB(0, 128, 0));
+  box->SetBackgroundColour(RGB(0, 0, 255));
+  EXPECT_EQ(colourAt({200, 200}), RGB(0, 0, 255));
+}
+
+}  // namespace
