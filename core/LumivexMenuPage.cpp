@@ -118,7 +118,7 @@ int CLumivexMenuPage::FindObjectPosition(const std::string& name) const {
   return -1;
 }
 
-CLumivexBaseObject* CLumivexMenuPage::FindObject(const std::string& name, int kind) const {
+CLumivexBaseObject* CLumivexMenuPage::FindObject(std::string_view name, int kind) const {
   for (const auto& object : ObjectListRef())
     if (object->GetKind() == kind && object->GetName() == name) return object.get();
   return nullptr;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classlib/foundation/KTStringList.h"
@@ -51,7 +52,7 @@ class CLumivexMenuPage : public CObject, public CObjectContainer {
 
   // Index of the first object of exactly that name; -1 for none or an empty name.
   int FindObjectPosition(const std::string& name) const;
-  CLumivexBaseObject* FindObject(const std::string& name, int kind) const;
+  CLumivexBaseObject* FindObject(std::string_view name, int kind) const;
   CLumivexBaseObject* FindObjectAnyKind(const std::string& name) const;
 
   // Z-order (names without regard to case); true when the object(s) were found.

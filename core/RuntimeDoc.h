@@ -213,7 +213,7 @@ class CRuntimeDoc {
 
   // Object lookup for actions: by the container of the calling script (L: the running state,
   // null for the current page), then exact name and kind.
-  CLumivexBaseObject* FindObject(const std::string& name, int kind, lua_State* L = nullptr) const;
+  CLumivexBaseObject* FindObject(std::string_view name, int kind, lua_State* L = nullptr) const;
 
   // Object services of the actions: 0, or 1100 when the object is not where the caller looks.
   // x and y are page coordinates. Redraw repaints the area the change touched.

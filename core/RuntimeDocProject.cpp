@@ -572,7 +572,7 @@ void CRuntimeDoc::RunProjectStartup() {
 
 // ---- object lookup ----
 
-CLumivexBaseObject* CRuntimeDoc::FindObject(const std::string& name, int kind, lua_State* L) const {
+CLumivexBaseObject* CRuntimeDoc::FindObject(std::string_view name, int kind, lua_State* L) const {
   // Without an open dialog only the page is left: the running chunk need not be asked, which
   // keeps object actions cheap.
   if (m_openDialogs.empty()) return m_currentPage ? m_currentPage->FindObject(name, kind) : nullptr;

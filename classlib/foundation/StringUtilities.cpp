@@ -1,8 +1,10 @@
 #include "classlib/foundation/StringUtilities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "classlib/foundation/NumericConversion.h"
@@ -51,7 +53,7 @@ bool ElementAccepts(const std::u32string& pattern, size_t p, char32_t c, size_t&
   return lvx::base::ToUpperChar(e) == lvx::base::ToUpperChar(c);
 }
 
-int ParseDecimal(const std::string& s) {
+int ParseDecimal(std::string_view s) {
   // atoi without its undefined overflow: saturate at the int limits.
   long long value = 0;
   size_t i = 0;
@@ -98,7 +100,7 @@ bool WildcardMatch(const std::string& textUtf8, const std::string& patternUtf8) 
   }
 }
 
-bool IsDecimalNumberText(const std::string& text) {
+bool IsDecimalNumberText(std::string_view text) {
   if (text.empty()) return false;
   char first = text[0];
   if (!((first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.')) return false;
@@ -114,21 +116,21 @@ bool IsDecimalNumberText(const std::string& text) {
   return text.back() != '.';
 }
 
-int SplitVersionString(const std::string& text, std::array<int, kMaxVersionParts>& parts) {
+int SplitVersionString(std::string_view text, std::array<int, kMaxVersionParts>& parts) {
   size_t pos = (!text.empty() && (text[0] == 'V' || text[0] == 'v')) ? 1 : 0;
   int count = 0;
   while (count < kMaxVersionParts) {
     size_t dot = text.find('.', pos);
-    std::string part = text.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
+    const std::string_view part = text.substr(pos, dot == std::string_view::npos ? std::string_view::npos : dot - pos);
     if (IsDecimalNumberText(part)) parts[static_cast<size_t>(count)] = ParseDecimal(part);
     ++count;
-    if (dot == std::string::npos) break;
+    if (dot == std::string_view::npos) break;
     pos = dot + 1;
   }
   return count;
 }
 
-int CompareVersionStrings(const std::string& a, const std::string& b) {
+int CompareVersionStrings(std::string_view a, std::string_view b) {
   std::array<int, kMaxVersionParts> pa{}, pb{};
   int na = SplitVersionString(a, pa);
   int nb = SplitVersionString(b, pb);
@@ -184,50 +186,74 @@ double FitScale(const lvx::base::Rect& source, const lvx::base::Rect& target) {
   return FitScaleFromSizes(source.Width(), source.Height(), target.Width(), target.Height());
 }
 
-std::string AbbreviatePath(const std::string& path, int maxLength) {
-  auto length = [](const std::string& s) { return static_cast<long long>(lvx::base::Utf8Length(s)); };
-  if (length(path) <= maxLength) return path;
-  const char sep = path.find('\\') != std::string::npos ? '\\' : '/';
+PathAbbreviation PlanPathAbbreviation(std::string_view path, int maxLength) {
+  // Parts are joined at separators or dots, which end any sequence: lengths add up.
+  auto length = [](std::string_view s) { return static_cast<long long>(lvx::base::Utf8Length(s)); };
+  PathAbbreviation plan;
+  if (length(path) <= maxLength) return plan;
+  plan.separator = path.find('\\') != std::string_view::npos ? '\\' : '/';
   auto isSep = [](char c) { return c == '\\' || c == '/'; };
 
-  std::string root, remainder;
+  std::string_view root, remainder;
   if (path.size() >= 2 && isSep(path[0]) && isSep(path[1])) {
     // "\\server\share\...": the root is "\\" and the server name.
     size_t next = path.find_first_of("\\/", 2);
-    if (next == std::string::npos) return path;
+    if (next == std::string_view::npos) return plan;
     root = path.substr(0, next);
     remainder = path.substr(next + 1);
   } else if (path.size() >= 2 && path[1] == ':') {
     root = path.substr(0, 2);
-    remainder = path.size() > 3 ? path.substr(3) : std::string();
+    remainder = path.size() > 3 ? path.substr(3) : std::string_view();
   } else if (!path.empty() && isSep(path[0])) {
     // A rooted native path: the root is empty and the separator follows it.
     remainder = path.substr(1);
   } else {
     size_t next = path.find_first_of("\\/");
-    if (next == std::string::npos) return path;
+    if (next == std::string_view::npos) return plan;
     root = path.substr(0, next);
     remainder = path.substr(next + 1);
   }
-  size_t lastSep = remainder.find_last_of("\\/");
-  if (lastSep == std::string::npos) return path;
-  std::string last = remainder.substr(lastSep + 1);
-  std::vector<std::string> folders;
-  for (size_t pos = 0; pos <= lastSep;) {
-    size_t end = remainder.find_first_of("\\/", pos);
-    if (end == std::string::npos || end > lastSep) end = lastSep;
-    folders.push_back(remainder.substr(pos, end - pos));
-    pos = end + 1;
-  }
-  const std::string gap = std::string(1, sep) + "..." + sep;
-  if (length(last) + length(root) + 5 < maxLength) {
-    while (folders.size() > 1) {
-      folders.pop_back();
-      std::string candidate = root;
-      for (const std::string& f : folders) candidate += sep + f;
-      candidate += gap + last;
-      if (length(candidate) <= maxLength) return candidate;
+  const size_t lastSep = remainder.find_last_of("\\/");
+  if (lastSep == std::string_view::npos) return plan;
+  plan.shortened = true;
+  plan.root = root;
+  plan.remainder = remainder;
+  plan.last = remainder.substr(lastSep + 1);
+  // The folders are the parts of the remainder up to its last separator. The longest run of
+  // leading folders, short of all of them, that fits before the gap and the name is kept.
+  const long long fixed = length(plan.last) + length(root) + 5;
+  if (fixed < maxLength) {
+    long long total = fixed;
+    for (size_t pos = 0;;) {
+      const size_t end = remainder.find_first_of("\\/", pos);
+      if (end >= lastSep) break;  // the last folder is never kept
+      total += 1 + length(remainder.substr(pos, end - pos));
+      if (total > maxLength) break;
+      plan.keptBytes = end + 1;
+      pos = end + 1;
     }
   }
-  return root + gap + last;
+  return plan;
+}
+
+size_t PathAbbreviation::Size() const { return root.size() + keptBytes + 5 + last.size(); }
+
+void PathAbbreviation::Write(char* out) const {
+  out = std::copy(root.begin(), root.end(), out);
+  // Each kept folder after the separator of this path's own kind.
+  if (keptBytes > 0) {
+    *out++ = separator;
+    for (char c : remainder.substr(0, keptBytes - 1)) *out++ = (c == '\\' || c == '/') ? separator : c;
+  }
+  const char gap[] = {separator, '.', '.', '.', separator};
+  out = std::copy(std::begin(gap), std::end(gap), out);
+  std::copy(last.begin(), last.end(), out);
+}
+
+std::string AbbreviatePath(std::string_view path, int maxLength) {
+  const PathAbbreviation plan = PlanPathAbbreviation(path, maxLength);
+  if (!plan.shortened) return std::string(path);
+  std::string out(plan.Size(), '\0');
+  plan.Write(out.data());
+  return out;
 }

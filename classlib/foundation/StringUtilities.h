@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/base/types.h"
 
@@ -15,12 +16,12 @@ bool WildcardMatch(const std::string& text, const std::string& pattern);
 // Dotted versions ("V2.1", "1.2.0.4"): up to 200 parts, a part that is no decimal number counts
 // as 0, missing parts count as 0.
 constexpr int kMaxVersionParts = 200;
-int SplitVersionString(const std::string& text, std::array<int, kMaxVersionParts>& parts);
+int SplitVersionString(std::string_view text, std::array<int, kMaxVersionParts>& parts);
 // 1 when a is higher, -1 when lower, 0 when equal.
-int CompareVersionStrings(const std::string& a, const std::string& b);
+int CompareVersionStrings(std::string_view a, std::string_view b);
 // A first character of digit, "+", "-" or "."; then digits and at most one "." in all; not
 // ending in ".".
-bool IsDecimalNumberText(const std::string& text);
+bool IsDecimalNumberText(std::string_view text);
 
 // Nearest integer, halves away from zero (saturating at the int limits; NaN gives 0).
 int RoundHalfAwayFromZero(double x);
@@ -42,4 +43,16 @@ double FitScaleFromSizes(double sourceWidth, double sourceHeight, double targetW
 // A long path shortened for display by replacing folders with "...": "D:\alpha\...\file.txt"
 // or "/home/.../file.txt". Lengths count characters. The root (drive, "\\server" or the first
 // folder of a relative path) and the file name are kept.
-std::string AbbreviatePath(const std::string& path, int maxLength);
+std::string AbbreviatePath(std::string_view path, int maxLength);
+// The same as parts of the path, for a caller that writes the result itself: the root, the
+// first folders of the remainder (the first `keptBytes` bytes, each separator written as the
+// path's own kind), the gap and the name. Not shortened: the path stays as it is.
+struct PathAbbreviation {
+  bool shortened = false;
+  std::string_view root, remainder, last;
+  size_t keptBytes = 0;
+  char separator = '\\';
+  size_t Size() const;          // bytes of the result
+  void Write(char* out) const;  // the result, Size() bytes
+};
+PathAbbreviation PlanPathAbbreviation(std::string_view path, int maxLength);

@@ -84,14 +84,13 @@ int Label_GetText(lua_State* L) {
 int Label_SetText(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const std::string name = LuaCheckString(L, 1);
-  const std::string text = LuaCheckString(L, 2);
+  const std::string_view name = LuaCheckStringView(L, 1), text = LuaCheckStringView(L, 2);
   auto* label = FindScriptObjectAs<CLumivexTextObject>(L, name, kKindLabel);
   if (label == nullptr) {
     SetScriptLastError(L, kResultObjectNotFound);
     return 0;
   }
-  label->m_text = text;
+  label->m_text.assign(text);
   CRuntimeDoc& doc = *LibraryDocument(L);
   if (HasOwnerWindow(doc)) {
     const Rect old = label->GetRect();

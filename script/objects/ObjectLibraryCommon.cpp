@@ -138,7 +138,7 @@ const luaL_Reg kVisibilityActions[] = {
 
 }  // namespace
 
-CLumivexBaseObject* FindScriptObject(lua_State* L, const std::string& name, int kind) {
+CLumivexBaseObject* FindScriptObject(lua_State* L, std::string_view name, int kind) {
   const CRuntimeDoc* doc = Doc(L);
   return doc ? doc->FindObject(name, kind, L) : nullptr;
 }

@@ -16,6 +16,8 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 #include "engine/ScriptConventions.h"
 #include "objects/ObjectKind.h"
@@ -90,10 +92,13 @@ constexpr int kResultNoApplierTarget = 1126;
 
 // The object `name` of the library's kind where the calling script looks (its dialog, the
 // innermost open dialog, or the current page); null when there is none or no document.
-CLumivexBaseObject* FindScriptObject(lua_State* L, const std::string& name, int kind);
+CLumivexBaseObject* FindScriptObject(lua_State* L, std::string_view name, int kind);
 template <typename T>
-T* FindScriptObjectAs(lua_State* L, const std::string& name, int kind) {
-  return dynamic_cast<T*>(FindScriptObject(L, name, kind));
+T* FindScriptObjectAs(lua_State* L, std::string_view name, int kind) {
+  CLumivexBaseObject* object = FindScriptObject(L, name, kind);
+  // An object of the kind's own class (the common case) needs no search of its class tree.
+  if (object != nullptr && typeid(*object) == typeid(T)) return static_cast<T*>(object);
+  return dynamic_cast<T*>(object);
 }
 // The page offset added to page-relative coordinates to give stored ones; (0, 0) without a
 // page view.

@@ -388,7 +388,7 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
     const RunResult run = RunProject(dir, "Demo");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::string maps = ReadFile(dir.Path() + "/maps.txt");
-    ASSERT_NE(maps.find("liblua5.3"), std::string::npos) << "not the runtime's maps";
+    ASSERT_NE(maps.find("libQt6Core"), std::string::npos) << "not the runtime's maps";
     auto mapped = [&maps](const std::string& library) { return maps.find("/" + library) != std::string::npos; };
     EXPECT_EQ(mapped("liblvxmod_sound") && mapped("libSDL2"), c.sound);
     EXPECT_EQ(mapped("liblvxmod_net") && mapped("libcurl"), c.net);
