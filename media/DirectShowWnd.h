@@ -102,6 +102,8 @@ class CDirectShowWnd : public ui::Window {
   // "Play", "Pause", "Stop", "Finished" as the owner's events.
   void FireVideoEvent(const std::string& state);
 
+  // The popup that holds the video while it plays full screen.
+  CFullScreenVideoWnd& GetFullScreenWnd() { return m_fullScreen; }
   // The current frame (empty before the first).
   ui::PixelView GetFrame() const { return m_player.GetFrame(); }
   // Paints the current frame into `dst`, or nothing without one.

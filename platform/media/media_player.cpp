@@ -34,7 +34,7 @@ struct MediaPlayer::Impl {
   QImage frame;
   MediaError error = MediaError::kNone;
   std::string errorText;
-  int openTimeoutMs = 20000;
+  int openTimeoutMs = 10000;
   double gain = 1.0;
 
   void Deliver(int from, Notice notice, MediaError why, const std::string& text) {

@@ -80,7 +80,8 @@ class MediaPlayer {
   // Called on the UI thread, never from inside a call of this player.
   void SetNoticeHandler(std::function<void(Notice)> handler);
 
-  // How long Open waits for the engine's verdict (default 20 s).
+  // How long Open waits for the engine's verdict (default 10 s). Some damaged files leave the
+  // engine loading for ever; they are refused as kTimeout then.
   void SetOpenTimeout(int milliseconds);
 
   struct Impl;
