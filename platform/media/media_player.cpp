@@ -4,6 +4,7 @@
 #include "platform/media/media_player.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QObject>
 
@@ -79,6 +80,24 @@ bool MediaPlayer::Open(const std::string& path) {
   Impl& d = *m_impl;
   d.error = MediaError::kNone;
   d.errorText.clear();
+  // A file that is not there is refused before the engine is loaded for it.
+  const QFileInfo info(QString::fromStdString(path));
+  if (!info.exists() || info.isDir()) {
+    d.error = MediaError::kNotFound;
+    d.errorText = "No such file";
+    return false;
+  }
+  if (!info.isReadable()) {
+    d.error = MediaError::kAccess;
+    d.errorText = "The file cannot be read";
+    return false;
+  }
+  // The engine's objects need the application object (its event loop and post routines).
+  if (QCoreApplication::instance() == nullptr) {
+    d.error = MediaError::kOther;
+    d.errorText = "No application object";
+    return false;
+  }
   const MakeMediaBackendFn make = BackendMaker();
   if (!make) {
     d.error = MediaError::kModuleMissing;
