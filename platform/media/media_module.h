@@ -14,18 +14,20 @@
 
 namespace lvx::media {
 
-// What the engine tells, called on the module's media thread; the platform posts it on.
+// What the engine tells, called on the player's thread; the platform posts it on.
 struct MediaBackendEvents {
   std::function<void()> frame;
   std::function<void()> finished;
   std::function<void(MediaError, const std::string&)> error;
 };
 
-// One media file in the engine. Every call is made from the UI thread and waits for the media
-// thread to carry it out; none runs the caller's event loop.
+// One media file in the engine. Every call is made from the UI thread and waits for the player's
+// thread to carry it out (Dispose excepted); none runs the caller's event loop.
 class MediaBackend {
  public:
-  virtual ~MediaBackend() = default;
+  // Ends the player without waiting for the engine: no news comes after the call returns, and
+  // the object deletes itself on its own thread. The only way a backend goes.
+  virtual void Dispose() = 0;
   // Loads the file and waits (at most timeoutMs) for the engine's verdict.
   virtual bool Open(const std::string& path, int timeoutMs, MediaError* error, std::string* text) = 0;
   virtual void Play() = 0;
@@ -42,6 +44,16 @@ class MediaBackend {
   virtual QSize VideoSize() = 0;
   // The latest frame converted to 32-bit pixels (null before the first).
   virtual QImage CurrentFrame() = 0;
+
+ protected:
+  ~MediaBackend() = default;
+};
+
+// Owns a backend: lets it go through Dispose.
+struct MediaBackendDisposer {
+  void operator()(MediaBackend* backend) const {
+    if (backend) backend->Dispose();
+  }
 };
 
 using MakeMediaBackendFn = MediaBackend* (*)(const MediaBackendEvents* events);

@@ -25,7 +25,7 @@ MakeMediaBackendFn BackendMaker() {
 }  // namespace
 
 struct MediaPlayer::Impl {
-  std::unique_ptr<MediaBackend> backend;
+  std::unique_ptr<MediaBackend, MediaBackendDisposer> backend;
   // Notices carry the serial of the backend that told them: one that comes after its backend
   // went (a close, a new file) is dropped.
   int serial = 0;

@@ -1,7 +1,8 @@
 // The "media" module: media files played by Qt Multimedia (GStreamer beneath it). Every player
-// lives on one media thread with an event loop of its own, so the UI thread can wait for a
-// file's verdict, or tear a player down, without running its own loop; what the engine tells is
-// handed to the platform from that thread, which posts it on to the UI thread.
+// lives on a thread of its own with its own event loop, so the UI thread can wait for a file's
+// verdict without running its own loop, and lets a player go without waiting for its teardown;
+// what the engine tells is handed to the platform from that thread, which posts it on to the UI
+// thread.
 
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -14,39 +15,52 @@
 #include <QVideoSink>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/media/media_module.h"
 
 namespace lvx::media {
 namespace {
 
-QThread* g_mediaThread = nullptr;
-QObject* g_runner = nullptr;  // lives on the media thread: the calls from the UI thread run through it
+// Threads of players that were let go: each ends once its player is deleted. They are joined
+// when a new player is made and, at the latest, with the application object.
+std::mutex g_retiredLock;
+std::vector<QThread*> g_retired;
+bool g_postRoutine = false;
 
-void StopMediaThread() {
-  if (!g_mediaThread) return;
-  QMetaObject::invokeMethod(g_runner, [] { delete g_runner; }, Qt::BlockingQueuedConnection);
-  g_runner = nullptr;
-  g_mediaThread->quit();
-  g_mediaThread->wait();
-  delete g_mediaThread;
-  g_mediaThread = nullptr;
+void JoinRetired(bool all) {
+  std::lock_guard<std::mutex> guard(g_retiredLock);
+  for (auto it = g_retired.begin(); it != g_retired.end();) {
+    if (!all && !(*it)->isFinished()) {
+      ++it;
+      continue;
+    }
+    (*it)->wait();
+    delete *it;
+    it = g_retired.erase(it);
+  }
 }
 
-QObject* MediaRunner() {
-  if (!g_mediaThread) {
-    g_mediaThread = new QThread;
-    g_mediaThread->setObjectName(QStringLiteral("media"));
-    g_mediaThread->start();
-    g_runner = new QObject;
-    g_runner->moveToThread(g_mediaThread);
-    // Ends with the application object, before Qt's own statics go.
-    qAddPostRoutine(StopMediaThread);
+void JoinAllRetired() { JoinRetired(true); }
+
+// A thread with an event loop of its own for one player.
+QThread* StartPlayerThread() {
+  JoinRetired(false);
+  if (!g_postRoutine) {
+    // Joined with the application object, or at the exit of a program that never destroys it
+    // (before Qt's own statics go, which were made before).
+    qAddPostRoutine(JoinAllRetired);
+    std::atexit(JoinAllRetired);
+    g_postRoutine = true;
   }
-  return g_runner;
+  auto* thread = new QThread;
+  thread->setObjectName(QStringLiteral("media"));
+  thread->start();
+  return thread;
 }
 
 MediaError ErrorOf(QMediaPlayer::Error error, const QString& text) {
@@ -69,22 +83,39 @@ MediaError ErrorOf(QMediaPlayer::Error error, const QString& text) {
 class QtMediaBackend final : public MediaBackend {
  public:
   explicit QtMediaBackend(MediaBackendEvents events) : m_events(std::move(events)) {
-    m_runner = MediaRunner();
+    m_thread = StartPlayerThread();
+    m_runner = new QObject;
+    m_runner->moveToThread(m_thread);
     There([this] {
       m_home = new QObject;
       Build();
     });
   }
 
-  ~QtMediaBackend() override {
-    // Torn down on the media thread at once; nothing of the caller's loop runs meanwhile.
+  // Lets the player go without waiting for it: its news stops now (the one call that waits, and
+  // it only disconnects), and the engine takes its pipeline down on the player's own thread,
+  // which then ends. Taking a playing pipeline down costs the engine about 0.3 s, which neither
+  // the UI thread nor other players wait for.
+  void Dispose() override {
     There([this] {
       QObject::disconnect(m_player, nullptr, m_home, nullptr);
       QObject::disconnect(m_sink, nullptr, m_home, nullptr);
-      m_player->stop();
-      delete m_home;  // the player, its sink and output with it
-      m_home = nullptr;
+      m_events = {};
     });
+    {
+      std::lock_guard<std::mutex> guard(g_retiredLock);
+      g_retired.push_back(m_thread);
+    }
+    // Queued behind any frame conversion still waiting, which then finds no one to tell.
+    QMetaObject::invokeMethod(
+        m_runner,
+        [this] {
+          delete m_home;  // the player, its sink and output with it
+          m_runner->deleteLater();
+          m_thread->quit();
+          delete this;
+        },
+        Qt::QueuedConnection);
   }
 
   bool Open(const std::string& path, int timeoutMs, MediaError* error, std::string* text) override {
@@ -99,7 +130,7 @@ class QtMediaBackend final : public MediaBackend {
       m_pendingFrame = QVideoFrame();
     }
     There([this, file] {
-      m_player->stop();
+      m_stopped = false;
       m_player->setSource(QUrl::fromLocalFile(file));
       Judge(m_player->mediaStatus());
     });
@@ -119,20 +150,32 @@ class QtMediaBackend final : public MediaBackend {
   }
 
   void Play() override {
-    There([this] { m_player->play(); });
+    There([this] {
+      m_stopped = false;
+      m_player->play();
+    });
   }
   void Pause() override {
-    There([this] { m_player->pause(); });
+    There([this] {
+      m_stopped = false;
+      m_player->pause();
+    });
   }
+  // Stopped is paused at the start: the engine's own stop waits for a state change (about 0.3 s
+  // of the caller's time) and shows nothing better.
   void Stop() override {
-    There([this] { m_player->stop(); });
+    There([this] {
+      if (m_player->playbackState() != QMediaPlayer::StoppedState) m_player->pause();
+      m_player->setPosition(0);
+      m_stopped = true;
+    });
   }
   PlayState State() override {
     PlayState state = PlayState::kStopped;
     There([&] {
       switch (m_player->playbackState()) {
         case QMediaPlayer::PlayingState: state = PlayState::kPlaying; break;
-        case QMediaPlayer::PausedState: state = PlayState::kPaused; break;
+        case QMediaPlayer::PausedState: state = m_stopped ? PlayState::kStopped : PlayState::kPaused; break;
         default: state = PlayState::kStopped; break;
       }
     });
@@ -286,7 +329,9 @@ class QtMediaBackend final : public MediaBackend {
   }
 
   MediaBackendEvents m_events;
-  QObject* m_runner = nullptr;
+  bool m_stopped = false;  // media thread: paused at the start by Stop
+  QThread* m_thread = nullptr;
+  QObject* m_runner = nullptr;  // on the player's thread: the UI thread's calls run through it
   QObject* m_home = nullptr;  // on the media thread: the parent of the engine's objects
   QMediaPlayer* m_player = nullptr;
   QVideoSink* m_sink = nullptr;
