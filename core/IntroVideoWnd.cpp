@@ -65,11 +65,14 @@ bool CIntroVideoWnd::Create(const Rect& client) {
 
 CIntroVideoWnd::End CIntroVideoWnd::Run() {
   switch (m_mediaType) {
-    case 0: return PlayVideo();
-    case 2: return ShowImage();
+    case 0:
+      return PlayVideo();
+    case 2:
+      return ShowImage();
     // No Flash player exists here: the movie's control cannot be made, so a Flash intro ends at
     // once, as one whose control failed.
-    default: return End::kFailed;
+    default:
+      return End::kFailed;
   }
 }
 
@@ -103,11 +106,24 @@ Rect CIntroVideoWnd::GetMediaRect() const {
   const Rect media = GetMediaSize();
   int w = media.Width(), h = media.Height();
   switch (m_mediaScale) {
-    case 0: w /= 2; h /= 2; break;
-    case 2: w *= 2; h *= 2; break;
-    case 3: w = GetClientRect().Width(); h = GetClientRect().Height(); break;
-    case 4: w = m_defaultWidth; h = m_defaultHeight; break;
-    default: break;
+    case 0:
+      w /= 2;
+      h /= 2;
+      break;
+    case 2:
+      w *= 2;
+      h *= 2;
+      break;
+    case 3:
+      w = GetClientRect().Width();
+      h = GetClientRect().Height();
+      break;
+    case 4:
+      w = m_defaultWidth;
+      h = m_defaultHeight;
+      break;
+    default:
+      break;
   }
   return CenterRect(Rect{0, 0, w, h});
 }

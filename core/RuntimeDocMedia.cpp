@@ -20,7 +20,9 @@ void CRuntimeDoc::PlayIntroVideo(ui::Window& view) {
   intro.CopySettings(settings);
   intro.m_mediaFile = ResolvePath(settings.m_mediaFile, GetExecutableFolder());
   intro.m_videoIds = &GetControlIdPools().m_video;
-  intro.m_videoSize = [this](const std::string& file, int* w, int* h) { return GetVideoSize(file, w, h, false) == 1; };
+  intro.m_videoSize = [this](const std::string& file, int* w, int* h) {
+    return GetVideoSize(file, w, h, false) == 1;
+  };
   intro.m_now = GetScriptEngine().Services().steadyNow;
   // The media's size: the video's own, else the project's default size.
   int width = settings.m_defaultWidth, height = settings.m_defaultHeight;
@@ -39,10 +41,22 @@ void CRuntimeDoc::PlayIntroVideo(ui::Window& view) {
     ch = settings.m_windowHeight;
   } else if (settings.m_windowSizeMode == 1) {
     switch (settings.m_mediaScale) {
-      case 0: cw = width / 2; ch = height / 2; break;
-      case 2: cw = width * 2; ch = height * 2; break;
-      case 4: cw = settings.m_defaultWidth; ch = settings.m_defaultHeight; break;
-      default: cw = width; ch = height; break;
+      case 0:
+        cw = width / 2;
+        ch = height / 2;
+        break;
+      case 2:
+        cw = width * 2;
+        ch = height * 2;
+        break;
+      case 4:
+        cw = settings.m_defaultWidth;
+        ch = settings.m_defaultHeight;
+        break;
+      default:
+        cw = width;
+        ch = height;
+        break;
     }
   }
   cw = std::max(1, cw);

@@ -66,9 +66,9 @@ Rect CSkinnedSlider::GetThumbRect() const {
   const Rect channel = GetChannelRect();
   const int width = std::max(4, m_skinned ? m_thumbLength : m_thumbLength / 2);
   const int range = m_max - m_min;
-  const int x = channel.left + (range > 0 ? static_cast<int>(static_cast<long long>(m_pos - m_min) *
-                                                             channel.Width() / range)
-                                          : 0);
+  const int x =
+      channel.left +
+      (range > 0 ? static_cast<int>(static_cast<long long>(m_pos - m_min) * channel.Width() / range) : 0);
   const int top = (client.Height() - m_thumbLength) / 2;
   return Rect{x - width / 2, top, x - width / 2 + width, top + m_thumbLength};
 }
@@ -138,7 +138,8 @@ void CSkinnedSlider::OnPaint(ui::DC& dc) {
       const int y = (client.Height() - a) / 2;
       dc.SaveDC();
       dc.IntersectClipRect(Rect{channel.left + a, 0, channel.right - a, client.Height()});
-      for (int x = channel.left + a; x < channel.right - a; x += a) DrawCell(dc, Rect{x, y, x + a, y + a}, m_images[1]);
+      for (int x = channel.left + a; x < channel.right - a; x += a)
+        DrawCell(dc, Rect{x, y, x + a, y + a}, m_images[1]);
       dc.RestoreDC(-1);
       DrawCell(dc, Rect{channel.left, y, channel.left + a, y + a}, m_images[0]);
       DrawCell(dc, Rect{channel.right - a, y, channel.right, y + a}, m_images[2]);
@@ -311,10 +312,17 @@ void CDirectShowPlayerWnd::OnPaint(ui::DC& dc) {
     const int length = static_cast<int>(GetLength() * 1000);
     std::string text;
     switch (m_timeDisplay) {
-      case 1: text = FormatTime(position); break;
-      case 2: text = FormatTime(length); break;
-      case 3: text = FormatTime(position) + "/" + FormatTime(length); break;
-      default: break;
+      case 1:
+        text = FormatTime(position);
+        break;
+      case 2:
+        text = FormatTime(length);
+        break;
+      case 3:
+        text = FormatTime(position) + "/" + FormatTime(length);
+        break;
+      default:
+        break;
     }
     m_timeRect = Rect{};
     if (!text.empty()) {
@@ -371,7 +379,8 @@ void CDirectShowPlayerWnd::DrawControlBar(ui::DC& dc) {
   }
   const int left = buttons ? m_buttonRect[kStop].right + 2 : 2;
   const int right = m_timeRect.Width() > 0 ? m_timeRect.left - 2 : client.right - 2;
-  const Rect place{left, m_panelRect.top + 2, std::max(left, right), std::max(m_panelRect.top + 2, client.bottom - 2)};
+  const Rect place{left, m_panelRect.top + 2, std::max(left, right),
+                   std::max(m_panelRect.top + 2, client.bottom - 2)};
   if (slider->GetRectInParent() != place) slider->MoveWindow(place, true);
   if (!slider->IsWindowVisible() && IsWindowVisible()) slider->ShowWindow(ui::Show::Show);
   slider->SetPos(static_cast<int>(GetCurrentPos() * 1000), true);
@@ -408,7 +417,8 @@ void CDirectShowPlayerWnd::DrawButton(ui::DC& dc, Button button) {
     }
     case kPause:
       for (int dx : {3, 4, 7, 8})
-        if (inner.bottom - 2 > y + 2) dc.FillSolidRect(Rect{x + dx, y + 2, x + dx + 1, inner.bottom - 2}, m_textColor);
+        if (inner.bottom - 2 > y + 2)
+          dc.FillSolidRect(Rect{x + dx, y + 2, x + dx + 1, inner.bottom - 2}, m_textColor);
       break;
     case kStop: {
       Rect square = inner;
@@ -485,9 +495,7 @@ void CDirectShowPlayerWnd::OnMouseMove(ui::UINT flags, Point p) {
   ForwardToParent(WM_MOUSEMOVE, flags, p);
 }
 
-void CDirectShowPlayerWnd::OnLButtonDown(ui::UINT flags, Point p) {
-  UpdateButtonStates(p.x, p.y, true);
-}
+void CDirectShowPlayerWnd::OnLButtonDown(ui::UINT flags, Point p) { UpdateButtonStates(p.x, p.y, true); }
 
 void CDirectShowPlayerWnd::OnLButtonUp(ui::UINT flags, Point p) {
   UpdateButtonStates(p.x, p.y, false);
@@ -499,8 +507,10 @@ void CDirectShowPlayerWnd::OnLButtonUp(ui::UINT flags, Point p) {
 void CDirectShowPlayerWnd::OnTimer(ui::UINT id) {
   if (id != kPositionTimer || !HasVideo() || !IsWindowVisible() || !m_video->IsWindowVisible()) return;
   if (m_sliderWnd && m_sliderWnd->IsWindowVisible() && m_timeDisplay == 0) Invalidate();
-  if (m_timeRect.Width() > 0) InvalidateRect(m_timeRect);
-  else if (m_slider) Invalidate();
+  if (m_timeRect.Width() > 0)
+    InvalidateRect(m_timeRect);
+  else if (m_slider)
+    Invalidate();
 }
 
 void CDirectShowPlayerWnd::OnDestroy() {
@@ -511,10 +521,17 @@ void CDirectShowPlayerWnd::OnDestroy() {
 ui::LRESULT CDirectShowPlayerWnd::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM) {
   if (message != WM_COMMAND) return 0;
   switch (static_cast<int>(wParam & 0xFFFF)) {
-    case kCommandPlay: Play(); break;
-    case kCommandPause: Pause(); break;
-    case kCommandStop: Stop(); break;
-    default: break;
+    case kCommandPlay:
+      Play();
+      break;
+    case kCommandPause:
+      Pause();
+      break;
+    case kCommandStop:
+      Stop();
+      break;
+    default:
+      break;
   }
   return 0;
 }

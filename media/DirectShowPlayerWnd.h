@@ -71,9 +71,22 @@ class CDirectShowPlayerWnd : public ui::Window {
  public:
   static constexpr const char* kWindowName = "VideoWindow";
   enum SkinCell {
-    kPlayNormal, kPlayHover, kPlayPressed, kPauseNormal, kPauseHover, kPausePressed,
-    kStopNormal, kStopHover, kStopPressed, kChannelLeft, kChannelMiddle, kChannelRight,
-    kThumbNormal, kThumbHover, kThumbPressed, kSkinCells
+    kPlayNormal,
+    kPlayHover,
+    kPlayPressed,
+    kPauseNormal,
+    kPauseHover,
+    kPausePressed,
+    kStopNormal,
+    kStopHover,
+    kStopPressed,
+    kChannelLeft,
+    kChannelMiddle,
+    kChannelRight,
+    kThumbNormal,
+    kThumbHover,
+    kThumbPressed,
+    kSkinCells
   };
   enum Button { kPlay, kPause, kStop };
 
@@ -105,14 +118,14 @@ class CDirectShowPlayerWnd : public ui::Window {
   int Stop();                               // (0), with its event
   int GetState() const;                     // (0)
   void SetLoop(bool loop);
-  bool CanSeek() const;            // (false)
-  double GetLength() const;        // (0) seconds
-  double GetCurrentPos() const;    // (0)
-  int Seek(double seconds);        // (0)
-  int GetVolume() const;           // (0)
-  bool SetVolume(int volume);      // (false)
-  int SetFullScreen(bool on);      // (0)
-  bool IsFullScreen() const;       // (false)
+  bool CanSeek() const;          // (false)
+  double GetLength() const;      // (0) seconds
+  double GetCurrentPos() const;  // (0)
+  int Seek(double seconds);      // (0)
+  int GetVolume() const;         // (0)
+  bool SetVolume(int volume);    // (false)
+  int SetFullScreen(bool on);    // (0)
+  bool IsFullScreen() const;     // (false)
 
   void FreeSkinImages();
   bool LoadSkin();

@@ -43,18 +43,26 @@ constexpr ErrorRow kErrorTexts[] = {
     {0x80040240, "The media type of this file is not recognized."},
     {0x80040241, "The source filter for this file could not be loaded."},
     {0x80040255, "Cannot play back the video stream: could not find a suitable decompressor."},
-    {0x80040256, "Cannot play back the audio stream: no audio hardware is available, or the hardware is not supported."},
+    {0x80040256,
+     "Cannot play back the audio stream: no audio hardware is available, or the hardware is not supported."},
 };
 
 std::uint32_t CodeOf(MediaError error) {
   switch (error) {
-    case MediaError::kModuleMissing: return kNoSourceFilter;
-    case MediaError::kNotFound: return kNotFound;
-    case MediaError::kFormat: return kUnknownType;
-    case MediaError::kNoStreams: return kCannotRender;
-    case MediaError::kDecoder: return kNoDecompressor;
-    case MediaError::kAccess: return kAccessDenied;
-    default: return kFailed;
+    case MediaError::kModuleMissing:
+      return kNoSourceFilter;
+    case MediaError::kNotFound:
+      return kNotFound;
+    case MediaError::kFormat:
+      return kUnknownType;
+    case MediaError::kNoStreams:
+      return kCannotRender;
+    case MediaError::kDecoder:
+      return kNoDecompressor;
+    case MediaError::kAccess:
+      return kAccessDenied;
+    default:
+      return kFailed;
   }
 }
 
@@ -71,8 +79,8 @@ double GainOf(int volume) {
 bool CFullScreenVideoWnd::Open(CDirectShowWnd* owner) {
   if (m_active) return true;
   const Rect screen = GetScreenRect();
-  if (!IsWindow() &&
-      !CreateFrame("", ui::WS_Popup | ui::WS_FullScreen | ui::WS_NoTaskbarButton, screen, owner->GetTopLevel()))
+  if (!IsWindow() && !CreateFrame("", ui::WS_Popup | ui::WS_FullScreen | ui::WS_NoTaskbarButton, screen,
+                                  owner->GetTopLevel()))
     return false;
   m_owner = owner;
   m_active = true;
@@ -226,8 +234,8 @@ int CDirectShowWnd::GetCurrentImage(CISImageEx* image) const {
   std::uint8_t* bits = image->GetBits();
   const int rowBytes = image->GetRowBytes();
   for (int y = 0; y < frame.height; ++y) {
-    const auto* source = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(frame.bits) +
-                                                               static_cast<std::size_t>(y) * frame.stride);
+    const auto* source = reinterpret_cast<const std::uint32_t*>(
+        reinterpret_cast<const std::uint8_t*>(frame.bits) + static_cast<std::size_t>(y) * frame.stride);
     std::uint8_t* target = bits + static_cast<std::size_t>(y) * rowBytes;
     for (int x = 0; x < frame.width; ++x) {
       target[3 * x] = static_cast<std::uint8_t>(source[x] >> 16);

@@ -82,7 +82,7 @@ class CDirectShowWnd : public ui::Window {
   bool SetPosition(double seconds);  // only when the media can seek; always true
   bool SeekTo(double seconds);       // without that test; always true
   int GetVolume() const { return m_volume; }
-  void SetVolume(int volume);  // clamped to -10000..0
+  void SetVolume(int volume);            // clamped to -10000..0
   lvx::base::Size GetVideoSize() const;  // 100 x 100 without video
   // Copies the current frame into the image at 24 bits per pixel; 0.
   int GetCurrentImage(CISImageEx* image) const;

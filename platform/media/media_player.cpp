@@ -56,7 +56,8 @@ struct MediaPlayer::Impl {
     auto post = [this, target, from](Notice notice, MediaError why, std::string text) {
       // The relay lives on the UI thread; a call queued to it is dropped when it goes.
       QMetaObject::invokeMethod(
-          target, [this, from, notice, why, text] { Deliver(from, notice, why, text); }, Qt::QueuedConnection);
+          target, [this, from, notice, why, text] { Deliver(from, notice, why, text); },
+          Qt::QueuedConnection);
     };
     MediaBackendEvents events;
     auto pending = framePending;
@@ -191,7 +192,9 @@ MediaError MediaPlayer::GetError() const { return m_impl->error; }
 
 const std::string& MediaPlayer::GetErrorText() const { return m_impl->errorText; }
 
-void MediaPlayer::SetNoticeHandler(std::function<void(Notice)> handler) { m_impl->handler = std::move(handler); }
+void MediaPlayer::SetNoticeHandler(std::function<void(Notice)> handler) {
+  m_impl->handler = std::move(handler);
+}
 
 void MediaPlayer::SetOpenTimeout(int milliseconds) { m_impl->openTimeoutMs = std::max(1, milliseconds); }
 

@@ -15,8 +15,8 @@
 #include <QVideoSink>
 
 #include <chrono>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -174,9 +174,15 @@ class QtMediaBackend final : public MediaBackend {
     PlayState state = PlayState::kStopped;
     There([&] {
       switch (m_player->playbackState()) {
-        case QMediaPlayer::PlayingState: state = PlayState::kPlaying; break;
-        case QMediaPlayer::PausedState: state = m_stopped ? PlayState::kStopped : PlayState::kPaused; break;
-        default: state = PlayState::kStopped; break;
+        case QMediaPlayer::PlayingState:
+          state = PlayState::kPlaying;
+          break;
+        case QMediaPlayer::PausedState:
+          state = m_stopped ? PlayState::kStopped : PlayState::kPaused;
+          break;
+        default:
+          state = PlayState::kStopped;
+          break;
       }
     });
     return state;
@@ -306,7 +312,8 @@ class QtMediaBackend final : public MediaBackend {
     m_pendingFrame = frame;
     if (m_convertQueued) return;
     m_convertQueued = true;
-    QMetaObject::invokeMethod(m_home, [this] { Convert(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_home, [this] { Convert(); }, Qt::QueuedConnection);
   }
 
   void Convert() {
@@ -332,7 +339,7 @@ class QtMediaBackend final : public MediaBackend {
   bool m_stopped = false;  // media thread: paused at the start by Stop
   QThread* m_thread = nullptr;
   QObject* m_runner = nullptr;  // on the player's thread: the UI thread's calls run through it
-  QObject* m_home = nullptr;  // on the media thread: the parent of the engine's objects
+  QObject* m_home = nullptr;    // on the media thread: the parent of the engine's objects
   QMediaPlayer* m_player = nullptr;
   QVideoSink* m_sink = nullptr;
   QAudioOutput* m_audio = nullptr;

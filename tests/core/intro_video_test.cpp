@@ -100,12 +100,17 @@ TEST_F(IntroVideoTest, EachMediaEndsItsOwnWay) {
     bool needsMedia;
   };
   const Case cases[] = {
-      {"a video plays to its end", 0, media ? Clip(15) : "", false, false, LoopProbe::Act::kNone, End::kFinished, true},
-      {"a key skips a video", 0, media ? Clip(300) : "", true, false, LoopProbe::Act::kKey, End::kSkipped, true},
-      {"a click skips a video", 0, media ? Clip(300) : "", true, false, LoopProbe::Act::kClick, End::kSkipped, true},
-      {"a video's time limit", 0, media ? Clip(300) : "", false, true, LoopProbe::Act::kKey, End::kTimeLimit, true},
+      {"a video plays to its end", 0, media ? Clip(15) : "", false, false, LoopProbe::Act::kNone,
+       End::kFinished, true},
+      {"a key skips a video", 0, media ? Clip(300) : "", true, false, LoopProbe::Act::kKey, End::kSkipped,
+       true},
+      {"a click skips a video", 0, media ? Clip(300) : "", true, false, LoopProbe::Act::kClick, End::kSkipped,
+       true},
+      {"a video's time limit", 0, media ? Clip(300) : "", false, true, LoopProbe::Act::kKey, End::kTimeLimit,
+       true},
       {"a video that does not play", 0, broken, false, false, LoopProbe::Act::kNone, End::kFailed, false},
-      {"a missing video", 0, dir.Path() + "/none.mp4", false, false, LoopProbe::Act::kNone, End::kFailed, false},
+      {"a missing video", 0, dir.Path() + "/none.mp4", false, false, LoopProbe::Act::kNone, End::kFailed,
+       false},
       {"a picture's time limit", 2, picture, false, true, LoopProbe::Act::kClick, End::kTimeLimit, false},
       {"a click skips a picture", 2, picture, true, false, LoopProbe::Act::kClick, End::kSkipped, false},
       {"a picture that does not load", 2, broken, false, false, LoopProbe::Act::kNone, End::kFailed, false},

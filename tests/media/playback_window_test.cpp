@@ -158,9 +158,7 @@ TEST_F(PlaybackWindowTest, SeeksAndReportsPositions) {
 }
 
 TEST_F(PlaybackWindowTest, VolumeIsClampedAndCached) {
-  const struct {
-    int set, stored;
-  } cases[] = {{5, 0}, {-20000, -10000}, {-5000, -5000}, {0, 0}};
+  const struct { int set, stored; } cases[] = {{5, 0}, {-20000, -10000}, {-5000, -5000}, {0, 0}};
   for (const auto& c : cases) {
     wnd->SetVolume(c.set);
     EXPECT_EQ(wnd->GetVolume(), c.stored) << c.set;
@@ -227,10 +225,8 @@ TEST_F(PlaybackWindowTest, DamagedFilesAreRefusedWithTheirTextAndNoHang) {
     std::string content;
     bool write;
   } cases[] = {
-      {"noise.webm", noise, true},
-      {"truncated.webm", bytes.substr(0, 300), true},
-      {"empty.mp4", "", true},
-      {"text.ogg", "not a clip at all\n", true},
+      {"noise.webm", noise, true}, {"truncated.webm", bytes.substr(0, 300), true},
+      {"empty.mp4", "", true},     {"text.ogg", "not a clip at all\n", true},
       {"missing.webm", "", false},
   };
   for (const auto& c : cases) {

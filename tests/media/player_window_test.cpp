@@ -84,7 +84,8 @@ TEST_F(PlayerWindowTest, TimeIsMinutesAndSecondsWithoutWrapping) {
   const struct {
     int ms;
     const char* text;
-  } cases[] = {{0, "00:00"}, {75000, "01:15"}, {605000, "10:05"}, {7200000, "120:00"}, {59999, "00:59"}, {-5, "00:00"}};
+  } cases[] = {{0, "00:00"},        {75000, "01:15"}, {605000, "10:05"},
+               {7200000, "120:00"}, {59999, "00:59"}, {-5, "00:00"}};
   for (const auto& c : cases) EXPECT_EQ(CDirectShowPlayerWnd::FormatTime(c.ms), c.text) << c.ms;
 }
 
@@ -203,12 +204,14 @@ TEST_F(PlayerWindowTest, TheSliderSeeksByDragAndByPageClick) {
   slider->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, ui::MAKELPARAM(middle, grab.y));
   slider->SendMessage(WM_LBUTTONUP, 0, ui::MAKELPARAM(middle, grab.y));
   const double half = player->GetLength() / 2;
-  ASSERT_TRUE(PumpUntil([&] { return std::fabs(player->GetCurrentPos() - half) < 0.15; })) << player->GetCurrentPos();
+  ASSERT_TRUE(PumpUntil([&] { return std::fabs(player->GetCurrentPos() - half) < 0.15; }))
+      << player->GetCurrentPos();
   // A click in the channel at three quarters seeks there.
   const int three = channel.left + channel.Width() * 3 / 4;
   Click(slider, Point{three, grab.y});
   const double target = player->GetLength() * 3 / 4;
-  ASSERT_TRUE(PumpUntil([&] { return std::fabs(player->GetCurrentPos() - target) < 0.15; })) << player->GetCurrentPos();
+  ASSERT_TRUE(PumpUntil([&] { return std::fabs(player->GetCurrentPos() - target) < 0.15; }))
+      << player->GetCurrentPos();
 }
 
 TEST_F(PlayerWindowTest, MouseOutsideThePanelGoesOnToTheParent) {
@@ -223,7 +226,8 @@ TEST_F(PlayerWindowTest, MouseOutsideThePanelGoesOnToTheParent) {
   CDirectShowWnd* video = player->GetVideoWnd();
   const Rect at = video->GetRectInParent();
   video->SendMessage(WM_LBUTTONUP, 0, ui::MAKELPARAM(1, 1));
-  const std::string viaVideo = "up " + std::to_string(20 + at.left + 1) + "," + std::to_string(10 + at.top + 1);
+  const std::string viaVideo =
+      "up " + std::to_string(20 + at.left + 1) + "," + std::to_string(10 + at.top + 1);
   EXPECT_EQ(page->seen, (std::vector<std::string>{"move 120,60", "up 120,60", viaVideo}));
 }
 

@@ -61,7 +61,8 @@ class SplashVideo : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::Application::Ensure();
-    if (!lvx::media::MediaPlayer::IsAvailable() || !lvx::test::CanMakeClips()) GTEST_SKIP() << "no media engine";
+    if (!lvx::media::MediaPlayer::IsAvailable() || !lvx::test::CanMakeClips())
+      GTEST_SKIP() << "no media engine";
   }
   lvx::test::LuaTestEngine lua;
 };
@@ -71,7 +72,8 @@ TEST_F(SplashVideo, FilesThatDoNotPlayAreRefusedBeforeAnythingShows) {
   const std::string text = dir.Make("notes.webm");
   std::ofstream(text) << "not a video";
   SplashProbe probe(false);
-  const std::string calls[] = {"Dialog.SplashVideo('" + text + "')", "Dialog.SplashVideo('" + dir.Path() + "/none.mp4', 5, true)"};
+  const std::string calls[] = {"Dialog.SplashVideo('" + text + "')",
+                               "Dialog.SplashVideo('" + dir.Path() + "/none.mp4', 5, true)"};
   for (const std::string& call : calls) {
     const ScriptCase run[] = {{call.c_str(), "nil", 1110}};
     lvx::test::RunScriptCases(lua, run);

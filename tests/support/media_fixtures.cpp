@@ -50,9 +50,12 @@ bool CanMakeClips() { return Run({"gst-launch-1.0", "--version"}) == 0; }
 
 const char* ClipExtension(ClipFormat format) {
   switch (format) {
-    case ClipFormat::kWebm: return ".webm";
-    case ClipFormat::kOgg: return ".ogg";
-    case ClipFormat::kMp4: return ".mp4";
+    case ClipFormat::kWebm:
+      return ".webm";
+    case ClipFormat::kOgg:
+      return ".ogg";
+    case ClipFormat::kMp4:
+      return ".mp4";
   }
   return "";
 }
@@ -60,9 +63,9 @@ const char* ClipExtension(ClipFormat format) {
 bool MakeClip(const std::string& path, const ClipSpec& spec) {
   std::vector<std::string> args{"gst-launch-1.0", "-q"};
   const std::string video = "videotestsrc num-buffers=" + std::to_string(spec.frames) +
-                            " pattern=" + spec.pattern + " ! video/x-raw,format=I420,width=" +
-                            std::to_string(spec.width) + ",height=" + std::to_string(spec.height) +
-                            ",framerate=30/1 ! ";
+                            " pattern=" + spec.pattern +
+                            " ! video/x-raw,format=I420,width=" + std::to_string(spec.width) +
+                            ",height=" + std::to_string(spec.height) + ",framerate=30/1 ! ";
   // 1024 samples a buffer at 44.1 kHz: as long as the video, give or take a buffer.
   const int audioBuffers = spec.frames * 44100 / 30 / 1024 + 1;
   const std::string audio = "audiotestsrc num-buffers=" + std::to_string(audioBuffers) +
@@ -113,8 +116,8 @@ const std::string& MediaScratchFolder() {
 
 std::string CachedClip(const ClipSpec& spec) {
   static std::map<std::string, std::string> made;
-  const std::string key = std::to_string(static_cast<int>(spec.format)) + "_" + std::to_string(spec.frames) + "_" +
-                          std::to_string(spec.width) + "x" + std::to_string(spec.height) + "_" +
+  const std::string key = std::to_string(static_cast<int>(spec.format)) + "_" + std::to_string(spec.frames) +
+                          "_" + std::to_string(spec.width) + "x" + std::to_string(spec.height) + "_" +
                           (spec.audio ? "a" : "n") + "_" + spec.pattern;
   auto it = made.find(key);
   if (it != made.end()) return it->second;
