@@ -39,6 +39,9 @@ class MediaBackend {
   virtual std::int64_t PositionMs() = 0;
   virtual void SetPositionMs(std::int64_t ms) = 0;
   virtual void SetVolume(float gain) = 0;
+  virtual void SetMuted(bool muted) = 0;
+  virtual void SetRate(double rate) = 0;
+  virtual double Rate() = 0;
   virtual bool HasAudio() = 0;
   virtual bool HasVideo() = 0;
   virtual QSize VideoSize() = 0;

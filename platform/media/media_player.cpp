@@ -37,6 +37,8 @@ struct MediaPlayer::Impl {
   std::string errorText;
   int openTimeoutMs = 10000;
   double gain = 1.0;
+  bool muted = false;
+  double rate = 1.0;
 
   void Deliver(int from, Notice notice, MediaError why, const std::string& text) {
     if (from != serial || !backend) return;
@@ -109,10 +111,13 @@ bool MediaPlayer::Open(const std::string& path) {
   const MediaBackendEvents events = d.EventsFor(serial);
   d.backend.reset(make(&events));
   d.backend->SetVolume(static_cast<float>(d.gain));
+  if (d.muted) d.backend->SetMuted(true);
   if (!d.backend->Open(path, d.openTimeoutMs, &d.error, &d.errorText)) {
     d.backend.reset();
     return false;
   }
+  // The engine takes a rate only once the file is loaded (one set before is kept, not played).
+  if (d.rate != 1.0) d.backend->SetRate(d.rate);
   return true;
 }
 
@@ -169,6 +174,22 @@ void MediaPlayer::SetVolume(double gain) {
   m_impl->gain = std::isfinite(gain) ? std::clamp(gain, 0.0, 1.0) : 1.0;
   if (m_impl->backend) m_impl->backend->SetVolume(static_cast<float>(m_impl->gain));
 }
+
+void MediaPlayer::SetMuted(bool muted) {
+  m_impl->muted = muted;
+  if (m_impl->backend) m_impl->backend->SetMuted(muted);
+}
+
+bool MediaPlayer::IsMuted() const { return m_impl->muted; }
+
+bool MediaPlayer::SetRate(double rate) {
+  if (!std::isfinite(rate) || rate <= 0 || rate > 16) return false;
+  m_impl->rate = rate;
+  if (m_impl->backend) m_impl->backend->SetRate(rate);
+  return true;
+}
+
+double MediaPlayer::GetRate() const { return m_impl->backend ? m_impl->backend->Rate() : m_impl->rate; }
 
 bool MediaPlayer::HasAudio() const { return m_impl->backend && m_impl->backend->HasAudio(); }
 

@@ -64,8 +64,13 @@ class MediaPlayer {
   double GetPosition() const;
   bool SetPosition(double seconds);
 
-  // Linear gain 0..1 (1: as recorded).
+  // Linear gain 0..1 (1: as recorded). Volume, muting and the rate are kept across files.
   void SetVolume(double gain);
+  void SetMuted(bool muted);
+  bool IsMuted() const;
+  // The speed of playing, 1 as recorded (movies are played at a rate); above 0, at most 16.
+  bool SetRate(double rate);
+  double GetRate() const;
   bool HasAudio() const;
   bool HasVideo() const;
   lvx::base::Size GetVideoSize() const;  // 0 x 0 without video

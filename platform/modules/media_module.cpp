@@ -208,6 +208,17 @@ class QtMediaBackend final : public MediaBackend {
   void SetVolume(float gain) override {
     There([&] { m_audio->setVolume(gain); });
   }
+  void SetMuted(bool muted) override {
+    There([&] { m_audio->setMuted(muted); });
+  }
+  void SetRate(double rate) override {
+    There([&] { m_player->setPlaybackRate(rate); });
+  }
+  double Rate() override {
+    double rate = 1.0;
+    There([&] { rate = m_player->playbackRate(); });
+    return rate;
+  }
   bool HasAudio() override {
     bool has = false;
     There([&] { has = m_player->hasAudio(); });
