@@ -51,6 +51,8 @@ find_library(EMF2SVG_LIBRARY emf2svg REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 # Printing of pages and dialogs.
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
+# Video and movies: Qt Multimedia, linked by the media module only.
+find_package(Qt6 REQUIRED COMPONENTS Multimedia)
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
 # Sound output: SDL2's audio drivers (their order gives the fallback outputs).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

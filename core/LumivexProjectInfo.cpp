@@ -16,13 +16,13 @@ constexpr std::array<const char*, 6> kSkinSchemeNames = {"aqua",   "black",  "bl
 
 void CIntroVideoSettings::Serialize(CArchive& ar) {
   ar.Io(m_skipAllowed);
-  ar.Io(m_defaultHeight);
   ar.Io(m_defaultWidth);
-  ar.Io(m_customHeight);
-  ar.Io(m_customWidth);
+  ar.Io(m_defaultHeight);
+  ar.Io(m_windowWidth);
+  ar.Io(m_windowHeight);
   ar.Io(m_backgroundColor);
-  ar.Io(m_sizingMode);
-  ar.Io(m_scale);
+  ar.Io(m_mediaScale);
+  ar.Io(m_windowSizeMode);
   ar.Io(m_mediaFile);
   ar.Io(m_enabled);
   ar.Io(m_mediaType);

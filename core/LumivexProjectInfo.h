@@ -20,19 +20,19 @@
 struct CIntroVideoSettings {
   void Serialize(CArchive& ar);
 
-  std::int32_t m_skipAllowed = 1;      // a click or key ends the intro
-  std::int32_t m_defaultHeight = 630;  // media size when it has none of its own
-  std::int32_t m_defaultWidth = 425;
-  std::int32_t m_customHeight = 630;  // handed to the intro window
-  std::int32_t m_customWidth = 425;
+  std::int32_t m_skipAllowed = 1;     // a click or key ends the intro
+  std::int32_t m_defaultWidth = 630;  // media size when it has none of its own
+  std::int32_t m_defaultHeight = 425;
+  std::int32_t m_windowWidth = 630;  // client size for window size mode 2
+  std::int32_t m_windowHeight = 425;
   COLORREF m_backgroundColor = 0xFFFFFF;
-  std::int32_t m_sizingMode = 1;
-  std::int32_t m_scale = 0;  // handed to the intro window
+  std::int32_t m_mediaScale = 1;      // 0 half, 1 natural, 2 double, 3 the client, 4 the default size
+  std::int32_t m_windowSizeMode = 0;  // 0 the screen, 1 the media at its scale, 2 the window size
   std::string m_mediaFile;
   std::int32_t m_enabled = 0;    // play the intro
   std::int32_t m_mediaType = 0;  // 0 video, 1 Flash movie, 2 image
-  std::int32_t m_bordered = 0;   // handed to the intro window
-  std::int32_t m_caption = 0;    // handed to the intro window
+  std::int32_t m_bordered = 0;   // a thin border
+  std::int32_t m_caption = 0;    // a caption bar
   std::string m_title;
 };
 

@@ -36,6 +36,7 @@ CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
       return window != nullptr && window->IsWindow() &&
              window->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(state), channel);
     };
+  if (!hooks.playIntroVideo) hooks.playIntroVideo = [this](ui::Window& view) { PlayIntroVideo(view); };
   if (!hooks.playNextBackgroundTrack)
     hooks.playNextBackgroundTrack = [this](bool restart) { PlayNextBackgroundTrack(restart); };
   m_transitionScan = [this](const std::string& folder) { m_transitions.ScanFolder(folder, ReportPluginLoadFailure); };

@@ -224,9 +224,11 @@ class CRuntimeDoc {
   int GetObjectVisible(const std::string& name, int kind, bool* visible, lua_State* L = nullptr) const;
   int GetObjectEnabled(const std::string& name, int kind, bool* enabled, lua_State* L = nullptr) const;
   int GetObjectText(const std::string& name, int kind, std::string* text, lua_State* L = nullptr) const;
-  // The size of a video for the intro video and the splash video; always 1. Until the video
-  // player exists the sizes stay 100 by 50 (plus 25 with the control bar).
+  // The size of a video for the intro video and the splash video (plus 25 in height with the
+  // control bar): 1 when the video could be read, 0 (and 100 by 50) when it cannot.
   int GetVideoSize(const std::string& file, int* width, int* height, bool controlBar) const;
+  // The project's intro at start-up, over the page view; returns when it is over.
+  void PlayIntroVideo(ui::Window& view);
   // Whether windows follow the changes now ("Application.SetRedraw").
   bool IsRedrawEnabled() const { return m_redrawEnabled; }
   // Repaints the area on the window of the innermost open dialog, else on the page view;

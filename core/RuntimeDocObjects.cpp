@@ -163,13 +163,6 @@ int CRuntimeDoc::GetObjectText(const std::string& name, int kind, std::string* t
   return kResultSuccess;
 }
 
-int CRuntimeDoc::GetVideoSize(const std::string& /*file*/, int* width, int* height, bool controlBar) const {
-  *width = 100;
-  *height = 50;
-  if (controlBar) *height += 25;
-  return 1;
-}
-
 CLumivexBaseObject* CRuntimeDoc::GetObjectByTabIndex(int index) const {
   return m_currentPage ? m_currentPage->FindObjectByTabIndex(index) : nullptr;
 }

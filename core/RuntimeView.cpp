@@ -386,6 +386,7 @@ bool CRuntimeView::PreTranslateMessage(const ui::Message& msg) {
   const ui::UINT flags = static_cast<ui::UINT>(msg.wParam & 0xFFFF);
   switch (msg.message) {
     case WM_MOUSEMOVE:
+      if (CLumivexBaseObject* hit = FindObjectAt(p.x, p.y); hit && HasKindRole(*hit, kRoleKeepsChildRelease)) break;
       OnMouseMove(flags, p);
       break;
     case WM_MOUSEWHEEL:

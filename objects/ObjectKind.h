@@ -37,7 +37,8 @@ enum ObjectKindRole : std::uint32_t {
   kRoleOwnHitTest = 1u << 3,
   // A media window: raised over its siblings after the object order changes.
   kRoleMediaWindow = 1u << 4,
-  // A left release over its control window is not the page's click.
+  // A left release or a move over its control window is not the page's: the control hands
+  // them on itself (the video player does, outside its control panel).
   kRoleKeepsChildRelease = 1u << 5,
   // Visible and enabled flags reach the control window through the object's own setters.
   kRoleFlagsReachWindow = 1u << 6,

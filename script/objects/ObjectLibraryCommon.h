@@ -20,6 +20,7 @@
 #include <typeinfo>
 
 #include "engine/ScriptConventions.h"
+#include "objects/LumivexBaseObject.h"
 #include "objects/ObjectKind.h"
 #include "platform/base/types.h"
 #include "platform/lua/lua.h"

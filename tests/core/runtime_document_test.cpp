@@ -491,7 +491,8 @@ TEST_F(DocumentWithObjects, PropertyServices) {
   EXPECT_TRUE(flag);
 
   int width = 0, height = 0;
-  EXPECT_EQ(doc.GetVideoSize("missing.mpg", &width, &height, true), 1);
+  // A video that cannot be read says so, with the default size and the control bar's 25.
+  EXPECT_EQ(doc.GetVideoSize("missing.mpg", &width, &height, true), 0);
   EXPECT_EQ(width, 100);
   EXPECT_EQ(height, 75);
 }

@@ -230,6 +230,20 @@ TEST_F(ViewInput, MouseOverControlWindowsReachesThePage) {
   }
 }
 
+// A video's player hands its moves and releases outside its panel to the page itself; the
+// view's own look at its children leaves them alone, so the page never hears them twice.
+TEST_F(ViewInput, MovesAndReleasesOverAVideoWindowAreLeftToItsPlayer) {
+  std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
+  objects.push_back(std::make_unique<ControlBox>("Video", Rect{100, 20, 150, 60}, kKindVideo));
+  OpenWith(std::move(objects));
+  ui::Window* control = Object<ControlBox>(0).GetControlWnd(true);
+  ASSERT_NE(control, nullptr);
+  ui::input::Mouse(control, WM_MOUSEMOVE, {5, 5});
+  ui::input::Mouse(control, WM_LBUTTONDOWN, {5, 5});
+  ui::input::Mouse(control, WM_LBUTTONUP, {5, 5});
+  EXPECT_EQ(Log(), "btn0Page1105,25;");
+}
+
 TEST_F(ViewInput, ScrollBarCaptureTakesTheMouseUntilReleased) {
   std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
   objects.push_back(std::make_unique<ScrollingText>(Rect{0, 0, 100, 100}));
