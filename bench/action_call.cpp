@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "core/ProjectData.h"
-#include "core/RuntimeDoc.h"
+#include "core/document/ProjectData.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/LabelObject.h"
-#include "objects/ObjectKinds.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 #include "platform/ui/grid/grid_control.h"
 #include "platform/ui/qt/internal.h"
 

@@ -16,13 +16,13 @@
 #include <string>
 
 #include "bench/object_scene.h"
-#include "core/LumivexMenuPage.h"
-#include "core/MainFrame.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeView.h"
-#include "objects/ObjectKind.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "core/frame/MainFrame.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/view/RuntimeView.h"
+#include "objects/base/ObjectKind.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/bench_project.h"
-#include "platform/ui/application.h"
+#include "platform/ui/app/application.h"
 
 extern char** environ;
 

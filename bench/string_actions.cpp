@@ -14,7 +14,7 @@
 #include <new>
 #include <string>
 
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "tests/support/LuaTestEngine.h"
 
 // Bytes in use by C++ code and by the Lua state, and the most since the last reset.

@@ -15,8 +15,8 @@
 
 #include "objects/tree/DataTree.h"
 #include "objects/tree/LVXTreeCtrl.h"
-#include "platform/ui/application.h"
-#include "platform/ui/tree_control.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/controls/tree_control.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "media/DirectShowWnd.h"
-#include "platform/ui/application.h"
+#include "platform/ui/app/application.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/media_fixtures.h"
 

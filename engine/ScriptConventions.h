@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "classlib/foundation/NumericConversion.h"
+#include "classlib/foundation/text/NumericConversion.h"
 #include "engine/ScriptChunk.h"
 #include "engine/ScriptServices.h"
 #include "platform/lua/lua.h"

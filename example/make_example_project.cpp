@@ -27,14 +27,14 @@
 #include <string>
 #include <vector>
 
-#include "core/LumivexMenuDialog.h"
-#include "core/LumivexMenuPage.h"
-#include "objects/ButtonObject.h"
-#include "objects/HotspotObject.h"
-#include "objects/ImageObject.h"
-#include "objects/LabelObject.h"
-#include "objects/ParagraphObject.h"
-#include "objects/xButtonObject.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/windowless/ImageObject.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/windowless/ParagraphObject.h"
+#include "objects/forms/xButtonObject.h"
 #include "platform/zip/zip_write.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/sound_fixtures.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "classlib/foundation/ISImageEx.h"
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/keys.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/app/keys.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;

@@ -12,7 +12,7 @@
 #include "media/DirectShowWnd.h"
 #include "platform/base/types.h"
 #include "platform/image/bitmap.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 class CDirectShowPlayerWnd;
 

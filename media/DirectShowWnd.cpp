@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "classlib/foundation/ISImageEx.h"
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "platform/base/text.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/keys.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/app/keys.h"
 
 using lvx::base::EqualsNoCase;
 using lvx::base::Point;

@@ -14,7 +14,7 @@
 #include "media/VideoEventOwner.h"
 #include "platform/base/types.h"
 #include "platform/media/media_player.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 class CISImageEx;
 class CDirectShowWnd;

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/sound/sound_kit.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 const char* const CFMODSoundManager::kKnownTagNames[15] = {
     "TITLE",       "VERSION", "TRACKNUMBER", "ARTIST",   "PERFORMER", "COPYRIGHT", "LICENSE", "ORGANIZATION",

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/messages.h"
+#include "platform/ui/app/messages.h"
 
 namespace lvx::sound {
 class SoundKit;

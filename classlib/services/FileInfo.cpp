@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"
 #include "platform/sys/pump.h"

@@ -1,6 +1,6 @@
 #include "classlib/services/KTLUADeleteFiles.h"
 
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
 #include "platform/sys/pump.h"

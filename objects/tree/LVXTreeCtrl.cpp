@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "classlib/foundation/ISImageEx.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
 #include "engine/ScriptChunk.h"
-#include "objects/ControlEvents.h"
-#include "objects/LumivexBaseObject.h"
-#include "objects/ObjectContainer.h"
+#include "objects/base/ControlEvents.h"
+#include "objects/base/LumivexBaseObject.h"
+#include "objects/base/ObjectContainer.h"
 #include "objects/tree/TreeWalk.h"
 #include "platform/image/decode.h"
 #include "platform/lua/lua.h"
-#include "platform/ui/keys.h"
+#include "platform/ui/app/keys.h"
 
 static_assert(kMaxTreeDepth == ui::TreeControl::kMaxDepth, "paths and the window nest alike");
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "objects/tree/DataTree.h"
-#include "platform/ui/tree_control.h"
+#include "platform/ui/controls/tree_control.h"
 
 class CLumivexBaseObject;
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/base/types.h"
-#include "platform/ui/dc.h"
+#include "platform/ui/paint/dc.h"
 
 namespace lvx::media {
 

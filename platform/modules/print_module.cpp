@@ -11,7 +11,7 @@
 
 #include <memory>
 
-#include "platform/ui/print_module.h"
+#include "platform/ui/shell/print_module.h"
 
 namespace ui {
 namespace {

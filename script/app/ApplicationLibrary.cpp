@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "classlib/services/KTRegistry.h"
-#include "core/MainFrame.h"
-#include "core/RuntimeApp.h"
-#include "core/RuntimeDoc.h"
+#include "core/frame/MainFrame.h"
+#include "core/app/RuntimeApp.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"

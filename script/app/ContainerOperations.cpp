@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "core/LumivexMenuDialog.h"
-#include "core/LumivexMenuPage.h"
-#include "core/RuntimeDoc.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ObjectKind.h"
-#include "objects/ObjectRoles.h"
-#include "platform/ui/application.h"
-#include "platform/ui/tooltip.h"
-#include "platform/ui/window.h"
+#include "objects/base/ObjectKind.h"
+#include "objects/base/ObjectRoles.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/shell/tooltip.h"
+#include "platform/ui/windows/window.h"
 
 namespace {
 constexpr int kResultNoRadioCheckedOnPage = 1302;

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/ISImageEx.h"
-#include "classlib/foundation/ShapedWindowRgn.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
+#include "classlib/foundation/drawing/ShapedWindowRgn.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
 #include "platform/sys/system_facts.h"
-#include "platform/ui/region.h"
-#include "platform/ui/window.h"
-#include "platform/ui/x11_windows.h"
+#include "platform/ui/paint/region.h"
+#include "platform/ui/windows/window.h"
+#include "platform/ui/app/x11_windows.h"
 #include "script/ScriptLibraries.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // image buttons.
 #include <array>
 
-#include "core/RuntimeDoc.h"
-#include "objects/ButtonObject.h"
-#include "objects/ObjectKinds.h"
+#include "core/document/RuntimeDoc.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/NewObjectReader.h"

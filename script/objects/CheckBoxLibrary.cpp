@@ -2,8 +2,8 @@
 // The state lives in the window while there is one, in the object otherwise; every script change
 // writes both.
 
-#include "objects/CheckBoxObject.h"
-#include "objects/ObjectKinds.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/CheckControlActions.h"
 #include "script/objects/NewObjectReader.h"

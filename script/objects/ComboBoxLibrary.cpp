@@ -6,11 +6,11 @@
 #include <array>
 #include <cstdint>
 
-#include "classlib/foundation/StringUtilities.h"
-#include "core/RuntimeDoc.h"
+#include "classlib/foundation/text/StringUtilities.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ComboBoxObject.h"
-#include "objects/ObjectKinds.h"
+#include "objects/forms/ComboBoxObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"

@@ -1,7 +1,7 @@
 // "Hotspot": six of the common actions (a hotspot has no visibility actions and draws nothing,
 // so nothing is redrawn) and its property table, which holds only shared keys.
-#include "objects/HotspotObject.h"
-#include "objects/ObjectKinds.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"

@@ -2,10 +2,10 @@
 // the property table of the picture objects.
 #include <algorithm>
 
-#include "classlib/foundation/ISImageEx.h"
-#include "core/RuntimeDoc.h"
-#include "objects/ImageObject.h"
-#include "objects/ObjectKinds.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
+#include "core/document/RuntimeDoc.h"
+#include "objects/windowless/ImageObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "platform/base/path.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"

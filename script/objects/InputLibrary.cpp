@@ -5,11 +5,11 @@
 
 #include <array>
 
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/InputObject.h"
-#include "objects/ObjectKinds.h"
-#include "platform/ui/keys.h"
+#include "objects/forms/InputObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "platform/ui/app/keys.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/NewObjectReader.h"

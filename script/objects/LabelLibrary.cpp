@@ -2,10 +2,10 @@
 // text) and the property table, which redraws the area the text needs.
 #include <array>
 
-#include "classlib/foundation/KTFont.h"
-#include "core/RuntimeDoc.h"
-#include "objects/LabelObject.h"
-#include "objects/ObjectKinds.h"
+#include "classlib/foundation/fonts/KTFont.h"
+#include "core/document/RuntimeDoc.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/NewObjectReader.h"

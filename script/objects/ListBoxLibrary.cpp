@@ -5,11 +5,11 @@
 #include <array>
 #include <cstdint>
 
-#include "classlib/foundation/KTFont.h"
-#include "core/RuntimeDoc.h"
+#include "classlib/foundation/fonts/KTFont.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ListBoxObject.h"
-#include "objects/ObjectKinds.h"
+#include "objects/forms/ListBoxObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"

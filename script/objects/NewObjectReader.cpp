@@ -1,6 +1,6 @@
 #include "script/objects/NewObjectReader.h"
 
-#include "objects/LumivexBaseObject.h"
+#include "objects/base/LumivexBaseObject.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;

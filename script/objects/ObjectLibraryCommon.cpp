@@ -4,9 +4,9 @@
 #include <limits>
 #include <cstdint>
 
-#include "classlib/foundation/KTFont.h"
-#include "core/RuntimeDoc.h"
-#include "objects/LumivexBaseObject.h"
+#include "classlib/foundation/fonts/KTFont.h"
+#include "core/document/RuntimeDoc.h"
+#include "objects/base/LumivexBaseObject.h"
 #include "script/LibraryServices.h"
 
 using lvx::base::Point;

@@ -20,8 +20,8 @@
 #include <typeinfo>
 
 #include "engine/ScriptConventions.h"
-#include "objects/LumivexBaseObject.h"
-#include "objects/ObjectKind.h"
+#include "objects/base/LumivexBaseObject.h"
+#include "objects/base/ObjectKind.h"
 #include "platform/base/types.h"
 #include "platform/lua/lua.h"
 

@@ -2,9 +2,9 @@
 // property table of the paragraphs.
 #include <array>
 
-#include "core/RuntimeDoc.h"
-#include "objects/ObjectKinds.h"
-#include "objects/ParagraphObject.h"
+#include "core/document/RuntimeDoc.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/windowless/ParagraphObject.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/NewObjectReader.h"

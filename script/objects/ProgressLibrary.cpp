@@ -4,10 +4,10 @@
 
 #include <array>
 
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ObjectKinds.h"
-#include "objects/ProgressObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/forms/ProgressObject.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/NewObjectReader.h"

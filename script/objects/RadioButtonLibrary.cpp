@@ -2,9 +2,9 @@
 // dialog. Checking a button goes through its group, so the rest of the group is unchecked;
 // unchecking touches the one button only.
 
-#include "core/LumivexMenuPage.h"
-#include "objects/ObjectKinds.h"
-#include "objects/RadioButtonObject.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/forms/RadioButtonObject.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/CheckControlActions.h"
 #include "script/objects/NewObjectReader.h"

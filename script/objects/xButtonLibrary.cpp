@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeWindows.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/document/RuntimeWindows.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ObjectKinds.h"
-#include "objects/xButtonObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/forms/xButtonObject.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"

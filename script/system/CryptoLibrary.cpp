@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/Base64.h"
-#include "classlib/foundation/Blowfish.h"
-#include "classlib/foundation/MD5.h"
+#include "classlib/foundation/crypto/Base64.h"
+#include "classlib/foundation/crypto/Blowfish.h"
+#include "classlib/foundation/crypto/MD5.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/path.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/ScriptConventions.h"
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/StringLibrary.h"
 

@@ -15,8 +15,8 @@
 #include <limits>
 #include <string_view>
 
-#include "classlib/foundation/StringUtilities.h"
-#include "core/RuntimeDoc.h"
+#include "classlib/foundation/text/StringUtilities.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/text.h"
 #include "script/LibraryServices.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "classlib/services/KTFolder.h"
-#include "core/LumivexMenuPage.h"
+#include "core/pages/LumivexMenuPage.h"
 #include "platform/sys/registry_store.h"
 #include "tests/support/ProjectWriter.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/KTStringList.h"
-#include "classlib/foundation/NumericConversion.h"
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/text/KTStringList.h"
+#include "classlib/foundation/text/NumericConversion.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "platform/base/text.h"
 
 namespace {

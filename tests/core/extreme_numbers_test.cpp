@@ -8,18 +8,18 @@
 #include <climits>
 #include <string>
 
-#include "objects/ButtonObject.h"
-#include "objects/CheckBoxObject.h"
-#include "objects/ComboBoxObject.h"
-#include "objects/HotspotObject.h"
-#include "objects/ImageObject.h"
-#include "objects/InputObject.h"
-#include "objects/LabelObject.h"
-#include "objects/ListBoxObject.h"
-#include "objects/ParagraphObject.h"
-#include "objects/ProgressObject.h"
-#include "objects/RadioButtonObject.h"
-#include "objects/xButtonObject.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/forms/ComboBoxObject.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/windowless/ImageObject.h"
+#include "objects/forms/InputObject.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/forms/ListBoxObject.h"
+#include "objects/windowless/ParagraphObject.h"
+#include "objects/forms/ProgressObject.h"
+#include "objects/forms/RadioButtonObject.h"
+#include "objects/forms/xButtonObject.h"
 #include "tests/core/runtime_view_fixture.h"
 
 namespace lvx::test {

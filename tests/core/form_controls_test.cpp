@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "objects/CheckBoxObject.h"
-#include "objects/InputObject.h"
-#include "objects/ObjectKinds.h"
-#include "objects/ProgressObject.h"
-#include "objects/RadioButtonObject.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/forms/InputObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/forms/ProgressObject.h"
+#include "objects/forms/RadioButtonObject.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
 
 namespace lvx::test {

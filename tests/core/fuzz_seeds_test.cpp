@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "classlib/foundation/KTUnzipMemToMem.h"
+#include "classlib/foundation/zip/KTUnzipMemToMem.h"
 #include "platform/zip/zip_read.h"
 #include "tests/support/ProjectWriter.h"
 

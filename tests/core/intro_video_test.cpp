@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "core/IntroVideoWnd.h"
+#include "core/frame/IntroVideoWnd.h"
 #include "media/DirectShowPlayerWnd.h"
-#include "objects/UniqueWindowIDMgr.h"
-#include "platform/ui/application.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/base/UniqueWindowIDMgr.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/image_fixtures.h"
 #include "tests/support/media_fixtures.h"

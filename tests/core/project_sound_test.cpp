@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/ProjectData.h"
-#include "core/ProjectSound.h"
-#include "objects/ButtonObject.h"
-#include "objects/CheckBoxObject.h"
-#include "objects/HotspotObject.h"
-#include "objects/LabelObject.h"
+#include "core/document/ProjectData.h"
+#include "core/document/ProjectSound.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/windowless/LabelObject.h"
 
 namespace {
 

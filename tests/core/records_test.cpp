@@ -8,15 +8,15 @@
 #include <tuple>
 #include <vector>
 
-#include "core/AudioBGMusic.h"
+#include "core/document/AudioBGMusic.h"
 #include "engine/KTEvent.h"
-#include "core/KTMenuManager.h"
-#include "core/LumivexLanguageSetting.h"
-#include "core/LumivexProjectInfo.h"
-#include "core/MissingTechnologyItemRT.h"
-#include "core/ProjectGlobals.h"
-#include "core/ProjectStream.h"
-#include "core/SerialClasses.h"
+#include "core/menus/KTMenuManager.h"
+#include "core/document/LumivexLanguageSetting.h"
+#include "core/document/LumivexProjectInfo.h"
+#include "core/app/MissingTechnologyItemRT.h"
+#include "core/document/ProjectGlobals.h"
+#include "core/document/ProjectStream.h"
+#include "core/app/SerialClasses.h"
 #include "tests/support/ByteBuilder.h"
 
 using lvx::test::ByteBuilder;

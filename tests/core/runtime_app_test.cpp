@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ArchivePassword.h"
+#include "core/app/ArchivePassword.h"
 #include "engine/ErrorReport.h"
-#include "core/RuntimeApp.h"
-#include "core/RuntimeDoc.h"
+#include "core/app/RuntimeApp.h"
+#include "core/document/RuntimeDoc.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/LuaTestEngine.h"
 

@@ -5,16 +5,16 @@
 #include <functional>
 #include <thread>
 
-#include "platform/ui/keys.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/shell/prompt.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "platform/base/path.h"
-#include "core/RuntimeMessages.h"
+#include "core/document/RuntimeMessages.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/image_fixtures.h"
-#include "objects/ObjectKinds.h"
+#include "objects/base/ObjectKinds.h"
 #include "tests/support/LuaTestEngine.h"
-#include "core/IntroVideoWnd.h"
+#include "core/frame/IntroVideoWnd.h"
 #include "platform/media/media_player.h"
 #include "tests/support/media_fixtures.h"
 

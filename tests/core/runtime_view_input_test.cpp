@@ -7,14 +7,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/RuntimeMessages.h"
+#include "core/document/RuntimeMessages.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ObjectNotice.h"
-#include "objects/ObjectRoles.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/base/ObjectNotice.h"
+#include "objects/base/ObjectRoles.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
-#include "objects/ObjectKinds.h"
+#include "objects/base/ObjectKinds.h"
 
 namespace lvx::test {
 namespace {

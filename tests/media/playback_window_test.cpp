@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/ISImageEx.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
 #include "media/DirectShowWnd.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/keys.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/app/keys.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/media_fixtures.h"
 

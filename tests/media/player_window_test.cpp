@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "media/DirectShowPlayerWnd.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/image_fixtures.h"

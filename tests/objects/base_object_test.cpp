@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "objects/LumivexBaseObject.h"
-#include "platform/ui/application.h"
-#include "platform/ui/window.h"
+#include "objects/base/LumivexBaseObject.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/windows/window.h"
 #include "tests/support/ByteBuilder.h"
 
 using lvx::base::Point;

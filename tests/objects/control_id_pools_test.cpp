@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "objects/ObjectKind.h"
-#include "objects/ObjectKinds.h"
-#include "objects/UniqueWindowIDMgr.h"
+#include "objects/base/ObjectKind.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/base/UniqueWindowIDMgr.h"
 
 namespace {
 

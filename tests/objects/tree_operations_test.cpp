@@ -11,7 +11,7 @@
 #include "objects/tree/DataTree.h"
 #include "objects/tree/LVXTreeCtrl.h"
 #include "platform/lua/lua.h"
-#include "platform/ui/application.h"
+#include "platform/ui/app/application.h"
 
 namespace {
 

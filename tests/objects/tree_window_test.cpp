@@ -11,8 +11,8 @@
 
 #include "objects/tree/LVXTreeCtrl.h"
 #include "platform/lua/lua.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/objects/object_test_support.h"
 #include "tests/platform/ui/ui_test_util.h"
 #include "tests/support/ProjectWriter.h"

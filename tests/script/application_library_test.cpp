@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "classlib/services/KTRegistry.h"
-#include "core/MainFrame.h"
-#include "core/ProjectData.h"
+#include "core/frame/MainFrame.h"
+#include "core/document/ProjectData.h"
 #include "platform/sys/registry_store.h"
-#include "platform/ui/application.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/classlib/services/services_fixture.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/ByteBuilder.h"

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <string>
 
-#include "core/IntroVideoWnd.h"
+#include "core/frame/IntroVideoWnd.h"
 #include "platform/media/media_player.h"
-#include "platform/ui/application.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/media_fixtures.h"

@@ -3,9 +3,9 @@
 // view paints it in its pass, a click reaches it, and it tells its container what changed.
 #include <gtest/gtest.h>
 
-#include "objects/ObjectKind.h"
-#include "objects/ObjectNotice.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/base/ObjectKind.h"
+#include "objects/base/ObjectNotice.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "tests/core/runtime_view_fixture.h"

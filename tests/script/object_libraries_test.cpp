@@ -7,13 +7,13 @@
 #include <fstream>
 #include <string>
 
-#include "objects/ButtonObject.h"
-#include "objects/HotspotObject.h"
-#include "objects/ImageObject.h"
-#include "objects/LabelObject.h"
-#include "objects/ObjectKinds.h"
-#include "objects/ParagraphObject.h"
-#include "platform/ui/application.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/windowless/ImageObject.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/windowless/ParagraphObject.h"
+#include "platform/ui/app/application.h"
 #include "tests/objects/object_test_support.h"
 #include "tests/script/object_library_fixture.h"
 #include "tests/support/image_fixtures.h"

@@ -3,8 +3,8 @@
 // found by instance handle with their prefix, and handles (never addresses) handed to scripts.
 #include <gtest/gtest.h>
 
-#include "objects/ObjectKind.h"
-#include "objects/ObjectRoles.h"
+#include "objects/base/ObjectKind.h"
+#include "objects/base/ObjectRoles.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/PlainTestObject.h"
 

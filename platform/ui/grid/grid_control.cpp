@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/dc.h"
+#include "platform/ui/paint/dc.h"
 #include "platform/ui/grid/grid_view.h"
 #include "platform/ui/qt/control_support.h"
 #include "platform/ui/qt/internal.h"

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/font.h"
+#include "platform/ui/paint/font.h"
 #include "platform/ui/grid/grid_model.h"
 #include "platform/ui/grid/grid_text_file.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace lvx::image {
 class Bitmap;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
-#include "platform/ui/font.h"
+#include "platform/ui/paint/font.h"
 
 namespace ui::grid {
 

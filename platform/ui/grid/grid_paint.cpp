@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/dc.h"
+#include "platform/ui/paint/dc.h"
 #include "platform/ui/qt/internal.h"
 
 namespace ui::grid::detail {

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "platform/ui/grid/grid_view.h"
-#include "platform/ui/print.h"
+#include "platform/ui/shell/print.h"
 #include "platform/ui/qt/dc_impl.h"
 #include "platform/ui/qt/internal.h"
 

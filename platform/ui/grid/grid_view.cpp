@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/ui/dc.h"
+#include "platform/ui/paint/dc.h"
 #include "platform/ui/qt/internal.h"
 
 namespace ui {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/dc.h"
-#include "platform/ui/window.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/windows/window.h"
 
 class QPainter;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/media/media_player.h"
-#include "platform/ui/application.h"
+#include "platform/ui/app/application.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/media_fixtures.h"

@@ -17,10 +17,10 @@
 #include <memory>
 #include <numeric>
 
-#include "platform/ui/keys.h"
-#include "platform/ui/print.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/shell/print.h"
+#include "platform/ui/shell/prompt.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/platform/ui/ui_test_util.h"
 
 namespace {

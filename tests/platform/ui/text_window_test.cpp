@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/text_window.h"
+#include "platform/ui/windows/text_window.h"
 #include "tests/platform/ui/ui_test_util.h"
 
 namespace {

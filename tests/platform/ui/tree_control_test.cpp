@@ -2,14 +2,14 @@
 // operation, the notifications of the user's input and of the program's operations in order,
 // label editing with refusals, hit tests, and the pixels of a drawn tree.
 
-#include "platform/ui/tree_control.h"
+#include "platform/ui/controls/tree_control.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/platform/ui/ui_test_util.h"
 
 namespace {
