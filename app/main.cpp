@@ -6,22 +6,22 @@
 #include <vector>
 
 #include "classlib/services/KTFolder.h"
-#include "core/MainFrame.h"
-#include "core/MissingControlsCheck.h"
-#include "core/RuntimeApp.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeServices.h"
-#include "core/RuntimeView.h"
-#include "core/TrayIconHooks.h"
+#include "core/frame/MainFrame.h"
+#include "core/app/MissingControlsCheck.h"
+#include "core/app/RuntimeApp.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/app/RuntimeServices.h"
+#include "core/view/RuntimeView.h"
+#include "core/frame/TrayIconHooks.h"
 #include "engine/ErrorReport.h"
 #include "platform/base/path.h"
 #include "platform/media/web_view.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/sound_kit.h"
 #include "platform/sys/termination.h"
-#include "platform/ui/application.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/tray.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/shell/prompt.h"
+#include "platform/ui/shell/tray.h"
 #include "script/ScriptLibraries.h"
 
 namespace {
@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
   // file this way), before anything is looked up.
   RunPendingRebootOperations();
   // The kit outlives the application object, which closes the output that plays it, and the
-  // document, which plays through it.
+  // document, which plays through it. Sound is started only for a project that plays it (see
+  // CRuntimeApp::BeginSoundStart): a silent one never loads the sound library.
   lvx::sound::SoundKit soundKit(CRuntimeApp::kSoundRate);
   CRuntimeApp app;
   app.SetCommandLine(std::vector<std::string>(argv, argv + argc));
@@ -133,22 +134,15 @@ int main(int argc, char** argv) {
   // change.
   ui::Application application(argc, argv);
   CRuntimeServices services = BuildServices(application);
-
-  // Trying the sound outputs takes a while without a sound card; it goes on while the project
-  // is read.
   app.SetErrorReporter(services.script.reportError);
   app.SetSoundLibrary(PlatformSound(soundKit));
-  app.BeginSoundStart();
 
   if (!app.InitInstance()) {
     app.ExitInstance();
     return 1;
   }
-  // The document's open sets the module search paths in the environment and runs scripts that
-  // may change it, the working folder or the locale: the sound start, which reads them, ends
-  // first.
-  app.FinishSoundStart();
-
+  // A sound start begun for the project's head goes on while the document reads the project;
+  // the open ends it before its first script (CRuntimeDoc::SettleSoundStart).
   CRuntimeDoc doc(std::move(services));
   SignalInterruptScope signalInterrupt(doc.GetScriptEngine());
   doc.GetWindowHooks().runMissingComponentsCheck = [&doc] { return RunMissingControlsCheck(doc); };

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/LumivexMenuPage.h"
+#include "core/pages/LumivexMenuPage.h"
 #include "tests/support/ProjectWriter.h"
 
 namespace lvx::bench {

@@ -11,13 +11,13 @@
 #include <thread>
 
 #include "bench/object_scene.h"
-#include "core/MainFrame.h"
-#include "core/PageDialog.h"
-#include "core/PageDialogWndStack.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeView.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "core/frame/MainFrame.h"
+#include "core/dialogs/PageDialog.h"
+#include "core/dialogs/PageDialogWndStack.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/view/RuntimeView.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "objects/InputObject.h"
-#include "platform/ui/application.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/forms/InputObject.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/app/synthetic_input.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "core/ProjectData.h"
-#include "objects/ListBoxObject.h"
-#include "platform/ui/application.h"
+#include "core/document/ProjectData.h"
+#include "objects/forms/ListBoxObject.h"
+#include "platform/ui/app/application.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {

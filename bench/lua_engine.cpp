@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "platform/ui/application.h"
+#include "platform/ui/app/application.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {

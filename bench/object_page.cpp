@@ -15,13 +15,13 @@
 #include <thread>
 
 #include "bench/object_scene.h"
-#include "core/MainFrame.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeView.h"
-#include "objects/ObjectKinds.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/synthetic_input.h"
+#include "core/frame/MainFrame.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/view/RuntimeView.h"
+#include "objects/base/ObjectKinds.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {

@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "core/LumivexMenuPage.h"
-#include "core/MainFrame.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeView.h"
-#include "objects/ButtonObject.h"
-#include "objects/ImageObject.h"
-#include "objects/LabelObject.h"
-#include "objects/ParagraphObject.h"
-#include "platform/ui/application.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "core/frame/MainFrame.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/view/RuntimeView.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/windowless/ImageObject.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/windowless/ParagraphObject.h"
+#include "platform/ui/app/application.h"
 #include "platform/zip/zip_write.h"
 #include "tests/support/ProjectWriter.h"
 

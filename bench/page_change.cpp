@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "bench/bench_project.h"
-#include "core/MainFrame.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeView.h"
+#include "core/frame/MainFrame.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/view/RuntimeView.h"
 #include "platform/base/path.h"
 #include "platform/lua/lua.h"
-#include "platform/ui/application.h"
+#include "platform/ui/app/application.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "bench/bench_project.h"
-#include "core/BackgroundCache.h"
-#include "core/LumivexMenuPage.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "core/document/BackgroundCache.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 
 namespace {
 

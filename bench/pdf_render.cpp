@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "platform/media/pdf_view.h"
-#include "platform/ui/application.h"
+#include "platform/ui/app/application.h"
 
 extern char** environ;
 

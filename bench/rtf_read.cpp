@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/application.h"
-#include "platform/ui/rich_edit_control.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/controls/rich_edit_control.h"
 #include "platform/ui/richtext/rtf_reader.h"
 #include "platform/ui/richtext/rtf_writer.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 extern char** environ;
 

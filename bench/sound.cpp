@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/sound_kit.h"
 #include "tests/support/LuaTestEngine.h"

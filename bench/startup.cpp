@@ -1,7 +1,7 @@
 // Start-up: from process start to the first page painted, for a project of 100 pages with
 // picture backgrounds, against a plain Qt program that opens one window and paints one picture.
 // Both run as child processes, offscreen, alternating, in the same run; the medians and their
-// ratio are printed (target: the runtime at most 1.5 times the plain program).
+// ratio are printed (target: the runtime at most 1.3 times the plain program).
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "bench/bench_project.h"
-#include "platform/ui/application.h"
+#include "platform/ui/app/application.h"
 
 extern char** environ;
 
@@ -108,14 +108,15 @@ void StartupToFirstPaint(benchmark::State& state) {
   state.counters["plain_qt_ms"] = Median(plainWall);
   state.counters["ratio"] = ratio;
   std::printf("start-up to first paint (%d pages, median of %zu): runtime %.1f ms (CPU %.1f ms), plain Qt %.1f ms "
-              "(CPU %.1f ms), ratio %.2f (target at most 1.5)\n",
+              "(CPU %.1f ms), ratio %.2f (target at most 1.3)\n",
               kPages, runtimeWall.size(), Median(runtimeWall), Median(runtimeCpu), Median(plainWall),
               Median(plainCpu), ratio);
 }
 
 }  // namespace
 
-BENCHMARK(StartupToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(21);
+// Each iteration runs one pair, the order alternating.
+BENCHMARK(StartupToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 int main(int argc, char** argv) {
   // The pictures are encoded with the window system's image writers, without a display.

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "bench/bench_project.h"
-#include "core/KTTransitionDLLManager.h"
-#include "core/MainFrame.h"
-#include "core/PageTransition.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeView.h"
+#include "core/document/KTTransitionDLLManager.h"
+#include "core/frame/MainFrame.h"
+#include "core/view/PageTransition.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/view/RuntimeView.h"
 #include "platform/base/path.h"
 #include "platform/image/bitmap.h"
-#include "platform/ui/application.h"
+#include "platform/ui/app/application.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/image/bitmap.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 
 namespace {
 

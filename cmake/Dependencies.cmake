@@ -2,6 +2,21 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 # Debian's C++ build of Lua: a Lua error unwinds C++ frames, so destructors run.
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.3-c++)
+# Linked statically by default: calls into Lua are then direct calls, without the shared
+# library's indirection, which is a good part of what a cheap action costs beyond a bare call.
+# The programs export Lua's API, so that action plug-ins and C modules built against the shared
+# library bind to the one copy inside the program (Lua refuses a second copy on the same state).
+option(LUMIVEX_STATIC_LUA "Link Lua statically into the programs" ON)
+add_library(lvx_lua INTERFACE)
+target_include_directories(lvx_lua INTERFACE ${LUA_INCLUDE_DIRS})
+if(LUMIVEX_STATIC_LUA)
+  find_library(LUA_STATIC_ARCHIVE NAMES liblua5.3-c++.a HINTS ${LUA_LIBRARY_DIRS} REQUIRED)
+  target_link_libraries(lvx_lua INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${LUA_STATIC_ARCHIVE}>" m ${CMAKE_DL_LIBS})
+  target_link_options(lvx_lua INTERFACE "LINKER:--export-dynamic-symbol=lua_*"
+                      "LINKER:--export-dynamic-symbol=luaL_*" "LINKER:--export-dynamic-symbol=luaopen_*")
+else()
+  target_link_libraries(lvx_lua INTERFACE PkgConfig::LUA)
+endif()
 # Where this Lua's modules live (the system's part of LUA_PATH and LUA_CPATH): the native
 # folder carries the architecture's multiarch name, so it is asked of the build, not written.
 pkg_get_variable(LVX_LUA_LMOD_DIR lua5.3-c++ INSTALL_LMOD)
@@ -36,6 +51,8 @@ find_library(EMF2SVG_LIBRARY emf2svg REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 # Printing of pages and dialogs.
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
+# Video and movies: Qt Multimedia, linked by the media module only.
+find_package(Qt6 REQUIRED COMPONENTS Multimedia)
 # PDF documents and web pages: Qt PDF and Qt WebEngine, linked by their modules only.
 find_package(Qt6 REQUIRED COMPONENTS Pdf WebEngineWidgets)
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)

@@ -10,7 +10,9 @@
 
 #include "engine/ErrorReport.h"
 #include "engine/ScriptConventions.h"
+#include "platform/base/path.h"
 #include "platform/lua/lua_env.h"
+#include "platform/sys/files.h"
 
 namespace {
 
@@ -110,6 +112,59 @@ void PushScriptFunctionByName(lua_State* L, const char* table, const char* field
   lua_pushnil(L);
 }
 
+// A module searcher for names that are full paths ("Application.LoadScript" hands "require"
+// one): the file itself, else the name with ".lua" added. Lua's own searchers look below the
+// listed folders only and turn every dot of a name into a folder separator, so they could not
+// reach a file whose folders have dots in their names. Relative names are left to them (below
+// the project's folders only, never the working folder).
+int SearchFullPath(lua_State* L) {
+  size_t length = 0;
+  const char* name = luaL_checklstring(L, 1, &length);
+  const std::string_view given(name, length);
+  // A zero byte would cut the name short and name another file.
+  if (given.empty() || given[0] != '/' || given.find('\0') != std::string_view::npos) return 0;
+  std::string tried;
+  for (const char* suffix : {"", ".lua"}) {
+    const std::string file = std::string(given) + suffix;
+    if (lvx::base::GetFileId(file) && !lvx::sys::IsDirectory(file)) {
+      if (luaL_loadfilex(L, file.c_str(), nullptr) != LUA_OK)
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file.c_str(),
+                          lua_tostring(L, -1));
+      lua_pushlstring(L, file.data(), file.size());
+      return 2;
+    }
+    tried += "\n\tno file '" + file + "'";
+  }
+  lua_pushlstring(L, tried.data(), tried.size());
+  return 1;
+}
+
+// Puts SearchFullPath right after the preload searcher, once.
+void InstallFullPathSearcher(lua_State* L) {
+  if (lua_getfield(L, -1, "searchers") != LUA_TTABLE) {
+    lua_pop(L, 1);
+    return;
+  }
+  const lua_Integer count = static_cast<lua_Integer>(lua_rawlen(L, -1));
+  for (lua_Integer i = 1; i <= count; ++i) {
+    lua_rawgeti(L, -1, i);
+    const bool ours = lua_tocfunction(L, -1) == SearchFullPath;
+    lua_pop(L, 1);
+    if (ours) {
+      lua_pop(L, 1);
+      return;
+    }
+  }
+  const lua_Integer at = std::min<lua_Integer>(2, count + 1);
+  for (lua_Integer i = count; i >= at; --i) {
+    lua_rawgeti(L, -1, i);
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_pushcfunction(L, SearchFullPath);
+  lua_rawseti(L, -2, at);
+  lua_pop(L, 1);
+}
+
 }  // namespace
 
 // Script errors go to the runtime's error box of the engine's services ("Error" box; standard
@@ -177,31 +232,31 @@ void CLUAEngine::PushScriptFunction(lua_State* L, ScriptName table, ScriptName f
   PushScriptFunctionByName(L, NameText(table), NameText(field));
 }
 
-bool CLUAEngine::CheckOwnLastErrorFunctions(lua_State* L) {
-  // A script's lookup, as PushScriptFunctionByName makes it; on a table without a metatable
-  // it can run no script code. This runs for every action, so it makes few calls.
+bool CLUAEngine::CheckOwnLastErrorFunctionsAnew(lua_State* L) {
+  // Otherwise the raw global, when it is a table without a metatable (where raw lookups give
+  // what a script's lookup gives). Found there both own, the watch moves onto that table; in any
+  // other case the action takes the general road.
   bool own = false;
-  int pushed = 1;
-  if (lua_getglobal(L, NameText(kNameApplication)) == LUA_TTABLE) {
-    ++pushed;  // the metatable, or the first function
-    if (!lua_getmetatable(L, -1)) {
-      own = lua_getfield(L, -1, NameText(kNameResetLastError)) == LUA_TFUNCTION &&
-            lua_tocfunction(L, -1) == &Application_ResetLastError;
-      if (own) {
-        ++pushed;
-        own = lua_getfield(L, -2, NameText(kNameSetLastError)) == LUA_TFUNCTION &&
-              lua_tocfunction(L, -1) == &Application_SetLastError;
-      }
-    }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  PushName(L, kNameApplication);
+  if (lua_rawget(L, -2) == LUA_TTABLE && !lua_getmetatable(L, -1)) {
+    PushName(L, kNameResetLastError);
+    own = lua_rawget(L, -2) == LUA_TFUNCTION && lua_tocfunction(L, -1) == &Application_ResetLastError;
+    PushName(L, kNameSetLastError);
+    own = own && lua_rawget(L, -3) == LUA_TFUNCTION && lua_tocfunction(L, -1) == &Application_SetLastError;
+    lua_pop(L, 2);
   }
-  lua_settop(L, -pushed - 1);
+  lua_pop(L, 2);
+  if (own && InstallWatch(L, kWatchApplication)) InstallWatch(L, kWatchGlobals);
   m_lastErrorFunctionsOwn = own;
   return own;
 }
 
-CLUAEngine* CLUAEngine::FromState(lua_State* L) {
-  // Threads copy the main thread's extra space when they are created.
-  return L ? *static_cast<CLUAEngine**>(lua_getextraspace(L)) : nullptr;
+void CLUAEngine::InternKey(lua_State* L, int slot, const char* text) {
+  if (static_cast<size_t>(slot) >= m_keyRefs.size()) m_keyRefs.resize(static_cast<size_t>(slot) + 1, 0);
+  lua_pushstring(L, text);
+  lua_pushvalue(L, -1);
+  m_keyRefs[static_cast<size_t>(slot)] = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 void CLUAEngine::SetOutput(IScriptOutput* output) { m_output = output ? output : &m_defaultOutput; }
@@ -320,10 +375,13 @@ int CLUAEngine::Run(const ScriptRun& run) {
     std::string name = run.owner.ChunkName();
     nameGuard.name = &m_road->currentChunkName;
     nameGuard.saved = std::exchange(m_road->currentChunkName, name);
-      // Asked once: a script's function answering for the trace runs here, outside any hook.
+    // Asked once: a script's function answering for the trace runs here, outside any hook.
     TraceQuery query = QueryTraceMode(L);
     if (query.on) DebugPrint(L, "\r\n");
     SyncHookMode(L, &query);
+    // The globals' watch returns once they have no metatable of the script's own again.
+    if (m_watches[kWatchGlobals].table == nullptr && m_watches[kWatchApplication].table != nullptr)
+      InstallWatch(L, kWatchGlobals);
     m_road->lastTracedLocation.clear();
 
     // The text is its own chunk name: the source of every function compiled from it is the
@@ -500,7 +558,7 @@ CLUAEngine::TraceQuery CLUAEngine::QueryTraceMode(lua_State* L) {
   int top = lua_gettop(L);
   if (engine != nullptr && engine->IsWatching(L)) {
     // The function stands in the watch: read the flag the engine's own would return.
-    lua_rawgeti(L, LUA_REGISTRYINDEX, engine->m_shadowRef);
+    engine->PushKeptFunction(L, kWatchDebug, kNameGetTraceMode);
     query.on = lua_tocfunction(L, -1) == &Debug_GetTraceMode && engine->m_traceMode != 0;
     lua_settop(L, top);
     return query;
@@ -523,251 +581,6 @@ CLUAEngine::TraceQuery CLUAEngine::QueryTraceMode(lua_State* L) {
   }
   lua_settop(L, top);
   return query;
-}
-
-// ---- the line hook: on while someone may want line events ----
-//
-// Line events cost every executed instruction a call into the hook machinery, so they are on
-// only while the trace is on or a script function stands in for "Debug.GetTraceMode" (which is
-// then asked on every line). To notice such a replacement without looking every few
-// instructions, the engine's own function is kept beside the "Debug" table rather than in it,
-// served by the table's metatable, whose assignment handler sees the replacement at once. A
-// replacement is stored in the table as a script wrote it; once the engine's own function
-// stands again, the watch returns. Where the watch cannot stand (a "Debug" with a metatable of
-// the script's own, or none), a count hook looks every few instructions, as a fallback.
-
-namespace {
-
-// Metamethods of the watched "Debug" table. Upvalue 1 of each is the name "GetTraceMode".
-int WatchIndex(lua_State* L) {
-  if (!lua_rawequal(L, 2, lua_upvalueindex(1))) return 0;
-  CLUAEngine* engine = CLUAEngine::FromState(L);
-  if (engine == nullptr) return 0;
-  engine->PushWatchedTraceQuery(L);
-  return 1;
-}
-
-int WatchNewIndex(lua_State* L) {
-  lua_settop(L, 3);
-  CLUAEngine* engine = CLUAEngine::FromState(L);
-  if (engine == nullptr || !lua_rawequal(L, 2, lua_upvalueindex(1))) {
-    lua_rawset(L, 1);
-    return 0;
-  }
-  engine->OnTraceQueryAssigned(L);
-  return 0;
-}
-
-// Iterates the raw fields, then the function kept beside the table.
-int WatchNext(lua_State* L) {
-  lua_settop(L, 2);
-  CLUAEngine* engine = CLUAEngine::FromState(L);
-  if (lua_rawequal(L, 2, lua_upvalueindex(1))) {
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, 1) == LUA_TNIL) return 0;  // the kept function came last
-    lua_pop(L, 1);
-  }
-  if (lua_next(L, 1)) return 2;
-  if (engine == nullptr) return 0;
-  lua_pushvalue(L, lua_upvalueindex(1));
-  engine->PushWatchedTraceQuery(L);
-  if (lua_isnil(L, -1)) return 0;
-  return 2;
-}
-
-int WatchPairs(lua_State* L) {
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_pushcclosure(L, WatchNext, 1);
-  lua_pushvalue(L, 1);
-  lua_pushnil(L);
-  return 3;
-}
-
-// "coroutine.create" and "coroutine.wrap" of the engine: the originals (upvalue 1), with the
-// new thread given the engine's hook and remembered, so that later switches reach it.
-int CoroutineCreate(lua_State* L) {
-  int n = lua_gettop(L);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, n, 1);
-  if (CLUAEngine* engine = CLUAEngine::FromState(L)) engine->AdoptThread(L, -1);
-  return 1;
-}
-
-int CoroutineWrap(lua_State* L) {
-  int n = lua_gettop(L);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, n, 1);
-  // The wrapping function keeps its thread as its first upvalue.
-  if (lua_getupvalue(L, -1, 1) != nullptr) {
-    if (CLUAEngine* engine = CLUAEngine::FromState(L); engine && lua_type(L, -1) == LUA_TTHREAD)
-      engine->AdoptThread(L, -1);
-    lua_pop(L, 1);
-  }
-  return 1;
-}
-
-// "getmetatable" and "setmetatable" of the engine: the originals (upvalue 1), except that the
-// watched table answers as the plain table scripts made, and giving it a metatable of the
-// script's own first puts the function back into it.
-int GetMetatableWatched(lua_State* L) {
-  CLUAEngine* engine = CLUAEngine::FromState(L);
-  if (engine && engine->IsWatchedTable(L, 1)) {
-    lua_pushnil(L);
-    return 1;
-  }
-  int n = lua_gettop(L);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, n, LUA_MULTRET);
-  return lua_gettop(L);
-}
-
-int SetMetatableWatched(lua_State* L) {
-  CLUAEngine* engine = CLUAEngine::FromState(L);
-  const bool watched = engine && engine->IsWatchedTable(L, 1);
-  if (watched) engine->EndWatch(L, 1);
-  int n = lua_gettop(L);
-  lua_pushvalue(L, lua_upvalueindex(1));
-  lua_insert(L, 1);
-  lua_call(L, n, LUA_MULTRET);
-  if (watched) engine->SyncHookMode(L);
-  return lua_gettop(L);
-}
-
-}  // namespace
-
-bool CLUAEngine::IsWatchedTable(lua_State* L, int index) const {
-  return m_watchedTable != nullptr && lua_type(L, index) == LUA_TTABLE && lua_topointer(L, index) == m_watchedTable;
-}
-
-void CLUAEngine::EndWatch(lua_State* L, int index) {
-  index = lua_absindex(L, index);
-  lua_pushnil(L);
-  lua_setmetatable(L, index);
-  PushName(L, kNameGetTraceMode);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, m_shadowRef);
-  lua_rawset(L, index);
-  lua_pushnil(L);
-  lua_rawseti(L, LUA_REGISTRYINDEX, m_shadowRef);
-  m_watchedTable = nullptr;
-}
-
-void CLUAEngine::InstallHookMachinery() {
-  lua_State* L = m_state;
-  lua_pushnil(L);
-  m_shadowRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_newtable(L);  // threads, weakly
-  lua_newtable(L);
-  lua_pushstring(L, "k");
-  lua_setfield(L, -2, "__mode");
-  lua_setmetatable(L, -2);
-  m_threadsRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_createtable(L, 0, 3);
-  const luaL_Reg watch[] = {{"__index", WatchIndex}, {"__newindex", WatchNewIndex}, {"__pairs", WatchPairs}};
-  for (auto [name, function] : watch) {
-    PushName(L, kNameGetTraceMode);
-    lua_pushcclosure(L, function, 1);
-    lua_setfield(L, -2, name);
-  }
-  m_watchMetaRef = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_getglobal(L, "coroutine");
-  if (lua_type(L, -1) == LUA_TTABLE) {
-    const luaL_Reg coroutines[] = {{"create", CoroutineCreate}, {"wrap", CoroutineWrap}};
-    for (auto [name, function] : coroutines) {
-      if (lua_getfield(L, -1, name) == LUA_TFUNCTION) {
-        lua_pushcclosure(L, function, 1);
-        lua_setfield(L, -2, name);
-      } else {
-        lua_pop(L, 1);
-      }
-    }
-  }
-  lua_pop(L, 1);
-  const luaL_Reg metatables[] = {{"getmetatable", GetMetatableWatched}, {"setmetatable", SetMetatableWatched}};
-  for (auto [name, function] : metatables) {
-    if (lua_getglobal(L, name) == LUA_TFUNCTION) {
-      lua_pushcclosure(L, function, 1);
-      lua_setglobal(L, name);
-    } else {
-      lua_pop(L, 1);
-    }
-  }
-  InstallWatch(L);
-  SyncHookMode(L);
-}
-
-void CLUAEngine::PushWatchedTraceQuery(lua_State* L) const { lua_rawgeti(L, LUA_REGISTRYINDEX, m_shadowRef); }
-
-// Pushes the raw global "Debug".
-static int PushDebugTable(lua_State* L, const CLUAEngine& engine) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-  engine.PushName(L, CLUAEngine::kNameDebug);
-  int type = lua_rawget(L, -2);
-  lua_remove(L, -2);
-  return type;
-}
-
-bool CLUAEngine::IsWatching(lua_State* L) const {
-  if (m_watchedTable == nullptr) return false;
-  int top = lua_gettop(L);
-  bool watching = false;
-  if (PushDebugTable(L, *this) == LUA_TTABLE && lua_topointer(L, -1) == m_watchedTable && lua_getmetatable(L, -1)) {
-    lua_rawgeti(L, LUA_REGISTRYINDEX, m_watchMetaRef);
-    watching = lua_rawequal(L, -1, -2);
-    lua_settop(L, top + 1);
-    PushName(L, kNameGetTraceMode);
-    watching = watching && lua_rawget(L, -2) == LUA_TNIL;
-  }
-  lua_settop(L, top);
-  return watching;
-}
-
-bool CLUAEngine::InstallWatch(lua_State* L) {
-  int top = lua_gettop(L);
-  bool installed = false;
-  if (PushDebugTable(L, *this) == LUA_TTABLE && !lua_getmetatable(L, -1)) {
-    PushName(L, kNameGetTraceMode);
-    lua_rawget(L, -2);
-    // Only the engine's own function (or none) goes beside the table: a script's stays in it.
-    if (lua_tocfunction(L, -1) == &Debug_GetTraceMode || lua_isnil(L, -1)) {
-      lua_rawseti(L, LUA_REGISTRYINDEX, m_shadowRef);
-      PushName(L, kNameGetTraceMode);
-      lua_pushnil(L);
-      lua_rawset(L, -3);
-      lua_rawgeti(L, LUA_REGISTRYINDEX, m_watchMetaRef);
-      lua_setmetatable(L, -2);
-      m_watchedTable = lua_topointer(L, -1);
-      installed = true;
-    }
-  }
-  lua_settop(L, top);
-  return installed;
-}
-
-void CLUAEngine::OnTraceQueryAssigned(lua_State* L) {
-  // Stack: the table, the name, the value.
-  if (lua_isfunction(L, 3) && lua_tocfunction(L, 3) != &Debug_GetTraceMode) {
-    // A script's function: it goes into the table as written, and is asked on every line.
-    EndWatch(L, 1);
-    lua_rawset(L, 1);
-  } else {
-    lua_rawseti(L, LUA_REGISTRYINDEX, m_shadowRef);
-  }
-  SyncHookMode(L);
-}
-
-void CLUAEngine::AdoptThread(lua_State* L, int index) {
-  lua_State* thread = lua_tothread(L, index);
-  if (thread == nullptr) return;
-  ApplyHook(thread);
-  index = lua_absindex(L, index);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, m_threadsRef);
-  lua_pushvalue(L, index);
-  lua_pushboolean(L, 1);
-  lua_rawset(L, -3);
-  lua_pop(L, 1);
 }
 
 void CLUAEngine::ApplyHook(lua_State* thread) const {
@@ -809,7 +622,7 @@ void CLUAEngine::SyncHookMode(lua_State* L, const TraceQuery* known) {
   TraceQuery query = known ? *known : QueryTraceMode(L);
   if (query.on || query.scriptSide)
     SetHookMode(L, HookMode::kLine);
-  else if (IsWatching(L) || InstallWatch(L))
+  else if (IsWatching(L) || InstallWatch(L, kWatchDebug))
     SetHookMode(L, HookMode::kOff);
   else
     SetHookMode(L, HookMode::kPoll);
@@ -932,7 +745,7 @@ bool CLUAEngine::AppendScriptsFolderToPath(const std::string& executableFolder,
 void CLUAEngine::SetPackagePaths(const std::string& executableFolder, const std::string& dataFolder) {
   // Set through the API rather than through generated source text, so that no folder name
   // can change the code that runs; the entries are absolute, never relative to the current
-  // folder, which scripts can change.
+  // folder, which scripts can change. Full paths are reached by a searcher of their own.
   std::string scripts = ScriptsFolder(executableFolder, dataFolder);
   lua_State* L = m_state;
   lua_getglobal(L, "package");
@@ -940,13 +753,14 @@ void CLUAEngine::SetPackagePaths(const std::string& executableFolder, const std:
     lua_getfield(L, -1, "path");
     std::string path = ValueText(L, -1);
     lua_pop(L, 1);
-    lua_pushstring(L, (scripts + "/?;" + scripts + "/?.lua;" + path).c_str());
+    lua_pushstring(L, (scripts + "/?;" + scripts + "/?.lua;" + AbsoluteEntries(path)).c_str());
     lua_setfield(L, -2, "path");
     lua_getfield(L, -1, "cpath");
     std::string cpath = ValueText(L, -1);
     lua_pop(L, 1);
     lua_pushstring(L, (scripts + "/?.so;" + AbsoluteEntries(cpath)).c_str());
     lua_setfield(L, -2, "cpath");
+    InstallFullPathSearcher(L);
   }
   lua_pop(L, 1);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/KTLUALoadModule.h"
 #include "engine/ScriptChunk.h"
@@ -62,6 +63,7 @@ class CLUAEngine {
  public:
   // Names the engine looks up on every line and in every action, kept as Lua strings so
   // that a lookup compares interned strings instead of hashing C text.
+  enum class HookMode { kOff, kLine, kPoll };
   enum ScriptName {
     kNameApplication,
     kNameDebug,
@@ -73,6 +75,14 @@ class CLUAEngine {
   };
   void PushName(lua_State* L, ScriptName name) const { lua_rawgeti(L, LUA_REGISTRYINDEX, m_nameRefs[name]); }
   static const char* NameText(ScriptName name);
+  // The same for the names of the libraries (ScriptKey): `slot` numbers `text` in the process.
+  void PushKey(lua_State* L, int slot, const char* text) {
+    if (static_cast<size_t>(slot) < m_keyRefs.size() && m_keyRefs[static_cast<size_t>(slot)] != 0) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, m_keyRefs[static_cast<size_t>(slot)]);
+      return;
+    }
+    InternKey(L, slot, text);
+  }
 
   // libraries: registered in order after the standard libraries. services: what the libraries
   // need from above (see engine/ScriptServices.h). road: the document's script-road state, or
@@ -84,7 +94,10 @@ class CLUAEngine {
 
   lua_State* GetState() const { return m_state; }
   // The engine that owns a Lua state (or one of its threads); null for a foreign state.
-  static CLUAEngine* FromState(lua_State* L);
+  // (Threads copy the main thread's extra space when they are created.)
+  static CLUAEngine* FromState(lua_State* L) {
+    return L ? *static_cast<CLUAEngine**>(lua_getextraspace(L)) : nullptr;
+  }
 
   // The one road into Lua. Counts the script depth for the run; a source run also names the
   // current chunk (restored afterwards), starts the trace of a new chunk and keeps the chunk's
@@ -135,7 +148,8 @@ class CLUAEngine {
   // unset, when it is not set.
   bool AppendScriptsFolderToPath(const std::string& executableFolder, const std::string& dataFolder);
   // Puts the data folder's "Scripts" patterns in front of package.path and package.cpath of
-  // the running state.
+  // the running state (whose entries relative to the working folder go), and lets "require"
+  // load a file named by its full path.
   void SetPackagePaths(const std::string& executableFolder, const std::string& dataFolder);
 
   void SetGlobalString(const std::string& name, const std::string& value);
@@ -159,11 +173,26 @@ class CLUAEngine {
   static TraceQuery QueryTraceMode(lua_State* L);
   // The line hook goes on and off where the trace mode and its query change (see the .cpp).
   void SyncHookMode(lua_State* L, const TraceQuery* known = nullptr);
-  // Used by the watch of "Debug.GetTraceMode" and the coroutine functions.
-  void PushWatchedTraceQuery(lua_State* L) const;
-  void OnTraceQueryAssigned(lua_State* L);
+  // The watched tables (engine/LUAEngineWatch.cpp): "Debug" keeps "GetTraceMode" and
+  // "Application" keeps "SetLastError" and "ResetLastError" beside the table while they are the
+  // engine's own, and the globals keep "Application" while it is that watched table, so that an
+  // assignment is seen at once.
+  enum WatchId { kWatchDebug, kWatchApplication, kWatchGlobals, kWatchCount };
+  // Pushes the function kept beside the watched table (nil when none is kept).
+  void PushKeptFunction(lua_State* L, WatchId watch, ScriptName name) const;
+  // Used by the watches' metamethods and by the engine's standard functions that could end a
+  // watch ("setmetatable", "rawset", "debug.setmetatable").
   bool IsWatchedTable(lua_State* L, int index) const;
-  void EndWatch(lua_State* L, int index);  // the kept function back into the table
+  WatchId WatchOfTable(lua_State* L, int index) const;  // kWatchCount for a table without watch
+  // Whether `name` (a value on the stack) is one of the names the watch keeps beside its table.
+  bool IsKeptName(lua_State* L, WatchId watch, int name) const;
+  // The watch of the table at `index`, if it has one, ends: the kept functions go back into it
+  // and its metatable is removed. Returns the watch that ended (kWatchCount for none).
+  WatchId EndWatchOf(lua_State* L, int index);
+  // After a watch ended through a standard function: the hook follows a "Debug" without watch.
+  void AfterWatchEnded(lua_State* L, WatchId watch);
+  // "__newindex" of a watched table: the table, the name and the value at 1, 2 and 3.
+  void OnWatchedAssignment(lua_State* L, WatchId watch);
   void AdoptThread(lua_State* L, int index);
   // Pushes `table.field` of the global `table` (or nil), never raising.
   static void PushScriptFunction(lua_State* L, ScriptName table, ScriptName field);
@@ -171,7 +200,28 @@ class CLUAEngine {
   // Whether "Application.ResetLastError" and "SetLastError" are both still the engine's own.
   // The answer is kept for the action that asked, so that its "SetLastError" needs no second
   // lookup; it is dropped when script code may run before then (see ScriptConventions.h).
-  bool CheckOwnLastErrorFunctions(lua_State* L);
+  bool CheckOwnLastErrorFunctions(lua_State* L) {
+    // This runs for every action. While the globals' watch stands, the global "Application" is
+    // the watched table, whose functions are the engine's own: nothing to look up. While only
+    // the table's watch stands, one raw lookup with an interned name tells whether the global
+    // still names it.
+    if (m_watches[kWatchGlobals].table != nullptr) return m_lastErrorFunctionsOwn = true;
+    if (const void* watched = m_watches[kWatchApplication].table) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+      PushName(L, kNameApplication);
+      lua_rawget(L, -2);
+      const bool same = lua_topointer(L, -1) == watched;
+      lua_settop(L, -3);
+      if (same) return m_lastErrorFunctionsOwn = true;
+    }
+    return CheckOwnLastErrorFunctionsAnew(L);
+  }
+  // An action's "SetLastError" after the check above found both the engine's own: the code is
+  // stored as the engine's function stores it.
+  void StoreOwnLastError(lua_State* L, int code) {
+    m_lastErrorCode = code;
+    if (m_hookMode != HookMode::kOff) StoreLastError(L, code);  // the trace may want it
+  }
   bool TakeOwnLastErrorCheck() { return std::exchange(m_lastErrorFunctionsOwn, false); }
   void ForgetLastErrorCheck() { m_lastErrorFunctionsOwn = false; }
   void SetLastErrorCode(int code) { m_lastErrorCode = code; }
@@ -219,10 +269,17 @@ class CLUAEngine {
   };
   const ChunkRecord* FindChunk(const char* source) const;
   void TraceLine(lua_State* L, lua_Debug* ar);
-  enum class HookMode { kOff, kLine, kPoll };
+  bool CheckOwnLastErrorFunctionsAnew(lua_State* L);
   void InstallHookMachinery();
+  void InstallStandardFunctions();
+  // Whether the "Debug" watch stands: the global is the watched table with the engine's
+  // metatable, and "GetTraceMode" is not in it.
   bool IsWatching(lua_State* L) const;
-  bool InstallWatch(lua_State* L);
+  // Puts the watch onto the raw global of its name when that is a table without a metatable
+  // whose kept functions are the engine's own ("Debug": or absent); ends the watch of another
+  // table first. Returns whether the watch stands on it.
+  bool InstallWatch(lua_State* L, WatchId watch);
+  void EndWatch(lua_State* L, int index, WatchId watch);
   void ApplyHook(lua_State* thread) const;
   void SetHookMode(lua_State* L, HookMode mode);
   static constexpr int kPollInstructions = 1000;
@@ -238,14 +295,28 @@ class CLUAEngine {
   int m_lastErrorCode = 0;
   bool m_lastErrorFunctionsOwn = false;
   int m_nameRefs[kNameCount] = {};
+  std::vector<int> m_keyRefs;  // by key number; 0 for a key not used yet
+  void InternKey(lua_State* L, int slot, const char* text);
   std::unordered_map<const char*, ChunkRecord> m_chunks;
   HookMode m_hookMode = HookMode::kOff;
+  struct TableWatch {
+    ScriptName global;  // kNameCount: the globals table itself
+    ScriptName kept[2];
+    int keptCount;
+    int tableRef = LUA_NOREF;   // the watched table, held so that its address names no other
+    int shadowRef = LUA_NOREF;  // the kept functions, by name
+    int metaRef = LUA_NOREF;    // the watched table's metatable
+    const void* table = nullptr;  // null while the watch does not stand
+  };
+  TableWatch m_watches[kWatchCount] = {
+      {kNameDebug, {kNameGetTraceMode, kNameGetTraceMode}, 1},
+      {kNameApplication, {kNameSetLastError, kNameResetLastError}, 2},
+      {kNameCount, {kNameApplication, kNameApplication}, 1},
+  };
+  void PushWatchedTable(lua_State* L, const TableWatch& watch) const;
+  int m_threadsRef = LUA_NOREF;  // every coroutine made by the scripts, weakly
   std::atomic<bool> m_interrupt{false};
   static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
-  int m_shadowRef = LUA_NOREF;     // the engine's "Debug.GetTraceMode" while the watch stands
-  int m_watchMetaRef = LUA_NOREF;  // the watched table's metatable
-  int m_threadsRef = LUA_NOREF;    // every coroutine made by the scripts, weakly
-  const void* m_watchedTable = nullptr;
   struct DefaultOutput final : IScriptOutput {
     const CScriptServices* services = nullptr;
     void ShowScriptError(const std::string& text) override;

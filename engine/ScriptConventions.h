@@ -12,10 +12,11 @@
 // Two error channels: a wrong call (too few arguments, a wrong type) raises a script error and
 // does not return; a failure of the work stores a result code and returns a neutral value
 // (nil, "", -1 or false). Check arguments before building heavy objects.
+#include <atomic>
 #include <string>
 #include <string_view>
 
-#include "classlib/foundation/NumericConversion.h"
+#include "classlib/foundation/text/NumericConversion.h"
 #include "engine/ScriptChunk.h"
 #include "engine/ScriptServices.h"
 #include "platform/lua/lua.h"
@@ -67,6 +68,21 @@ inline int LuaOptInt(lua_State* L, int index, int def) {
   return LuaArgPresent(L, index) ? LuaNumberToInteger<int>(LuaOptNumber(L, index, def)) : def;
 }
 
+// ---- names looked up on every call ----
+// A name an action looks up on every call (a standard library and its functions): its Lua
+// string is made once per state and kept by the engine under the key's number, so that a raw
+// lookup compares string identities instead of hashing C text. Keys have static storage.
+struct ScriptKey {
+  constexpr explicit ScriptKey(const char* name) : text(name) {}
+  const char* text;
+  mutable std::atomic<int> slot{-1};  // the key's number in the process, given at its first use
+};
+void PushScriptKey(lua_State* L, const ScriptKey& key);
+// Pushes the global `table`.`field` as a script's lookup finds it: raw lookups with the
+// interned names while both values are present (metamethods act only on absent keys), else
+// the full lookup, which raises as a script's would when the global is no table.
+void PushGlobalField(lua_State* L, const ScriptKey& table, const ScriptKey& field);
+
 // ---- libraries ----
 // Makes `actions` (ended by {nullptr, nullptr}) the global table `name`, enters it in
 // package.loaded and leaves it on the stack, so that a library can add its constants.
@@ -74,7 +90,8 @@ void RegisterScriptLibrary(lua_State* L, const char* name, const luaL_Reg* actio
 
 // ---- paths ----
 // A project path made usable: the copy below the executable's folder when that exists
-// (for a wildcard path, when its folder exists there), else the path unchanged.
+// (for a wildcard path, when its folder exists there), else the path unchanged. A path holding
+// a zero byte names no file: the platform's kNoFilePath.
 // With a state: below the folders its engine was given (the path unchanged for a foreign state).
 std::string ResolvePath(lua_State* L, const std::string& path);
 std::string ResolvePath(const std::string& path, const std::string& executableFolder);

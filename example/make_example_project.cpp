@@ -10,8 +10,11 @@
 // Four pages show the kinds of page background (a colour, a gradient, a tiled and a stretched
 // picture); page events, a page timer and jumps by name and by position move between them. A
 // fifth page is a menu of page objects: picture buttons with sounds that jump to the other
-// pages, labels (one turned on its side), a scrolling paragraph, pictures and hotspots. Two soft
-// tones, written as Ogg Vorbis, play in turn as the project's background music, over and over.
+// pages, labels (one turned on its side), a scrolling paragraph, pictures and hotspots, and a
+// button that opens a dialog whose script makes its own controls. The sixth page holds form
+// controls (inputs, lists, check boxes, radio buttons, a progress bar, skinned buttons) that its
+// script makes from property tables the first time it shows. Two soft tones, written as Ogg
+// Vorbis, play in turn as the project's background music, over and over.
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +27,14 @@
 #include <string>
 #include <vector>
 
-#include "core/LumivexMenuPage.h"
-#include "objects/ButtonObject.h"
-#include "objects/HotspotObject.h"
-#include "objects/ImageObject.h"
-#include "objects/LabelObject.h"
-#include "objects/ParagraphObject.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/windowless/ImageObject.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/windowless/ParagraphObject.h"
+#include "objects/forms/xButtonObject.h"
 #include "platform/zip/zip_write.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/sound_fixtures.h"
@@ -114,13 +119,13 @@ bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 // the keys and clicks that move between the pages.
 constexpr const char* kGlobals = R"lua(
 function Say(text) io.write(text, "\n"); io.flush() end
-PageNames = {"Welcome", "Sunset", "Tiles", "Landscape", "Menu"}
+PageNames = {"Welcome", "Sunset", "Tiles", "Landscape", "Menu", "Forms"}
 Visits = {}
 -- Set by a menu object's click, so that the page's own click handling leaves that click alone.
 ObjectClicked = false
 
 -- Right or Space: next page; Left: previous; Home / End: first / last; Backspace / F: back and
--- forward through the pages seen; 1-5: a page by its name; Escape ends the run.
+-- forward through the pages seen; 1-6: a page by its name; Escape ends the run.
 function OnPageKey(key)
   if key == 39 or key == 32 then
     Page.Navigate(2)
@@ -156,7 +161,7 @@ end
 )lua";
 
 constexpr const char* kHelp =
-    "Keys: Right/Space next, Left previous, Home/End first/last, Backspace/F back/forward, 1-5 a page by "
+    "Keys: Right/Space next, Left previous, Home/End first/last, Backspace/F back/forward, 1-6 a page by "
     "name, Esc quits; a left click shows the next page, a right click the previous one.";
 
 std::unique_ptr<CLumivexMenuPage> MakePage(const std::string& name, const std::string& description) {
@@ -253,7 +258,74 @@ constexpr const char* kMenuText =
     "paragraph: it wraps inside its box and scrolls with its own scroll bar, the mouse wheel or a drag of "
     "the thumb.\n\nThe two pictures are image objects, the landscape half transparent. Invisible hotspots "
     "lie over the sun and the lake: point at them to see their tooltips, click them to hear from them.\n\n"
-    "Keys still move between the pages, and a click on the bare page shows the first page again.";
+    "The button below the others opens a dialog. Keys still move between the pages, and a click on the "
+    "bare page shows the next page.";
+
+// The form page's script: every control is made from a table of properties when the page first
+// shows (pages are not loaded again, so they stay for the run). The events report to standard
+// output; "Check all" and "Clear" drive the others through their libraries.
+constexpr const char* kFormsShow = R"lua(
+if Visits[this] == 1 then
+  local font = {FontName = "DejaVu Sans", FontSize = 10}
+  local function with(t) for k, v in pairs(font) do t[k] = v end return t end
+  Page.CreateObject(1, "FormsTitle", with({X = 20, Y = 10, Text = "Form controls made by the page's script",
+    FontSize = 16, FontWeight = 700, ColorNormal = 16777215}))
+  Page.CreateObject(7, "Name", with({X = 20, Y = 50, Width = 220, Height = 24, Text = "Your name",
+    TooltipText = "A single-line input"}))
+  Page.CreateObject(7, "Secret", with({X = 20, Y = 82, Width = 220, Height = 24, InputStyle = 1,
+    Text = "secret", TooltipText = "A password: typed characters are hidden"}))
+  Page.CreateObject(7, "Notes", with({X = 20, Y = 114, Width = 220, Height = 70, Multiline = true,
+    Text = "Notes of several lines", BackgroundColor = 15794175}))
+  Page.CreateObject(9, "Fruits", with({X = 260, Y = 50, Width = 150, Height = 134, Sort = true,
+    TooltipText = "A sorted list"}))
+  for _, fruit in ipairs({"Pear", "Apple", "Plum", "Cherry", "Banana", "Fig"}) do ListBox.AddItem("Fruits", fruit) end
+  Page.CreateObject(10, "Colour", with({X = 430, Y = 50, Width = 180, LinesToDisplay = 5}))
+  for _, colour in ipairs({"Red", "Green", "Blue"}) do ComboBox.AddItem("Colour", colour) end
+  ComboBox.SetSelected("Colour", 1)
+  Page.CreateObject(15, "Music", with({X = 430, Y = 90, Width = 180, Height = 22, Text = "Background music",
+    Checked = true}))
+  Page.CreateObject(15, "Sounds", with({X = 430, Y = 116, Width = 180, Height = 22, Text = "Button sounds"}))
+  for i, size in ipairs({"Small", "Medium", "Large"}) do
+    Page.CreateObject(13, "Size" .. size, with({X = 20 + (i - 1) * 110, Y = 200, Width = 100, Height = 22,
+      GroupID = "Size", Value = size, Text = size, Checked = size == "Medium"}))
+  end
+  Page.CreateObject(11, "Done", with({X = 20, Y = 240, Width = 390, Height = 22, MinRange = 0, MaxRange = 6,
+    Step = 1, Text = "Progress"}))
+  Page.CreateObject(20, "CheckAll", with({X = 430, Y = 200, Width = 180, Height = 30, Text = "Check all",
+    Theme = 5, TooltipText = "Checks both boxes and fills the bar"}))
+  Page.CreateObject(20, "Clear", with({X = 430, Y = 240, Width = 180, Height = 30, Text = "Clear", Theme = 1}))
+  Page.SetObjectScript("CheckAll", "On Click", [[
+ObjectClicked = true
+CheckBox.SetChecked("Music", true) CheckBox.SetChecked("Sounds", true)
+Progress.SetCurrentPos("Done", 6)
+Say("Checked all")]])
+  Page.SetObjectScript("Clear", "On Click", [[
+ObjectClicked = true
+CheckBox.SetChecked("Music", false) CheckBox.SetChecked("Sounds", false)
+Input.SetText("Name", "") Progress.SetCurrentPos("Done", 0)
+Say("Cleared")]])
+  Page.SetObjectScript("Fruits", "On Select", [[local chosen = ListBox.GetSelected("Fruits")
+if chosen then Say("Fruit: " .. ListBox.GetItemText("Fruits", chosen[1])) end
+Progress.StepIt("Done")]])
+  Page.SetObjectScript("Colour", "On Select", [[Say("Colour: " .. ComboBox.GetItemText("Colour", e_Selection))]])
+  for _, size in ipairs({"Small", "Medium", "Large"}) do
+    Page.SetObjectScript("Size" .. size, "On Click", [[ObjectClicked = true Say("Size: " .. Page.GetRadioValue("Size"))]])
+  end
+  Say("Made " .. #Page.EnumerateObjects() .. " controls")
+end
+)lua";
+
+// The dialog's script: its controls are made by "DialogEx.CreateObject" each time it shows.
+constexpr const char* kSettingsShow = R"lua(
+DialogEx.CreateObject(1, "Question", {X = 16, Y = 14, Text = "How loud should the music play?", FontSize = 11})
+DialogEx.CreateObject(11, "Level", {X = 16, Y = 44, Width = 268, Height = 20, MaxRange = 255,
+  UseCustomColors = true, BarColor = 3381504})
+Progress.SetCurrentPos("Level", 160)
+DialogEx.CreateObject(15, "Mute", {X = 16, Y = 76, Width = 200, Height = 22, Text = "Mute while this is open"})
+DialogEx.CreateObject(20, "Close", {X = 184, Y = 118, Width = 100, Height = 30, Text = "Close", Theme = 5})
+DialogEx.SetObjectScript("Close", "On Click", [[Say("Mute was " .. tostring(CheckBox.GetChecked("Mute"))) DialogEx.Close(0)]])
+Say("Dialog " .. this .. " shows " .. #DialogEx.EnumerateObjects() .. " objects")
+)lua";
 
 template <class T>
 std::unique_ptr<T> MakeObject(const char* name, int x, int y, int w, int h) {
@@ -294,6 +366,13 @@ std::unique_ptr<CLumivexMenuPage> MakeMenuPage(std::unique_ptr<CLumivexMenuPage>
     button->FindEvent("On Enter")->SetScript("Say(\"Over \" .. this)");
     page->AddObject(std::move(button));
   }
+
+  auto opener = MakeObject<CLumivexxButtonObject>("Open dialog", 20, 300, 160, 32);
+  opener->SetText("Open a dialog", false);
+  opener->SetTheme(5);
+  opener->SetTooltipText("A dialog whose script makes its own controls");
+  opener->FindEvent("On Click")->SetScript("ObjectClicked = true\r\nDialogEx.Show(\"Settings\")");
+  page->AddObject(std::move(opener));
 
   auto text = MakeObject<CLumivexParagraphObject>("About", 200, 70, 250, 210);
   text->m_text = kMenuText;
@@ -403,7 +482,22 @@ int main(int argc, char** argv) {
 
   auto menu = MakeMenuPage(MakePage("Menu", "page objects"));
 
-  for (auto* page : {&welcome, &sunset, &tiles, &landscape, &menu}) writer.m_pages.push_back(std::move(*page));
+  auto forms = MakePage("Forms", "form controls made by its script");
+  forms->m_backgroundType = CLumivexMenuPage::kGradient;
+  forms->m_backgroundColor = RGB(40, 90, 140);
+  forms->m_gradientColor = RGB(20, 40, 70);
+  forms->FindEvent("On Show")->SetScript(forms->GetEventScript("On Show") + kFormsShow);
+
+  for (auto* page : {&welcome, &sunset, &tiles, &landscape, &menu, &forms})
+    writer.m_pages.push_back(std::move(*page));
+
+  auto settings = std::make_unique<CLumivexMenuDialog>();
+  settings->m_name = "Settings";
+  settings->m_title = "Settings";
+  settings->m_width = 300;
+  settings->m_height = 170;
+  settings->FindEvent("On Show")->SetScript(kSettingsShow);
+  writer.m_dialogs.push_back(std::move(settings));
 
   std::string message;
   if (!writer.Write((out / "Lumivex" / "Example.cdd").string(), &message)) {

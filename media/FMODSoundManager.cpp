@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "platform/sound/sound_kit.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 const char* const CFMODSoundManager::kKnownTagNames[15] = {
     "TITLE",       "VERSION", "TRACKNUMBER", "ARTIST",   "PERFORMER", "COPYRIGHT", "LICENSE", "ORGANIZATION",
@@ -35,22 +35,33 @@ struct CFMODSoundManager::EndNotices {
 };
 
 CFMODSoundManager::CFMODSoundManager(lvx::sound::SoundKit* kit, bool soundInitialized)
-    : m_kit(kit), m_initialized(soundInitialized && kit != nullptr), m_endNotices(std::make_shared<EndNotices>()) {
+    : CFMODSoundManager(kit, [soundInitialized] { return soundInitialized; }) {
+  Started();
+}
+
+CFMODSoundManager::CFMODSoundManager(lvx::sound::SoundKit* kit, std::function<bool()> startSound)
+    : m_kit(kit), m_startSound(std::move(startSound)), m_endNotices(std::make_shared<EndNotices>()) {}
+
+CFMODSoundManager::~CFMODSoundManager() {
+  UnloadAll();
+  if (StartedAlready()) m_kit->SetEndHandler(nullptr);
+}
+
+bool CFMODSoundManager::Started() const {
+  if (m_resolved) return m_initialized;
+  m_resolved = true;
+  m_initialized = m_kit != nullptr && m_startSound && m_startSound();
   if (m_initialized) {
     std::weak_ptr<EndNotices> notices = m_endNotices;
     m_kit->SetEndHandler([notices](int channel) {
       if (auto n = notices.lock()) n->OnStreamEnd(channel);
     });
   }
-}
-
-CFMODSoundManager::~CFMODSoundManager() {
-  UnloadAll();
-  if (m_initialized) m_kit->SetEndHandler(nullptr);
+  return m_initialized;
 }
 
 bool CFMODSoundManager::IsValidChannel(int channel, bool allowAll) const {
-  if (!m_initialized) return false;
+  if (!Started()) return false;
   return InRange(channel) || (allowAll && channel == kAllChannels);
 }
 
@@ -60,7 +71,7 @@ void CFMODSoundManager::ApplyVolume(int channel) {
 }
 
 int CFMODSoundManager::Load(int channel, const std::string& file, bool loop) {
-  if (!m_initialized) return kKitFailed;
+  if (!Started()) return kKitFailed;
   if (channel == kAllChannels) return kAllRefused;
   if (!InRange(channel)) return kInvalidChannel;
   SoundChannelInfo& info = m_channels[channel];
@@ -89,7 +100,7 @@ void CFMODSoundManager::UnloadChannel(int channel) {
   if (!info.holder) return;
   ClearEndCallback(channel);
   info.loop = false;
-  if (m_initialized) m_kit->Close(channel);
+  if (StartedAlready()) m_kit->Close(channel);
   info.holder = false;
   info.stream = false;
   info.file.clear();
@@ -100,7 +111,7 @@ void CFMODSoundManager::UnloadAll() {
 }
 
 int CFMODSoundManager::Play(int channel) {
-  if (!m_initialized) return kKitFailed;
+  if (!Started()) return kKitFailed;
   if (!IsValidChannel(channel, true)) return kInvalidChannel;
   if (channel == kAllChannels) {
     for (int c = 0; c < kChannelCount; ++c) {
@@ -134,7 +145,7 @@ int CFMODSoundManager::Play(int channel) {
 }
 
 int CFMODSoundManager::Stop(int channel) {
-  if (!m_initialized) return kKitFailed;
+  if (!Started()) return kKitFailed;
   if (!IsValidChannel(channel, true)) return kInvalidChannel;
   if (channel == kAllChannels) {
     for (int c = 0; c < kChannelCount; ++c)
@@ -148,7 +159,7 @@ int CFMODSoundManager::Stop(int channel) {
 }
 
 int CFMODSoundManager::Pause(int channel, bool pause, bool notify) {
-  if (!m_initialized) return kKitFailed;
+  if (!Started()) return kKitFailed;
   if (!IsValidChannel(channel, true)) return kInvalidChannel;
   if (channel != kAllChannels && !Loaded(channel)) return kNothingLoaded;
   if (!m_kit->SetPaused(channel == kAllChannels ? lvx::sound::kAllKitChannels : channel, pause)) return kKitFailed;
@@ -157,7 +168,7 @@ int CFMODSoundManager::Pause(int channel, bool pause, bool notify) {
 }
 
 int CFMODSoundManager::TogglePlayChannel(int channel) {
-  if (!m_initialized) return kKitFailed;
+  if (!Started()) return kKitFailed;
   if (!m_kit->IsPlaying(channel)) {
     if (!Loaded(channel)) return kDone;
     if (!m_kit->Start(channel)) return kKitFailed;
@@ -179,7 +190,7 @@ int CFMODSoundManager::TogglePlayChannel(int channel) {
 }
 
 int CFMODSoundManager::TogglePlay(int channel) {
-  if (!m_initialized) return kKitFailed;
+  if (!Started()) return kKitFailed;
   if (!IsValidChannel(channel, true)) return kInvalidChannel;
   if (channel != kAllChannels) return TogglePlayChannel(channel);
   for (int c = 0; c < kChannelCount; ++c)
@@ -199,7 +210,7 @@ int CFMODSoundManager::ToggleMute(int channel) {
 }
 
 int CFMODSoundManager::SetVolume(int channel, int volume) {
-  if (!m_initialized) return kKitFailed;
+  if (!Started()) return kKitFailed;
   if (!IsValidChannel(channel, true)) return kInvalidChannel;
   volume = std::clamp(volume, 0, 255);
   if (channel == kAllChannels) {
@@ -214,7 +225,7 @@ int CFMODSoundManager::SetVolume(int channel, int volume) {
 }
 
 int CFMODSoundManager::GetVolume(int channel, int* volume) {
-  if (!m_initialized) return kKitFailed;
+  if (!Started()) return kKitFailed;
   if (channel == kAllChannels) return kAllRefused;
   if (!IsValidChannel(channel, false)) return kInvalidChannel;
   if (!Loaded(channel)) return kNothingLoaded;
@@ -225,14 +236,14 @@ int CFMODSoundManager::GetVolume(int channel, int* volume) {
 }
 
 int CFMODSoundManager::Seek(int channel, int ms) {
-  if (!m_initialized) return kKitFailed;
+  if (!Started()) return kKitFailed;
   if (!IsValidChannel(channel, false)) return kInvalidChannel;
   if (!Loaded(channel)) return kNothingLoaded;
   return m_kit->SetTime(channel, ms) ? kDone : kKitFailed;
 }
 
 int CFMODSoundManager::GetCurrentPos(int channel, int* ms) {
-  if (!m_initialized) return kKitFailed;
+  if (!Started()) return kKitFailed;
   if (channel == kAllChannels) return kAllRefused;
   if (!IsValidChannel(channel, false)) return kInvalidChannel;
   if (!Loaded(channel)) return kNothingLoaded;
@@ -269,7 +280,7 @@ std::string CFMODSoundManager::GetFilename(int channel) const {
 }
 
 int CFMODSoundManager::GetOggTags(int channel, std::vector<COggTag>* tags) {
-  if (!m_initialized) return kKitFailed;
+  if (!Started()) return kKitFailed;
   if (!IsValidChannel(channel, true)) return kInvalidChannel;
   if (channel == kAllChannels) return kAllRefused;
   if (!Loaded(channel)) return kNoStreamForTags;
@@ -301,14 +312,14 @@ int CFMODSoundManager::GetOggTags(int channel, std::vector<COggTag>* tags) {
 }
 
 void CFMODSoundManager::SetEndCallback(int channel) {
-  if (!m_initialized || !Loaded(channel)) return;
+  if (!StartedAlready() || !Loaded(channel)) return;
   m_endNotices->window[channel] = m_mainWindow;
   m_endNotices->channel[channel] = channel;
   m_kit->SetEndNotify(channel, true);
 }
 
 void CFMODSoundManager::ClearEndCallback(int channel) {
-  if (!m_initialized || !InRange(channel)) return;
+  if (!StartedAlready() || !InRange(channel)) return;
   m_endNotices->channel[channel] = -1;
   m_endNotices->window[channel] = 0;
   m_kit->SetEndNotify(channel, false);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/messages.h"
+#include "platform/ui/app/messages.h"
 
 namespace lvx::sound {
 class SoundKit;
@@ -49,6 +49,10 @@ class CFMODSoundManager {
   // `soundInitialized` is whether the kit's output started; it never changes afterwards. Without
   // it (or without a kit) every operation answers as for no sound and touches nothing.
   CFMODSoundManager(lvx::sound::SoundKit* kit, bool soundInitialized);
+  // The same with the output started at the first operation that needs it: `startSound` runs
+  // once then and answers whether sound is there. Made and released without an operation, the
+  // manager never starts it.
+  CFMODSoundManager(lvx::sound::SoundKit* kit, std::function<bool()> startSound);
   ~CFMODSoundManager();
   CFMODSoundManager(const CFMODSoundManager&) = delete;
   CFMODSoundManager& operator=(const CFMODSoundManager&) = delete;
@@ -63,7 +67,7 @@ class CFMODSoundManager {
   // empty channel 0.
   void SetObjectSoundVolumeSource(std::function<int()> source) { m_objectSoundVolume = std::move(source); }
 
-  bool IsSoundInitialized() const { return m_initialized; }
+  bool IsSoundInitialized() const { return Started(); }
   bool IsValidChannel(int channel, bool allowAll) const;
 
   int Load(int channel, const std::string& file, bool loop);
@@ -108,8 +112,14 @@ class CFMODSoundManager {
   // The stored volume on the kit, or silence for a muted channel.
   void ApplyVolume(int channel);
 
+  // Whether sound is there, asked once at the first operation.
+  bool Started() const;
+  bool StartedAlready() const { return m_resolved && m_initialized; }
+
   lvx::sound::SoundKit* m_kit;
-  const bool m_initialized;
+  std::function<bool()> m_startSound;
+  mutable bool m_resolved = false;
+  mutable bool m_initialized = false;
   SoundChannelInfo m_channels[kChannelCount];
   std::shared_ptr<EndNotices> m_endNotices;
   ui::WindowHandle m_mainWindow = 0;

@@ -4,12 +4,12 @@
 #include <chrono>
 #include <new>
 
-#include "classlib/foundation/DIBSMemDC.h"
-#include "classlib/foundation/ISImageEx.h"
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/drawing/DIBSMemDC.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "classlib/services/FileInfo.h"
 #include "platform/image/picture.h"
-#include "platform/ui/dc.h"
+#include "platform/ui/paint/dc.h"
 
 using lvx::base::Rect;
 

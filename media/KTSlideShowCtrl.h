@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
-#include "platform/ui/timer.h"
+#include "platform/ui/app/timer.h"
 
 class CISImageEx;
 class CDIBSMemDC;

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"
 #include "platform/sys/pump.h"
 
 namespace {
 
-// A folder that names no place: empty (it would list the root or the current folder) or holding
-// a zero byte (the file system reads up to it, so every sub-folder's path would name the same
-// folder again and a walk would never end).
-bool NoFolder(const std::string& folder) { return folder.empty() || folder.find('\0') != std::string::npos; }
+// A folder that names no place: empty (it would list the root or the current folder) or one that
+// names no file (holding a zero byte, the file system would read up to it, so every sub-folder's
+// path would name the same folder again and a walk would never end).
+bool NoFolder(const std::string& folder) { return folder.empty() || lvx::base::NamesNoFile(folder); }
 
 std::string FolderPrefix(const std::string& folder) {
   std::string p = lvx::base::StripTrailingSeparators(folder);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "classlib/services/KTFolder.h"
 #include "classlib/services/KTGetFileVersionInfo.h"
 #include "platform/base/path.h"

@@ -63,7 +63,7 @@ bool CKTLUACopyFiles::ValidateSource() {
   if (lvx::base::IsPathSeparator(s.back())) return OnError("Source ends with a slash"), false;
   // "/" is a separator here; the other characters stay refused as on Windows.
   if (HasBadChars(s, "\"<>|")) return OnError("Source contains invalid character"), false;
-  if (s.find('\0') != std::string::npos) return OnError("Source contains invalid character"), false;
+  if (lvx::base::NamesNoFile(s)) return OnError("Source contains invalid character"), false;
   std::string folder(lvx::base::FolderPart(s));
   m_nativeSource = lvx::base::JoinPath(lvx::base::NativePath(folder), lvx::base::NamePart(s));
   if (!lvx::base::HasWildcards(lvx::base::NamePart(s))) m_nativeSource = lvx::base::NativePath(m_nativeSource);
@@ -94,7 +94,7 @@ bool CKTLUACopyFiles::ValidateDestination(bool destinationIsFile) {
   if (d.size() < 2) return OnError("Destination was less than 2 characters"), false;
   if (!lvx::base::HasDriveSpec(d)) return OnError("Destination did not have drive specifier"), false;
   if (HasBadChars(d, "*?<>|")) return OnError("Destination contains invalid character"), false;
-  if (d.find('\0') != std::string::npos) return OnError("Destination contains invalid character"), false;
+  if (lvx::base::NamesNoFile(d)) return OnError("Destination contains invalid character"), false;
   if (lvx::base::HasWildcards(m_source) && destinationIsFile)
     return OnError("Source includes wildcards but destination has a file name at the end"), false;
   return true;

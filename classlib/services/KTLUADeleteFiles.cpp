@@ -1,6 +1,6 @@
 #include "classlib/services/KTLUADeleteFiles.h"
 
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
 #include "platform/sys/pump.h"
@@ -34,7 +34,7 @@ bool CKTLUADeleteFiles::ValidateSource() {
   if (lvx::base::IsPathSeparator(s.back())) return OnError("Source ends with a slash"), false;
   if (!lvx::base::HasDriveSpec(s)) return OnError("Source did not have drive specifier"), false;
   if (s.find_first_of("\"<>|") != std::string::npos) return OnError("Source contains invalid character"), false;
-  if (s.find('\0') != std::string::npos) return OnError("Source contains invalid character"), false;
+  if (lvx::base::NamesNoFile(s)) return OnError("Source contains invalid character"), false;
   std::string folder(lvx::base::FolderPart(s));
   std::string name(lvx::base::NamePart(s));
   m_nativeSource = lvx::base::JoinPath(lvx::base::NativePath(folder), name);

@@ -33,15 +33,27 @@ void* Open(const std::string& name) {
   return nullptr;
 }
 
+std::mutex g_lock;
+std::map<std::string, void*>& Handles() {
+  static auto* handles = new std::map<std::string, void*>;  // null: tried and missing
+  return *handles;
+}
+
 }  // namespace
 
 void* ModuleSymbol(const char* name, const char* symbol) {
-  static std::mutex lock;
-  static auto* handles = new std::map<std::string, void*>;  // null: tried and missing
-  std::lock_guard<std::mutex> guard(lock);
-  auto it = handles->find(name);
-  if (it == handles->end()) it = handles->emplace(name, Open(name)).first;
+  std::lock_guard<std::mutex> guard(g_lock);
+  auto& handles = Handles();
+  auto it = handles.find(name);
+  if (it == handles.end()) it = handles.emplace(name, Open(name)).first;
   return it->second ? dlsym(it->second, symbol) : nullptr;
+}
+
+bool ModuleLoaded(const char* name) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  const auto& handles = Handles();
+  const auto it = handles.find(name);
+  return it != handles.end() && it->second != nullptr;
 }
 
 }  // namespace lvx::base

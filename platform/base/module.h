@@ -1,6 +1,6 @@
 #pragma once
 // Optional modules: shared objects of the runtime's own, built beside it, that carry the
-// libraries only some projects need (metafiles, TIFF, ...). Each is loaded at its first use, so
+// libraries only some projects need (metafiles, TIFF, sound, transfers, ...). Each is loaded at its first use, so
 // that start-up does not pay the dynamic loader for them.
 
 namespace lvx::base {
@@ -9,5 +9,7 @@ namespace lvx::base {
 // executable's folder), loading the module at the first call. Null when the module or the
 // symbol is missing; the failure is remembered.
 void* ModuleSymbol(const char* name, const char* symbol);
+// Whether module `name` is loaded (a release need not load a module that was never used).
+bool ModuleLoaded(const char* name);
 
 }  // namespace lvx::base

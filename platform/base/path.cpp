@@ -159,6 +159,7 @@ char DriveLetterOf(std::string_view path) {
 }
 
 std::string ToNativeForm(std::string_view path) {
+  if (NamesNoFile(path)) return std::string(kNoFilePath);
   std::string out;
   out.reserve(path.size() + 8);
   if (char letter = DriveLetterOf(path)) {
@@ -181,6 +182,7 @@ std::string ToNativeForm(std::string_view path) {
 }
 
 std::string NativePath(std::string_view path) {
+  if (NamesNoFile(path)) return std::string(kNoFilePath);
   std::string native = ToNativeForm(path);
   if (native.empty() || Exists(native)) return native;
   // Walk component by component from the root (or the current folder for a relative path).
@@ -240,7 +242,7 @@ std::string StripTrailingSeparators(std::string_view path) {
 
 std::optional<FileId> GetFileId(const std::string& nativePath) {
   struct stat st;
-  if (::stat(nativePath.c_str(), &st) != 0) return std::nullopt;
+  if (NamesNoFile(nativePath) || ::stat(nativePath.c_str(), &st) != 0) return std::nullopt;
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 

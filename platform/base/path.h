@@ -27,8 +27,21 @@ bool HasDriveSpec(std::string_view path);
 // The letter of a "X:" start, or 0.
 char DriveLetterOf(std::string_view path);
 
+// A path holding a zero byte names no file: no file name can hold one, and cut at it the path
+// would name another file than the one given. Its native form is kNoFilePath, which names
+// nothing and below which nothing exists or can be made (any kind of user, any call: open,
+// create, make a folder, rename, list), so every action refuses it with its own "not found" or
+// "cannot create" result.
+inline constexpr std::string_view kNoFilePath = "/dev/null/no-file";
+// True for such a path and for kNoFilePath (and what is joined below it), so that a check made
+// after the path was resolved refuses it as one made before.
+inline bool NamesNoFile(std::string_view path) {
+  return path.find('\0') != std::string_view::npos || path.starts_with(kNoFilePath);
+}
+
 // Windows or native form to native form, without touching the file system: separators become
 // "/", runs of separators collapse, a drive start is replaced by its root. "." and ".." stay.
+// A path that names no file gives kNoFilePath.
 std::string ToNativeForm(std::string_view path);
 
 // ToNativeForm, then the file-system lookup: the exact path when it exists, otherwise each
@@ -51,7 +64,8 @@ struct FileId {
   std::uint64_t inode = 0;
   friend bool operator==(const FileId&, const FileId&) = default;
 };
-// Identity of what the path names, following symbolic links; nothing when it does not exist.
+// Identity of what the path names, following symbolic links; nothing when it does not exist
+// (or names no file).
 std::optional<FileId> GetFileId(const std::string& nativePath);
 // The same file: both exist and have the same device and inode.
 bool IsSameFile(const std::string& a, const std::string& b);

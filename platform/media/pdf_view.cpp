@@ -10,9 +10,9 @@
 #include "platform/base/path.h"
 #include "platform/media/pdf_module.h"
 #include "platform/media/print_pages.h"
-#include "platform/ui/print.h"
 #include "platform/ui/qt/control_support.h"
 #include "platform/ui/qt/internal.h"
+#include "platform/ui/shell/print.h"
 
 namespace lvx::media {
 namespace {

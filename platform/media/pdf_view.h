@@ -24,7 +24,7 @@
 
 #include "platform/base/types.h"
 #include "platform/image/bitmap.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace lvx::media {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ui/print.h"
+#include "platform/ui/shell/print.h"
 
 namespace lvx::media {
 

@@ -21,11 +21,11 @@
 #include "platform/media/pdf_module.h"
 #include "platform/media/print_pages.h"
 #include "platform/media/web_module.h"
-#include "platform/ui/print.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/prompt_dialogs.h"
 #include "platform/ui/qt/control_support.h"
 #include "platform/ui/qt/internal.h"
+#include "platform/ui/shell/print.h"
+#include "platform/ui/shell/prompt.h"
+#include "platform/ui/shell/prompt_dialogs.h"
 
 // Qt GUI's setter of the graphics context every other one shares with, which the application
 // object makes itself only when the attribute was set before it (exported by Qt GUI, declared in

@@ -29,7 +29,7 @@
 #include <string>
 
 #include "platform/base/types.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace lvx::media {
 

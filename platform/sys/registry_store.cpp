@@ -1,14 +1,16 @@
 #include "platform/sys/registry_store.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "platform/base/module.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"
+#include "platform/sys/registry_module.h"
 
 namespace lvx::sys {
 
@@ -42,6 +44,15 @@ void MakeFolders(const std::string& folder) {
   ::mkdir(folder.c_str(), 0700);
 }
 
+// SQLite, in its module; null when the module is missing (every store then fails to open).
+const SqliteCalls* Sql() {
+  static const SqliteCalls* const calls = [] {
+    const auto get = reinterpret_cast<SqliteCallsFn>(base::ModuleSymbol(kRegistryModule, kRegistryEntry));
+    return get ? get() : nullptr;
+  }();
+  return calls;
+}
+
 std::mutex g_defaultLock;
 std::string g_defaultPath;  // the setting
 std::unique_ptr<RegistryStore> g_default;
@@ -50,34 +61,36 @@ std::unique_ptr<RegistryStore> g_default;
 class Stmt {
  public:
   Stmt(sqlite3* db, const char* sql) {
-    if (db) sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
+    if (db) Sql()->prepare_v2(db, sql, -1, &m_stmt, nullptr);
   }
-  ~Stmt() { sqlite3_finalize(m_stmt); }
+  ~Stmt() {
+    if (m_stmt) Sql()->finalize(m_stmt);
+  }
   explicit operator bool() const { return m_stmt != nullptr; }
   Stmt& Bind(int i, int v) {
-    sqlite3_bind_int(m_stmt, i, v);
+    Sql()->bind_int(m_stmt, i, v);
     return *this;
   }
   Stmt& Bind(int i, const std::string& v) {
-    sqlite3_bind_text(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    Sql()->bind_text(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
   }
   Stmt& BindBlob(int i, const std::vector<std::uint8_t>& v) {
     // A zero-length blob must still be a blob, not NULL.
-    sqlite3_bind_blob(m_stmt, i, v.empty() ? "" : static_cast<const void*>(v.data()),
+    Sql()->bind_blob(m_stmt, i, v.empty() ? "" : static_cast<const void*>(v.data()),
                       static_cast<int>(v.size()), SQLITE_TRANSIENT);
     return *this;
   }
-  int Step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
+  int Step() { return m_stmt ? Sql()->step(m_stmt) : SQLITE_ERROR; }
   bool Run() { return Step() == SQLITE_DONE; }
   std::string Text(int col) {
-    auto p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, col))) : std::string();
+    auto p = reinterpret_cast<const char*>(Sql()->column_text(m_stmt, col));
+    return p ? std::string(p, static_cast<std::size_t>(Sql()->column_bytes(m_stmt, col))) : std::string();
   }
-  int Int(int col) { return sqlite3_column_int(m_stmt, col); }
+  int Int(int col) { return Sql()->column_int(m_stmt, col); }
   std::vector<std::uint8_t> Blob(int col) {
-    auto p = static_cast<const std::uint8_t*>(sqlite3_column_blob(m_stmt, col));
-    int n = sqlite3_column_bytes(m_stmt, col);
+    auto p = static_cast<const std::uint8_t*>(Sql()->column_blob(m_stmt, col));
+    int n = Sql()->column_bytes(m_stmt, col);
     return p ? std::vector<std::uint8_t>(p, p + n) : std::vector<std::uint8_t>();
   }
 
@@ -94,10 +107,17 @@ struct RegistryStore::Impl {
   std::recursive_mutex lock;
 
   ~Impl() {
-    if (db) sqlite3_close(db);
+    if (db) Sql()->close(db);
   }
 
-  bool Exec(const char* sql) { return db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  // A store whose file does not exist yet has nothing to read; its file is made (and SQLite
+  // loaded) at the first write.
+  bool Missing(const std::string& path) const {
+    struct stat st;
+    return !tried && ::stat(path.c_str(), &st) != 0 && errno == ENOENT;
+  }
+
+  bool Exec(const char* sql) { return db && Sql()->exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
   bool EnsureKey(int root, const std::string& key) {
     std::string prefix;
@@ -127,15 +147,16 @@ bool RegistryStore::IsOpen() {
   std::lock_guard g(m_impl->lock);
   if (m_impl->tried) return m_impl->db != nullptr;
   m_impl->tried = true;
+  if (!Sql()) return false;
   MakeFolders(std::string(base::FolderPart(m_path)));
-  if (sqlite3_open_v2(m_path.c_str(), &m_impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+  if (Sql()->open_v2(m_path.c_str(), &m_impl->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
-    sqlite3_close(m_impl->db);
+    Sql()->close(m_impl->db);
     m_impl->db = nullptr;
     return false;
   }
   ::chmod(m_path.c_str(), 0600);
-  sqlite3_busy_timeout(m_impl->db, 5000);
+  Sql()->busy_timeout(m_impl->db, 5000);
   m_impl->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
   bool ok = m_impl->Exec(
       "CREATE TABLE IF NOT EXISTS keys(root INTEGER NOT NULL, path TEXT NOT NULL, folded TEXT NOT NULL,"
@@ -144,13 +165,19 @@ bool RegistryStore::IsOpen() {
       " key TEXT NOT NULL, name TEXT NOT NULL, folded TEXT NOT NULL, type INTEGER NOT NULL,"
       " data BLOB NOT NULL, UNIQUE(root, key, folded));");
   if (!ok) {
-    sqlite3_close(m_impl->db);
+    Sql()->close(m_impl->db);
     m_impl->db = nullptr;
   }
   return ok;
 }
 
+bool RegistryStore::ReadsNothing() {
+  std::lock_guard g(m_impl->lock);
+  return m_impl->Missing(m_path);
+}
+
 bool RegistryStore::KeyExists(int root, std::string_view key) {
+  if (!NormalKey(key).empty() && ReadsNothing()) return false;
   if (!IsOpen()) return false;
   std::lock_guard g(m_impl->lock);
   return m_impl->Exists(NormalRoot(root), NormalKey(key));
@@ -190,7 +217,7 @@ bool RegistryStore::DeleteKey(int root, std::string_view key) {
 
 std::vector<std::string> RegistryStore::GetSubKeyNames(int root, std::string_view key) {
   std::vector<std::string> names;
-  if (!IsOpen()) return names;
+  if (ReadsNothing() || !IsOpen()) return names;
   std::lock_guard g(m_impl->lock);
   std::string k = NormalKey(key);
   std::string prefix = k.empty() ? std::string() : Fold(k) + "\\";
@@ -204,7 +231,7 @@ std::vector<std::string> RegistryStore::GetSubKeyNames(int root, std::string_vie
 
 std::vector<std::string> RegistryStore::GetValueNames(int root, std::string_view key) {
   std::vector<std::string> names;
-  if (!IsOpen()) return names;
+  if (ReadsNothing() || !IsOpen()) return names;
   std::lock_guard g(m_impl->lock);
   Stmt s(m_impl->db, "SELECT name FROM vals WHERE root = ? AND key = ? ORDER BY id");
   s.Bind(1, NormalRoot(root)).Bind(2, Fold(NormalKey(key)));
@@ -213,7 +240,7 @@ std::vector<std::string> RegistryStore::GetValueNames(int root, std::string_view
 }
 
 std::optional<RegistryValue> RegistryStore::GetValue(int root, std::string_view key, std::string_view name) {
-  if (!IsOpen()) return std::nullopt;
+  if (ReadsNothing() || !IsOpen()) return std::nullopt;
   std::lock_guard g(m_impl->lock);
   Stmt s(m_impl->db, "SELECT type, data FROM vals WHERE root = ? AND key = ? AND folded = ?");
   s.Bind(1, NormalRoot(root)).Bind(2, Fold(NormalKey(key))).Bind(3, Fold(name));
@@ -246,7 +273,7 @@ bool RegistryStore::DeleteValue(int root, std::string_view key, std::string_view
   if (!Begin()) return false;
   Stmt s(m_impl->db, "DELETE FROM vals WHERE root = ? AND key = ? AND folded = ?");
   bool ok = s.Bind(1, NormalRoot(root)).Bind(2, Fold(NormalKey(key))).Bind(3, Fold(name)).Run() &&
-            sqlite3_changes(m_impl->db) > 0;
+            Sql()->changes(m_impl->db) > 0;
   if (!ok) {
     Rollback();
     return false;

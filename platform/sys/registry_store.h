@@ -43,7 +43,8 @@ struct RegistryValue {
 
 class RegistryStore {
  public:
-  // A store over the given file (created on first use, with its folder).
+  // A store over the given file (created, with its folder, at the first write; reads of a store
+  // whose file does not exist answer as an empty store).
   explicit RegistryStore(std::string path);
   ~RegistryStore();
   RegistryStore(const RegistryStore&) = delete;
@@ -76,6 +77,9 @@ class RegistryStore {
   void Rollback();
 
  private:
+  // True when the store's file does not exist yet: reads answer "nothing" without opening it.
+  bool ReadsNothing();
+
   struct Impl;
   std::string m_path;
   std::unique_ptr<Impl> m_impl;

@@ -270,7 +270,9 @@ int AddToArchive(const AddRequest& request, const ProgressFn& progress) {
   // a temporary file beside it and renames it over the archive only when all is written.
   int ze = 0;
   zip_t* za = zip_open(request.archivePath.c_str(), ZIP_CREATE, &ze);
-  if (!za) return detail::ZipCodeFromLibzip(ze);
+  // An archive that does not exist and cannot be opened could not be made there (its folder
+  // is a file, or the path names no file), not read.
+  if (!za) return ze == ZIP_ER_READ && !archiveId ? kZipCreateFailed : detail::ZipCodeFromLibzip(ze);
   OpState op;
   op.progress = &progress;
   const int level = std::clamp(request.level, 0, 9);

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "classlib/services/KTRegistry.h"
-#include "core/MainFrame.h"
-#include "core/RuntimeApp.h"
-#include "core/RuntimeDoc.h"
+#include "core/frame/MainFrame.h"
+#include "core/app/RuntimeApp.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
@@ -41,19 +41,35 @@ int ProtectedCallCode(int status) {
   return status;
 }
 
-// Calls the script global `function`(argument) in protected mode, no results, errors dropped.
-int CallGlobalWithPath(lua_State* L, const char* function, const std::string& argument) {
+// Calls the script global `function`(argument) in protected mode, no results, errors dropped
+// (their text kept in `error` when asked for).
+int CallGlobalWithPath(lua_State* L, const char* function, const std::string& argument,
+                       std::string* error = nullptr) {
   if (lua_getglobal(L, function) != LUA_TFUNCTION) {
     lua_pop(L, 1);
     return kLuaFunctionMissing;
   }
   lua_pushlstring(L, argument.data(), argument.size());
   const int status = CallScriptProtected(L, 1, 0);
-  if (status != LUA_OK) lua_pop(L, 1);  // the error value
+  if (status != LUA_OK) {
+    if (error != nullptr) {
+      size_t length = 0;
+      const char* text = lua_tolstring(L, -1, &length);
+      if (text != nullptr) error->assign(text, length);
+    }
+    lua_pop(L, 1);  // the error value
+  }
   return ProtectedCallCode(status);
 }
 
-int RequireScriptModule(lua_State* L, const std::string& module) { return CallGlobalWithPath(L, "require", module); }
+// "require"(module); `notFound` tells whether it failed because no searcher found the module.
+int RequireScriptModule(lua_State* L, const std::string& module, bool* notFound = nullptr) {
+  std::string error;
+  const int code = CallGlobalWithPath(L, "require", module, &error);
+  if (notFound != nullptr)
+    *notFound = code == kLuaRuntimeError && error.starts_with("module '" + module + "' not found:");
+  return code;
+}
 
 [[noreturn]] void EndScriptQuietly(lua_State* L) {
   lua_pushliteral(L, "__NOREPORT__");
@@ -194,16 +210,18 @@ int Application_RunScriptFile(lua_State* L) {
   return 0;
 }
 
-// "Application.LoadScript"(file): loaded as a module by the script's own "require"; when that
-// fails at run time the path is tried again without its extension.
+// "Application.LoadScript"(file): loaded as a module by the script's own "require" (a second
+// call is served by its cache); when "require" finds no module of that name the path is tried
+// again without its extension. A module that ran and failed is not run a second time.
 int Application_LoadScript(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string path = FindScriptFile(L, LuaCheckString(L, 1));
   int code = kScriptFileNotFound;
   if (!path.empty()) {
-    code = RequireScriptModule(L, path);
-    if (code == kLuaRuntimeError) {
+    bool notFound = false;
+    code = RequireScriptModule(L, path, &notFound);
+    if (notFound) {
       const std::string_view name = lvx::base::NamePart(path);
       const size_t dot = name.rfind('.');
       const std::string bare = dot == std::string_view::npos ? path : path.substr(0, path.size() - (name.size() - dot));
@@ -219,7 +237,8 @@ int Application_LoadScript(lua_State* L) {
 int Application_SetRedraw(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 0);
-  const bool on = LuaOptBoolean(L, 1, true);
+  // A nil passed counts as given: only a boolean turns the switch.
+  const bool on = lua_gettop(L) >= 1 ? LuaCheckBoolean(L, 1) : true;
   if (CRuntimeDoc* doc = LibraryDocument(L)) {
     doc->SetRedrawEnabled(on);
     IRuntimeWindows* windows = doc->GetWindows();

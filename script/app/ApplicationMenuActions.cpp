@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "core/KTMenuManager.h"
-#include "core/MainFrame.h"
-#include "core/RuntimeDoc.h"
+#include "core/menus/KTMenuManager.h"
+#include "core/frame/MainFrame.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "platform/sys/files.h"
 #include "platform/lua/lua.h"
-#include "platform/ui/menu.h"
+#include "platform/ui/shell/menu.h"
 #include "script/LibraryServices.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/KTStringList.h"
-#include "core/LumivexMenuDialog.h"
-#include "core/RuntimeDoc.h"
+#include "classlib/foundation/text/KTStringList.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "script/LibraryServices.h"
 #include "script/app/ContainerOperations.h"

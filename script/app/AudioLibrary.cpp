@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "media/FMODSoundManager.h"
 #include "script/LibraryServices.h"

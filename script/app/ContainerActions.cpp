@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/LumivexMenuPage.h"
-#include "core/RuntimeDoc.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 #include "script/LibraryServices.h"
 #include "script/app/ContainerOperations.h"
 

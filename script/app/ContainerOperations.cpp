@@ -1,18 +1,18 @@
 #include "script/app/ContainerOperations.h"
 
-#include "core/LumivexMenuDialog.h"
-#include "core/LumivexMenuPage.h"
-#include "core/RuntimeDoc.h"
+#include <algorithm>
+
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ObjectKind.h"
-#include "objects/ObjectRoles.h"
-#include "platform/ui/application.h"
-#include "platform/ui/window.h"
+#include "objects/base/ObjectKind.h"
+#include "objects/base/ObjectRoles.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/shell/tooltip.h"
+#include "platform/ui/windows/window.h"
 
 namespace {
-// Kinds scripts may create ("CreateObject"); the plug-in kind and others are refused.
-constexpr int kFirstCreatableKind = 0;
-constexpr int kLastCreatableKind = 20;
 constexpr int kResultNoRadioCheckedOnPage = 1302;
 constexpr int kResultNoRadioCheckedInDialog = 5002;
 
@@ -62,24 +62,34 @@ int DeleteContainerObject(CLumivexMenuPage& container, const std::string& name, 
 }
 
 int CreateContainerObject(lua_State* L, CLumivexMenuPage& container, const std::string& name, int kind,
-                          bool redraw, ui::Window* window, lvx::base::Point offset) {
+                          const ObjectFactoryPlace& place) {
   if (L == nullptr) return kResultSuccess;
-  for (const CLumivexBaseObject* object : container.GetObjectSnapshot())
-    if (object->GetName() == name) return kResultNameTaken;
-  if (kind < kFirstCreatableKind || kind > kLastCreatableKind) return kResultBadObjectKind;
+  const std::size_t count = container.GetObjectCount();
+  for (std::size_t i = 0; i < count; ++i)
+    if (container.GetObjectAt(i)->GetName() == name) return kResultNameTaken;
   const ObjectKind* description = FindObjectKind(kind);
-  std::unique_ptr<CLumivexBaseObject> object =
-      description && description->create ? description->create() : std::unique_ptr<CLumivexBaseObject>();
+  if (description == nullptr || !description->scriptCreatable) return kResultBadObjectKind;
+  if (description->create == nullptr || description->readProperties == nullptr) return kResultCannotCreate;
+  std::unique_ptr<CLumivexBaseObject> object = description->create();
   if (object == nullptr) return kResultCannotCreate;
   object->SetName(name);
-  if (description->readProperties != nullptr) {
-    const int code = description->readProperties(*object, L, 3, offset);
-    if (code != kResultSuccess) return code;
-  }
+  const int code = description->readProperties(*object, L, 3, place.offset);
+  if (code != kResultSuccess) return code;
   CLumivexBaseObject* added = container.AddObject(std::move(object));
-  if (redraw && window != nullptr && window->IsWindow()) {
-    const lvx::base::Rect rect = added->GetRect();
-    window->RedrawNow(&rect);
+  // The layout reference for anchored resizing, taken once the object knows its host.
+  added->CaptureLayout();
+  const lvx::base::Rect rect = added->GetRect();
+  if (place.tooltips != nullptr) {
+    // The next number after those the window gave its objects; the text comes on demand.
+    int last = 0;
+    for (std::size_t i = 0; i < container.GetObjectCount(); ++i)
+      last = std::max(last, container.GetObjectAt(i)->GetToolId());
+    place.tooltips->AddTool(last + 1, rect);
+    added->SetToolId(last + 1);
+  }
+  if (place.redraw && place.window != nullptr && place.window->IsWindow()) {
+    if (description->Has(kRoleFactoryRedrawsFirst)) place.window->RedrawNow(&rect);
+    place.window->RedrawNow(&rect);
   }
   return kResultSuccess;
 }

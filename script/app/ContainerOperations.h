@@ -13,11 +13,12 @@ class CLumivexBaseObject;
 class CLumivexMenuPage;
 class CRuntimeDoc;
 namespace ui {
+class ToolTip;
 class Window;
 }
 
 constexpr int kResultNameTaken = 1120;       // the container already holds an object of that name
-constexpr int kResultBadObjectKind = 1123;   // "CreateObject" with a kind outside 0..20
+constexpr int kResultBadObjectKind = 1123;   // "CreateObject" with a kind scripts may not name
 constexpr int kResultCannotCreate = 1126;    // the object could not be made
 constexpr int kResultEventNotFound = 1128;  // the object has no event of that name
 constexpr int kResultBadZOrderMode = 1130;  // a z-order mode outside 0..5
@@ -35,14 +36,24 @@ int ClickContainerObject(CRuntimeDoc& doc, CLumivexMenuPage& container, const st
 // returns. Its rectangle is then redrawn on the window when there is one. 1100 when there is no
 // such object.
 int DeleteContainerObject(CLumivexMenuPage& container, const std::string& name, ui::Window* window);
+// Where the object factory puts a new object: the redraw switch to follow, the window that
+// shows the container (redrawn, and owner of the tooltip control), and the scroll offset that
+// kinds reading "X" and "Y" by fixed look-up add.
+struct ObjectFactoryPlace {
+  bool redraw = false;
+  ui::Window* window = nullptr;
+  ui::ToolTip* tooltips = nullptr;
+  lvx::base::Point offset;
+};
 // The object factory of "Page.CreateObject" and "DialogEx.CreateObject": a new object of the
-// kind named `name`, read from the properties table at stack index 3 by the kind's description
-// (ObjectKind::create, readProperties; `offset` goes to the reading), appended to the container
-// and, with `redraw`, its rectangle redrawn on the window. 1120 for a name the container holds
-// (any kind; exact), 1123 for a kind outside 0..20, 1126 for a kind that cannot be made, or the
-// reading's code (the object is then thrown away).
+// kind, named `name`, read from the properties table at stack index 3 by the kind's
+// description (ObjectKind::create, readProperties), appended to the container, given the next
+// tooltip number and, with the redraw switch on, drawn. 1120 for a name the container holds
+// (any kind; exact), 1123 for a kind scripts may not name, 1126 for a kind the runtime cannot
+// make yet, or the reading's code (the object is then thrown away). The table is read without
+// running any script.
 int CreateContainerObject(lua_State* L, CLumivexMenuPage& container, const std::string& name, int kind,
-                          bool redraw, ui::Window* window, lvx::base::Point offset);
+                          const ObjectFactoryPlace& place);
 // The plug-in object (IPluginObjectRole) whose instance has the handle, in the innermost open dialog, else
 // on the current page; its container through `where`. Null when there is none.
 CLumivexBaseObject* FindPluginObjectOnCurrent(const CRuntimeDoc& doc, std::uint64_t handle,

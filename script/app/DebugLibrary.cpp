@@ -1,6 +1,6 @@
 // The "Debug" library: trace mode, the Debug window and its log, error texts in the runtime's
 // form. No action touches the last-error code.
-#include "core/MainFrame.h"
+#include "core/frame/MainFrame.h"
 #include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
 #include "script/LibraryServices.h"

@@ -6,16 +6,16 @@
 #include <optional>
 #include <string>
 
-#include "core/LVXPrint.h"
-#include "core/LumivexMenuDialog.h"
-#include "core/MainFrame.h"
-#include "core/PageDialog.h"
-#include "core/PageDialogWnd.h"
-#include "core/PageDialogWndStack.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeMessages.h"
+#include "core/view/LVXPrint.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/frame/MainFrame.h"
+#include "core/dialogs/PageDialog.h"
+#include "core/dialogs/PageDialogWnd.h"
+#include "core/dialogs/PageDialogWndStack.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/document/RuntimeMessages.h"
 #include "engine/ScriptConventions.h"
-#include "platform/ui/prompt.h"
+#include "platform/ui/shell/prompt.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ContainerActions.h"
@@ -230,8 +230,8 @@ int DialogEx_CreateObject(lua_State* L) {
     SetScriptLastError(L, kNoDialogOpen);
     return 0;
   }
-  SetScriptLastError(L, CreateContainerObject(L, *dialog, name, kind, dialog->IsRedrawEnabled(), window,
-                                              lvx::base::Point{0, 0}));
+  const ObjectFactoryPlace place{dialog->IsRedrawEnabled(), window, window->GetToolTip(), lvx::base::Point{0, 0}};
+  SetScriptLastError(L, CreateContainerObject(L, *dialog, name, kind, place));
   return 0;
 }
 

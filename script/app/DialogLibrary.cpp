@@ -2,24 +2,26 @@
 // until its window has closed. The message box and the prompt dialogs (file and folder
 // choosers, input boxes, the combo-box prompt, the page search and the timed message) go
 // through the prompt service of the window layer, so an unattended run answers their default
-// buttons; the picture splash waits in its own window; the movie and video splashes answer as
-// they do without a player for their media.
+// buttons; the picture splash waits in its own window, the video splash in the intro window; the
+// Flash splash answers as it does without a player for its movies.
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "core/LumivexMenuPage.h"
-#include "core/MainFrame.h"
-#include "core/PageDialog.h"
-#include "core/PageDialogWndStack.h"
-#include "core/RuntimeDoc.h"
-#include "core/SplashImageWnd.h"
+#include "objects/base/ObjectKinds.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "core/frame/MainFrame.h"
+#include "core/dialogs/PageDialog.h"
+#include "core/dialogs/PageDialogWndStack.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/frame/IntroVideoWnd.h"
+#include "core/frame/SplashImageWnd.h"
 #include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/prompt_dialogs.h"
+#include "platform/ui/shell/prompt.h"
+#include "platform/ui/shell/prompt_dialogs.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ApplicationPageActions.h"
@@ -29,6 +31,7 @@ namespace {
 constexpr int kMessageBoxFailed = 1106;
 constexpr int kMediaNotReadable = 1110;
 constexpr int kSplashImageWindowFailed = 2702;
+constexpr int kSplashVideoWindowFailed = 2703;
 constexpr int kNoDocument = 9999;
 // What the text prompts answer when the user cancels.
 constexpr const char* kCancel = "CANCEL";
@@ -363,13 +366,59 @@ int Dialog_SplashFlash(lua_State* L) {
   return 0;
 }
 
-// "Dialog.SplashVideo"(file, [seconds], [skippable]): a video that cannot be played is refused
-// before anything shows (a splash waiting for a video that never ends would never return);
-// without a video player no file plays: 1110.
+// "Dialog.SplashVideo"(file, [seconds = 0], [skippable = false]): the video at its own size in
+// a bordered popup centred on the screen until it ends, the whole seconds exceed the limit (when
+// above 0) or a click or key skips it. A file that does not play is refused before anything shows
+// (1110): a splash waiting for a video that never ends would never return.
 int Dialog_SplashVideo(lua_State* L) {
   ResetScriptLastError(L);
-  ReadSplashArguments(L, 1);
-  SetScriptLastError(L, kMediaNotReadable);
+  CheckArgCount(L, 1);
+  const std::string file = ResolvePath(L, LuaCheckString(L, 1));
+  const double seconds = ArgGiven(L, 2) ? LuaGetDuration(L, 2) : 0;
+  const bool skippable = ArgGiven(L, 3) ? LuaCheckBoolean(L, 3) : false;
+  CRuntimeDoc* doc = LibraryDocument(L);
+  int width = 0, height = 0;
+  const bool readable = doc ? doc->GetVideoSize(file, &width, &height, false) == 1
+                            : ProbeVideoSize(file, &width, &height);
+  if (!readable) {
+    SetScriptLastError(L, kMediaNotReadable);
+    return 0;
+  }
+  int code = kResultSuccess;
+  {
+    CIntroVideoWnd splash;
+    splash.m_mediaType = 0;
+    splash.m_mediaFile = file;
+    splash.m_defaultWidth = splash.m_windowWidth = width;
+    splash.m_defaultHeight = splash.m_windowHeight = height;
+    splash.m_backgroundColor = RGB(0, 0, 0);
+    splash.m_skippable = skippable;
+    splash.m_windowSizeMode = 1;
+    splash.m_mediaScale = 3;
+    splash.m_enabled = true;
+    splash.m_bordered = true;
+    splash.m_caption = false;
+    // A limit beyond any int is no limit: the splash then lasts as long as its video.
+    splash.m_timeLimitOn = seconds > 0 && seconds < 2147483647.0;
+    splash.m_timeLimit = splash.m_timeLimitOn ? static_cast<int>(seconds) : 0;
+    splash.m_now = GetScriptServices(L).steadyNow;
+    if (doc) splash.m_videoIds = doc->GetControlIdPools().ForKind(kKindVideo);
+    splash.m_videoSize = [](const std::string& f, int* w, int* h) { return ProbeVideoSize(f, w, h); };
+    const lvx::base::Rect screen = ui::Window::GetScreenRect();
+    const int left = screen.Width() / 2 - width / 2, top = screen.Height() / 2 - height / 2;
+    if (splash.Create(lvx::base::Rect{left, top, left + width, top + height})) {
+      splash.SetWindowText(doc ? doc->GetProjectInfo().m_title : std::string());
+      ui::Window* owner = DialogOwner(L);
+      const bool ownerWasEnabled = owner && owner->IsWindow() && owner->IsWindowEnabled();
+      if (ownerWasEnabled) owner->EnableWindow(false);
+      const CIntroVideoWnd::End end = splash.Run();
+      if (ownerWasEnabled && owner->IsWindow()) owner->EnableWindow(true);
+      if (end == CIntroVideoWnd::End::kFailed) code = kMediaNotReadable;
+    } else {
+      code = kSplashVideoWindowFailed;
+    }
+  }
+  SetScriptLastError(L, code);
   return 0;
 }
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "core/LVXPrint.h"
-#include "core/LumivexMenuDialog.h"
-#include "core/MainFrame.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeMessages.h"
-#include "core/RuntimeView.h"
+#include "core/view/LVXPrint.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/frame/MainFrame.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/document/RuntimeMessages.h"
+#include "core/view/RuntimeView.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ObjectRoles.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/window.h"
+#include "objects/base/ObjectRoles.h"
+#include "platform/ui/shell/prompt.h"
+#include "platform/ui/windows/window.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ContainerActions.h"
@@ -330,8 +330,8 @@ int Page_CreateObject(lua_State* L) {
     SetScriptLastError(L, kNoCurrentPage);
     return 0;
   }
-  SetScriptLastError(L, CreateContainerObject(L, *page, name, kind, doc->IsRedrawEnabledFlag(), view,
-                                              view->GetPageOffset()));
+  const ObjectFactoryPlace place{doc->IsRedrawEnabledFlag(), view, view->GetToolTip(), view->GetPageOffset()};
+  SetScriptLastError(L, CreateContainerObject(L, *page, name, kind, place));
   return 0;
 }
 

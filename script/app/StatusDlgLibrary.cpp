@@ -2,8 +2,8 @@
 // folder, zip and transfer actions call these functions by name through the "StatusDlg" table,
 // so a script that replaces one redirects their progress too.
 
-#include "core/KTLUAStatusDlg.h"
-#include "core/RuntimeDoc.h"
+#include "core/frame/KTLUAStatusDlg.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/ISImageEx.h"
-#include "classlib/foundation/ShapedWindowRgn.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
+#include "classlib/foundation/drawing/ShapedWindowRgn.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
 #include "platform/sys/system_facts.h"
-#include "platform/ui/region.h"
-#include "platform/ui/window.h"
-#include "platform/ui/x11_windows.h"
+#include "platform/ui/paint/region.h"
+#include "platform/ui/windows/window.h"
+#include "platform/ui/app/x11_windows.h"
 #include "script/ScriptLibraries.h"
 
 namespace {
@@ -182,7 +182,8 @@ int Window_SetPos(lua_State* L) {
   const int x = LuaGetInt(L, 2), y = LuaGetInt(L, 3);
   if (t.Valid()) {
     lvx::base::Rect r = MoveRect(t);
-    Move(t, {x, y, x + (r.right - r.left), y + (r.bottom - r.top)});
+    r.MoveToXY(x, y);
+    Move(t, r);
   }
   SetScriptLastError(L, t.Valid() ? kResultSuccess : kNotAWindow);
   return 0;
@@ -194,8 +195,8 @@ int Window_SetSize(lua_State* L) {
   Target t = TargetOf(L, 1);
   const int width = LuaGetInt(L, 2), height = LuaGetInt(L, 3);
   if (t.Valid()) {
-    lvx::base::Rect r = MoveRect(t);
-    Move(t, {r.left, r.top, r.left + width, r.top + height});
+    const lvx::base::Rect r = MoveRect(t);
+    Move(t, lvx::base::MakeRectWH(r.left, r.top, width, height));
   }
   SetScriptLastError(L, t.Valid() ? kResultSuccess : kNotAWindow);
   return 0;

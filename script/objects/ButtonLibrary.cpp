@@ -2,20 +2,23 @@
 // image buttons.
 #include <array>
 
-#include "core/RuntimeDoc.h"
-#include "objects/ButtonObject.h"
-#include "objects/ObjectKinds.h"
+#include "core/document/RuntimeDoc.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
+int ReadNewButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kButtonLibrary = {
-    .name = "Button",
     .kind = kKindButton,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
     .sounds = KindSoundFields<CLumivexButtonObject>,
+    .readNew = ReadNewButton,
 };
 
 CLumivexButtonObject* FindButton(lua_State* L, const std::string& name) {
@@ -139,6 +142,48 @@ int Button_SetProperties(lua_State* L) {
     // The button file is read again in every case: a changed path, font or caption shows at once.
     b.LoadButtonFile();
   });
+}
+
+// The factory's walk: the keys above less the margins, the toggle state once the style is known,
+// then the look that the enabled flag gives.
+int ReadNewButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& b = static_cast<CLumivexButtonObject&>(object);
+  CNewObjectReader reader(L, kButtonLibrary, object, table, offset);
+  const IntPropertyKey ints[] = {{"XOffset", &b.m_xOffset},
+                                 {"YOffset", &b.m_yOffset},
+                                 {"Alignment", &b.m_alignment, 0, 2},
+                                 {"Style", &b.m_style, 0, 1}};
+  bool toggleGiven = false, fontChanged = false;
+  int toggleState = 0;
+  reader.Walk([&](const std::string& key, int index) {
+    if (key == "ButtonFile") return ReadPropertyString(L, index, b.m_buttonFile), true;
+    if (key == "Text") return ReadPropertyString(L, index, b.m_text), true;
+    if (key == "ToggleState") {
+      if (ReadPropertyNumber(L, index, toggleState)) toggleGiven = true;
+      return true;
+    }
+    return ApplyFontKey(L, key, index, b.m_font, fontChanged) || ApplyIntKey(L, key, index, ints) ||
+           ApplyColourKey(L, key, index, LookColourKeys(b));
+  });
+  if (toggleGiven && b.m_style == 1) SetToggleState(b, toggleState);
+  const bool enabled = b.IsEnabled();
+  switch (b.GetVisualState()) {
+    case kVisualNormal:
+    case kVisualDisabled:
+      b.SetVisualState(enabled ? kVisualNormal : kVisualDisabled);
+      break;
+    case kVisualDown:
+    case kVisualDownHighlight:
+      if (!enabled) b.SetVisualState(kVisualDownDisabled);
+      break;
+    case kVisualDownDisabled:
+      if (enabled) b.SetVisualState(kVisualDown);
+      break;
+    default:
+      break;
+  }
+  reader.Finish();
+  return kResultSuccess;
 }
 
 const luaL_Reg kButtonActions[] = {

@@ -2,20 +2,23 @@
 // The state lives in the window while there is one, in the object otherwise; every script change
 // writes both.
 
-#include "objects/CheckBoxObject.h"
-#include "objects/ObjectKinds.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/CheckControlActions.h"
+#include "script/objects/NewObjectReader.h"
 
 namespace {
 
+int ReadNewCheckBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kCheckBoxLibrary = {
-    .name = "CheckBox",
     .kind = kKindCheckBox,
     .setVisibleNilShows = true,
     .setPropertiesNeedsDocument = true,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds | kKeyWindowHandle,
     .sounds = KindSoundFields<CLumivexCheckBoxObject>,
+    .readNew = ReadNewCheckBox,
 };
 
 int CheckBox_GetChecked(lua_State* L) {
@@ -78,6 +81,32 @@ int CheckBox_SetProperties(lua_State* L) {
     // An unchanged rectangle is redrawn only for a caption the window took.
     writer.SetRedrawUnchanged(textToWindow);
   });
+}
+
+// The factory looks the same keys up in the same order, "X" and "Y" with the scroll offset.
+int ReadNewCheckBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& box = static_cast<CLumivexCheckBoxObject&>(object);
+  CNewObjectReader reader(L, kCheckBoxLibrary, object, table, offset);
+  bool changed = false;
+  reader.InOrder(kSetOrder, [&](const std::string& key, int index) {
+    bool on = false;
+    int number = 0;
+    if (key == "Checked") {
+      if (ReadPropertyBoolean(L, index, on)) box.SetChecked(on ? 1 : 0);
+      return true;
+    }
+    if (key == "Text") return ReadPropertyString(L, index, box.m_text), true;
+    if (key == "ReadOrder") {
+      if (ReadPropertyNumber(L, index, number)) box.SetReadOrder(number);
+      return true;
+    }
+    const IntPropertyKey alignments[] = {{"TextAlignment", &box.m_textAlignment, 0, 2},
+                                         {"ButtonAlignment", &box.m_buttonAlignment, 0, 1}};
+    return ApplyIntKey(L, key, index, alignments) || ApplyFontKey(L, key, index, box.m_font, changed) ||
+           ApplyColourKey(L, key, index, LookColourKeys(box));
+  });
+  reader.Finish();
+  return kResultSuccess;
 }
 
 const luaL_Reg kCheckBoxActions[] = {

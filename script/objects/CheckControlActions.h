@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/CheckControlObject.h"
+#include "objects/forms/CheckControlObject.h"
 #include "script/LibraryServices.h"
 #include "script/objects/ObjectLibraryCommon.h"
 

@@ -6,15 +6,16 @@
 #include <array>
 #include <cstdint>
 
-#include "classlib/foundation/StringUtilities.h"
-#include "core/RuntimeDoc.h"
+#include "classlib/foundation/text/StringUtilities.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ComboBoxObject.h"
-#include "objects/ObjectKinds.h"
+#include "objects/forms/ComboBoxObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ListControlArgs.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
@@ -121,7 +122,7 @@ int FindItem(lua_State* L) {
   CLumivexComboBoxObject* o = ComboArg(L);
   if (o == nullptr) return lua_pushinteger(L, -1), 1;
   // The search begins after the 0-based position start - 1 (-1 and 0 at the first entry).
-  const int p = start == -1 ? -1 : start - 1;
+  const int p = start == -1 ? -1 : lvx::base::SaturatingSub(start, 1);
   for (int i = std::max(p + 1, 0); i < o->EntryCount(); ++i) {
     const bool text = (mode == 0 || mode == 2) && WildcardMatch(o->EntryText(i), pattern);
     bool data = false;
@@ -314,12 +315,35 @@ int SetProperties(lua_State* L) {
   });
 }
 
+// The factory's walk: no reading order; "Height" is no key of the kind (the constructor's
+// height stays).
+int ReadNewComboBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kComboBoxLibrary = {
-    .name = "ComboBox",
     .kind = kKindComboBox,
     .setSizeWidthOnly = true,
     .keys = kKeyVisible | kKeyTooltip | kKeyWindowHandle,
+    .readNew = ReadNewComboBox,
 };
+
+int ReadNewComboBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& o = static_cast<CLumivexComboBoxObject&>(object);
+  CNewObjectReader reader(L, kComboBoxLibrary, object, table, offset);
+  bool changed = false;
+  const FlagPropertyKey sort[] = {{"Sort", &o.m_sort}};
+  const IntPropertyKey ints[] = {{"ComboStyle", &o.m_comboStyle, 0, 1}, {"LinesToDisplay", &o.m_linesToDisplay, 0}};
+  reader.Walk([&](const std::string& key, int index) {
+    bool sorted = false;
+    if (ApplyFlagKey(L, key, index, sort, &sorted)) {
+      if (sorted) o.m_items.Sort();
+      return true;
+    }
+    return ApplyFontKey(L, key, index, o.m_font, changed) || ApplyIntKey(L, key, index, ints) ||
+           ApplyColourKey(L, key, index, ColourKeys(o));
+  });
+  reader.Finish();
+  return kResultSuccess;
+}
 
 const luaL_Reg kComboBoxActions[] = {
     {"AddItem", AddItem},

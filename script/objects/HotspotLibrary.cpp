@@ -1,20 +1,28 @@
 // "Hotspot": six of the common actions (a hotspot has no visibility actions and draws nothing,
 // so nothing is redrawn) and its property table, which holds only shared keys.
-#include "objects/HotspotObject.h"
-#include "objects/ObjectKinds.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
+int ReadNewHotspot(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kHotspotLibrary = {
-    .name = "Hotspot",
     .kind = kKindHotspot,
     .hasVisibility = false,
     .redraws = false,
     .keys = kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
     .sounds = KindSoundFields<CLumivexHotspotObject>,
+    .readNew = ReadNewHotspot,
 };
+
+// The factory's walk: the shared keys are all a hotspot has.
+int ReadNewHotspot(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  return ReadNewObjectSharedKeys(object, L, table, offset, kHotspotLibrary);
+}
 
 int Hotspot_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, nullptr); }
 

@@ -2,13 +2,14 @@
 // the property table of the picture objects.
 #include <algorithm>
 
-#include "classlib/foundation/ISImageEx.h"
-#include "core/RuntimeDoc.h"
-#include "objects/ImageObject.h"
-#include "objects/ObjectKinds.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
+#include "core/document/RuntimeDoc.h"
+#include "objects/windowless/ImageObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "platform/base/path.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
@@ -16,11 +17,13 @@ namespace {
 constexpr int kResultPictureNotLoaded = 1108;  // the file exists but is no picture we can read
 constexpr int kResultPictureMissing = 1109;    // the file does not exist
 
+int ReadNewImage(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kImageLibrary = {
-    .name = "Image",
     .kind = kKindImage,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
     .sounds = KindSoundFields<CLumivexImageObject>,
+    .readNew = ReadNewImage,
 };
 
 CLumivexImageObject* FindImage(lua_State* L, const std::string& name) {
@@ -30,6 +33,49 @@ CLumivexImageObject* FindImage(lua_State* L, const std::string& name) {
 bool FileExists(const std::string& path) { return lvx::base::GetFileId(lvx::base::NativePath(path)).has_value(); }
 
 int ClampOpacity(int opacity) { return std::clamp(opacity, 0, 100); }
+
+// The picture keys of both the factory and "SetProperties"; `reload` and `opacity` tell what
+// the keys changed. False for a key of another kind.
+bool ApplyImageKey(lua_State* L, CLumivexImageObject& image, const std::string& key, int index, bool& reload,
+                   bool& opacity) {
+  int number = 0;
+  bool flag = false;
+  if (key == "ImageFile") {
+    reload = ReadPropertyString(L, index, image.m_imageFile) || reload;
+  } else if (key == "UseTransColor") {
+    if (ReadPropertyBoolean(L, index, flag)) {
+      image.m_useTransColor = flag ? 1 : 0;
+      reload = true;
+    }
+  } else if (key == "TransparentColor") {
+    reload = ReadPropertyColour(L, index, image.m_transparentColor) || reload;
+  } else if (key == "Tolerance") {
+    if (ReadPropertyNumber(L, index, number)) {
+      image.m_tolerance = std::max(number, 0);
+      reload = true;
+    }
+  } else if (key == "Opacity") {
+    if (ReadPropertyNumber(L, index, number)) {
+      image.m_opacity = ClampOpacity(number);
+      opacity = true;
+    }
+  } else if (key == "HitTest") {
+    if (ReadPropertyNumber(L, index, number) && (number == 0 || number == 1)) image.m_alphaHitTest = number;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The factory's walk; the picture loads when the object is first drawn.
+int ReadNewImage(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& image = static_cast<CLumivexImageObject&>(object);
+  CNewObjectReader reader(L, kImageLibrary, object, table, offset);
+  bool reload = false, opacity = false;
+  reader.Walk([&](const std::string& key, int index) { return ApplyImageKey(L, image, key, index, reload, opacity); });
+  reader.Finish();
+  return kResultSuccess;
+}
 
 // "Image.GetFilename"(name): the picture file, resolved below the executable's folder when it
 // is there; "" and 1100 when there is no such object.
@@ -146,35 +192,8 @@ int Image_SetProperties(lua_State* L) {
     auto& image = static_cast<CLumivexImageObject&>(writer.Object());
     lua_State* L = writer.State();
     bool reload = false, opacity = false;
-    writer.Walk([&](const std::string& key, int index) {
-      int number = 0;
-      bool flag = false;
-      if (key == "ImageFile") {
-        reload = ReadPropertyString(L, index, image.m_imageFile) || reload;
-      } else if (key == "UseTransColor") {
-        if (ReadPropertyBoolean(L, index, flag)) {
-          image.m_useTransColor = flag ? 1 : 0;
-          reload = true;
-        }
-      } else if (key == "TransparentColor") {
-        reload = ReadPropertyColour(L, index, image.m_transparentColor) || reload;
-      } else if (key == "Tolerance") {
-        if (ReadPropertyNumber(L, index, number)) {
-          image.m_tolerance = std::max(number, 0);
-          reload = true;
-        }
-      } else if (key == "Opacity") {
-        if (ReadPropertyNumber(L, index, number)) {
-          image.m_opacity = ClampOpacity(number);
-          opacity = true;
-        }
-      } else if (key == "HitTest") {
-        if (ReadPropertyNumber(L, index, number) && (number == 0 || number == 1)) image.m_alphaHitTest = number;
-      } else {
-        return false;
-      }
-      return true;
-    });
+    writer.Walk(
+        [&](const std::string& key, int index) { return ApplyImageKey(L, image, key, index, reload, opacity); });
     if (reload)
       image.LoadImage();
     else if (opacity)

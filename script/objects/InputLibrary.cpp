@@ -5,21 +5,24 @@
 
 #include <array>
 
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/InputObject.h"
-#include "objects/ObjectKinds.h"
-#include "platform/ui/keys.h"
+#include "objects/forms/InputObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "platform/ui/app/keys.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
+int ReadNewInput(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kInputLibrary = {
-    .name = "Input",
     .kind = kKindInput,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyWindowHandle,
+    .readNew = ReadNewInput,
 };
 
 // The named input field of the calling script's container; 1100 is set when there is none.
@@ -81,7 +84,7 @@ int Input_GetSelection(lua_State* L) {
 }
 
 // 1-based script positions to the control's 0-based ones; -1 stays.
-int ToControlPosition(int position) { return position == -1 ? -1 : position - 1; }
+int ToControlPosition(int position) { return position == -1 ? -1 : lvx::base::SaturatingSub(position, 1); }
 
 int Input_SetSelection(lua_State* L) {
   ResetScriptLastError(L);
@@ -129,7 +132,9 @@ int Input_ScrollToLine(lua_State* L) {
   const int line = LuaArgPresent(L, 2) ? LuaGetInt(L, 2) : 0;
   if (CLVXEditField* field = LiveField(FindInput(L, name))) {
     const int first = field->GetFirstVisibleLine();
-    field->LineScroll(line == -1 ? field->GetLineCount() - first - 2 : line - first - 1);
+    using lvx::base::SaturatingSub;
+    field->LineScroll(line == -1 ? field->GetLineCount() - first - 2
+                                 : SaturatingSub(SaturatingSub(line, first), 1));
   }
   return 0;
 }
@@ -144,6 +149,26 @@ std::array<FlagPropertyKey, 4> WindowFlagKeys(CLumivexEditFieldObject& f) {
            {"VScrollbar", &f.m_vScrollbar},
            {"HScrollbar", &f.m_hScrollbar},
            {"ReadOnly", &f.m_readOnly}}};
+}
+
+// The factory's walk; the window is made from these on the first drawing.
+int ReadNewInput(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& f = static_cast<CLumivexEditFieldObject&>(object);
+  CNewObjectReader reader(L, kInputLibrary, object, table, offset);
+  bool changed = false;
+  reader.Walk([&](const std::string& key, int index) {
+    if (key == "Text") return ReadPropertyString(L, index, f.m_text), true;
+    if (key == "MaskText") return ReadPropertyString(L, index, f.m_maskText), true;
+    if (key == "Placeholder") return ReadPropertyString(L, index, f.m_placeholder), true;
+    if (key == "ReadOrder") return ReadPropertyNumber(L, index, f.m_readOrder), true;
+    const IntPropertyKey ints[] = {{"MaskReturnMode", &f.m_maskReturnMode, 0, 1}};
+    const ColourPropertyKey colours[] = {{"FontColor", &f.m_textColor}, {"BackgroundColor", &f.m_backgroundColor}};
+    return ApplyFontKey(L, key, index, f.m_font, changed) || ApplyIntKey(L, key, index, WindowIntKeys(f)) ||
+           ApplyIntKey(L, key, index, ints) || ApplyFlagKey(L, key, index, WindowFlagKeys(f)) ||
+           ApplyColourKey(L, key, index, colours);
+  });
+  reader.Finish();
+  return kResultSuccess;
 }
 
 int Input_GetProperties(lua_State* L) {

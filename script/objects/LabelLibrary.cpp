@@ -2,26 +2,58 @@
 // text) and the property table, which redraws the area the text needs.
 #include <array>
 
-#include "classlib/foundation/KTFont.h"
-#include "core/RuntimeDoc.h"
-#include "objects/LabelObject.h"
-#include "objects/ObjectKinds.h"
+#include "classlib/foundation/fonts/KTFont.h"
+#include "core/document/RuntimeDoc.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 using lvx::base::Rect;
 
 namespace {
 
+int ReadNewLabel(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kLabelLibrary = {
-    .name = "Label",
     .kind = kKindLabel,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
     .sounds = KindSoundFields<CLumivexTextObject>,
+    .readNew = ReadNewLabel,
 };
 
 bool IsRightAngle(int angle) { return angle == 0 || angle == 90 || angle == 180 || angle == 270; }
+
+// The factory's walk: no size keys, since a new label takes the size of its text. The turn
+// waits for the whole table: turning the rectangle before or after "X" and "Y" would place the
+// label differently, so it turns once the position is known, whatever the order of the keys.
+int ReadNewLabel(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& t = static_cast<CLumivexTextObject&>(object);
+  CNewObjectReader reader(L, kLabelLibrary, object, table, offset);
+  bool fontChanged = false;
+  int orientation = t.m_orientation;
+  reader.Walk([&](const std::string& key, int index) {
+    int number = 0;
+    if (key == "Text") return ReadPropertyString(L, index, t.m_text), true;
+    if (key == "Width" || key == "Height") return true;
+    if (key == "Alignment") {
+      if (ReadPropertyNumber(L, index, number) && number >= 0 && number <= 2) t.m_alignment = number;
+      return true;
+    }
+    if (key == "Orientation") {
+      if (ReadPropertyNumber(L, index, number) && IsRightAngle(number)) orientation = number;
+      return true;
+    }
+    return ApplyFontKey(L, key, index, t.m_font, fontChanged) || ApplyColourKey(L, key, index, LookColourKeys(t));
+  });
+  if (orientation != t.m_orientation) t.SetOrientation(t.m_orientation, orientation);
+  t.SetRect(t.CalcRectFromText());
+  t.SetLayoutRect(t.GetRect());
+  reader.Finish();
+  return kResultSuccess;
+}
 
 // The union of two areas; the first alone when the union is empty.
 Rect RedrawArea(const Rect& old, const Rect& now) {
@@ -52,14 +84,13 @@ int Label_GetText(lua_State* L) {
 int Label_SetText(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const std::string name = LuaCheckString(L, 1);
-  const std::string text = LuaCheckString(L, 2);
+  const std::string_view name = LuaCheckStringView(L, 1), text = LuaCheckStringView(L, 2);
   auto* label = FindScriptObjectAs<CLumivexTextObject>(L, name, kKindLabel);
   if (label == nullptr) {
     SetScriptLastError(L, kResultObjectNotFound);
     return 0;
   }
-  label->m_text = text;
+  label->m_text.assign(text);
   CRuntimeDoc& doc = *LibraryDocument(L);
   if (HasOwnerWindow(doc)) {
     const Rect old = label->GetRect();
@@ -149,8 +180,8 @@ int Label_SetProperties(lua_State* L) {
     if (writer.Moved()) redraw = layout = true;
     if (!fontChanged && (keptWidth >= 0 || keptHeight >= 0)) {
       Rect r = t.GetRect();
-      if (keptWidth >= 0) r.right = r.left + keptWidth;
-      if (keptHeight >= 0) r.bottom = r.top + keptHeight;
+      if (keptWidth >= 0) r.right = lvx::base::SaturatingAdd(r.left, keptWidth);
+      if (keptHeight >= 0) r.bottom = lvx::base::SaturatingAdd(r.top, keptHeight);
       t.SetRect(r);
       t.FitFontToRect();
     }

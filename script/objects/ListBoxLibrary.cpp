@@ -5,15 +5,16 @@
 #include <array>
 #include <cstdint>
 
-#include "classlib/foundation/KTFont.h"
-#include "core/RuntimeDoc.h"
+#include "classlib/foundation/fonts/KTFont.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ListBoxObject.h"
-#include "objects/ObjectKinds.h"
+#include "objects/forms/ListBoxObject.h"
+#include "objects/base/ObjectKinds.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/ListControlArgs.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 using lvx::base::Rect;
@@ -433,11 +434,33 @@ int SetProperties(lua_State* L) {
   });
 }
 
+// The factory's walk: no reading order and no list type; a new list has no item to sort.
+int ReadNewListBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kListBoxLibrary = {
-    .name = "ListBox",
     .kind = kKindListBox,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyWindowHandle,
+    .readNew = ReadNewListBox,
 };
+
+int ReadNewListBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& o = static_cast<CLumivexListBoxObject&>(object);
+  CNewObjectReader reader(L, kListBoxLibrary, object, table, offset);
+  bool changed = false;
+  const FlagPropertyKey sort[] = {{"Sort", &o.m_sort}};
+  const IntPropertyKey border[] = {{"Border", &o.m_border, 0, 2}};
+  reader.Walk([&](const std::string& key, int index) {
+    bool sorted = false;
+    if (ApplyFlagKey(L, key, index, sort, &sorted)) {
+      if (sorted) o.m_items.Sort();
+      return true;
+    }
+    return ApplyFontKey(L, key, index, o.m_font, changed) || ApplyFlagKey(L, key, index, FlagKeys(o)) ||
+           ApplyColourKey(L, key, index, ColourKeys(o)) || ApplyIntKey(L, key, index, border);
+  });
+  reader.Finish();
+  return kResultSuccess;
+}
 
 const luaL_Reg kListBoxActions[] = {
     {"AddItem", AddItem},

@@ -1,14 +1,18 @@
 #include "script/objects/ObjectLibraryCommon.h"
 
+#include <algorithm>
+#include <limits>
 #include <cstdint>
 
-#include "classlib/foundation/KTFont.h"
-#include "core/RuntimeDoc.h"
-#include "objects/LumivexBaseObject.h"
+#include "classlib/foundation/fonts/KTFont.h"
+#include "core/document/RuntimeDoc.h"
+#include "objects/base/LumivexBaseObject.h"
 #include "script/LibraryServices.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;
+using lvx::base::SaturatingAdd;
+using lvx::base::SaturatingSub;
 
 namespace {
 
@@ -38,7 +42,7 @@ int AnswerRectPair(lua_State* L, bool position) {
   const Rect& r = object->GetRect();
   if (position) {
     const Point offset = ScriptPageOffset(L);
-    PushPair(L, "X", r.left - offset.x, "Y", r.top - offset.y);
+    PushPair(L, "X", SaturatingSub(r.left, offset.x), "Y", SaturatingSub(r.top, offset.y));
   } else {
     PushPair(L, "Width", r.Width(), "Height", r.Height());
   }
@@ -134,7 +138,7 @@ const luaL_Reg kVisibilityActions[] = {
 
 }  // namespace
 
-CLumivexBaseObject* FindScriptObject(lua_State* L, const std::string& name, int kind) {
+CLumivexBaseObject* FindScriptObject(lua_State* L, std::string_view name, int kind) {
   const CRuntimeDoc* doc = Doc(L);
   return doc ? doc->FindObject(name, kind, L) : nullptr;
 }
@@ -146,6 +150,10 @@ Point ScriptPageOffset(lua_State* L) {
 }
 
 void RegisterObjectLibrary(lua_State* L, const ObjectLibrary& lib, const luaL_Reg* own) {
+  const ObjectKind* kind = FindObjectKind(lib.kind);
+  const char* name = kind ? kind->library : "";
+  if (name == nullptr || *name == '\0') return;
+  if (lib.readNew != nullptr) SetObjectKindReader(lib.kind, lib.readNew);
   lua_newtable(L);
   auto add = [&](const luaL_Reg* actions) {
     lua_pushlightuserdata(L, const_cast<ObjectLibrary*>(&lib));
@@ -155,10 +163,10 @@ void RegisterObjectLibrary(lua_State* L, const ObjectLibrary& lib, const luaL_Re
   if (lib.hasVisibility) add(kVisibilityActions);
   add(own);
   lua_pushvalue(L, -1);
-  lua_setglobal(L, lib.name);
+  lua_setglobal(L, name);
   luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
   lua_pushvalue(L, -2);
-  lua_setfield(L, -2, lib.name);
+  lua_setfield(L, -2, name);
   lua_pop(L, 2);  // package.loaded and the library
 }
 
@@ -169,6 +177,32 @@ const ObjectLibrary& ActionLibrary(lua_State* L) {
 }
 
 // ---- table rules ----
+
+namespace {
+int ToInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+}  // namespace
+
+Rect MoveRectTo(const Rect& rect, bool horizontal, std::int64_t value, std::int64_t offset) {
+  const int to = ToInt(std::int64_t{ToInt(value)} + offset);
+  Rect r = rect;
+  if (horizontal)
+    r.MoveToXY(to, r.top);
+  else
+    r.MoveToXY(r.left, to);
+  return r;
+}
+
+Rect SizeRectTo(const Rect& rect, bool horizontal, std::int64_t size) {
+  Rect r = rect;
+  if (horizontal)
+    r.right = lvx::base::SaturatingAdd(r.left, ToInt(size));
+  else
+    r.bottom = lvx::base::SaturatingAdd(r.top, ToInt(size));
+  return r;
+}
 
 bool ReadPropertyNumber(lua_State* L, int index, int& value) {
   int isNumber = 0;
@@ -266,7 +300,7 @@ void PushFlagProperties(lua_State* L, std::span<const FlagPropertyKey> keys) {
 }
 
 void PushIntProperties(lua_State* L, std::span<const IntPropertyKey> keys) {
-  for (const IntPropertyKey& k : keys) SetIntegerField(L, k.key, *k.value);
+  for (const IntPropertyKey& k : keys) SetIntegerField(L, k.key, k.isSwitch ? *k.value != 0 : *k.value);
 }
 
 void PushColourProperties(lua_State* L, std::span<const ColourPropertyKey> keys) {
@@ -400,22 +434,14 @@ bool CObjectPropertyWriter::ApplySharedKey(const std::string& key, int index) {
   if (isX || isY) {
     if (!ReadPropertyNumber(L, index, number)) return true;
     const Point offset = ScriptPageOffset(L);
-    Rect rect = m_object.GetRect();
-    const int dx = isX ? number + offset.x - rect.left : 0;
-    const int dy = isY ? number + offset.y - rect.top : 0;
-    if (dx != 0 || dy != 0) {
-      rect.OffsetRect(dx, dy);
-      m_object.SetRect(rect);
-    }
+    const Rect rect = MoveRectTo(m_object.GetRect(), isX, number, isX ? offset.x : offset.y);
+    if (rect != m_object.GetRect()) m_object.SetRect(rect);
     return true;
   }
   const bool isWidth = key == "Width", isHeight = key == "Height" && (keys & kKeyHeight);
   if (isWidth || isHeight) {
     if (!ReadPropertyNumber(L, index, number) || number < 0) return true;
-    Rect rect = m_object.GetRect();
-    if (isWidth) rect.right = rect.left + number;
-    if (isHeight) rect.bottom = rect.top + number;
-    m_object.SetRect(rect);
+    m_object.SetRect(SizeRectTo(m_object.GetRect(), isWidth, number));
     return true;
   }
   if (key == "TooltipText" && (keys & kKeyTooltip)) {
@@ -475,8 +501,8 @@ void CObjectPropertyWriter::Finish() {
     m_object.CaptureLayout();
     if (m_handToMove && m_doc) {
       const Point offset = ScriptPageOffset(m_L);
-      m_code = m_doc->SetObjectPos(m_object.GetName(), m_lib.kind, now.left - offset.x, now.top - offset.y, false,
-                                   m_L);
+      m_code = m_doc->SetObjectPos(m_object.GetName(), m_lib.kind, SaturatingSub(now.left, offset.x),
+                                   SaturatingSub(now.top, offset.y), false, m_L);
     }
   }
   if (!m_lib.redraws || !m_redraw || !(m_redrawWasOn || m_forceRedraw) || !m_doc) return;
@@ -512,8 +538,8 @@ int GetObjectPropertiesAction(lua_State* L, OwnProperties own) {
   SetStringField(L, "ObjectName", object->GetName());
   SetBooleanField(L, "Enabled", object->IsEnabled());
   if (lib.keys & kKeyVisible) SetBooleanField(L, "Visible", object->IsVisible());
-  SetIntegerField(L, "X", rect.left - offset.x);
-  SetIntegerField(L, "Y", rect.top - offset.y);
+  SetIntegerField(L, "X", SaturatingSub(rect.left, offset.x));
+  SetIntegerField(L, "Y", SaturatingSub(rect.top, offset.y));
   SetIntegerField(L, "Width", rect.Width());
   if (lib.keys & kKeyHeight) SetIntegerField(L, "Height", rect.Height());
   if (lib.keys & kKeyTooltip) SetStringField(L, "TooltipText", object->GetTooltipText());

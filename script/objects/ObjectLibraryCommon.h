@@ -16,8 +16,12 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
+#include <typeinfo>
 
 #include "engine/ScriptConventions.h"
+#include "objects/base/LumivexBaseObject.h"
+#include "objects/base/ObjectKind.h"
 #include "platform/base/types.h"
 #include "platform/lua/lua.h"
 
@@ -51,9 +55,9 @@ ObjectSoundFields KindSoundFields(CLumivexBaseObject& object) {
   return {&k.m_highlightSoundMode, &k.m_highlightSoundFile, &k.m_clickSoundMode, &k.m_clickSoundFile};
 }
 
-// One object library: its kind and how it deviates from the common form.
+// One object library: its kind and how it deviates from the common form. Its global name is
+// the one the kind's description gives (ObjectKind::library).
 struct ObjectLibrary {
-  const char* name = "";  // the global table, "Button"
   int kind = -1;
   // "IsVisible" and "SetVisible" exist ("Hotspot" has neither).
   bool hasVisibility = true;
@@ -69,7 +73,18 @@ struct ObjectLibrary {
   unsigned keys = 0;
   // The kind's sound settings; needed with kKeySounds.
   ObjectSoundFields (*sounds)(CLumivexBaseObject& object) = nullptr;
+  // The factory's reading of a properties table into a new object of the kind (its walk or
+  // fixed look-ups, script/objects/NewObjectReader.h, or its property applier), handed to the
+  // kind's description when the library registers. Null: the runtime cannot make the kind yet.
+  ReadObjectPropertiesFunction readNew = nullptr;
 };
+
+// Geometry keys with hostile values, as "SetPos" and "SetSize" take them: MoveRectTo moves the
+// left (horizontal) or top edge to value + offset and keeps the size, stopping where an edge
+// reaches the limit of int; SizeRectTo sets the width or height (size >= 0), the far edge
+// stopping at that limit.
+lvx::base::Rect MoveRectTo(const lvx::base::Rect& rect, bool horizontal, std::int64_t value, std::int64_t offset = 0);
+lvx::base::Rect SizeRectTo(const lvx::base::Rect& rect, bool horizontal, std::int64_t size);
 
 // Result code of the property appliers for a missing object or state.
 constexpr int kResultNoApplierTarget = 1126;
@@ -78,10 +93,13 @@ constexpr int kResultNoApplierTarget = 1126;
 
 // The object `name` of the library's kind where the calling script looks (its dialog, the
 // innermost open dialog, or the current page); null when there is none or no document.
-CLumivexBaseObject* FindScriptObject(lua_State* L, const std::string& name, int kind);
+CLumivexBaseObject* FindScriptObject(lua_State* L, std::string_view name, int kind);
 template <typename T>
-T* FindScriptObjectAs(lua_State* L, const std::string& name, int kind) {
-  return dynamic_cast<T*>(FindScriptObject(L, name, kind));
+T* FindScriptObjectAs(lua_State* L, std::string_view name, int kind) {
+  CLumivexBaseObject* object = FindScriptObject(L, name, kind);
+  // An object of the kind's own class (the common case) needs no search of its class tree.
+  if (object != nullptr && typeid(*object) == typeid(T)) return static_cast<T*>(object);
+  return dynamic_cast<T*>(object);
 }
 // The page offset added to page-relative coordinates to give stored ones; (0, 0) without a
 // page view.
@@ -89,9 +107,10 @@ lvx::base::Point ScriptPageOffset(lua_State* L);
 
 // ---- registration ----
 
-// Makes the global table lib.name with the common actions the library has and `own` (ended by
-// {nullptr, nullptr}; an own action of a common action's name replaces it). Every function of
-// the table carries the library as its upvalue (ActionLibrary reads it back).
+// Makes the global table named by the kind's description with the common actions the library
+// has and `own` (ended by {nullptr, nullptr}; an own action of a common action's name replaces
+// it), and hands `readNew` to the kind's description. Every function of the table carries the
+// library as its upvalue (ActionLibrary reads it back).
 void RegisterObjectLibrary(lua_State* L, const ObjectLibrary& lib, const luaL_Reg* own);
 // The library of the running action, as RegisterObjectLibrary bound it.
 const ObjectLibrary& ActionLibrary(lua_State* L);
@@ -183,13 +202,15 @@ void PushFontProperties(lua_State* L, const CKTFont& font);
 bool ApplyFontKey(lua_State* L, const std::string& key, int index, CKTFont& font, bool& changed);
 
 // Integer and colour keys of a kind, described once and used both ways. An integer key takes a
-// value from min to max (other values are ignored); a colour key any number, stored as its low
+// value from min to max (other values are ignored); a switch is reported as 0 or 1 whatever a
+// project stored (any nonzero value is on). A colour key takes any number, stored as its low
 // 32 bits and reported as the number from 0 to 4294967295.
 struct IntPropertyKey {
   const char* key;
   int* value;
   int min = std::numeric_limits<int>::min();
   int max = std::numeric_limits<int>::max();
+  bool isSwitch = false;
 };
 struct ColourPropertyKey {
   const char* key;

@@ -2,20 +2,23 @@
 // property table of the paragraphs.
 #include <array>
 
-#include "core/RuntimeDoc.h"
-#include "objects/ObjectKinds.h"
-#include "objects/ParagraphObject.h"
+#include "core/document/RuntimeDoc.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/windowless/ParagraphObject.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
+int ReadNewParagraph(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kParagraphLibrary = {
-    .name = "Paragraph",
     .kind = kKindParagraph,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
     .sounds = KindSoundFields<CLumivexParagraphObject>,
+    .readNew = ReadNewParagraph,
 };
 
 CLumivexParagraphObject* FindParagraph(lua_State* L, const std::string& name) {
@@ -28,8 +31,8 @@ bool VerticalArg(lua_State* L, int index) { return lua_gettop(L) >= index ? LuaC
 
 std::array<IntPropertyKey, 6> IntKeys(CLumivexParagraphObject& p) {
   return {{{"Alignment", &p.m_alignment, 0, 2},
-           {"BGStyle", &p.m_bgStyle, 0, 1},
-           {"BorderStyle", &p.m_borderStyle, 0, 1},
+           {"BGStyle", &p.m_bgStyle, 0, 1, true},
+           {"BorderStyle", &p.m_borderStyle, 0, 1, true},
            {"ScrollStyle", &p.m_scrollStyle, 0, 1},
            {"ScrollVertical", &p.m_scrollVertical, 0, 2},
            {"ScrollHorizontal", &p.m_scrollHorizontal, 0, 2}}};
@@ -42,6 +45,24 @@ std::array<ColourPropertyKey, 6> ColourKeys(CLumivexParagraphObject& p) {
            {"ColorHighlight", &p.m_colorHighlight},
            {"ColorDisabled", &p.m_colorDisabled},
            {"ColorDown", &p.m_colorDown}}};
+}
+
+// The factory's walk; a skin file given counts once every key is read, with the skinned scroll
+// style only.
+int ReadNewParagraph(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& p = static_cast<CLumivexParagraphObject&>(object);
+  CNewObjectReader reader(L, kParagraphLibrary, object, table, offset);
+  bool skinGiven = false, fontChanged = false;
+  std::string skin;
+  reader.Walk([&](const std::string& key, int index) {
+    if (key == "Text") return ReadPropertyString(L, index, p.m_text), true;
+    if (key == "SkinFile") return skinGiven = ReadPropertyString(L, index, skin) || skinGiven, true;
+    return ApplyFontKey(L, key, index, p.m_font, fontChanged) || ApplyIntKey(L, key, index, IntKeys(p)) ||
+           ApplyColourKey(L, key, index, ColourKeys(p));
+  });
+  if (skinGiven && p.m_scrollStyle == 1) p.m_skinFile = ResolvePath(L, skin);
+  reader.Finish();
+  return kResultSuccess;
 }
 
 // "Paragraph.GetText"(name): the text; "" and 1100 when there is no such paragraph.

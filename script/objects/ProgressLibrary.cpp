@@ -4,20 +4,23 @@
 
 #include <array>
 
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ObjectKinds.h"
-#include "objects/ProgressObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/forms/ProgressObject.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
+int ReadNewProgress(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kProgressLibrary = {
-    .name = "Progress",
     .kind = kKindProgress,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyWindowHandle,
+    .readNew = ReadNewProgress,
 };
 
 // The named progress object of the calling script's container; 1100 is set when there is none.
@@ -171,6 +174,26 @@ int Progress_SetProperties(lua_State* L) {
     });
     if (appearance) writer.ReleaseWindowOnRedraw();
   });
+}
+
+// The factory's walk: the keys of "SetProperties"; the bar is made from them when first drawn.
+int ReadNewProgress(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& p = static_cast<CLumivexProgressObject&>(object);
+  CNewObjectReader reader(L, kProgressLibrary, object, table, offset);
+  bool changed = false;
+  const FlagPropertyKey flags[] = {{"XPStyle", &p.m_xpStyle}};
+  reader.Walk([&](const std::string& key, int index) {
+    if (key == "Text") return ReadPropertyString(L, index, p.m_text), true;
+    if (key == "UseCustomColors") {
+      bool on = false;
+      if (ReadPropertyBoolean(L, index, on)) p.m_useCustomColors = on;
+      return true;
+    }
+    return ApplyFontKey(L, key, index, p.m_font, changed) || ApplyIntKey(L, key, index, IntKeys(p)) ||
+           ApplyColourKey(L, key, index, ColourKeys(p)) || ApplyFlagKey(L, key, index, flags);
+  });
+  reader.Finish();
+  return kResultSuccess;
 }
 
 const luaL_Reg kProgressActions[] = {

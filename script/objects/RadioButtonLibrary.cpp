@@ -2,20 +2,52 @@
 // dialog. Checking a button goes through its group, so the rest of the group is unchecked;
 // unchecking touches the one button only.
 
-#include "core/LumivexMenuPage.h"
-#include "objects/ObjectKinds.h"
-#include "objects/RadioButtonObject.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/forms/RadioButtonObject.h"
 #include "script/ScriptLibraries.h"
 #include "script/objects/CheckControlActions.h"
+#include "script/objects/NewObjectReader.h"
 
 namespace {
 
+int ReadNewRadioButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 const ObjectLibrary kRadioButtonLibrary = {
-    .name = "RadioButton",
     .kind = kKindRadioButton,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
     .sounds = KindSoundFields<CLumivexRadioButtonObject>,
+    .readNew = ReadNewRadioButton,
 };
+
+// The factory's walk. "Checked" touches this button only: the new button is in no group's
+// container yet, and the other buttons of its group keep their state.
+int ReadNewRadioButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& radio = static_cast<CLumivexRadioButtonObject&>(object);
+  CNewObjectReader reader(L, kRadioButtonLibrary, object, table, offset);
+  bool changed = false;
+  reader.Walk([&](const std::string& key, int index) {
+    int number = 0;
+    bool on = false;
+    if (key == "GroupID") return ReadPropertyString(L, index, radio.m_group), true;
+    if (key == "Value") return ReadPropertyString(L, index, radio.m_value), true;
+    if (key == "Text") return ReadPropertyString(L, index, radio.m_text), true;
+    if (key == "Checked") {
+      if (ReadPropertyBoolean(L, index, on)) radio.SetChecked(on ? 1 : 0);
+      return true;
+    }
+    if (key == "ReadOrder") {
+      if (ReadPropertyNumber(L, index, number) && (number == 0 || number == 1)) radio.SetReadOrder(number);
+      return true;
+    }
+    const IntPropertyKey alignments[] = {{"TextAlignment", &radio.m_textAlignment, 0, 2},
+                                         {"ButtonAlignment", &radio.m_buttonAlignment, 0, 1}};
+    return ApplyIntKey(L, key, index, alignments) || ApplyFontKey(L, key, index, radio.m_font, changed) ||
+           ApplyColourKey(L, key, index, LookColourKeys(radio));
+  });
+  reader.Finish();
+  return kResultSuccess;
+}
 
 // Checks the button through its group on the page or dialog that holds it, so that the rest of
 // the group is unchecked.

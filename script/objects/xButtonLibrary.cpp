@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeWindows.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/document/RuntimeWindows.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ObjectKinds.h"
-#include "objects/xButtonObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/forms/xButtonObject.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
@@ -87,18 +87,19 @@ int SetImage(lua_State* L) {
 
 }  // namespace
 
-int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bool onPage, bool* redraw, bool* moved,
-                           bool* resized, bool* layoutChanged) {
+int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bool onPage, Point offset, bool* redraw,
+                           bool* moved, bool* resized, bool* layoutChanged) {
   *redraw = *moved = *resized = *layoutChanged = false;
   if (o == nullptr || L == nullptr) return kResultNoApplierTarget;
   LuaCheckTable(L, table);
+  table = lua_absindex(L, table);
   int code = 0;
   CKTFont font = o->m_font;
-  const Point offset = ScriptPageOffset(L);
-  CRuntimeDoc* doc = LibraryDocument(L);
+  CRuntimeDoc* doc = onPage ? LibraryDocument(L) : nullptr;
+  // Raw look-ups: no metamethod of the table runs while the keys are applied.
   auto field = [&](const char* key) {
-    lua_getfield(L, table, key);
-    return lua_type(L, -1);
+    lua_pushstring(L, key);
+    return lua_rawget(L, table);
   };
   auto number = [&] { return LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1)); };
   static const char* const kFontKeys[] = {"FontName", "FontSize", "FontStrikeout", "FontUnderline",
@@ -135,7 +136,7 @@ int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bo
     if (field(key) == LUA_TBOOLEAN) {
       const bool on = lua_toboolean(L, -1) != 0;
       const bool enabled = std::string(key) == "Enabled";
-      if (onPage && doc) {
+      if (doc) {
         code = enabled ? doc->SetObjectEnabled(o->GetName(), kKindXButton, on, false, L)
                        : doc->SetObjectVisible(o->GetName(), kKindXButton, on, false, L);
       } else if (enabled) {
@@ -147,29 +148,25 @@ int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bo
     }
     lua_pop(L, 1);
   }
+  // Positions and sizes as ints (saturating), so that the rectangle's arithmetic stays within int.
+  auto coordinate = [&] { return lvx::base::SaturateToInt(number()); };
   Rect r = o->GetRect();
-  if (field("X") == LUA_TNUMBER && number() + offset.x != r.left) {
-    const int x = static_cast<int>(number()) + offset.x;
-    r = Rect{x, r.top, x + r.Width(), r.bottom};
-    *moved = *layoutChanged = true;
+  for (const bool horizontal : {true, false}) {
+    if (field(horizontal ? "X" : "Y") == LUA_TNUMBER) {
+      const Rect to = MoveRectTo(r, horizontal, number(), horizontal ? offset.x : offset.y);
+      if (to != r) *moved = *layoutChanged = true;
+      r = to;
+    }
+    lua_pop(L, 1);
   }
-  lua_pop(L, 1);
-  if (field("Y") == LUA_TNUMBER && number() + offset.y != r.top) {
-    const int y = static_cast<int>(number()) + offset.y;
-    r = Rect{r.left, y, r.right, y + r.Height()};
-    *moved = *layoutChanged = true;
+  for (const bool horizontal : {true, false}) {
+    if (field(horizontal ? "Width" : "Height") == LUA_TNUMBER && number() >= 0) {
+      const Rect to = SizeRectTo(r, horizontal, number());
+      if (to != r) *resized = *layoutChanged = true;
+      r = to;
+    }
+    lua_pop(L, 1);
   }
-  lua_pop(L, 1);
-  if (field("Width") == LUA_TNUMBER && number() >= 0 && number() != r.Width()) {
-    r.right = r.left + static_cast<int>(number());
-    *resized = *layoutChanged = true;
-  }
-  lua_pop(L, 1);
-  if (field("Height") == LUA_TNUMBER && number() >= 0 && number() != r.Height()) {
-    r.bottom = r.top + static_cast<int>(number());
-    *resized = *layoutChanged = true;
-  }
-  lua_pop(L, 1);
   o->SetRect(r);
   if (field("TooltipText") == LUA_TSTRING) o->SetTooltipText(lua_tostring(L, -1));
   lua_pop(L, 1);
@@ -231,7 +228,7 @@ int SetProperties(lua_State* L) {
   if (o == nullptr) return 0;
   const Rect old = o->GetRect();
   bool redraw = false, moved = false, resized = false, layout = false;
-  const int code = ApplyxButtonProperties(o, L, 2, true, &redraw, &moved, &resized, &layout);
+  const int code = ApplyxButtonProperties(o, L, 2, true, ScriptPageOffset(L), &redraw, &moved, &resized, &layout);
   IObjectDisplayHost* host = o->DisplayHost();
   if (moved || resized) {
     if (ui::Window* w = o->GetControlWnd(true)) w->MoveWindow(o->GetRect(), false);
@@ -246,11 +243,19 @@ int SetProperties(lua_State* L) {
 // In the registration order: GetImage, GetPos, GetProperties, GetSize, GetState, GetText,
 // IsEnabled, IsVisible, SetEnabled, SetImage, SetPos, SetProperties, SetSize, SetState,
 // SetText, SetVisible (the common actions come from the shared object module).
+// The factory hands the table to the applier (not on a page: the flags go to the new object
+// directly; the flags out are not needed) and stops with its code.
+int ReadNewxButton(CLumivexBaseObject& object, lua_State* L, int table, Point offset) {
+  bool redraw = false, moved = false, resized = false, layout = false;
+  return ApplyxButtonProperties(dynamic_cast<CLumivexxButtonObject*>(&object), L, table, false, offset, &redraw,
+                                &moved, &resized, &layout);
+}
+
 const ObjectLibrary kxButtonLibrary = {
-    .name = "xButton",
     .kind = kKindXButton,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds | kKeyWindowHandle,
     .sounds = KindSoundFields<CLumivexxButtonObject>,
+    .readNew = ReadNewxButton,
 };
 
 const luaL_Reg kxButtonActions[] = {

@@ -1,11 +1,14 @@
 #pragma once
 // The xButton property applier that "xButton.SetProperties" and the object factory share.
 
+#include "platform/base/types.h"
+
 class CLumivexxButtonObject;
 struct lua_State;
 
 // Applies the property table at `table` in the fixed key order; onPage decides how "Enabled"
 // and "Visible" are applied (through the document for an object on a page, directly for a new
-// one). Clears and sets the four flags; answers 0, the last service code, or 1126.
-int ApplyxButtonProperties(CLumivexxButtonObject* object, lua_State* L, int table, bool onPage, bool* redraw,
-                           bool* moved, bool* resized, bool* layoutChanged);
+// one); `offset` is added to "X" and "Y". Clears and sets the four flags; answers 0, the last
+// service code, or 1126.
+int ApplyxButtonProperties(CLumivexxButtonObject* object, lua_State* L, int table, bool onPage,
+                           lvx::base::Point offset, bool* redraw, bool* moved, bool* resized, bool* layoutChanged);

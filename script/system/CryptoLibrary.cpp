@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/Base64.h"
-#include "classlib/foundation/Blowfish.h"
-#include "classlib/foundation/MD5.h"
+#include "classlib/foundation/crypto/Base64.h"
+#include "classlib/foundation/crypto/Blowfish.h"
+#include "classlib/foundation/crypto/MD5.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/path.h"
@@ -37,7 +37,8 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string Text(lua_State* L, int index) { return CutAtZero(LuaCheckString(L, index)); }
-std::string PathArg(lua_State* L, int index) { return lvx::base::NativePath(Text(L, index)); }
+// Whole, never cut at a zero byte: a path holding one names no file.
+std::string PathArg(lua_State* L, int index) { return lvx::base::NativePath(LuaCheckString(L, index)); }
 
 void PushText(lua_State* L, const std::string& s) {
   const std::string t = CutAtZero(s);

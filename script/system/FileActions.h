@@ -29,12 +29,13 @@ inline bool IsFunctionArg(lua_State* L, int index) {
 }
 
 // ---- path arguments ----
-// A path as the file system takes it: up to its first zero byte. A path that is empty then stays
-// empty (it never stands for the current or the executable's folder).
+// A path as given, whole: one holding a zero byte names no file (the path layer's kNoFilePath),
+// so every action refuses it. An empty path stays empty (it never stands for the current or
+// the executable's folder).
 std::string PathArg(lua_State* L, int index);
 // PathArg resolved against the executable's folder (ResolvePath).
 std::string ResolvedPathArg(lua_State* L, int index);
-// An optional path argument (FileOptString), cut the same way.
+// An optional path argument (FileOptString), taken the same way.
 std::string OptPathArg(lua_State* L, int index, const std::string& def);
 
 // ---- result codes of the "File" library (also used by "Folder") ----

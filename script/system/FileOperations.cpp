@@ -1,14 +1,14 @@
 // The long file operations of the "File" and "Folder" libraries and how they report: to the
 // script's callback when there is one, else to the status window when it shows.
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "classlib/services/KTFolder.h"
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "script/LibraryServices.h"
 #include "script/system/FileActions.h"
 #include "platform/base/path.h"
 #include "script/system/StringLibrary.h"
 
-std::string PathArg(lua_State* L, int index) { return CutAtZero(LuaCheckString(L, index)); }
+std::string PathArg(lua_State* L, int index) { return LuaCheckString(L, index); }
 
 std::string ResolvedPathArg(lua_State* L, int index) {
   const std::string path = PathArg(L, index);

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
 #include "platform/sys/pump.h"
-#include "platform/ui/application.h"
+#include "platform/ui/app/application.h"
 #include "script/LibraryServices.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // "INIFile": values of INI files by the rules of the Windows profile functions.
 #include <vector>
 
-#include "classlib/foundation/KTIniFile.h"
+#include "classlib/foundation/files/KTIniFile.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
 #include "script/ScriptLibraries.h"

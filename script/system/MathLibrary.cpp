@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/ScriptConventions.h"
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/StringLibrary.h"
 
@@ -25,11 +25,20 @@ int Finish(lua_State* L, int code) {
 
 // Forwards the first `count` script arguments to math.<function> and returns its result as a
 // floating-point number (0 on failure).
-int Forward(lua_State* L, const char* function, int count) {
+int Forward(lua_State* L, const LuaLibFunction& function, int count) {
   ResetScriptLastError(L);
   CheckArgCount(L, count);
+  if (CallOwnInFrame(L, function, count, 1)) {
+    // A floating-point result stands as it is (the engine's own functions return numbers).
+    if (lua_isinteger(L, -1)) {
+      const double v = LuaResultNumber(L, -1);
+      lua_pop(L, 1);
+      lua_pushnumber(L, v);
+    }
+    return Finish(L, 0);
+  }
   const LuaLibArg args[] = {LuaLibArg::Stack(1), LuaLibArg::Stack(2)};
-  const int code = CallLuaLibFunction(L, "math", function, std::span<const LuaLibArg>(args, static_cast<size_t>(count)), 1);
+  const int code = CallLuaLibFunction(L, function, std::span<const LuaLibArg>(args, static_cast<size_t>(count)), 1);
   double v = 0;
   if (!code) {
     v = LuaResultNumber(L, -1);
@@ -39,8 +48,9 @@ int Forward(lua_State* L, const char* function, int count) {
   return Finish(L, code);
 }
 
-#define LVX_FORWARD(Name, function, count) \
-  int Name(lua_State* L) { return Forward(L, function, count); }
+#define LVX_FORWARD(Name, function, count)  \
+  LuaLibFunction kMath##Name{"math", function}; \
+  int Name(lua_State* L) { return Forward(L, kMath##Name, count); }
 LVX_FORWARD(Abs, "abs", 1)
 LVX_FORWARD(Atan, "atan", 1)
 LVX_FORWARD(Atan2, "atan2", 2)
@@ -61,7 +71,7 @@ LVX_FORWARD(Sqrt, "sqrt", 1)
 LVX_FORWARD(Tan, "tan", 1)
 #undef LVX_FORWARD
 
-int RangeChecked(lua_State* L, const char* function) {
+int RangeChecked(lua_State* L, const LuaLibFunction& function) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const double x = LuaGetNumber(L, 1);
@@ -71,8 +81,13 @@ int RangeChecked(lua_State* L, const char* function) {
   }
   return Forward(L, function, 1);
 }
-int Acos(lua_State* L) { return RangeChecked(L, "acos"); }
-int Asin(lua_State* L) { return RangeChecked(L, "asin"); }
+LuaLibFunction kMathAcos{"math", "acos"};
+int Acos(lua_State* L) { return RangeChecked(L, kMathAcos); }
+LuaLibFunction kMathAsin{"math", "asin"};
+int Asin(lua_State* L) { return RangeChecked(L, kMathAsin); }
+
+LuaLibFunction kMathMod{"math", "mod"};
+LuaLibFunction kMathFmod{"math", "fmod"};
 
 // The engine's library has no "mod" since Lua 5.1 renamed it "fmod"; the action uses "fmod"
 // when "mod" is missing, so that it can succeed.
@@ -81,13 +96,15 @@ int Mod(lua_State* L) {
   bool hasMod = false;
   if (lua_getglobal(L, "math") == LUA_TTABLE) hasMod = lua_getfield(L, -1, "mod") == LUA_TFUNCTION;
   lua_settop(L, top);
-  return Forward(L, hasMod ? "mod" : "fmod", 2);
+  return Forward(L, hasMod ? kMathMod : kMathFmod, 2);
 }
+
+LuaLibFunction kMathFrexp{"math", "frexp"};
 
 int Frexp(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  const int code = CallLuaLibFunction(L, "math", "frexp", {LuaLibArg::Stack(1)}, 2);
+  const int code = CallLuaLibFunction(L, kMathFrexp, {LuaLibArg::Stack(1)}, 2);
   if (code) {
     lua_pushnil(L);
     return Finish(L, code);
@@ -160,6 +177,9 @@ void ClearSeedFlag(lua_State* L) {
   lua_setfield(L, LUA_REGISTRYINDEX, kSeededKey);
 }
 
+LuaLibFunction kMathRandomseed{"math", "randomseed"};
+LuaLibFunction kMathRandom{"math", "random"};
+
 int Random(lua_State* L) {
   ResetScriptLastError(L);
   const bool lower = LuaArgPresent(L, 1), upper = LuaArgPresent(L, 2);
@@ -169,14 +189,14 @@ int Random(lua_State* L) {
   if (upper) args.push_back(LuaLibArg::Stack(2));
   if (ShouldSeed(L)) {
     // The first draw of a run is seeded from the clock and dropped.
-    if (CallLuaLibFunction(L, "math", "randomseed",
+    if (CallLuaLibFunction(L, kMathRandomseed,
                            {LuaLibArg::Integer(static_cast<lua_Integer>(static_cast<uint32_t>(std::time(nullptr))))},
                            0) == 0 &&
-        CallLuaLibFunction(L, "math", "random", args, 1) == 0)
+        CallLuaLibFunction(L, kMathRandom, args, 1) == 0)
       lua_pop(L, 1);
     ClearSeedFlag(L);
   }
-  const int code = CallLuaLibFunction(L, "math", "random", args, 1);
+  const int code = CallLuaLibFunction(L, kMathRandom, args, 1);
   double v = 0;
   if (!code) {
     v = LuaResultNumber(L, -1);
@@ -190,7 +210,7 @@ int RandomSeed(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   ClearSeedFlag(L);
-  const int code = CallLuaLibFunction(L, "math", "randomseed", {LuaLibArg::Stack(1)}, 0);
+  const int code = CallLuaLibFunction(L, kMathRandomseed, {LuaLibArg::Stack(1)}, 0);
   lua_pushnumber(L, 0);
   return Finish(L, code);
 }

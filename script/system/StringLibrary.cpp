@@ -1,9 +1,13 @@
 // The "String" library: text actions over UTF-8. Positions, counts and lengths are in
 // characters; character codes ("Asc", "Char") are bytes. Eleven actions call the engine's own
-// "string" functions, so that a script that replaces one of them changes the action.
+// "string" functions, so that a script that replaces one of them changes the action. While the
+// engine's own function stands, the action computes what it would return (script/system/
+// StringText.h): on the script's string itself, without copies, so that an action costs what
+// it reads and holds its input, its output and a fixed amount.
 #include "script/system/StringLibrary.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,13 +15,13 @@
 #include <limits>
 #include <string_view>
 
-#include "classlib/foundation/StringUtilities.h"
-#include "core/RuntimeDoc.h"
+#include "classlib/foundation/text/StringUtilities.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/text.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
-#include "script/system/ZipAbbreviate.h"
+#include "script/system/StringText.h"
 
 namespace {
 
@@ -29,22 +33,32 @@ using lvx::base::Utf8Offset;
 
 // ---- engine calls ------------------------------------------------------------------------------
 
-void PushArg(lua_State* L, const LuaLibArg& a) {
-  switch (a.kind) {
-    case LuaLibArg::kString: lua_pushlstring(L, a.text.data(), a.text.size()); break;
-    case LuaLibArg::kInteger: lua_pushinteger(L, a.integer); break;
-    case LuaLibArg::kNumber: lua_pushnumber(L, a.number); break;
-    case LuaLibArg::kBoolean: lua_pushboolean(L, a.boolean); break;
-    case LuaLibArg::kStackValue: lua_pushvalue(L, a.index); break;
-  }
-}
+LuaLibFunction kStringByte{"string", "byte"};
+LuaLibFunction kStringChar{"string", "char"};
+LuaLibFunction kStringFind{"string", "find"};
+LuaLibFunction kStringLen{"string", "len"};
+LuaLibFunction kStringLower{"string", "lower"};
+LuaLibFunction kStringRep{"string", "rep"};
+LuaLibFunction kStringSub{"string", "sub"};
+LuaLibFunction kStringUpper{"string", "upper"};
 
 // A script text argument, as the library sees it.
 std::string Text(lua_State* L, int index) { return CutAtZero(LuaCheckString(L, index)); }
+// The same without a copy: the bytes of the script's string up to its first zero byte.
+std::string_view TextView(lua_State* L, int index) { return stringtext::CutAtZeroView(LuaCheckStringView(L, index)); }
 
 void PushText(lua_State* L, const std::string& s) {
   const std::string t = CutAtZero(s);
   lua_pushlstring(L, t.data(), t.size());
+}
+
+// The bytes [begin, end) of the text argument at `index` (`text` its bytes) as a result: the
+// script's string itself when that is all of it.
+void PushPart(lua_State* L, int index, std::string_view text, size_t begin, size_t end) {
+  if (begin == 0 && end == lua_rawlen(L, index))
+    lua_pushvalue(L, index);
+  else
+    lua_pushlstring(L, text.data() + begin, end - begin);
 }
 
 int Finish(lua_State* L, int code) {
@@ -67,16 +81,6 @@ lua_Integer SaturatingAdd(lua_Integer a, lua_Integer b) {
 // script text can sensibly hold, so the action fails as string.rep does for a result too large.
 constexpr lua_Integer kMaxRepeatBytes = lua_Integer{1} << 30;
 
-// Upper-case folding; plain ASCII text (the common case for long texts) takes a fast path.
-std::string Fold(const std::string& s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (static_cast<unsigned char>(c) >= 0x80) return lvx::base::ToUpper(s);
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return out;
-}
-
 // Byte offset of the character position p (1-based, the engine's meaning: negative counts
 // from the end); clamps like string.sub does.
 lua_Integer CharToBytePos(const std::string& s, lua_Integer p, bool isEnd) {
@@ -93,19 +97,33 @@ lua_Integer CharToBytePos(const std::string& s, lua_Integer p, bool isEnd) {
   return static_cast<lua_Integer>(Utf8Offset(s, static_cast<size_t>(p - 1))) + 1;
 }
 
-// string.sub with character positions.
-int SubText(lua_State* L, const std::string& text, lua_Integer i, lua_Integer j) {
-  const int code = CallLuaLibFunction(L, "string", "sub",
-                                      {LuaLibArg::String(text), LuaLibArg::Integer(CharToBytePos(text, i, false)),
-                                       LuaLibArg::Integer(CharToBytePos(text, j, true))},
-                                      1);
+// Pushes the text result of a finished engine call ("" when it failed).
+int PushTextResult(lua_State* L, int code) {
   if (code) {
     lua_pushliteral(L, "");
   } else {
-    PushText(L, LuaResultText(L, -1));
-    lua_remove(L, -2);
+    const std::string s = LuaResultText(L, -1);
+    lua_pop(L, 1);
+    PushText(L, s);
   }
   return Finish(L, code);
+}
+
+// The characters [first, last] of the text at 1 (string.sub with character positions).
+int SubChars(lua_State* L, lua_Integer first, lua_Integer last) {
+  if (IsOwnLuaLibFunction(L, kStringSub)) {
+    const std::string_view text = LuaCheckStringView(L, 1);  // the walk ends at a zero byte
+    const stringtext::ByteRange range = first < 0 && last < 0
+                                            ? stringtext::CharRangeFromEnd(stringtext::CutAtZeroView(text), first, last)
+                                            : stringtext::CharRange(text, first, last);
+    PushPart(L, 1, text, range.begin, range.end);
+    return Finish(L, 0);
+  }
+  const std::string text = Text(L, 1);
+  return PushTextResult(L, CallLuaLibFunction(L, kStringSub,
+                                              {LuaLibArg::String(text), LuaLibArg::Integer(CharToBytePos(text, first, false)),
+                                               LuaLibArg::Integer(CharToBytePos(text, last, true))},
+                                              1));
 }
 
 // ---- actions -----------------------------------------------------------------------------------
@@ -113,17 +131,27 @@ int SubText(lua_State* L, const std::string& text, lua_Integer i, lua_Integer j)
 int AbbreviateFilePath(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const std::string path = Text(L, 1);
+  const std::string_view path = TextView(L, 1);
   const int max = LuaGetInt(L, 2);
-  PushText(L, AbbreviateForStatus(path, max));
+  const PathAbbreviation plan = PlanPathAbbreviation(path, max);
+  if (plan.shortened)
+    stringtext::PushBuilt(L, plan.Size(), [&plan](char* out) { plan.Write(out); });
+  else
+    PushPart(L, 1, path, 0, path.size());
   return Finish(L, 0);
 }
 
 int Asc(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
+  if (IsOwnLuaLibFunction(L, kStringByte)) {
+    // The first byte; an empty text gives no value, read as 0.
+    const std::string_view text = LuaCheckStringView(L, 1);
+    lua_pushinteger(L, text.empty() ? 0 : static_cast<unsigned char>(text[0]));
+    return Finish(L, 0);
+  }
   const std::string text = Text(L, 1);
-  const int code = CallLuaLibFunction(L, "string", "byte", {LuaLibArg::String(text)}, 1);
+  const int code = CallLuaLibFunction(L, kStringByte, {LuaLibArg::String(text)}, 1);
   if (code) {
     lua_pushinteger(L, -1);
   } else {
@@ -138,7 +166,7 @@ int Char(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const lua_Integer c = Trunc(LuaGetNumber(L, 1));
-  const int code = CallLuaLibFunction(L, "string", "char", {LuaLibArg::Integer(c)}, 1);
+  const int code = CallLuaLibFunction(L, kStringChar, {LuaLibArg::Integer(c)}, 1);
   if (code) {
     lua_pushliteral(L, "");
   } else {
@@ -149,23 +177,20 @@ int Char(lua_State* L) {
   return Finish(L, code);
 }
 
-int CompareBytes(const std::string& a, const std::string& b) {
-  const int c = a.compare(b);  // std::string compares as unsigned bytes
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
-}
+int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 
 int Compare(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const std::string a = Text(L, 1), b = Text(L, 2);
-  lua_pushinteger(L, CompareBytes(a, b));
+  const std::string_view a = TextView(L, 1), b = TextView(L, 2);
+  lua_pushinteger(L, Sign(a.compare(b)));  // unsigned bytes from the first on
   return Finish(L, 0);
 }
 
 int CompareFileVersions(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const std::string a = Text(L, 1), b = Text(L, 2);
+  const std::string_view a = TextView(L, 1), b = TextView(L, 2);
   lua_pushinteger(L, CompareVersionStrings(a, b));
   return Finish(L, 0);
 }
@@ -173,29 +198,56 @@ int CompareFileVersions(lua_State* L) {
 int CompareNoCase(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const std::string a = Text(L, 1), b = Text(L, 2);
-  lua_pushinteger(L, CompareBytes(Fold(a), Fold(b)));
+  const std::string_view a = TextView(L, 1), b = TextView(L, 2);
+  lua_pushinteger(L, stringtext::CompareFolded(a, b));
   return Finish(L, 0);
 }
 
 int Concat(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const std::string a = Text(L, 1), b = Text(L, 2);
-  PushText(L, a + b);
+  const std::string_view a = TextView(L, 1), b = TextView(L, 2);
+  if (a.size() == lua_rawlen(L, 1) && b.size() == lua_rawlen(L, 2)) {
+    // Two strings joined by Lua straight into the result.
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_concat(L, 2);
+  } else {
+    stringtext::PushBuilt(L, a.size() + b.size(), [a, b](char* out) {
+      std::memcpy(out, a.data(), a.size());
+      std::memcpy(out + a.size(), b.data(), b.size());
+    });
+  }
   return Finish(L, 0);
 }
 
 int Find(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string text = Text(L, 1), search = Text(L, 2);
+  const std::string_view textView = TextView(L, 1), searchView = TextView(L, 2);
   const int top = lua_gettop(L);
   const lua_Integer start = top >= 3 ? Trunc(LuaGetNumber(L, 3)) : 1;
   const bool caseSensitive = top >= 4 && LuaCheckBoolean(L, 4);
+  if (IsOwnLuaLibFunction(L, kStringFind)) {
+    // The start counts characters; a start past the end plus one finds nothing.
+    size_t from = 0;
+    bool possible = true;
+    if (start >= 1) {
+      uint64_t skipped = 0;
+      from = stringtext::ForwardChars(textView, 0, static_cast<uint64_t>(start - 1), &skipped);
+      possible = skipped == static_cast<uint64_t>(start - 1);
+    } else if (start < 0) {
+      const lua_Integer chars = static_cast<lua_Integer>(stringtext::CountChars(textView));
+      from = stringtext::ForwardChars(textView, 0, static_cast<uint64_t>(std::max<lua_Integer>(chars + start, 0)));
+    }
+    const size_t at = possible ? stringtext::FindBytes(textView, searchView, from, !caseSensitive) : std::string_view::npos;
+    lua_pushinteger(L, at == std::string_view::npos ? -1 : static_cast<lua_Integer>(stringtext::CharIndexOfOffset(textView, at)) + 1);
+    return Finish(L, 0);
+  }
+  std::string text(textView), search(searchView);
   if (!caseSensitive) {
-    text = Fold(text);
-    search = Fold(search);
+    text = stringtext::Fold(text);
+    search = stringtext::Fold(search);
   }
   // The start counts characters; the engine counts bytes.
   const lua_Integer chars = static_cast<lua_Integer>(Utf8Length(text));
@@ -203,7 +255,7 @@ int Find(lua_State* L) {
   if (start > chars + 1) byteStart = static_cast<lua_Integer>(text.size()) + 2;  // finds nothing
   else byteStart = CharToBytePos(text, start == 0 ? 1 : start, false);
   const int code = CallLuaLibFunction(
-      L, "string", "find",
+      L, kStringFind,
       {LuaLibArg::String(text), LuaLibArg::String(search), LuaLibArg::Integer(byteStart), LuaLibArg::Boolean(true)},
       2);
   lua_Integer result = -1;
@@ -275,26 +327,29 @@ int GetFormattedSize(lua_State* L) {
 int Left(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  const std::string text = Text(L, 1);
+  LuaCheckStringView(L, 1);
   const lua_Integer count = lua_gettop(L) >= 2 ? Trunc(LuaGetNumber(L, 2)) : 0;
-  return SubText(L, text, 1, count);
+  return SubChars(L, 1, count);
 }
 
 int Length(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string_view given = LuaCheckStringView(L, 1);
-  // The text up to its first zero byte; a text without one is handed on as it stands, without
-  // a copy.
-  const std::string_view text = given.substr(0, given.find('\0'));
+  if (IsOwnLuaLibFunction(L, kStringLen)) {
+    // The engine counts bytes; a UTF-8 text counts its characters (up to its first zero byte).
+    lua_pushinteger(L, static_cast<lua_Integer>(stringtext::CountChars(given)));
+    return Finish(L, 0);
+  }
+  // The text up to its first zero byte; a text without one is handed on as it stands.
+  const std::string_view text = stringtext::CutAtZeroView(given);
   const LuaLibArg whole[] = {LuaLibArg::Stack(1)};
   const int code = text.size() == given.size()
-                       ? CallLuaLibFunction(L, "string", "len", whole, 1)
-                       : CallLuaLibFunction(L, "string", "len", {LuaLibArg::String(std::string(text))}, 1);
+                       ? CallLuaLibFunction(L, kStringLen, whole, 1)
+                       : CallLuaLibFunction(L, kStringLen, {LuaLibArg::String(std::string(text))}, 1);
   if (code) {
     lua_pushinteger(L, -1);
   } else {
-    // The engine counts bytes; a UTF-8 text counts its characters.
     const lua_Integer bytes = Trunc(LuaResultNumber(L, -1));
     lua_pop(L, 1);
     lua_pushinteger(L, bytes == static_cast<lua_Integer>(text.size()) ? static_cast<lua_Integer>(Utf8Length(text))
@@ -303,70 +358,86 @@ int Length(lua_State* L) {
   return Finish(L, code);
 }
 
-// Pushes the text result of a finished engine call ("" when it failed).
-int PushTextResult(lua_State* L, int code) {
-  if (code) {
-    lua_pushliteral(L, "");
-  } else {
-    const std::string s = LuaResultText(L, -1);
-    lua_pop(L, 1);
-    PushText(L, s);
-  }
-  return Finish(L, code);
-}
-int CaseCall(lua_State* L, const char* function) {
+// "Lower" and "Upper": the engine's functions change byte by byte what the C library's
+// tolower and toupper change in the engine's locale.
+int CaseCall(lua_State* L, const LuaLibFunction& function, int (*map)(int)) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  const std::string text = Text(L, 1);
-  return PushTextResult(L, CallLuaLibFunction(L, "string", function, {LuaLibArg::String(text)}, 1));
+  const std::string_view text = TextView(L, 1);
+  if (IsOwnLuaLibFunction(L, function)) {
+    unsigned char table[256];
+    for (int c = 0; c < 256; ++c) table[c] = static_cast<unsigned char>(map(c));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t first = static_cast<size_t>(
+        std::find_if(bytes, bytes + text.size(), [&](unsigned char c) { return table[c] != c; }) - bytes);
+    if (first == text.size()) {
+      PushPart(L, 1, text, 0, text.size());
+    } else {
+      stringtext::PushBuilt(L, text.size(), [&](char* out) {
+        std::memcpy(out, text.data(), first);
+        for (size_t i = first; i < text.size(); ++i) out[i] = static_cast<char>(table[bytes[i]]);
+      });
+    }
+    return Finish(L, 0);
+  }
+  return PushTextResult(L, CallLuaLibFunction(L, function, {LuaLibArg::String(std::string(text))}, 1));
 }
-int Lower(lua_State* L) { return CaseCall(L, "lower"); }
-int Upper(lua_State* L) { return CaseCall(L, "upper"); }
+int Lower(lua_State* L) { return CaseCall(L, kStringLower, ::tolower); }
+int Upper(lua_State* L) { return CaseCall(L, kStringUpper, ::toupper); }
 
 int Mid(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 3);
-  const std::string text = Text(L, 1);
+  LuaCheckStringView(L, 1);
   const lua_Integer start = Trunc(LuaGetNumber(L, 2));
   const lua_Integer count = Trunc(LuaGetNumber(L, 3));
   if (count < -1) {
     lua_pushliteral(L, "");
     return Finish(L, kMidBadCount);
   }
-  return SubText(L, text, start, count == -1 ? -1 : SaturatingAdd(start, count - 1));
+  return SubChars(L, start, count == -1 ? -1 : SaturatingAdd(start, count - 1));
 }
 
-std::string PartText(lua_State* L, int index) {
+// A part of "MakePath": its text up to the first zero byte (a number's text), at most `limit`
+// bytes; false when it is longer.
+bool PartText(lua_State* L, int index, size_t limit, std::string& out) {
+  out.clear();
   const int t = lua_type(L, index);
-  if (t == LUA_TSTRING || t == LUA_TNUMBER) {
-    size_t n = 0;
-    // A copy: lua_tolstring would turn a number into a string in the table during traversal.
-    lua_pushvalue(L, index);
-    const char* s = lua_tolstring(L, -1, &n);
-    std::string out(s, n);
-    lua_pop(L, 1);
-    return CutAtZero(out);
-  }
-  return {};
+  if (t != LUA_TSTRING && t != LUA_TNUMBER) return true;
+  // A copy of the value: lua_tolstring would turn a number into a string in the table during
+  // traversal.
+  lua_pushvalue(L, index);
+  size_t n = 0;
+  const char* s = lua_tolstring(L, -1, &n);
+  const std::string_view text = stringtext::CutAtZeroView(std::string_view(s, n));
+  const bool fits = text.size() <= limit;
+  if (fits) out.assign(text);
+  lua_pop(L, 1);
+  return fits;
 }
 
 int MakePath(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   LuaCheckTable(L, 1);
+  constexpr size_t kMaxParts = 260;
   std::string drive, folder, filename, extension;
+  bool fits = true;
   lua_pushnil(L);
   while (lua_next(L, 1)) {
     if (lua_type(L, -2) == LUA_TSTRING) {
-      const std::string key = lua_tostring(L, -2);
-      if (key == "Drive") drive = PartText(L, -1);
-      else if (key == "Folder") folder = PartText(L, -1);
-      else if (key == "Filename") filename = PartText(L, -1);
-      else if (key == "Extension") extension = PartText(L, -1);
+      const char* key = lua_tostring(L, -2);
+      std::string* part = std::strcmp(key, "Drive") == 0      ? &drive
+                          : std::strcmp(key, "Folder") == 0   ? &folder
+                          : std::strcmp(key, "Filename") == 0 ? &filename
+                          : std::strcmp(key, "Extension") == 0 ? &extension
+                                                               : nullptr;
+      // A part longer than all parts may be makes the path too long: it is not copied.
+      if (part != nullptr && !PartText(L, -1, kMaxParts, *part)) fits = false;
     }
     lua_pop(L, 1);
   }
-  if (drive.size() + folder.size() + filename.size() + extension.size() > 260) {
+  if (!fits || drive.size() + folder.size() + filename.size() + extension.size() > kMaxParts) {
     lua_pushliteral(L, "");
     return Finish(L, kMakePathTooLong);
   }
@@ -395,7 +466,7 @@ int MakePath(lua_State* L) {
 int Repeat(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const std::string text = Text(L, 1);
+  const std::string_view text = TextView(L, 1);
   lua_Integer count = Trunc(LuaGetNumber(L, 2));
   // The engine copies an empty text count times: ask it once, the answer is the same.
   if (text.empty() && count > 1) count = 1;
@@ -403,120 +474,121 @@ int Repeat(lua_State* L) {
     lua_pushliteral(L, "");
     return Finish(L, kLuaLibRuntimeError);  // what the engine raises for a result too large
   }
-  return PushTextResult(
-      L, CallLuaLibFunction(L, "string", "rep", {LuaLibArg::String(text), LuaLibArg::Integer(count)}, 1));
-}
-
-// Every occurrence of search, left to right without overlaps, replaced.
-std::string ReplaceAll(const std::string& text, const std::string& search, const std::string& replacement,
-                       bool caseSensitive) {
-  if (search.empty()) return text;
-  std::string out;
-  out.reserve(text.size());
-  size_t from = 0;
-  if (caseSensitive) {
-    const std::boyer_moore_horspool_searcher searcher(search.begin(), search.end());
-    for (;;) {
-      const auto it = std::search(text.begin() + from, text.end(), searcher);
-      if (it == text.end()) break;
-      const size_t at = static_cast<size_t>(it - text.begin());
-      out.append(text, from, at - from);
-      out += replacement;
-      from = at + search.size();
-    }
-  } else {
-    // Folded copies keep the offsets when folding keeps every character's length, which holds
-    // for the letters that fold; otherwise fall back to the slower folded search.
-    const std::string foldedText = Fold(text), foldedSearch = Fold(search);
-    if (foldedText.size() == text.size() && foldedSearch.size() == search.size()) {
-      const std::boyer_moore_horspool_searcher searcher(foldedSearch.begin(), foldedSearch.end());
-      for (;;) {
-        const auto it = std::search(foldedText.begin() + from, foldedText.end(), searcher);
-        if (it == foldedText.end()) break;
-        const size_t at = static_cast<size_t>(it - foldedText.begin());
-        out.append(text, from, at - from);
-        out += replacement;
-        from = at + search.size();
-      }
+  if (IsOwnLuaLibFunction(L, kStringRep)) {
+    if (count <= 0 || text.empty()) {
+      lua_pushliteral(L, "");
+    } else if (count == 1) {
+      PushPart(L, 1, text, 0, text.size());
     } else {
-      for (size_t at; (at = lvx::base::FindNoCase(text, search, from)) != std::string::npos;) {
-        out.append(text, from, at - from);
-        out += replacement;
-        from = at + search.size();
-      }
+      // One copy, then the filled part doubled.
+      const size_t size = text.size() * static_cast<size_t>(count);
+      stringtext::PushBuilt(L, size, [&](char* out) {
+        std::memcpy(out, text.data(), text.size());
+        for (size_t filled = text.size(); filled < size; filled *= 2)
+          std::memcpy(out + filled, out, std::min(filled, size - filled));
+      });
     }
+    return Finish(L, 0);
   }
-  out.append(text, from, std::string::npos);
-  return out;
+  return PushTextResult(L, CallLuaLibFunction(L, kStringRep,
+                                              {LuaLibArg::String(std::string(text)), LuaLibArg::Integer(count)}, 1));
 }
 
+// Every occurrence of search, left to right without overlaps, replaced; without regard to case
+// the folded forms are compared (folding keeps every character's length, so the offsets are
+// the text's).
 int Replace(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 3);
-  const std::string text = Text(L, 1), search = Text(L, 2), replacement = Text(L, 3);
+  const std::string_view text = TextView(L, 1), search = TextView(L, 2), replacement = TextView(L, 3);
   const bool caseSensitive = lua_gettop(L) >= 4 && LuaCheckBoolean(L, 4);
-  PushText(L, ReplaceAll(text, search, replacement, caseSensitive));
-  return Finish(L, 0);
-}
-
-// The text with its characters in reverse order (each character's bytes kept in order).
-std::string ReverseChars(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t end = s.size();
-  while (end > 0) {
-    size_t begin = end - 1;
-    while (begin > 0 && (static_cast<unsigned char>(s[begin]) & 0xC0) == 0x80 && end - begin < 4) --begin;
-    out.append(s, begin, end - begin);
-    end = begin;
+  size_t count = 0;
+  if (!search.empty()) {
+    stringtext::MatchWalker walker(text, search, !caseSensitive);
+    for (size_t at; walker.Next(at);) ++count;
   }
-  return out;
+  if (count == 0) {
+    PushPart(L, 1, text, 0, text.size());
+    return Finish(L, 0);
+  }
+  // A second walk writes the result at its final size.
+  const size_t size = text.size() - count * search.size() + count * replacement.size();
+  stringtext::PushBuilt(L, size, [&](char* out) {
+    stringtext::MatchWalker walker(text, search, !caseSensitive);
+    size_t from = 0;
+    for (size_t at; walker.Next(at);) {
+      std::memcpy(out, text.data() + from, at - from);
+      out += at - from;
+      std::memcpy(out, replacement.data(), replacement.size());
+      out += replacement.size();
+      from = at + search.size();
+    }
+    std::memcpy(out, text.data() + from, text.size() - from);
+  });
+  return Finish(L, 0);
 }
 
 int ReverseFind(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  std::string text = Text(L, 1), search = Text(L, 2);
+  const std::string_view textView = TextView(L, 1), searchView = TextView(L, 2);
   const bool caseSensitive = lua_gettop(L) >= 3 && LuaCheckBoolean(L, 3);
-  if (!caseSensitive) {
-    text = Fold(text);
-    search = Fold(search);
+  // The engine finds the reversed search in the reversed text (characters reversed as groups of
+  // bytes) from its first byte on; the position is turned back into one in the text.
+  auto result = [&](lua_Integer p) -> lua_Integer {
+    const lua_Integer byteStart = static_cast<lua_Integer>(textView.size() - searchView.size()) - p + 2;
+    return byteStart >= 1 && byteStart <= static_cast<lua_Integer>(textView.size())
+               ? static_cast<lua_Integer>(stringtext::CharIndexOfOffset(textView, static_cast<size_t>(byteStart - 1))) + 1
+               : static_cast<lua_Integer>(stringtext::CountChars(textView)) + 1;
+  };
+  if (IsOwnLuaLibFunction(L, kStringFind)) {
+    const std::string needle = stringtext::ReverseGroups(caseSensitive ? std::string(searchView) : stringtext::Fold(searchView));
+    const uint64_t p = stringtext::FindInReversed(textView, needle, !caseSensitive);
+    lua_pushinteger(L, p == 0 ? -1 : result(static_cast<lua_Integer>(p)));
+    return Finish(L, 0);
   }
-  const int code = CallLuaLibFunction(L, "string", "find",
-                                      {LuaLibArg::String(ReverseChars(text)), LuaLibArg::String(ReverseChars(search)),
-                                       LuaLibArg::Integer(0), LuaLibArg::Boolean(true)},
+  std::string text(textView), search(searchView);
+  if (!caseSensitive) {
+    text = stringtext::Fold(text);
+    search = stringtext::Fold(search);
+  }
+  const int code = CallLuaLibFunction(L, kStringFind,
+                                      {LuaLibArg::String(stringtext::ReverseGroups(text)),
+                                       LuaLibArg::String(stringtext::ReverseGroups(search)), LuaLibArg::Integer(0),
+                                       LuaLibArg::Boolean(true)},
                                       2);
-  lua_Integer result = -1;
+  lua_Integer found = -1;
   if (!code) {
-    if (!lua_isnil(L, -1)) {
-      const lua_Integer p = Trunc(LuaResultNumber(L, -2));
-      const lua_Integer byteStart = static_cast<lua_Integer>(text.size() - search.size()) - p + 2;
-      result = byteStart >= 1 && byteStart <= static_cast<lua_Integer>(text.size())
-                   ? static_cast<lua_Integer>(lvx::base::Utf8IndexOfOffset(text, byteStart - 1)) + 1
-                   : static_cast<lua_Integer>(Utf8Length(text)) + 1;
-    }
+    if (!lua_isnil(L, -1)) found = result(Trunc(LuaResultNumber(L, -2)));
     lua_pop(L, 2);
   }
-  lua_pushinteger(L, result);
+  lua_pushinteger(L, found);
   return Finish(L, code);
 }
 
 int Right(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  const std::string text = Text(L, 1);
+  const std::string_view text = TextView(L, 1);
   const lua_Integer n = lua_gettop(L) >= 2 ? Trunc(LuaGetNumber(L, 2)) : 0;
-  const lua_Integer len = static_cast<lua_Integer>(Utf8Length(text));
+  if (IsOwnLuaLibFunction(L, kStringSub)) {
+    // The last n characters, stepped over from the end.
+    const stringtext::ByteRange range =
+        n > 0 ? stringtext::CharRangeFromEnd(text, -n, -1) : stringtext::ByteRange{text.size(), text.size()};
+    PushPart(L, 1, text, range.begin, range.end);
+    return Finish(L, 0);
+  }
+  const lua_Integer len = static_cast<lua_Integer>(stringtext::CountChars(text));
   // A count of 0 or less starts after the end (an empty text); len - n + 1 would overflow for
   // counts near the lowest integer.
-  return SubText(L, text, n <= 0 ? len + 1 : (n <= len ? len - n + 1 : 1), len);
+  return SubChars(L, n <= 0 ? len + 1 : (n <= len ? len - n + 1 : 1), len);
 }
 
 int SplitPath(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  const std::string path = Text(L, 1);
-  std::string drive, folder, filename, extension;
+  const std::string_view path = TextView(L, 1);
+  std::string_view drive, folder, filename, extension;
   size_t i = 0;
   if (path.size() >= 2 && path[1] == ':') {
     drive = path.substr(0, 2);
@@ -524,12 +596,12 @@ int SplitPath(lua_State* L) {
   }
   const size_t slash = path.find_last_of("\\/");
   size_t nameStart = i;
-  if (slash != std::string::npos && slash >= i) {
+  if (slash != std::string_view::npos && slash >= i) {
     folder = path.substr(i, slash + 1 - i);
     nameStart = slash + 1;
   }
   const size_t dot = path.find_last_of('.');
-  if (dot != std::string::npos && dot >= nameStart) {
+  if (dot != std::string_view::npos && dot >= nameStart) {
     filename = path.substr(nameStart, dot - nameStart);
     extension = path.substr(dot);
   } else {
@@ -538,12 +610,12 @@ int SplitPath(lua_State* L) {
   // The parts had fixed buffers (terminating zero included); a part that does not fit gives
   // four empty fields.
   if (drive.size() >= 260 || folder.size() >= 256 || filename.size() >= 256 || extension.size() >= 256)
-    drive.clear(), folder.clear(), filename.clear(), extension.clear();
+    drive = folder = filename = extension = std::string_view();
   lua_createtable(L, 0, 4);
-  const std::pair<const char*, const std::string*> fields[] = {
-      {"Drive", &drive}, {"Folder", &folder}, {"Filename", &filename}, {"Extension", &extension}};
+  const std::pair<const char*, std::string_view> fields[] = {
+      {"Drive", drive}, {"Folder", folder}, {"Filename", filename}, {"Extension", extension}};
   for (const auto& [key, value] : fields) {
-    lua_pushlstring(L, value->data(), value->size());
+    lua_pushlstring(L, value.data(), value.size());
     lua_setfield(L, -2, key);
   }
   return Finish(L, 0);
@@ -552,9 +624,10 @@ int SplitPath(lua_State* L) {
 int ToNumber(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  const std::string text = Text(L, 1);
+  // The script's string ends with a zero byte where the text ends.
+  const std::string_view text = TextView(L, 1);
   double v = 0;
-  if (lua_stringtonumber(L, text.c_str()) != 0) {
+  if (lua_stringtonumber(L, text.data()) != 0) {
     v = lua_tonumber(L, -1);
     lua_pop(L, 1);
   }
@@ -564,52 +637,40 @@ int ToNumber(lua_State* L) {
 }
 
 // Characters of the set (UTF-8 characters whole); the white-space set when absent or nil.
-std::vector<std::string> TrimSet(lua_State* L) {
-  std::vector<std::string> set;
-  if (!LuaArgPresent(L, 2)) {
-    for (const char* c : {" ", "\t", "\n", "\v", "\f", "\r"}) set.emplace_back(c);
-    return set;
-  }
-  const std::string chars = Text(L, 2);
-  for (size_t pos = 0; pos < chars.size();) {
-    const size_t begin = pos;
-    char32_t cp;
-    lvx::base::DecodeUtf8(chars, pos, cp);
-    set.push_back(chars.substr(begin, pos - begin));
-  }
-  return set;
+stringtext::CharSet TrimSet(lua_State* L) {
+  return stringtext::CharSet(LuaArgPresent(L, 2) ? TextView(L, 2) : std::string_view(" \t\n\v\f\r"));
 }
 
 int TrimLeft(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  const std::string text = Text(L, 1);
-  const auto set = TrimSet(L);
+  const std::string_view text = TextView(L, 1);
+  const stringtext::CharSet set = TrimSet(L);
   size_t pos = 0;
   while (pos < text.size()) {
     size_t next = pos;
     char32_t cp;
     lvx::base::DecodeUtf8(text, next, cp);
-    if (std::find(set.begin(), set.end(), text.substr(pos, next - pos)) == set.end()) break;
+    if (!set.Contains(text.substr(pos, next - pos))) break;
     pos = next;
   }
-  PushText(L, text.substr(pos));
+  PushPart(L, 1, text, pos, text.size());
   return Finish(L, 0);
 }
 
 int TrimRight(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  const std::string text = Text(L, 1);
-  const auto set = TrimSet(L);
+  const std::string_view text = TextView(L, 1);
+  const stringtext::CharSet set = TrimSet(L);
   size_t end = text.size();
   while (end > 0) {
     size_t begin = end - 1;
     while (begin > 0 && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80 && end - begin < 4) --begin;
-    if (std::find(set.begin(), set.end(), text.substr(begin, end - begin)) == set.end()) break;
+    if (!set.Contains(text.substr(begin, end - begin))) break;
     end = begin;
   }
-  PushText(L, text.substr(0, end));
+  PushPart(L, 1, text, 0, end);
   return Finish(L, 0);
 }
 
@@ -641,161 +702,5 @@ const luaL_Reg kStringActions[] = {
 };
 
 }  // namespace
-
-// ---- shared with "Math" and "Table" --------------------------------------------------------------
-
-namespace {
-
-// Standard-library functions that cannot raise for arguments of the listed kinds ('n' a number
-// value, 's' a string value; lower case may be absent), and allocate nothing that could fail.
-// While a script has not replaced one, it is called without the cost of a protected call, which
-// is most of an action's cost. A function missing here, or arguments of other kinds, take the
-// protected road.
-struct UnprotectedFunction {
-  const char* library;
-  const char* function;
-  const char* kinds;
-  lua_CFunction own = nullptr;
-  size_t required = 0;  // upper-case kinds
-  size_t most = 0;      // all kinds
-};
-
-// The engine's own functions, read once from a state of their own (a script cannot have
-// replaced them there, and every state of the process shares the same functions), ordered by
-// function for the lookup.
-const std::vector<UnprotectedFunction>& UnprotectedFunctions() {
-  static const std::vector<UnprotectedFunction> functions = [] {
-    std::vector<UnprotectedFunction> list = {
-        {"math", "abs", "N"},   {"math", "acos", "N"},  {"math", "asin", "N"},  {"math", "atan", "Nn"},
-        {"math", "atan2", "NN"}, {"math", "ceil", "N"},  {"math", "cos", "N"},   {"math", "deg", "N"},
-        {"math", "exp", "N"},   {"math", "floor", "N"}, {"math", "log", "Nn"},  {"math", "log10", "N"},
-        {"math", "max", "Nn"},  {"math", "min", "Nn"},  {"math", "pow", "NN"},  {"math", "rad", "N"},
-        {"math", "sin", "N"},   {"math", "sqrt", "N"},  {"math", "tan", "N"},   {"string", "byte", "S"},
-        {"string", "len", "S"},
-    };
-    lua_State* L = luaL_newstate();
-    if (L == nullptr) return std::vector<UnprotectedFunction>();
-    luaL_openlibs(L);
-    for (UnprotectedFunction& f : list) {
-      if (lua_getglobal(L, f.library) == LUA_TTABLE && lua_getfield(L, -1, f.function) == LUA_TFUNCTION)
-        f.own = lua_tocfunction(L, -1);
-      lua_settop(L, 0);
-      while (f.kinds[f.required] >= 'A' && f.kinds[f.required] <= 'Z') ++f.required;
-      f.most = std::strlen(f.kinds);
-    }
-    lua_close(L);
-    // Absent functions (a library built without them) have no entry.
-    std::erase_if(list, [](const UnprotectedFunction& f) { return f.own == nullptr; });
-    std::sort(list.begin(), list.end(), [](const UnprotectedFunction& a, const UnprotectedFunction& b) {
-      return std::less<>()(a.own, b.own);
-    });
-    return list;
-  }();
-  return functions;
-}
-
-bool ArgumentFits(lua_State* L, const LuaLibArg& a, char kind) {
-  const char k = static_cast<char>(kind | 0x20);  // lower case: the kind, present or not
-  switch (a.kind) {
-    case LuaLibArg::kString: return k == 's';
-    case LuaLibArg::kInteger: return k == 'n';
-    case LuaLibArg::kNumber: return k == 'n';
-    case LuaLibArg::kBoolean: return false;
-    case LuaLibArg::kStackValue: {
-      const int type = lua_type(L, a.index);
-      return type == (k == 's' ? LUA_TSTRING : LUA_TNUMBER);
-    }
-  }
-  return false;
-}
-
-// The engine's own function that `function` is, when given arguments it cannot raise for.
-lua_CFunction OwnFunctionFor(lua_CFunction function, lua_State* L, std::span<const LuaLibArg> args) {
-  if (function == nullptr) return nullptr;
-  const auto& own = UnprotectedFunctions();
-  const auto it = std::lower_bound(own.begin(), own.end(), function, [](const UnprotectedFunction& f, lua_CFunction c) {
-    return std::less<>()(f.own, c);
-  });
-  if (it == own.end() || it->own != function) return nullptr;
-  if (args.size() < it->required || args.size() > it->most) return nullptr;
-  for (size_t i = 0; i < args.size(); ++i)
-    if (!ArgumentFits(L, args[i], it->kinds[i])) return nullptr;
-  return function;
-}
-
-// Whether the arguments are the action's own stack, in order and alone (the library and the
-// function on top aside), so that an own function can run in the action's frame without a call
-// of its own.
-bool ArgumentsAreTheFrame(lua_State* L, std::span<const LuaLibArg> args) {
-  if (lua_gettop(L) != static_cast<int>(args.size()) + 2) return false;
-  for (size_t i = 0; i < args.size(); ++i)
-    if (args[i].kind != LuaLibArg::kStackValue || args[i].index != static_cast<int>(i) + 1) return false;
-  return true;
-}
-
-// Runs the own function in the action's frame on the arguments at 1..n, leaving them there
-// and `results` values above them, as a call would have. The listed functions push their
-// results right above their arguments.
-void CallInFrame(lua_State* L, lua_CFunction own, int nargs, int results) {
-  lua_settop(L, nargs);  // the library and the function go
-  // An own function may count on the stack space of a fresh call.
-  luaL_checkstack(L, LUA_MINSTACK, nullptr);
-  const int returned = own(L);
-  if (returned != results) lua_settop(L, nargs + results);  // extra results go, missing ones are nil
-}
-
-}  // namespace
-
-int CallLuaLibFunction(lua_State* L, const char* library, const char* function, std::span<const LuaLibArg> args,
-                       int results) {
-  lua_getglobal(L, library);
-  lua_getfield(L, -1, function);  // not protected: a library global that is no table raises here
-  const lua_CFunction own = OwnFunctionFor(lua_tocfunction(L, -1), L, args);
-  // Without call hooks nothing could see the call frame that running in place saves.
-  if (own != nullptr && ArgumentsAreTheFrame(L, args) && lua_gethookmask(L) == 0) {
-    CallInFrame(L, own, static_cast<int>(args.size()), results);
-    return 0;
-  }
-  lua_remove(L, -2);
-  if (lua_type(L, -1) != LUA_TFUNCTION) {
-    lua_pop(L, 1);
-    return kLuaLibNotAFunction;
-  }
-  for (const LuaLibArg& a : args) PushArg(L, a);
-  if (own != nullptr) {
-    lua_call(L, static_cast<int>(args.size()), results);
-    return 0;
-  }
-  const int status = CallScriptProtected(L, static_cast<int>(args.size()), results);
-  if (status == LUA_OK) return 0;
-  lua_pop(L, 1);  // the error message
-  if (status == LUA_ERRRUN) return kLuaLibRuntimeError;
-  if (status == LUA_ERRMEM) return kLuaLibOutOfMemory;
-  return status;
-}
-
-std::string LuaResultText(lua_State* L, int index) {
-  const int t = lua_type(L, index);
-  if (t != LUA_TSTRING && t != LUA_TNUMBER) return {};
-  lua_pushvalue(L, index);
-  size_t n = 0;
-  const char* s = lua_tolstring(L, -1, &n);
-  std::string out(s, n);
-  lua_pop(L, 1);
-  return out;
-}
-
-double LuaResultNumber(lua_State* L, int index) {
-  int ok = 0;
-  const double v = lua_tonumberx(L, index, &ok);
-  return ok ? v : 0;
-}
-
-std::string CutAtZero(std::string text) {
-  const auto zero = text.find('\0');
-  if (zero != std::string::npos) text.resize(zero);
-  return text;
-}
-
 
 void RegisterStringLibrary(lua_State* L) { RegisterScriptLibrary(L, "String", kStringActions); }

@@ -3,11 +3,13 @@
 // libraries, looked up afresh at every call so that a script that replaces one changes the
 // action.
 
+#include <atomic>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "engine/ScriptConventions.h"
 #include "platform/lua/lua.h"
 
 // Result codes of the engine calls.
@@ -57,17 +59,35 @@ struct LuaLibArg {
   }
 };
 
+// A function of the engine's standard libraries as the actions call it: its names, interned
+// per state (see ScriptKey), and what is known of the engine's own function of that name,
+// found at the first call. Descriptors have static storage.
+struct LuaLibFunction {
+  constexpr LuaLibFunction(const char* library, const char* function) : library{library}, function{function} {}
+  ScriptKey library;
+  ScriptKey function;
+  mutable std::atomic<const void*> own{nullptr};  // what is known of the engine's own function; null: not looked for
+};
+
 // Calls <library>.<function>(args...) in protected mode. On success (0) the results are on the
 // stack for the caller to read and pop; otherwise nothing is left and the code is 2900 (not a
 // function), 2901 (run-time error), 2902 (out of memory) or the engine's status. Indexing a
 // library global that is not a table raises the engine's error like any script error.
 // The arguments are read where they stand: no list is built for a call.
-int CallLuaLibFunction(lua_State* L, const char* library, const char* function, std::span<const LuaLibArg> args,
-                       int results);
-inline int CallLuaLibFunction(lua_State* L, const char* library, const char* function,
-                              std::initializer_list<LuaLibArg> args, int results) {
-  return CallLuaLibFunction(L, library, function, std::span<const LuaLibArg>(args.begin(), args.size()), results);
+int CallLuaLibFunction(lua_State* L, const LuaLibFunction& function, std::span<const LuaLibArg> args, int results);
+inline int CallLuaLibFunction(lua_State* L, const LuaLibFunction& function, std::initializer_list<LuaLibArg> args,
+                              int results) {
+  return CallLuaLibFunction(L, function, std::span<const LuaLibArg>(args.begin(), args.size()), results);
 }
+// The engine's own function run as CallLuaLibFunction(L, function, the first `nargs` script
+// arguments, results) would run it, when it stands, cannot raise for these arguments and they
+// are all the action was given: the results are then on the stack above the arguments. False,
+// with nothing done, otherwise.
+bool CallOwnInFrame(lua_State* L, const LuaLibFunction& function, int nargs, int results);
+// Whether the script global <library>.<function> is still the engine's own function of that
+// name, so that an action may compute its result itself (as the call would) instead of calling
+// it. Looks up as CallLuaLibFunction does: a library global that is no table raises.
+bool IsOwnLuaLibFunction(lua_State* L, const LuaLibFunction& function);
 
 // The engine's conversions of a result: text (numbers become their text, anything else "") and
 // number (0 for what is no number or numeric text).

@@ -6,6 +6,11 @@
 
 namespace {
 
+LuaLibFunction kTableConcat{"table", "concat"};
+LuaLibFunction kTableInsert{"table", "insert"};
+LuaLibFunction kTableRemove{"table", "remove"};
+LuaLibFunction kTableSort{"table", "sort"};
+
 int Concat(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
@@ -16,7 +21,7 @@ int Concat(lua_State* L) {
   const lua_Integer end = top >= 4 ? LuaNumberToInteger<lua_Integer>(LuaGetNumber(L, 4)) : -1;
   std::vector<LuaLibArg> args{LuaLibArg::Stack(1), LuaLibArg::String(separator), LuaLibArg::Integer(start)};
   if (end != -1) args.push_back(LuaLibArg::Integer(end));
-  const int code = CallLuaLibFunction(L, "table", "concat", args, 1);
+  const int code = CallLuaLibFunction(L, kTableConcat, args, 1);
   std::string text;
   if (!code) {
     text = CutAtZero(LuaResultText(L, -1));
@@ -46,7 +51,7 @@ int Insert(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 3);
   LuaCheckTable(L, 1);
-  const int code = CallLuaLibFunction(L, "table", "insert",
+  const int code = CallLuaLibFunction(L, kTableInsert,
                                       {LuaLibArg::Stack(1), LuaLibArg::Stack(2), LuaLibArg::Stack(3)}, 0);
   SetScriptLastError(L, code);
   return 0;
@@ -56,7 +61,7 @@ int Remove(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   LuaCheckTable(L, 1);
-  const int code = CallLuaLibFunction(L, "table", "remove", {LuaLibArg::Stack(1), LuaLibArg::Stack(2)}, 1);
+  const int code = CallLuaLibFunction(L, kTableRemove, {LuaLibArg::Stack(1), LuaLibArg::Stack(2)}, 1);
   // A failed call returns nil, never an error message or the position as the "removed value".
   if (code) lua_pushnil(L);
   SetScriptLastError(L, code);
@@ -69,7 +74,7 @@ int Sort(lua_State* L) {
   LuaCheckTable(L, 1);
   std::vector<LuaLibArg> args{LuaLibArg::Stack(1)};
   if (lua_type(L, 2) == LUA_TFUNCTION) args.push_back(LuaLibArg::Stack(2));
-  const int code = CallLuaLibFunction(L, "table", "sort", args, 0);
+  const int code = CallLuaLibFunction(L, kTableSort, args, 0);
   SetScriptLastError(L, code);
   return 0;
 }

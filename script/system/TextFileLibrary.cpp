@@ -1,5 +1,5 @@
 // "TextFile": a whole text file into a string or a table of lines, and back.
-#include "classlib/foundation/KTTextFile.h"
+#include "classlib/foundation/files/KTTextFile.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
 #include "script/ScriptLibraries.h"

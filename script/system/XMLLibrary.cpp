@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/KTXMLDocument.h"
+#include "classlib/foundation/xml/KTXMLDocument.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"

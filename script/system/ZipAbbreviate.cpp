@@ -1,6 +1,6 @@
 #include "script/system/ZipAbbreviate.h"
 
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/text/StringUtilities.h"
 
 std::string AbbreviateForStatus(const std::string& path, int maxLength) {
   return AbbreviatePath(path, maxLength);

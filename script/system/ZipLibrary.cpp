@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/KTLUAUnzipFiles.h"
-#include "classlib/foundation/KTLUAZipFiles.h"
-#include "classlib/foundation/KTUnzipFiles.h"
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/zip/KTLUAUnzipFiles.h"
+#include "classlib/foundation/zip/KTLUAZipFiles.h"
+#include "classlib/foundation/zip/KTUnzipFiles.h"
+#include "classlib/foundation/text/StringUtilities.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/sys/pump.h"

@@ -11,16 +11,20 @@
 #include <functional>
 #include <sstream>
 
-#include "core/LumivexProjectInfo.h"
-#include "core/MainFrame.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeView.h"
+#include "core/document/LumivexProjectInfo.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "core/frame/MainFrame.h"
+#include "core/dialogs/PageDialogWnd.h"
+#include "core/dialogs/PageDialogWndStack.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/view/RuntimeView.h"
 #include "media/FMODSoundManager.h"
 #include "platform/sound/sound_kit.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
@@ -66,7 +70,7 @@ TEST(ExampleProject, RunsOffscreenThroughItsLinkAndStaysOpen) {
   std::system(command.c_str());
   EXPECT_EQ(ReadFile(state), "running\n");
   const std::string output = ReadFile(out);
-  EXPECT_EQ(output.rfind("Lumivex example: 5 pages\nPage Welcome: a solid colour (visit 1)\nKeys:", 0), 0u)
+  EXPECT_EQ(output.rfind("Lumivex example: 6 pages\nPage Welcome: a solid colour (visit 1)\nKeys:", 0), 0u)
       << output;
   EXPECT_NE(output.find("\nLeaving Welcome\nPage Sunset: a gradient (visit 1)\n"), std::string::npos)
       << output;
@@ -120,10 +124,10 @@ TEST_F(ExampleInProcess, KeysAndClicksMoveBetweenThePagesAndEachShowsItsBackgrou
     const char* page;
   } steps[] = {
       {[&] { Key(VK_RIGHT); }, "Sunset"},
-      {[&] { Key(VK_END); }, "Menu"},
-      {[&] { Key(VK_RIGHT); }, "Menu"},  // no next page
+      {[&] { Key(VK_END); }, "Forms"},
+      {[&] { Key(VK_RIGHT); }, "Forms"},  // no next page
       {[&] { Key('3'); }, "Tiles"},
-      {[&] { Key(VK_BACK); }, "Menu"},
+      {[&] { Key(VK_BACK); }, "Forms"},
       {[&] { Key('F'); }, "Tiles"},
       {[&] {
          ui::input::Mouse(frame->GetView(), WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON);
@@ -135,6 +139,11 @@ TEST_F(ExampleInProcess, KeysAndClicksMoveBetweenThePagesAndEachShowsItsBackgrou
          ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, {5, 5});
        },
        "Menu"},
+      {[&] {
+         ui::input::Mouse(frame->GetView(), WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON);
+         ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, {5, 5});
+       },
+       "Forms"},
       {[&] {
          ui::input::Mouse(frame->GetView(), WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON);
          ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, {5, 5});
@@ -192,6 +201,101 @@ TEST_F(ExampleInProcess, TheMenuPageShowsItsObjectsAndItsButtonsJump) {
   for (int i = 0; i < 10; ++i) ui::Application::Get()->PumpMessages();
   EXPECT_EQ(Page(), "Sunset");  // the page's own click handling left the button's click alone
   ::testing::internal::GetCapturedStdout();
+}
+
+// Standard output captured for a test, given back whatever way the test ends.
+class StdoutCapture {
+ public:
+  StdoutCapture() { ::testing::internal::CaptureStdout(); }
+  ~StdoutCapture() {
+    if (!m_taken) ::testing::internal::GetCapturedStdout();
+  }
+  std::string Take() {
+    m_taken = true;
+    return ::testing::internal::GetCapturedStdout();
+  }
+
+ private:
+  bool m_taken = false;
+};
+
+// The form page's script makes its controls from tables when it first shows; its buttons drive
+// the others through their libraries.
+TEST_F(ExampleInProcess, TheFormsPageMakesItsControlsAndTheyWork) {
+  StdoutCapture capture;
+  doc->RequestPageJump(doc->FindPageIndex("Forms"));
+  ASSERT_TRUE(PumpUntil([&] { return Page() == "Forms"; }));
+  CLumivexMenuPage* page = doc->GetCurrentPage();
+  ASSERT_TRUE(PumpUntil([&] { return page->FindObjectAnyKind("Clear") != nullptr; }));
+  const struct {
+    const char* name;
+    int kind;
+  } made[] = {{"FormsTitle", 1}, {"Name", 7},      {"Secret", 7},  {"Notes", 7},     {"Fruits", 9},
+              {"Colour", 10},    {"Music", 15},    {"Sounds", 15}, {"SizeSmall", 13}, {"SizeMedium", 13},
+              {"SizeLarge", 13}, {"Done", 11},     {"CheckAll", 20}, {"Clear", 20}};
+  for (const auto& m : made) {
+    SCOPED_TRACE(m.name);
+    const CLumivexBaseObject* object = page->FindObjectAnyKind(m.name);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetKind(), m.kind);
+  }
+  // Drawn: the windowed controls have their windows.
+  for (const char* name : {"Name", "Fruits", "Colour", "Music", "SizeMedium", "Done", "CheckAll"})
+    EXPECT_TRUE(PumpUntil([&] { return page->FindObjectAnyKind(name)->GetControlWnd(true) != nullptr; })) << name;
+  ui::Window* checkAll = page->FindObjectAnyKind("CheckAll")->GetControlWnd(true);
+  ui::input::Mouse(checkAll, WM_LBUTTONDOWN, {10, 10}, MK_LBUTTON);
+  ui::input::Mouse(checkAll, WM_LBUTTONUP, {10, 10});
+  doc->RunScript("state = tostring(CheckBox.GetChecked('Music')) .. tostring(CheckBox.GetChecked('Sounds')) .. "
+                 "Progress.GetCurrentPos('Done') .. Page.GetRadioValue('Size')", "Test", "");
+  lua_State* L = doc->GetLuaState();
+  lua_getglobal(L, "state");
+  EXPECT_STREQ(lua_tostring(L, -1), "truetrue6Medium");
+  lua_pop(L, 1);
+  EXPECT_EQ(Page(), "Forms");  // the page's own click handling left the button's click alone
+  const std::string output = capture.Take();
+  EXPECT_NE(output.find("Made 14 controls\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Checked all\n"), std::string::npos) << output;
+}
+
+// The menu's dialog button opens a dialog that makes its own controls; its "Close" ends it. While
+// the dialog runs its own loop, a page timer looks at it and clicks its "Close" once the
+// controls are there.
+std::string g_dialogObjects;
+CRuntimeDoc* g_exampleDoc = nullptr;
+int InspectDialog(lua_State* L) {
+  CPageDialogWnd* window = g_exampleDoc ? g_exampleDoc->GetDialogWndStack().GetCurrentDialogWnd() : nullptr;
+  CLumivexBaseObject* close = window && window->GetDialog() ? window->GetDialog()->FindObjectAnyKind("Close") : nullptr;
+  ui::Window* control = close ? close->GetControlWnd(true) : nullptr;
+  if (control != nullptr) {
+    for (const CLumivexBaseObject* object : window->GetDialog()->GetObjectSnapshot())
+      g_dialogObjects += object->GetName() + ";";
+    ui::input::Mouse(control, WM_LBUTTONDOWN, {10, 10}, MK_LBUTTON, true);
+    ui::input::Mouse(control, WM_LBUTTONUP, {10, 10}, 0, true);
+  }
+  lua_pushboolean(L, control != nullptr);
+  return 1;
+}
+
+TEST_F(ExampleInProcess, TheMenuOpensADialogThatMakesItsControls) {
+  doc->RequestPageJump(doc->FindPageIndex("Menu"));
+  ASSERT_TRUE(PumpUntil([&] { return Page() == "Menu"; }));
+  ASSERT_NE(doc->GetCurrentPage()->FindObjectAnyKind("Open dialog"), nullptr);
+  g_dialogObjects.clear();
+  g_exampleDoc = doc.get();
+  lua_register(doc->GetLuaState(), "inspectDialog", InspectDialog);
+  // Given up after about four seconds: the dialog is closed and the checks below fail.
+  doc->GetCurrentPage()->FindEvent("On Timer")->SetScript(
+      "if e_ID == 9 then ticks = (ticks or 0) + 1 if inspectDialog() then Page.StopTimer(9)"
+      " elseif ticks > 200 then Page.StopTimer(9) DialogEx.Close(0) end end");
+  doc->RunScript("Page.StartTimer(20, 9)", "Test", "");
+  StdoutCapture capture;
+  // The button's "On Click" as a click runs it; it returns once the dialog has closed.
+  doc->RunScript("Page.ClickObject('Open dialog')", "Test", "");
+  const std::string output = capture.Take();
+  g_exampleDoc = nullptr;
+  EXPECT_EQ(doc->GetDialogWndStack().GetCurrentDialogWnd(), nullptr);
+  EXPECT_EQ(g_dialogObjects, "Question;Level;Mute;Close;");
+  EXPECT_NE(output.find("Dialog Settings shows 4 objects\nMute was false\n"), std::string::npos) << output;
 }
 
 TEST_F(ExampleInProcess, EscapeEndsTheRunAfterTheCloseEvents) {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/LumivexMenuPage.h"
+#include "core/pages/LumivexMenuPage.h"
 #include "tests/support/ProjectWriter.h"
 
 namespace {

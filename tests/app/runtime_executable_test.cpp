@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "classlib/services/KTFolder.h"
-#include "core/LumivexMenuPage.h"
+#include "core/pages/LumivexMenuPage.h"
 #include "platform/sys/registry_store.h"
 #include "tests/support/ProjectWriter.h"
 
@@ -332,7 +334,8 @@ TEST(RuntimeExecutable, ACleanRunExitsWithItsCodeUnderTheSanitizers) {
   ProjectWriter writer;
   auto page = std::make_unique<CLumivexMenuPage>();
   page->m_name = "Only";
-  page->FindEvent("On Show")->SetScript("Application.Exit(0)");
+  // A project that plays sound, so that the sound library starts.
+  page->FindEvent("On Show")->SetScript("Audio.Stop(-3)\nApplication.Exit(0)");
   writer.m_pages.push_back(std::move(page));
   std::string error;
   ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
@@ -343,6 +346,61 @@ TEST(RuntimeExecutable, ACleanRunExitsWithItsCodeUnderTheSanitizers) {
         RunProject(dir, "Demo", "", std::string("ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS= ") + sound);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.errors.find("LeakSanitizer"), std::string::npos) << run.errors;
+  }
+}
+
+// The libraries a run maps are those its project uses: a project with no sound, no transfer and
+// no media object maps none of their libraries, and the others map them when they use them. The
+// page writes what its process maps (/proc/self/maps) before it ends the run.
+TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
+  const std::vector<std::string> soundLibraries = {"liblvxmod_sound", "libSDL2", "libpulse", "libasound",
+                                                   "libsndfile", "libFLAC", "libopus", "libvorbis",
+                                                   "libmp3lame", "libmpg123"};
+  const std::vector<std::string> netLibraries = {"liblvxmod_net", "libcurl", "libssl", "libgnutls", "libkrb5",
+                                                 "libgssapi", "libldap", "libssh", "libnghttp2", "librtmp"};
+  const std::vector<std::string> otherLibraries = {
+      "liblvxmod_registry", "libsqlite3", "liblvxmod_ffi", "liblvxmod_tiff", "libtiff",
+      "liblvxmod_metafile", "libQt6Svg", "libQt6Multimedia", "liblvxmod_pdf", "libQt6Pdf", "liblvxmod_web",
+      "libQt6WebEngine"};
+  const std::string writeMaps =
+      "local maps = io.open('/proc/self/maps'):read('a')\n"
+      "local f = io.open(_SourceFolder .. '/maps.txt', 'w'); f:write(maps); f:close()\n"
+      "Application.Exit(0)";
+  struct Case {
+    const char* name;
+    std::string onShow;  // run before the maps are written
+    bool sound, net;
+  };
+  const Case cases[] = {
+      {"pictures only", "", false, false},
+      {"a transfer", "HTTP.TestConnection('http://127.0.0.1:1/', 1)\n", false, true},
+      {"sound", "Audio.Stop(-3)\n", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ProjectWriter writer;
+    auto page = std::make_unique<CLumivexMenuPage>();
+    page->m_name = "Only";
+    page->FindEvent("On Show")->SetScript(c.onShow + writeMaps);
+    writer.m_pages.push_back(std::move(page));
+    std::string error;
+    ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+    const RunResult run = RunProject(dir, "Demo");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string maps = ReadFile(dir.Path() + "/maps.txt");
+    ASSERT_NE(maps.find("libQt6Core"), std::string::npos) << "not the runtime's maps";
+    auto mapped = [&maps](const std::string& library) { return maps.find("/" + library) != std::string::npos; };
+    EXPECT_EQ(mapped("liblvxmod_sound") && mapped("libSDL2"), c.sound);
+    EXPECT_EQ(mapped("liblvxmod_net") && mapped("libcurl"), c.net);
+    for (const std::string& library : soundLibraries)
+      if (!c.sound) EXPECT_FALSE(mapped(library)) << library;
+    for (const std::string& library : netLibraries)
+      if (!c.net) EXPECT_FALSE(mapped(library)) << library;
+    for (const std::string& library : otherLibraries) EXPECT_FALSE(mapped(library)) << library;
+    // The dynamic-call library comes with the transfer's and the sound servers' libraries, and
+    // with nothing else.
+    if (!c.sound && !c.net) EXPECT_FALSE(mapped("libffi"));
   }
 }
 

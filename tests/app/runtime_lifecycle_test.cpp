@@ -23,16 +23,16 @@
 #include <utility>
 #include <vector>
 
-#include "core/LumivexMenuDialog.h"
-#include "core/LumivexMenuPage.h"
-#include "objects/CheckBoxObject.h"
-#include "objects/ComboBoxObject.h"
-#include "objects/HotspotObject.h"
-#include "objects/InputObject.h"
-#include "objects/ListBoxObject.h"
-#include "objects/ProgressObject.h"
-#include "objects/RadioButtonObject.h"
-#include "objects/xButtonObject.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/forms/ComboBoxObject.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/forms/InputObject.h"
+#include "objects/forms/ListBoxObject.h"
+#include "objects/forms/ProgressObject.h"
+#include "objects/forms/RadioButtonObject.h"
+#include "objects/forms/xButtonObject.h"
 #include "tests/support/ProjectWriter.h"
 
 using lvx::test::ProjectWriter;

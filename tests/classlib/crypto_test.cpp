@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/Base64.h"
-#include "classlib/foundation/Blowfish.h"
-#include "classlib/foundation/MD5.h"
+#include "classlib/foundation/crypto/Base64.h"
+#include "classlib/foundation/crypto/Blowfish.h"
+#include "classlib/foundation/crypto/MD5.h"
 
 namespace fs = std::filesystem;
 

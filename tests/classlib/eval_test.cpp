@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "classlib/foundation/ExpressionEvaluator.h"
+#include "classlib/foundation/text/ExpressionEvaluator.h"
 
 namespace {
 

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/KTStringList.h"
-#include "classlib/foundation/NumericConversion.h"
-#include "classlib/foundation/StringUtilities.h"
+#include "classlib/foundation/text/KTStringList.h"
+#include "classlib/foundation/text/NumericConversion.h"
+#include "classlib/foundation/text/StringUtilities.h"
+#include "platform/base/text.h"
 
 namespace {
 
@@ -201,6 +204,71 @@ TEST(AbbreviatePath, ShortensByTheTableOfCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " max " + std::to_string(c.max));
     EXPECT_EQ(AbbreviatePath(c.path, c.max), c.expected);
+  }
+}
+
+// The rule stated literally: drop folders from the end, one at a time, until the path fits.
+std::string AbbreviateByCandidates(const std::string& path, int maxLength) {
+  auto length = [](const std::string& s) { return static_cast<long long>(lvx::base::Utf8Length(s)); };
+  if (length(path) <= maxLength) return path;
+  const char sep = path.find('\\') != std::string::npos ? '\\' : '/';
+  auto isSep = [](char c) { return c == '\\' || c == '/'; };
+  std::string root, remainder;
+  if (path.size() >= 2 && isSep(path[0]) && isSep(path[1])) {
+    size_t next = path.find_first_of("\\/", 2);
+    if (next == std::string::npos) return path;
+    root = path.substr(0, next);
+    remainder = path.substr(next + 1);
+  } else if (path.size() >= 2 && path[1] == ':') {
+    root = path.substr(0, 2);
+    remainder = path.size() > 3 ? path.substr(3) : std::string();
+  } else if (!path.empty() && isSep(path[0])) {
+    remainder = path.substr(1);
+  } else {
+    size_t next = path.find_first_of("\\/");
+    if (next == std::string::npos) return path;
+    root = path.substr(0, next);
+    remainder = path.substr(next + 1);
+  }
+  size_t lastSep = remainder.find_last_of("\\/");
+  if (lastSep == std::string::npos) return path;
+  std::string last = remainder.substr(lastSep + 1);
+  std::vector<std::string> folders;
+  for (size_t pos = 0; pos <= lastSep;) {
+    size_t end = remainder.find_first_of("\\/", pos);
+    if (end == std::string::npos || end > lastSep) end = lastSep;
+    folders.push_back(remainder.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  const std::string gap = std::string(1, sep) + "..." + sep;
+  if (length(last) + length(root) + 5 < maxLength) {
+    while (folders.size() > 1) {
+      folders.pop_back();
+      std::string candidate = root;
+      for (const std::string& f : folders) candidate += sep + f;
+      candidate += gap + last;
+      if (length(candidate) <= maxLength) return candidate;
+    }
+  }
+  return root + gap + last;
+}
+
+// Paths of every form, parts of ASCII, two-byte characters and stray bytes, both separators.
+TEST(AbbreviatePath, KeepsTheLongestRunOfFoldersThatFitsOnManyPaths) {
+  const char* const parts[] = {"a", "alpha", "\xC3\xA4\xC3\xB6", "\xE2\x82\xAC" "x", "\x80", "\xC3", "", "file.txt"};
+  const char* const starts[] = {"", "D:\\", "D:", "\\\\srv\\", "/", "rel/"};
+  std::mt19937 random(7);
+  for (int i = 0; i < 4000; ++i) {
+    std::string path = starts[random() % std::size(starts)];
+    const int count = static_cast<int>(random() % 7);
+    for (int k = 0; k < count; ++k) {
+      path += parts[random() % std::size(parts)];
+      path += random() % 3 == 0 ? '/' : '\\';
+    }
+    path += parts[random() % std::size(parts)];
+    const int max = static_cast<int>(random() % 40) - 2;
+    SCOPED_TRACE(path + " max " + std::to_string(max));
+    ASSERT_EQ(AbbreviatePath(path, max), AbbreviateByCandidates(path, max));
   }
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/KTDelimitedString.h"
-#include "classlib/foundation/KTStringSearchReplace.h"
+#include "classlib/foundation/text/KTDelimitedString.h"
+#include "classlib/foundation/text/KTStringSearchReplace.h"
 
 namespace {
 

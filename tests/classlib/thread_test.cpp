@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "classlib/foundation/Thread.h"
+#include "classlib/foundation/system/Thread.h"
 
 namespace {
 

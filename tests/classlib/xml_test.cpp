@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "classlib/foundation/KTXMLDocument.h"
+#include "classlib/foundation/xml/KTXMLDocument.h"
 
 namespace fs = std::filesystem;
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "classlib/foundation/KTUnzipMemToMem.h"
-#include "classlib/foundation/KTUnzipToMemory.h"
-#include "classlib/foundation/KTZipDir.h"
+#include "classlib/foundation/zip/KTUnzipMemToMem.h"
+#include "classlib/foundation/zip/KTUnzipToMemory.h"
+#include "classlib/foundation/zip/KTZipDir.h"
 #include "platform/zip/zip_write.h"
 #include "tests/platform/zip/zip_fixture.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "classlib/foundation/KTLUAUnzipFiles.h"
-#include "classlib/foundation/KTLUAZipFiles.h"
-#include "classlib/foundation/KTUnzipFiles.h"
+#include "classlib/foundation/zip/KTLUAUnzipFiles.h"
+#include "classlib/foundation/zip/KTLUAZipFiles.h"
+#include "classlib/foundation/zip/KTUnzipFiles.h"
 #include "platform/zip/zip_codes.h"
 #include "platform/zip/zip_write.h"
 #include "tests/platform/zip/zip_fixture.h"

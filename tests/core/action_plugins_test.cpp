@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/RuntimeDoc.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/KTLUALoadModule.h"
 #include "platform/base/text.h"
 #include "platform/lua/lua.h"

@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "core/PageDialog.h"
-#include "core/PageDialogWnd.h"
-#include "core/PageDialogWndStack.h"
-#include "objects/CheckBoxObject.h"
-#include "objects/ComboBoxObject.h"
-#include "objects/InputObject.h"
-#include "objects/ListBoxObject.h"
-#include "objects/ProgressObject.h"
-#include "objects/RadioButtonObject.h"
-#include "objects/xButtonObject.h"
+#include "core/dialogs/PageDialog.h"
+#include "core/dialogs/PageDialogWnd.h"
+#include "core/dialogs/PageDialogWndStack.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/forms/ComboBoxObject.h"
+#include "objects/forms/InputObject.h"
+#include "objects/forms/ListBoxObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/forms/ProgressObject.h"
+#include "objects/forms/RadioButtonObject.h"
+#include "objects/forms/xButtonObject.h"
 #include "tests/core/runtime_view_fixture.h"
 
 namespace lvx::test {
@@ -123,9 +124,8 @@ class ControlWindowsLife : public RuntimeWindowsTest {
   int UsedControlIds() {
     CControlIdPools& pools = doc->GetControlIdPools();
     int used = 0;
-    for (CUniqueWindowIDMgr* pool : {&pools.m_input, &pools.m_listBox, &pools.m_comboBox, &pools.m_progress,
-                                     &pools.m_checkBox, &pools.m_radioButton})
-      used += pool->GetUsedCount();
+    for (int kind : {kKindInput, kKindListBox, kKindComboBox, kKindProgress, kKindCheckBox, kKindRadioButton})
+      used += pools.ForKind(kind)->GetUsedCount();
     return used;
   }
   // Runs a script that shows the dialog; a dialog still open after 10 seconds is closed and the

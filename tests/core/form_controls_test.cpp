@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "objects/CheckBoxObject.h"
-#include "objects/InputObject.h"
-#include "objects/ProgressObject.h"
-#include "objects/RadioButtonObject.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/forms/InputObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/forms/ProgressObject.h"
+#include "objects/forms/RadioButtonObject.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
 
 namespace lvx::test {
@@ -115,8 +116,8 @@ TEST_F(FormControls, EveryControlKindHasItsWindowAfterTheFirstPaint) {
     EXPECT_TRUE(control->IsWindowVisible());
     EXPECT_EQ(control->GetRectInParent(), Object<CLumivexBaseObject>(name).GetRect());
   }
-  EXPECT_EQ(doc->GetControlIdPools().m_input.GetUsedCount(), 3);
-  EXPECT_EQ(doc->GetControlIdPools().m_radioButton.GetUsedCount(), 3);
+  EXPECT_EQ(doc->GetControlIdPools().ForKind(kKindInput)->GetUsedCount(), 3);
+  EXPECT_EQ(doc->GetControlIdPools().ForKind(kKindRadioButton)->GetUsedCount(), 3);
 }
 
 TEST_F(FormControls, TypingRunsKeyThenCharAfterTheFieldTookTheKeystroke) {
@@ -291,7 +292,7 @@ TEST_F(FormControls, ReleasedWindowsGiveTheirIdsBack) {
     field.Draw(frame->GetView(), nullptr, nullptr, 0);
     ASSERT_GE(field.GetControlId(), 3800);
   }
-  EXPECT_EQ(doc->GetControlIdPools().m_input.GetUsedCount(), 3);
+  EXPECT_EQ(doc->GetControlIdPools().ForKind(kKindInput)->GetUsedCount(), 3);
 }
 
 TEST_F(FormControls, TraceNeverShowsTheKeysOfAPasswordField) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/MissingControlsCheck.h"
-#include "core/RuntimeDoc.h"
-#include "core/SerialClasses.h"
+#include "core/app/MissingControlsCheck.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/app/SerialClasses.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
 

@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "objects/ObjectKinds.h"
-#include "objects/ObjectRoles.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/base/ObjectRoles.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
 
 namespace lvx::test {

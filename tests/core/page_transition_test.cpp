@@ -10,12 +10,12 @@
 #include <fstream>
 #include <vector>
 
-#include "core/KTTransitionDLLManager.h"
-#include "core/PageTransition.h"
+#include "core/document/KTTransitionDLLManager.h"
+#include "core/view/PageTransition.h"
 #include "platform/base/path.h"
 #include "platform/image/bitmap.h"
 #include "platform/sys/shared_object.h"
-#include "platform/ui/prompt.h"
+#include "platform/ui/shell/prompt.h"
 #include "tests/core/runtime_view_fixture.h"
 
 namespace lvx::test {

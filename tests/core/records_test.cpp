@@ -8,15 +8,15 @@
 #include <tuple>
 #include <vector>
 
-#include "core/AudioBGMusic.h"
+#include "core/document/AudioBGMusic.h"
 #include "engine/KTEvent.h"
-#include "core/KTMenuManager.h"
-#include "core/LumivexLanguageSetting.h"
-#include "core/LumivexProjectInfo.h"
-#include "core/MissingTechnologyItemRT.h"
-#include "core/ProjectGlobals.h"
-#include "core/ProjectStream.h"
-#include "core/SerialClasses.h"
+#include "core/menus/KTMenuManager.h"
+#include "core/document/LumivexLanguageSetting.h"
+#include "core/document/LumivexProjectInfo.h"
+#include "core/app/MissingTechnologyItemRT.h"
+#include "core/document/ProjectGlobals.h"
+#include "core/document/ProjectStream.h"
+#include "core/app/SerialClasses.h"
 #include "tests/support/ByteBuilder.h"
 
 using lvx::test::ByteBuilder;
@@ -235,13 +235,13 @@ TEST_F(RecordsTest, EveryFieldOfTheSettingsReadsFromItsPlace) {
   EXPECT_EQ(info.m_fitMask, 0);
   const CIntroVideoSettings& intro = info.m_intro;
   EXPECT_EQ(intro.m_skipAllowed, 0);
-  EXPECT_EQ(intro.m_defaultHeight, 11);
-  EXPECT_EQ(intro.m_defaultWidth, 12);
-  EXPECT_EQ(intro.m_customHeight, 13);
-  EXPECT_EQ(intro.m_customWidth, 14);
+  EXPECT_EQ(intro.m_defaultWidth, 11);
+  EXPECT_EQ(intro.m_defaultHeight, 12);
+  EXPECT_EQ(intro.m_windowWidth, 13);
+  EXPECT_EQ(intro.m_windowHeight, 14);
   EXPECT_EQ(intro.m_backgroundColor, 0x00445566u);
-  EXPECT_EQ(intro.m_sizingMode, 2);
-  EXPECT_EQ(intro.m_scale, 3);
+  EXPECT_EQ(intro.m_mediaScale, 2);
+  EXPECT_EQ(intro.m_windowSizeMode, 3);
   EXPECT_EQ(intro.m_mediaFile, "intro.avi");
   EXPECT_EQ(intro.m_enabled, 1);
   EXPECT_EQ(intro.m_mediaType, 2);

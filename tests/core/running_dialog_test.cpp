@@ -10,14 +10,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/PageDialog.h"
-#include "core/PageDialogWnd.h"
-#include "core/PageDialogWndStack.h"
-#include "objects/HotspotObject.h"
-#include "objects/ObjectNotice.h"
-#include "objects/ParagraphObject.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "core/dialogs/PageDialog.h"
+#include "core/dialogs/PageDialogWnd.h"
+#include "core/dialogs/PageDialogWndStack.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/base/ObjectNotice.h"
+#include "objects/windowless/ParagraphObject.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
 
 namespace lvx::test {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ArchivePassword.h"
+#include "core/app/ArchivePassword.h"
 #include "engine/ErrorReport.h"
-#include "core/RuntimeApp.h"
-#include "core/RuntimeDoc.h"
+#include "core/app/RuntimeApp.h"
+#include "core/document/RuntimeDoc.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/LuaTestEngine.h"
@@ -295,6 +295,7 @@ TEST_F(RuntimeAppTest, SourceMediaAndExitCode) {
 
 TEST_F(RuntimeAppTest, SoundStartTriesThreeOutputsThenRunsSilently) {
   ProjectWriter writer;
+  writer.m_info.m_bgMusic.m_tracks = {"music.ogg"};  // a project that plays sound from the start
   WriteProject(writer, "Run.cdd");
   struct Case {
     int workingOutput;  // -1: none works
@@ -323,6 +324,7 @@ TEST_F(RuntimeAppTest, SoundStartTriesThreeOutputsThenRunsSilently) {
       CRuntimeApp app;
       app.SetSoundLibrary(sound);
       ASSERT_TRUE(Start(app, Exe()));  // no sound never ends start-up
+      app.SettleSoundStart(false);     // the start begun by start-up ends; nothing starts anew
       EXPECT_EQ(calls, c.expectedCalls);
       EXPECT_EQ(app.m_soundAvailable, c.available);
       calls.clear();
@@ -337,7 +339,52 @@ TEST_F(RuntimeAppTest, SoundStartTriesThreeOutputsThenRunsSilently) {
   EXPECT_TRUE(m_errors.empty());  // nothing is shown either way
   CRuntimeApp withoutLibrary;
   ASSERT_TRUE(Start(withoutLibrary, Exe()));
+  withoutLibrary.SettleSoundStart(false);
   EXPECT_FALSE(withoutLibrary.m_soundAvailable);
+}
+
+// A project that plays no sound starts none at start-up: the library is started at the first
+// question about sound that needs the answer, once, and a question that may not start it
+// (the built-in variable) answers as before a start.
+TEST_F(RuntimeAppTest, ASilentProjectStartsSoundAtItsFirstUse) {
+  ProjectWriter writer;
+  WriteProject(writer, "Run.cdd");
+  for (const bool works : {true, false}) {
+    SCOPED_TRACE(works);
+    std::vector<std::string> calls;
+    SoundLibrary sound;
+    sound.init = [&](int output, int, int, unsigned) {
+      calls.push_back("init " + std::to_string(output));
+      return works;
+    };
+    sound.close = [&] { calls.push_back("close"); };
+    CRuntimeApp app;
+    app.SetSoundLibrary(sound);
+    ASSERT_TRUE(Start(app, Exe()));
+    app.SettleSoundStart(false);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(app.PeekSoundAvailable());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(app.IsSoundAvailable(), works);
+    EXPECT_EQ(calls.front(), "init 0");
+    const std::size_t made = calls.size();
+    EXPECT_EQ(app.IsSoundAvailable(), works);  // once
+    EXPECT_EQ(app.PeekSoundAvailable(), works);
+    EXPECT_EQ(calls.size(), made);
+    // The document's open of a project that plays sound starts it there.
+    CRuntimeApp other;
+    other.SetSoundLibrary(sound);
+    ASSERT_TRUE(Start(other, Exe()));
+    calls.clear();
+    other.SettleSoundStart(true);
+    EXPECT_EQ(calls.front(), "init 0");
+    other.ExitInstance();
+  }
+  // Without a sound library there is never sound, and nothing claims there is.
+  CRuntimeApp withoutLibrary;
+  ASSERT_TRUE(Start(withoutLibrary, Exe()));
+  EXPECT_FALSE(withoutLibrary.PeekSoundAvailable());
+  EXPECT_FALSE(withoutLibrary.IsSoundAvailable());
 }
 
 TEST_F(RuntimeAppTest, SoundStartedAheadRunsBesideStartUpAndIsAwaited) {

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
-#include "core/LumivexMenuDialog.h"
-#include "core/SerialClasses.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/app/SerialClasses.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"

@@ -8,17 +8,17 @@
 
 #include "classlib/services/KTRegistry.h"
 #include "engine/ErrorReport.h"
-#include "core/RuntimeApp.h"
-#include "core/RuntimeDoc.h"
+#include "core/app/RuntimeApp.h"
+#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "core/SerialClasses.h"
+#include "core/app/SerialClasses.h"
 #include "platform/base/path.h"
 #include "platform/sys/registry_store.h"
-#include "platform/ui/application.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/window.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/shell/prompt.h"
+#include "platform/ui/windows/window.h"
 #include "tests/support/ProjectWriter.h"
-#include "objects/ObjectKinds.h"
+#include "objects/base/ObjectKinds.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {
@@ -168,11 +168,11 @@ TEST(RuntimeDocument, ControlIdPoolsAreResetOnAPageChange) {
   CRuntimeDoc doc{lvx::test::TestServices()};
   doc.OpenProject(MakeProject(2));
   doc.JumpToPage(0, true);
-  EXPECT_EQ(doc.GetControlIdPools().m_flash.Allocate(), 3000);
-  EXPECT_EQ(doc.GetControlIdPools().m_grid.Allocate(), 5200);
+  EXPECT_EQ(doc.GetControlIdPools().ForKind(kKindFlash)->Allocate(), 3000);
+  EXPECT_EQ(doc.GetControlIdPools().ForKind(kKindGrid)->Allocate(), 5200);
   doc.JumpToPage(1, false);
-  EXPECT_EQ(doc.GetControlIdPools().m_flash.Allocate(), 3000);
-  EXPECT_EQ(doc.GetControlIdPools().m_grid.Allocate(), 5201);
+  EXPECT_EQ(doc.GetControlIdPools().ForKind(kKindFlash)->Allocate(), 3000);
+  EXPECT_EQ(doc.GetControlIdPools().ForKind(kKindGrid)->Allocate(), 5201);
 }
 
 }  // namespace
@@ -491,7 +491,8 @@ TEST_F(DocumentWithObjects, PropertyServices) {
   EXPECT_TRUE(flag);
 
   int width = 0, height = 0;
-  EXPECT_EQ(doc.GetVideoSize("missing.mpg", &width, &height, true), 1);
+  // A video that cannot be read says so, with the default size and the control bar's 25.
+  EXPECT_EQ(doc.GetVideoSize("missing.mpg", &width, &height, true), 0);
   EXPECT_EQ(width, 100);
   EXPECT_EQ(height, 75);
 }

@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
-#include "platform/ui/keys.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/shell/prompt.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "platform/base/path.h"
-#include "core/RuntimeMessages.h"
+#include "core/document/RuntimeMessages.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/image_fixtures.h"
-#include "objects/ObjectKinds.h"
+#include "objects/base/ObjectKinds.h"
 #include "tests/support/LuaTestEngine.h"
+#include "core/frame/IntroVideoWnd.h"
+#include "platform/media/media_player.h"
+#include "tests/support/media_fixtures.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;
@@ -597,6 +601,52 @@ TEST_F(FrameSettings, StartupStepsAfterOnStartup) {
     EXPECT_EQ(intros, c.intros);
     EXPECT_EQ(tracks, c.tracks);
     EXPECT_EQ(doc->GetCurrentPage() != nullptr, c.firstPage);
+    TearDown();
+  }
+}
+
+// Notes whether an intro window ran its wait.
+class IntroWatch : public ui::Window {
+ public:
+  IntroWatch() {
+    CreateFrame("watch", ui::WS_Popup, Rect{0, 0, 1, 1});
+    SetTimer(1, 10);
+  }
+  bool sawIntro = false;
+
+ protected:
+  void OnTimer(ui::UINT) override {
+    for (ui::Window* w : ui::Window::GetTopLevelWindows())
+      if (auto* intro = dynamic_cast<CIntroVideoWnd*>(w); intro && intro->IsInModalLoop()) sawIntro = true;
+  }
+};
+
+// The project's own intro, as the document plays it: after "On Startup", before the first page;
+// a video that does not play ends it at once.
+TEST_F(FrameSettings, TheProjectsIntroVideoPlaysBeforeTheFirstPage) {
+  if (!lvx::media::MediaPlayer::IsAvailable() || !lvx::test::CanMakeClips()) GTEST_SKIP() << "no media engine";
+  const std::string broken = lvx::test::MediaScratchFolder() + "/intro-notes.webm";
+  std::ofstream(broken) << "no video";
+  const struct {
+    std::string file;
+    bool plays;
+  } cases[] = {{lvx::test::CachedClip(lvx::test::ClipSpec{}), true}, {broken, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Open(Project([&](CProjectData& p) {
+      p.m_info.m_intro.m_enabled = 1;
+      p.m_info.m_intro.m_skipAllowed = 0;
+      p.m_info.m_intro.m_windowSizeMode = 1;
+      p.m_info.m_intro.m_mediaFile = c.file;
+      p.m_info.FindEvent("On Startup")->SetScript("log = 'startup'");
+    }));
+    IntroWatch watch;
+    frame->GetView()->OnInitialUpdate();
+    EXPECT_EQ(watch.sawIntro, c.plays);
+    EXPECT_EQ(Log(), "startup");
+    EXPECT_NE(doc->GetCurrentPage(), nullptr);
+    // The intro gives its id back (the video kind's pool, once the kind is listed).
+    if (const auto* pool = doc->GetControlIdPools().ForKind(kKindVideo)) EXPECT_EQ(pool->GetUsedCount(), 0);
     TearDown();
   }
 }

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <functional>
 
-#include "core/LumivexMenuDialog.h"
-#include "core/LumivexMenuPage.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/image_fixtures.h"
 

@@ -5,19 +5,19 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/LumivexMenuDialog.h"
-#include "core/LumivexMenuPage.h"
-#include "core/ProjectData.h"
-#include "core/SerialClasses.h"
-#include "objects/ObjectRoles.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/window.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "core/document/ProjectData.h"
+#include "core/app/SerialClasses.h"
+#include "objects/base/ObjectRoles.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/windows/window.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/PlainTestObject.h"
 #include "tests/support/ProjectWriter.h"
-#include "objects/ObjectKinds.h"
+#include "objects/base/ObjectKinds.h"
 
 using lvx::test::ByteBuilder;
 

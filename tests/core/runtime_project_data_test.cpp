@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/ProjectData.h"
-#include "core/SerialClasses.h"
+#include "core/document/ProjectData.h"
+#include "core/app/SerialClasses.h"
 #include "tests/support/ByteBuilder.h"
 
 using lvx::test::ByteBuilder;

@@ -9,14 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "core/MainFrame.h"
-#include "core/RuntimeApp.h"
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeView.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "core/frame/MainFrame.h"
+#include "core/app/RuntimeApp.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/view/RuntimeView.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 #include "tests/support/ProjectWriter.h"
-#include "objects/ObjectKinds.h"
+#include "objects/base/ObjectKinds.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
 

@@ -7,14 +7,14 @@
 #include <thread>
 #include <vector>
 
-#include "core/RuntimeMessages.h"
+#include "core/document/RuntimeMessages.h"
 #include "engine/ScriptConventions.h"
-#include "objects/ObjectNotice.h"
-#include "objects/ObjectRoles.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/base/ObjectNotice.h"
+#include "objects/base/ObjectRoles.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
-#include "objects/ObjectKinds.h"
+#include "objects/base/ObjectKinds.h"
 
 namespace lvx::test {
 namespace {
@@ -228,6 +228,20 @@ TEST_F(ViewInput, MouseOverControlWindowsReachesThePage) {
     EXPECT_EQ(PaintedBox::Log(), sleeping ? "" : "Input:down;Input:click;");
     TearDown();
   }
+}
+
+// A video's player hands its moves and releases outside its panel to the page itself; the
+// view's own look at its children leaves them alone, so the page never hears them twice.
+TEST_F(ViewInput, MovesAndReleasesOverAVideoWindowAreLeftToItsPlayer) {
+  std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
+  objects.push_back(std::make_unique<ControlBox>("Video", Rect{100, 20, 150, 60}, kKindVideo));
+  OpenWith(std::move(objects));
+  ui::Window* control = Object<ControlBox>(0).GetControlWnd(true);
+  ASSERT_NE(control, nullptr);
+  ui::input::Mouse(control, WM_MOUSEMOVE, {5, 5});
+  ui::input::Mouse(control, WM_LBUTTONDOWN, {5, 5});
+  ui::input::Mouse(control, WM_LBUTTONUP, {5, 5});
+  EXPECT_EQ(Log(), "btn0Page1105,25;");
 }
 
 TEST_F(ViewInput, ScrollBarCaptureTakesTheMouseUntilReleased) {

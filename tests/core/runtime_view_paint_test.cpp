@@ -5,11 +5,11 @@
 #include <functional>
 #include <vector>
 
-#include "platform/ui/dc.h"
+#include "platform/ui/paint/dc.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/image_fixtures.h"
-#include "objects/ObjectKinds.h"
+#include "objects/base/ObjectKinds.h"
 
 namespace lvx::test {
 namespace {

@@ -10,10 +10,11 @@
 #include <string>
 
 #include "engine/ScriptConventions.h"
+#include "platform/base/path.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/HTTPLibraryTransfer.h"
-#include "tests/support/LuaTestEngine.h"
 #include "platform/sys/files.h"
+#include "tests/support/LuaTestEngine.h"
 
 namespace {
 
@@ -190,6 +191,9 @@ TEST(ResolvePath, FindsProjectPathsBelowTheExecutableFolder) {
       {"Missing\\*.txt", "Missing\\*.txt"},
       {"Images\\none.png", "Images\\none.png"},
       {"C:\\Windows\\x.dll", "C:\\Windows\\x.dll"},
+      // Cut at its zero byte the path would name the picture: it names no file.
+      {std::string("Images\\Logo.png\0.txt", 20), std::string(lvx::base::kNoFilePath)},
+      {std::string("\0", 1), std::string(lvx::base::kNoFilePath)},
   };
   for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.in, root), c.out) << c.in;
 }

@@ -1,11 +1,11 @@
 // The document's status window service on a real (offscreen) window.
 #include <gtest/gtest.h>
 
-#include "core/KTLUAStatusDlg.h"
-#include "core/RuntimeDoc.h"
-#include "platform/ui/application.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "core/frame/KTLUAStatusDlg.h"
+#include "core/document/RuntimeDoc.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {

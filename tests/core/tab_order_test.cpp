@@ -9,17 +9,17 @@
 #include <functional>
 #include <stdexcept>
 
-#include "core/LumivexMenuDialog.h"
-#include "core/PageDialog.h"
-#include "core/PageDialogWnd.h"
-#include "core/PageDialogWndStack.h"
-#include "objects/ButtonObject.h"
-#include "objects/CheckBoxObject.h"
-#include "objects/InputObject.h"
-#include "objects/ListBoxObject.h"
-#include "objects/xButtonObject.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/dialogs/PageDialog.h"
+#include "core/dialogs/PageDialogWnd.h"
+#include "core/dialogs/PageDialogWndStack.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/forms/InputObject.h"
+#include "objects/forms/ListBoxObject.h"
+#include "objects/forms/xButtonObject.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
 
 namespace lvx::test {

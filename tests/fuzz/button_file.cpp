@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/KTButton.h"
+#include "objects/windowless/KTButton.h"
 #include "platform/image/picture.h"
 #include "platform/zip/zip_write.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "classlib/foundation/ISImageEx.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
 #include "platform/image/picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/markup.h"
+#include "platform/ui/controls/markup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string caption(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ProjectData.h"
+#include "core/document/ProjectData.h"
 #include "tests/support/PlainTestObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,6 +7,13 @@
 
 #include "platform/sound/sound_decoder.h"
 
+// The readers live in a module loaded at their first use: load it before the first input, so
+// that its edges count from the start.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  lvx::sound::OpenDecoderFromMemory({});
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto decoder = lvx::sound::OpenDecoderFromMemory(std::vector<std::uint8_t>(data, data + size));
   if (!decoder) return 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "classlib/foundation/KTXMLDocument.h"
+#include "classlib/foundation/xml/KTXMLDocument.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "classlib/foundation/KTUnzipMemToMem.h"
+#include "classlib/foundation/zip/KTUnzipMemToMem.h"
 #include "platform/zip/zip_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/DIBSMemDC.h"
+#include "classlib/foundation/drawing/DIBSMemDC.h"
 #include "media/KTSlideShowCtrl.h"
-#include "objects/ObjectNotice.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/window.h"
+#include "objects/base/ObjectNotice.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/windows/window.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/image_fixtures.h"
 

@@ -85,6 +85,34 @@ TEST(SoundManagerWithoutSound, EveryOperationAnswersAsForNoSound) {
   }
 }
 
+// A manager that starts sound at its first operation: made, given its window and sink and
+// released without one, it never starts it; the first operation starts it once, and a start
+// that fails answers as for no sound from then on.
+TEST(SoundManagerStartedAtFirstUse, StartsOnceAtTheFirstOperation) {
+  SoundDir dir;
+  const std::string tone = dir / "tone.wav";
+  ASSERT_TRUE(WriteWav(tone, 44100, 1, MakeSamples(44100, 1, 0.2, {10000})));
+  for (const bool works : {true, false}) {
+    SCOPED_TRACE(works);
+    SoundKit kit;
+    NullOutput out{kit};
+    int starts = 0;
+    {
+      M unused(&kit, [&] { return ++starts, works; });
+      unused.SetMainWindow(0);
+      unused.SetAudioEventSink([](int, int) {});
+    }
+    EXPECT_EQ(starts, 0);
+    M sound(&kit, [&] { return ++starts, works; });
+    EXPECT_EQ(sound.Load(1, tone, false), works ? 0 : 3);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(sound.Play(1), works ? 0 : 3);
+    EXPECT_EQ(sound.IsSoundInitialized(), works);
+    EXPECT_EQ(sound.GetFilename(1), works ? tone : "");
+    EXPECT_EQ(starts, 1);
+  }
+}
+
 TEST_F(SoundManagerTest, ChannelChecksAndLoadCodes) {
   std::vector<COggTag> list;
   int value = 0;

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "objects/LumivexBaseObject.h"
-#include "platform/ui/application.h"
-#include "platform/ui/window.h"
+#include "objects/base/LumivexBaseObject.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/windows/window.h"
 #include "tests/support/ByteBuilder.h"
 
 using lvx::base::Point;
@@ -191,6 +191,39 @@ TEST(BaseObject, AnchoredResizeFollowsTheReference) {
     EXPECT_EQ(o.GetRect(), c.expected);
     o.OnParentResize(800, 600);  // back to the captured size: the reference again
     EXPECT_EQ(o.GetRect(), (Rect{100, 100, 200, 150}));
+  }
+}
+
+// A page laid out at a page offset (a centred full-screen page): a capture made there keeps the
+// reference relative to the page, so laying the page out again leaves every object where it is,
+// and anchored edges keep their distances to the window's edges through any number of resizes.
+TEST(BaseObject, LayoutAtAPageOffsetCountsTheOffsetOnce) {
+  FakeHost host;
+  host.owner = Size{800, 600};
+  HostPage page(&host);
+  const Point offset{300, 250};
+  TestObject still, moved, anchored;
+  for (TestObject* o : {&still, &moved, &anchored}) o->SetContainer(&page);
+  Load(still, Head(1, "Still", {10, 10, 60, 30}, 0).U16(0).Bytes());
+  Load(moved, Head(1, "Moved", {10, 40, 60, 60}, 0).U16(0).Bytes());
+  Load(anchored, Head(1, "Anchored", {100, 50, 150, 70}, kAnchorLeft | kAnchorRight).U16(0).Bytes());
+  for (TestObject* o : {&still, &moved, &anchored}) {
+    o->SetReferencePageSize({800, 600});
+    o->LayOutAt(offset);
+  }
+  EXPECT_EQ(still.GetRect(), (Rect{310, 260, 360, 280}));
+  // A script puts it at (20, 45) of the page, as the document does: offset added, layout captured.
+  moved.SetRect(Rect{320, 295, 370, 315});
+  moved.CaptureLayout();
+  EXPECT_EQ(moved.GetReferenceRect(), (Rect{20, 45, 70, 65}));
+  for (int round = 0; round < 3; ++round) {
+    for (TestObject* o : {&still, &moved, &anchored}) o->LayOutAt(offset);
+    EXPECT_EQ(still.GetRect(), (Rect{310, 260, 360, 280})) << round;
+    EXPECT_EQ(moved.GetRect(), (Rect{320, 295, 370, 315})) << round;
+    for (const int width : {900, 750, 1000, 800}) {
+      anchored.OnParentResize(width, 600);
+      EXPECT_EQ(anchored.GetRect(), (Rect{400 + width - 800, 300, 450 + width - 800, 320})) << round << " " << width;
+    }
   }
 }
 

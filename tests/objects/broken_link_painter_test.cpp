@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "objects/KTBrokenLinkPainter.h"
+#include "objects/base/KTBrokenLinkPainter.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ TEST(BrokenLinkPainter, NullRectangleKeepsDefaultsAndTextIsNeverAFormat) {
 
 }  // namespace
 
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "objects/KTButton.h"
+#include "objects/windowless/KTButton.h"
 #include "platform/zip/zip_write.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/image_fixtures.h"

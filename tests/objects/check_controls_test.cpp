@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/CheckBoxObject.h"
-#include "objects/RadioButtonObject.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/forms/RadioButtonObject.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/objects/object_test_support.h"
 
 namespace lvx::test {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/ComboBoxObject.h"
-#include "platform/ui/application.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/forms/ComboBoxObject.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/objects/object_test_support.h"
 
 namespace lvx::test {

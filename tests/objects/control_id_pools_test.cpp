@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "objects/UniqueWindowIDMgr.h"
+#include "objects/base/ObjectKind.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/base/UniqueWindowIDMgr.h"
 
 namespace {
 
@@ -9,13 +11,16 @@ TEST(ControlIdPools, DocumentRangesHandOutLowestIdAndRunDryAtTwoHundred) {
   struct Case {
     CUniqueWindowIDMgr* pool;
     int first;
-  } cases[] = {{&pools.m_flash, 3000},    {&pools.m_web, 3200},      {&pools.m_video, 3400},
-               {&pools.m_listBox, 3600},  {&pools.m_input, 3800},    {&pools.m_comboBox, 4000},
-               {&pools.m_progress, 4200}, {&pools.m_tree, 4400},     {&pools.m_radioButton, 4600},
-               {&pools.m_richText, 4800}, {&pools.m_checkBox, 5000}, {&pools.m_grid, 5200},
-               {&pools.m_pdf, 7000},      {&pools.m_activeX, 5600}};
+  } cases[] = {{pools.ForKind(kKindFlash), 3000},    {pools.ForKind(kKindWeb), 3200},
+               {pools.ForKind(kKindVideo), 3400},    {pools.ForKind(kKindListBox), 3600},
+               {pools.ForKind(kKindInput), 3800},    {pools.ForKind(kKindComboBox), 4000},
+               {pools.ForKind(kKindProgress), 4200}, {pools.ForKind(kKindTree), 4400},
+               {pools.ForKind(kKindRadioButton), 4600}, {pools.ForKind(kKindRichText), 4800},
+               {pools.ForKind(kKindCheckBox), 5000}, {pools.ForKind(kKindGrid), 5200},
+               {pools.ForKind(kKindPDF), 7000},      {pools.ForKind(kKindQuickTime), 5600}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
+    ASSERT_NE(c.pool, nullptr);
     EXPECT_EQ(c.pool->Allocate(), c.first);
     for (int i = 1; i < 200; ++i) ASSERT_EQ(c.pool->Allocate(), c.first + i);
     EXPECT_EQ(c.pool->Allocate(), -1);  // the 201st
@@ -70,16 +75,34 @@ TEST(ControlIdPools, ActiveXPoolMapsIdsBackToTheirObjects) {
 
 TEST(ControlIdPools, PageChangeResetsOnlyTheTenPoolsBelow5000) {
   CControlIdPools pools;
-  std::vector<CUniqueWindowIDMgr*> all = {&pools.m_flash,    &pools.m_web,      &pools.m_video,
-                                          &pools.m_listBox,  &pools.m_input,    &pools.m_comboBox,
-                                          &pools.m_progress, &pools.m_tree,     &pools.m_radioButton,
-                                          &pools.m_richText, &pools.m_checkBox, &pools.m_grid,
-                                          &pools.m_pdf};
+  std::vector<CUniqueWindowIDMgr*> all;
+  for (int kind : {kKindFlash, kKindWeb, kKindVideo, kKindListBox, kKindInput, kKindComboBox, kKindProgress,
+                   kKindTree, kKindRadioButton, kKindRichText, kKindCheckBox, kKindGrid, kKindPDF})
+    all.push_back(pools.ForKind(kind));
   for (auto* pool : all) pool->Allocate();
-  pools.m_activeX.Assign(reinterpret_cast<CLumivexBaseObject*>(0x10));
+  pools.ForKind(kKindQuickTime)->Assign(reinterpret_cast<CLumivexBaseObject*>(0x10));
   pools.ResetOnPageChange();
   for (auto* pool : all) EXPECT_EQ(pool->GetUsedCount(), pool->GetBaseId() < 5000 ? 0 : 1) << pool->GetBaseId();
-  EXPECT_EQ(pools.m_activeX.GetUsedCount(), 1);
+  EXPECT_EQ(pools.ForKind(kKindQuickTime)->GetUsedCount(), 1);
+}
+
+// Pools come from the kind list: a kind that names a range gets one, the others none.
+TEST(ControlIdPools, AKindsRangeGivesItsPool) {
+  RegisterObjectKinds();
+  const ObjectKind original = *FindObjectKind(kKindButton);
+  ObjectKind windowed = original;
+  windowed.controlIds = {9000, 9001, true};
+  RegisterObjectKind(windowed);
+  CControlIdPools pools;
+  RegisterObjectKind(original);
+  ASSERT_NE(pools.ForKind(kKindButton), nullptr);
+  EXPECT_EQ(pools.ForKind(kKindButton)->Allocate(), 9000);
+  EXPECT_EQ(pools.ForKind(kKindButton)->Allocate(), 9001);
+  EXPECT_EQ(pools.ForKind(kKindButton)->Allocate(), -1);
+  pools.ResetOnPageChange();
+  EXPECT_EQ(pools.ForKind(kKindButton)->GetUsedCount(), 0);
+  EXPECT_EQ(pools.ForKind(kKindLabel), nullptr);
+  EXPECT_EQ(CControlIdPools().ForKind(kKindButton), nullptr);
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/CheckBoxObject.h"
-#include "objects/InputObject.h"
-#include "objects/ProgressObject.h"
-#include "objects/RadioButtonObject.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/forms/InputObject.h"
+#include "objects/forms/ProgressObject.h"
+#include "objects/forms/RadioButtonObject.h"
 #include "tests/objects/object_test_support.h"
 
 namespace lvx::test {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/ListBoxList.h"
+#include "objects/forms/ListBoxList.h"
 #include "tests/objects/object_test_support.h"
 
 namespace lvx::test {

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/ListBoxObject.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/forms/ListBoxObject.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/objects/object_test_support.h"
 #include "tests/platform/ui/ui_test_util.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/LumivexBaseObject.h"
-#include "objects/ObjectContainer.h"
+#include "objects/base/LumivexBaseObject.h"
+#include "objects/base/ObjectContainer.h"
 
 using lvx::base::Rect;
 using lvx::base::Size;

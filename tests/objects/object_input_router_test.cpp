@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "objects/LumivexBaseObject.h"
-#include "objects/ObjectContainer.h"
-#include "objects/ObjectInputRouter.h"
-#include "objects/ObjectKinds.h"
-#include "objects/ObjectRoles.h"
-#include "platform/ui/application.h"
-#include "platform/ui/tooltip.h"
-#include "platform/ui/window.h"
+#include "objects/base/LumivexBaseObject.h"
+#include "objects/base/ObjectContainer.h"
+#include "objects/base/ObjectInputRouter.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/base/ObjectRoles.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/shell/tooltip.h"
+#include "platform/ui/windows/window.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;

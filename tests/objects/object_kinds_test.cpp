@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "objects/ObjectKind.h"
-#include "objects/ObjectKinds.h"
+#include "objects/base/ObjectKind.h"
+#include "objects/base/ObjectKinds.h"
 #include "script/ScriptLibraries.h"
 #include "tests/support/PlainTestObject.h"
 

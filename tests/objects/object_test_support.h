@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/LumivexBaseObject.h"
-#include "objects/ObjectContainer.h"
+#include "objects/base/LumivexBaseObject.h"
+#include "objects/base/ObjectContainer.h"
 #include "platform/serial/archive.h"
 #include "tests/support/ByteBuilder.h"
 

@@ -6,11 +6,11 @@
 
 #include <fstream>
 
-#include "objects/ParagraphObject.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/window.h"
+#include "objects/windowless/ParagraphObject.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/app/messages.h"
+#include "platform/ui/windows/window.h"
 #include "tests/objects/object_test_support.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/image_fixtures.h"

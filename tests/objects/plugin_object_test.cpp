@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "objects/KTDLLPluginManager.h"
-#include "objects/ObjectKinds.h"
-#include "objects/PluginObject.h"
+#include "objects/plugin/KTDLLPluginManager.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/plugin/PluginObject.h"
 #include "platform/base/path.h"
 #include "platform/lua/lua.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 #include "tests/objects/object_test_support.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-#include "objects/Gradients.h"
-#include "objects/ProgressObject.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "objects/base/Gradients.h"
+#include "objects/forms/ProgressObject.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include <fstream>
 
-#include "objects/ButtonObject.h"
-#include "objects/HotspotObject.h"
-#include "objects/ImageObject.h"
-#include "objects/LabelObject.h"
-#include "objects/ParagraphObject.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/windowless/ImageObject.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/windowless/ParagraphObject.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 #include "platform/zip/zip_write.h"
 #include "tests/objects/object_test_support.h"
 #include "tests/support/ProjectWriter.h"

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "objects/xButtonObject.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/forms/xButtonObject.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/objects/object_test_support.h"
 #include "tests/support/LuaTestEngine.h"
 

@@ -8,16 +8,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "classlib/services/KTRegistry.h"
-#include "core/MainFrame.h"
-#include "core/ProjectData.h"
+#include "core/frame/MainFrame.h"
+#include "core/document/ProjectData.h"
 #include "platform/sys/registry_store.h"
-#include "platform/ui/application.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/classlib/services/services_fixture.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/ByteBuilder.h"
@@ -338,6 +339,56 @@ TEST_F(ApplicationScripts, RunScriptFileAndLoadScript) {
                     });
 }
 
+// Modules as the opened project finds them: by a full path (folders with dots included), in the
+// data folder's Scripts folder, each run once however often it is loaded; never from the
+// working folder.
+TEST_F(ApplicationScripts, LoadScriptRunsModulesByFullPathAndFromTheScriptsFolderOnce) {
+  m_tree.Write("lib.v2/full.lua", "LOADED = (LOADED or 0) + 1");
+  m_tree.Write("Proj/Scripts/inscripts.lua", "SCRIPTS = (SCRIPTS or 0) + 1");
+  m_tree.Write("Proj/Scripts/plain", "PLAIN = (PLAIN or 0) + 1");
+  m_tree.Write("broken.lua", "BROKEN = (BROKEN or 0) + 1; error('broken')");
+  m_tree.Write("work/here.lua", "HERE = 1");
+  auto project = std::make_unique<CProjectData>();
+  project->m_header.m_dataFolderName = "Proj";
+  project->m_pages.push_back(std::make_unique<CLumivexMenuPage>());
+  ASSERT_TRUE(lua.Doc().OpenProject(std::move(project)));
+  const std::string previous = std::filesystem::current_path();
+  std::filesystem::current_path(m_tree / "work");
+
+  struct Case {
+    const char* script;
+    const char* counters;  // LOADED, SCRIPTS, PLAIN, BROKEN, HERE afterwards
+    int code;
+  } cases[] = {
+      {"Application.LoadScript(dir .. '/lib.v2/full.lua')", "1 nil nil nil nil", 0},
+      {"Application.LoadScript(dir .. '/lib.v2/full.lua')", "1 nil nil nil nil", 0},  // require's cache
+      {"Application.LoadScript('inscripts.lua')", "1 1 nil nil nil", 0},
+      {"Application.LoadScript('inscripts.lua')", "1 1 nil nil nil", 0},
+      {"Application.LoadScript('plain')", "1 1 1 nil nil", 0},
+      {"require('inscripts')", "1 2 1 nil nil", 0},  // a relative name, under its own key
+      {"Application.LoadScript(dir .. '/broken.lua')", "1 2 1 1 nil", 2901},
+      {"Application.LoadScript('here.lua')", "1 2 1 1 nil", 1000},
+      {"pcall(require, 'here')", "1 2 1 1 nil", 0},
+      {"pcall(require, './here')", "1 2 1 1 nil", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const LuaResult r =
+        lua.Eval("Application.SetLastError(0)\n" + std::string(c.script) +
+                 "\nreturn tostring(LOADED) .. ' ' .. tostring(SCRIPTS) .. ' ' .. tostring(PLAIN) .. ' ' "
+                 ".. tostring(BROKEN) .. ' ' .. tostring(HERE), Application.GetLastError()");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r[0], c.counters);
+    EXPECT_EQ(r[1], std::to_string(c.code));
+  }
+  const LuaResult path = lua.Eval("return package.path");
+  ASSERT_TRUE(path.ok);
+  for (const std::string& entry : {std::string(";./"), std::string(";?")})
+    EXPECT_EQ((";" + path[0]).find(entry), std::string::npos) << path[0];
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(lua.errors().empty());
+}
+
 TEST(ApplicationExitScript, EndsTheScriptQuietlyAndKeepsTheLastError) {
   LuaTestEngine lua;
   EXPECT_EQ(lua.Run("x = 1; Application.SetLastError(7); Application.ExitScript(); x = 2"), 0);
@@ -363,7 +414,11 @@ TEST(ApplicationWindow, WithoutAMainWindow) {
   const LuaResult off = lua.Eval("Application.SetRedraw(false)");
   ASSERT_TRUE(off.ok);
   EXPECT_FALSE(lua.Doc().IsRedrawEnabled());
-  ExpectErrors(lua, {{"Application.SetRedraw('no')", "Page1 -> On Show, Line 1: Argument 1 must be of type boolean."}});
+  ExpectErrors(
+      lua, {{"Application.SetRedraw('no')", "Page1 -> On Show, Line 1: Argument 1 must be of type boolean."},
+            // A nil passed is an argument given, not the default.
+            {"Application.SetRedraw(nil)", "Page1 -> On Show, Line 1: Argument 1 must be of type boolean."}});
+  EXPECT_FALSE(lua.Doc().IsRedrawEnabled());
 }
 
 TEST(ApplicationWindow, WithTheMainWindow) {

@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "core/KTMenuManager.h"
+#include "core/menus/KTMenuManager.h"
 #include "platform/lua/lua.h"
-#include "platform/ui/menu.h"
+#include "platform/ui/shell/menu.h"
 #include "tests/script/frame_run.h"
 #include "tests/support/LuaTestEngine.h"
 

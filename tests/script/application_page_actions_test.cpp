@@ -3,8 +3,8 @@
 // search (partial and case-sensitive matching) and the keyword index.
 #include <gtest/gtest.h>
 
-#include "core/LumivexMenuDialog.h"
-#include "core/LumivexMenuPage.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/pages/LumivexMenuPage.h"
 #include "tests/script/object_library_fixture.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"

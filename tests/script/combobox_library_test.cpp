@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ProjectData.h"
-#include "objects/ComboBoxObject.h"
-#include "platform/ui/application.h"
+#include "core/document/ProjectData.h"
+#include "objects/forms/ComboBoxObject.h"
+#include "platform/ui/app/application.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/LuaTestEngine.h"
 

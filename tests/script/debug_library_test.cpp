@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "core/DebugWindow.h"
-#include "core/MainFrame.h"
-#include "core/ProjectData.h"
-#include "platform/ui/application.h"
+#include "core/frame/DebugWindow.h"
+#include "core/frame/MainFrame.h"
+#include "core/document/ProjectData.h"
+#include "platform/ui/app/application.h"
 #include "tests/classlib/services/services_fixture.h"
 #include "tests/support/LuaTestEngine.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/SplashImageWnd.h"
-#include "platform/ui/application.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/synthetic_input.h"
+#include "core/frame/SplashImageWnd.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/shell/prompt.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/image_fixtures.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/PageDialogWndStack.h"
-#include "objects/ObjectKind.h"
-#include "platform/ui/prompt_dialogs.h"
+#include "core/dialogs/PageDialogWndStack.h"
+#include "objects/base/ObjectKind.h"
+#include "platform/ui/shell/prompt_dialogs.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/script/frame_run.h"
 #include "tests/script/script_cases.h"

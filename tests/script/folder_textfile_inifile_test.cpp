@@ -141,9 +141,9 @@ TEST_F(FolderTextIni, RenameToAnotherLetterCase) {
   }
 }
 
-// A path is read up to its first zero byte, as the file system reads it; a path that is empty
-// then never stands for the working folder or the executable's folder (nor the root): nothing
-// there is listed, walked, changed or deleted.
+// A path holding a zero byte names no file, and an empty path never stands for the working
+// folder or the executable's folder (nor the root): nothing there is listed, walked, changed or
+// deleted.
 TEST_F(FolderTextIni, ZeroBytesAndEmptyPaths) {
   m_tree.Write("work/keep.txt", "k");
   m_tree.Write("work/sub/deep/keep.txt", "k");

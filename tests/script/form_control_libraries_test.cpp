@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "objects/CheckBoxObject.h"
-#include "objects/InputObject.h"
-#include "objects/LabelObject.h"
-#include "objects/ObjectKinds.h"
-#include "objects/ProgressObject.h"
-#include "objects/RadioButtonObject.h"
-#include "platform/ui/application.h"
+#include "objects/forms/CheckBoxObject.h"
+#include "objects/forms/InputObject.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/forms/ProgressObject.h"
+#include "objects/forms/RadioButtonObject.h"
+#include "platform/ui/app/application.h"
 #include "tests/script/object_library_fixture.h"
 
 using lvx::base::Rect;

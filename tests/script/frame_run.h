@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "core/MainFrame.h"
-#include "core/RuntimeApp.h"
-#include "core/RuntimeView.h"
-#include "platform/ui/application.h"
+#include "core/frame/MainFrame.h"
+#include "core/app/RuntimeApp.h"
+#include "core/view/RuntimeView.h"
+#include "platform/ui/app/application.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace lvx::test {

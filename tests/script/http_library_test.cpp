@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -151,7 +152,7 @@ TEST_F(NetLibraries, ProgressTimeoutsAndCancel) {
   EXPECT_EQ(r[0], "0");
   EXPECT_EQ(r[1], "0.0");
   EXPECT_EQ(r[2], "0.0");
-  EXPECT_EQ(r[3], "-1");
+  EXPECT_EQ(r[3], "0");  // before the first read nothing is left to wait for, known total or not
   EXPECT_EQ(r[4], "00:00");
   // A server that keeps sending slowly for longer than the time-out is not cut off: it pauses
   // 0.1 s after each byte, so the whole 25 bytes cannot arrive before 2.4 s have passed.
@@ -189,6 +190,76 @@ TEST_F(NetLibraries, ProgressTimeoutsAndCancel) {
               return statuses[1], Application.GetLastError())");
   EXPECT_EQ(r[0], "Connecting to server.");
   EXPECT_EQ(r[1], "0");
+}
+
+// The data reports of a download: the first before the first read, one a second while data
+// comes, the last when everything is there.
+TEST_F(NetLibraries, DataReportsBeforeDuringAndAfterTheData) {
+  const std::string collect = R"(
+    local reports = {}
+    local function report(done, total, rate, left, text, status)
+      if status == "" then reports[#reports + 1] = {done, total, rate, left, text} end
+    end
+    local function download(path, file)
+      reports = {}
+      HTTP.Download(web .. path, dir .. file, 0, 5, nil, nil, nil, report)
+      return Application.GetLastError()
+    end
+    local function show(r) return table.concat({r[1], r[2], r[3], r[4], "'" .. r[5] .. "'"}, " ") end)";
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* first;  // done, total, rate, seconds left, text
+    const char* middle;  // total, seconds left and text of the reports between
+    const char* last;   // done, total, seconds left, text
+  };
+  const Case cases[] = {
+      {"a length", "/trickle/2.5", "0.0 25.0 0.0 0 '00:00'", "25.0 known", "25.0 25.0 0 '00:00'"},
+      {"no length", "/trickle/2.5/nolength", "0.0 0.0 0.0 0 '00:00'", "0.0 -1 ''", "0.0 0.0 0 '00:00'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = Eval(collect + R"(
+      local code = download(")" + c.path + R"(", "/t.bin")
+      local middle, rates = {}, {}
+      for i = 2, #reports - 1 do
+        local m = reports[i]
+        local left = m[2] > 0 and (m[4] >= 0 and m[5]:match("^%d%d:%d%d$") and "known" or "wrong") or (m[4] .. " '" .. m[5] .. "'")
+        middle[#middle + 1] = m[2] .. " " .. left
+        rates[#rates + 1] = m[3]
+      end
+      local last = reports[#reports]
+      return code, #reports >= 3, show(reports[1]), table.concat(middle, "|"),
+             (last[1] .. " " .. last[2] .. " " .. last[4] .. " '" .. last[5] .. "'"),
+             rates[#rates] > 0 and last[3] == rates[#rates])");
+    EXPECT_EQ(r[0], "0");
+    ASSERT_EQ(r[1], "true") << "no report while the data came";
+    EXPECT_EQ(r[2], c.first);
+    // Every report between has the same form.
+    for (std::size_t from = 0; from < r[3].size();) {
+      const std::size_t bar = std::min(r[3].find('|', from), r[3].size());
+      EXPECT_EQ(r[3].substr(from, bar - from), c.middle);
+      from = bar + 1;
+    }
+    EXPECT_EQ(r[4], c.last);
+    EXPECT_EQ(r[5], "true") << "the last report carries the last rate";
+  }
+  EXPECT_EQ(m_tree.Read("t.bin"), std::string(25, 'x'));
+}
+
+// The time-out applies to each receive: a server that sends its reply's head and a few bytes
+// and then goes quiet ends the download before the server would go on, however many bytes
+// came before; a quiet spell shorter than the time-out is waited out.
+TEST_F(NetLibraries, ATimeOutAppliesToEachReceive) {
+  m_tree.Write("keep.bin", "kept");
+  auto r = Eval(R"(HTTP.Download(web.."/pause/64/6", dir.."/keep.bin", 0, 1)
+                   return Application.GetLastError(), HTTP.GetHTTPErrorInfo().Number)");
+  EXPECT_EQ(r[0], "2506");
+  EXPECT_EQ(r[1], "12002");
+  EXPECT_EQ(m_tree.Read("keep.bin"), "kept");
+  r = Eval(R"(HTTP.Download(web.."/pause/64/1", dir.."/p.bin", 0, 5) return Application.GetLastError())");
+  EXPECT_EQ(r[0], "0");
+  EXPECT_EQ(m_tree.Read("p.bin"), Pattern(114));
 }
 
 TEST_F(NetLibraries, SecureRequests) {

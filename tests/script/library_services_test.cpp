@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "core/LumivexMenuDialog.h"
-#include "core/PageDialogWndStack.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/dialogs/PageDialogWndStack.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "tests/script/frame_run.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ProjectData.h"
-#include "objects/ListBoxObject.h"
-#include "platform/ui/application.h"
+#include "core/document/ProjectData.h"
+#include "objects/forms/ListBoxObject.h"
+#include "platform/ui/app/application.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/LuaTestEngine.h"
 

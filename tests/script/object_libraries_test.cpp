@@ -7,19 +7,24 @@
 #include <fstream>
 #include <string>
 
-#include "objects/ButtonObject.h"
-#include "objects/HotspotObject.h"
-#include "objects/ImageObject.h"
-#include "objects/LabelObject.h"
-#include "objects/ObjectKinds.h"
-#include "objects/ParagraphObject.h"
-#include "platform/ui/application.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/windowless/ImageObject.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/windowless/ParagraphObject.h"
+#include "platform/ui/app/application.h"
+#include "tests/objects/object_test_support.h"
 #include "tests/script/object_library_fixture.h"
 #include "tests/support/image_fixtures.h"
 
 using lvx::base::Rect;
+using lvx::test::ByteBuilder;
+using lvx::test::FontRecord;
+using lvx::test::LoadRecord;
 using lvx::test::LuaResult;
 using lvx::test::ObjectLibraryProject;
+using lvx::test::RecordHead;
 using lvx::test::RectText;
 
 namespace {
@@ -431,6 +436,34 @@ TEST(ParagraphLibrary, PropertyKeysReadBackAfterASet) {
   EXPECT_EQ(s[0], "2");
   EXPECT_EQ(s[1], "0");
   EXPECT_EQ(s[2], "Other");
+}
+
+// A project may store any number as a paragraph's background and border style; every nonzero
+// value is on, and both are reported as 0 or 1.
+TEST(ParagraphLibrary, StoredStylesAreReportedAsSwitches) {
+  const struct {
+    int background, border;
+    const char* reported;
+  } cases[] = {{0, 0, "0 0"}, {1, 1, "1 1"}, {3, 3, "1 1"}, {-2, 0, "1 0"}, {0, 7, "0 1"}};
+  ui::Application::Ensure();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reported);
+    ByteBuilder b = RecordHead(kKindParagraph, "Stored", Rect{10, 20, 110, 70});
+    b.I32(1).Str("Text").I32(1).I32(2).I32(3).I32(4).I32(5).I32(6);
+    FontRecord(b, -11, 400, "Courier New");
+    // Alignment, background style, vertical and horizontal scrolling, scroll-bar style, skin file,
+    // border style, then the sounds.
+    b.I32(0).I32(c.background).I32(0).I32(2).I32(0).Str("Blue").I32(c.border).Str("").I32(0).Str("").I32(0);
+    ObjectLibraryProject project([&](CLumivexMenuPage& page) {
+      auto paragraph = std::make_unique<CLumivexParagraphObject>();
+      LoadRecord(*paragraph, b.Bytes());
+      page.AddObject(std::move(paragraph));
+    });
+    const LuaResult r =
+        project.Eval("local t = Paragraph.GetProperties('Stored') return t.BGStyle .. ' ' .. t.BorderStyle");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r[0], c.reported);
+  }
 }
 
 TEST(HotspotLibrary, SoundFilesWaitForTheirModeAndTheMoveServiceAnswers) {

@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "objects/ButtonObject.h"
-#include "objects/HotspotObject.h"
-#include "objects/ImageObject.h"
-#include "objects/LabelObject.h"
-#include "objects/ObjectKinds.h"
-#include "objects/ParagraphObject.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/windowless/ImageObject.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/windowless/ParagraphObject.h"
 #include "tests/script/object_library_fixture.h"
 
 using lvx::base::Rect;

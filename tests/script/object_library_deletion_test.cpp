@@ -4,12 +4,12 @@
 // the view's release handling has returned.
 #include <gtest/gtest.h>
 
-#include "objects/ButtonObject.h"
-#include "objects/HotspotObject.h"
-#include "objects/ImageObject.h"
-#include "objects/LabelObject.h"
-#include "objects/ParagraphObject.h"
-#include "platform/ui/synthetic_input.h"
+#include "objects/windowless/ButtonObject.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/windowless/ImageObject.h"
+#include "objects/windowless/LabelObject.h"
+#include "objects/windowless/ParagraphObject.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/core/runtime_view_fixture.h"
 
 namespace lvx::test {

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/LumivexMenuDialog.h"
-#include "core/LumivexMenuPage.h"
-#include "core/RuntimeWindows.h"
-#include "objects/LumivexBaseObject.h"
+#include "core/pages/LumivexMenuDialog.h"
+#include "core/pages/LumivexMenuPage.h"
+#include "core/document/RuntimeWindows.h"
+#include "objects/base/LumivexBaseObject.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
 

@@ -4,17 +4,17 @@
 
 #include <functional>
 
-#include "core/MainFrame.h"
-#include "core/RuntimeApp.h"
-#include "core/RuntimeView.h"
-#include "objects/ObjectRoles.h"
-#include "platform/ui/application.h"
-#include "platform/ui/prompt.h"
+#include "core/frame/MainFrame.h"
+#include "core/app/RuntimeApp.h"
+#include "core/view/RuntimeView.h"
+#include "objects/base/ObjectRoles.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/shell/prompt.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/PlainTestObject.h"
-#include "objects/ObjectKinds.h"
+#include "objects/base/ObjectKinds.h"
 
 using lvx::base::Rect;
 using lvx::test::LuaResult;

@@ -3,8 +3,8 @@
 // found by instance handle with their prefix, and handles (never addresses) handed to scripts.
 #include <gtest/gtest.h>
 
-#include "objects/ObjectKind.h"
-#include "objects/ObjectRoles.h"
+#include "objects/base/ObjectKind.h"
+#include "objects/base/ObjectRoles.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/PlainTestObject.h"
 
@@ -109,8 +109,8 @@ TEST_F(PageObjectActions, CreateObjectRefusesAndMakesKindsThroughTheirDescriptio
       {"Page.CreateObject(21, 'New', {})", "#1123", 1},
       {"Page.CreateObject(40, 'New', {})", "#1123", 1},
       {"Page.CreateObject(-1, 'New', {})", "#1123", 1},
-      // No factory for the kind yet.
-      {"Page.CreateObject(0, 'New', {})", "#1126", 1},
+      // A kind the runtime cannot make yet.
+      {"Page.CreateObject(4, 'New', {})", "#1126", 1},
       {"Page.CreateObject(19, 'New', {Refuse = true})", "#4242", 1},
       {"Page.CreateObject('19.5', 'New', {X = 5}) log = Page.GetObjectType('New') .. ';'", "19;#0", 2},
   };

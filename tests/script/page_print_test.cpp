@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-#include "core/LVXPrint.h"
-#include "objects/ObjectKinds.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/print.h"
+#include "core/view/LVXPrint.h"
+#include "objects/base/ObjectKinds.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/shell/print.h"
 #include "tests/script/frame_run.h"
 #include "tests/support/ProjectWriter.h"
 

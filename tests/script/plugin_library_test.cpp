@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "objects/HotspotObject.h"
-#include "objects/ObjectKinds.h"
-#include "objects/PluginObject.h"
+#include "objects/windowless/HotspotObject.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/plugin/PluginObject.h"
 #include "platform/base/path.h"
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 #include "tests/script/frame_run.h"
 #include "tests/support/ProjectWriter.h"
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/KTLUAStatusDlg.h"
-#include "platform/ui/application.h"
+#include "core/frame/KTLUAStatusDlg.h"
+#include "platform/ui/app/application.h"
 #include "script/system/ZipProgress.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/ProjectWriter.h"

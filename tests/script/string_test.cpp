@@ -1,6 +1,13 @@
 // The "String" library through the engine: positions, case, search, formatting, paths.
+#include <algorithm>
 #include <clocale>
+#include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "platform/base/text.h"
 #include "tests/script/script_cases.h"
 
 using lvx::test::LuaTestEngine;
@@ -169,12 +176,262 @@ TEST(StringLibrary, EngineCallsAndArgumentChecks) {
       {"(function() string.sub = function() return 'hooked' end; return String.Left('abc', 1) end)()", "hooked", 0},
   };
   lvx::test::RunScriptCases(lua, cases);
-  for (const char* bad : {"String.Find('a', 'b', 1, nil)", "String.Length(nil)", "String.Length({})",
-                          "String.Concat('a')", "String.MakePath('x')"}) {
-    const auto r = lua.Eval(std::string("return ") + bad);
-    EXPECT_FALSE(r.ok) << bad;
+  // A wrong call raises the checks' own error at the calling line and the script runs no
+  // further; the action has reset the last error before its checks.
+  const struct {
+    const char* call;
+    const char* error;
+  } wrongCalls[] = {
+      {"String.Find('a', 'b', 1, nil)", "Page1 -> On Show, Line 2: Argument 4 must be of type boolean."},
+      {"String.Replace('a', 'b', 'c', 'yes')",
+       "Page1 -> On Show, Line 2: Argument 4 must be of type boolean."},
+      {"String.Length(nil)", "Page1 -> On Show, Line 2: Argument 1 must be of type string."},
+      {"String.Length({})", "Page1 -> On Show, Line 2: Argument 1 must be of type string."},
+      {"String.Concat('a')", "Page1 -> On Show, Line 2: 2 arguments required."},
+      {"String.MakePath('x')", "Page1 -> On Show, Line 2: Argument 1 must be of type table."},
+  };
+  for (const auto& c : wrongCalls) {
+    const auto r = lua.Eval(std::string("Application.SetLastError(77); reached = false\nlocal v = ") +
+                                c.call + "\nreached = true",
+                            "Page1 -> On Show");
+    EXPECT_FALSE(r.ok) << c.call;
+    EXPECT_EQ(r.error, c.error) << c.call;
+    const auto after = lua.Eval("return tostring(reached), Application.GetLastError()");
+    ASSERT_TRUE(after.ok) << after.error;
+    EXPECT_EQ(after[0], "false") << c.call;
+    EXPECT_EQ(after[1], "0") << c.call;
   }
   auto r = lua.Eval("return String.Find('abc', 'c', nil)");  // a nil start counts as 0
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r[0], "3");
+}
+
+// The actions that call the engine's "string" functions compute the result themselves while
+// those are the engine's own; wrapped by a script (so that the actions call them) they must give
+// the same results and codes. Random texts of ASCII, two- to four-byte characters, stray and
+// truncated sequences and zero bytes, with positions and counts on both sides of the ends.
+const char* const kRandomCalls = R"(
+local pieces = {'a', 'B', 'x', ' ', '\t', '\195\169', '\195\137', '\195\191', '\226\130\172', '\240\157\132\158',
+                '\128', '\195', '\226\130', '\0', 'ab', 'AB'}
+math.randomseed(7)
+local function text()
+  local t = {}
+  for i = 1, math.random(0, 12) do t[i] = pieces[math.random(#pieces)] end
+  return table.concat(t)
+end
+local out = {}
+local function record(what, f, ...)
+  local ok, v = pcall(f, ...)
+  out[#out + 1] = what .. ' -> ' .. (ok and string.format('%q', tostring(v)) or 'error') .. ' #' .. Application.GetLastError()
+end
+for i = 1, 400 do
+  local s, t = text(), text()
+  local n, m = math.random(-9, 9), math.random(-9, 9)
+  local cs = math.random(2) == 1
+  local shown = string.format('%q %q %d %d %s', s, t, n, m, tostring(cs))
+  record('Left ' .. shown, String.Left, s, n)
+  record('Right ' .. shown, String.Right, s, n)
+  record('Mid ' .. shown, String.Mid, s, n, m)
+  record('Length ' .. shown, String.Length, s)
+  record('Asc ' .. shown, String.Asc, s)
+  record('Upper ' .. shown, String.Upper, s)
+  record('Lower ' .. shown, String.Lower, s)
+  record('Repeat ' .. shown, String.Repeat, s, m)
+  record('Find ' .. shown, String.Find, s, t, n, cs)
+  record('Find1 ' .. shown, String.Find, s, string.sub(s, 3, 5), n, cs)
+  record('ReverseFind ' .. shown, String.ReverseFind, s, t, cs)
+  record('ReverseFind1 ' .. shown, String.ReverseFind, s, string.sub(s, -4, -2), cs)
+end
+return table.concat(out, '\n')
+)";
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Wraps the engine's "string" functions in script functions of the same effect.
+const char* const kWrapStringFunctions =
+    "for _, name in ipairs({'sub', 'len', 'byte', 'upper', 'lower', 'rep', 'find', 'char'}) do\n"
+    "  local f = string[name]\n"
+    "  string[name] = function(...) return f(...) end\n"
+    "end";
+
+void ExpectSameWhetherComputedOrCalled(const std::string& calls) {
+  LuaTestEngine lua;
+  const auto own = lua.Eval(calls);
+  ASSERT_TRUE(own.ok) << own.error;
+  ASSERT_TRUE(lua.Eval(kWrapStringFunctions).ok);
+  const auto called = lua.Eval(calls);
+  ASSERT_TRUE(called.ok) << called.error;
+  const std::vector<std::string> a = Lines(own[0]), b = Lines(called[0]);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]);
+}
+
+TEST(StringLibrary, ComputedResultsAreThoseOfTheEnginesFunctions) { ExpectSameWhetherComputedOrCalled(kRandomCalls); }
+
+// Long texts: the windows of the folded and reversed searches and the results built in place
+// meet occurrences at their edges, characters cut by a window, and zero bytes beyond them.
+TEST(StringLibrary, LongTextsGiveTheResultsOfTheEnginesFunctions) {
+  ExpectSameWhetherComputedOrCalled(R"(
+local out = {}
+local function record(what, f, ...)
+  local ok, v = pcall(f, ...)
+  if type(v) == 'string' then v = #v .. ':' .. v:sub(1, 20) .. ':' .. v:sub(-20) end
+  out[#out + 1] = what .. ' -> ' .. (ok and tostring(v) or 'error') .. ' #' .. Application.GetLastError()
+end
+local window = 256 * 1024
+for _, shift in ipairs({-3, -2, -1, 0, 1, 2}) do
+  local s = string.rep('a', window - 2 + shift) .. '\195\169xY' .. string.rep('\226\130\172', 1000) .. 'zZ' ..
+            string.rep('b', window) .. '\195\137XY\0after'
+  record('Find ' .. shift, String.Find, s, '\195\137Xy')
+  record('Find cs ' .. shift, String.Find, s, '\195\137XY', 1, true)
+  record('Find from ' .. shift, String.Find, s, 'XY', window + 10)
+  record('Find neg ' .. shift, String.Find, s, 'A', -window)
+  record('ReverseFind ' .. shift, String.ReverseFind, s, '\226\130\172Z')
+  record('ReverseFind cs ' .. shift, String.ReverseFind, s, '\195\169x', true)
+  record('ReverseFind none ' .. shift, String.ReverseFind, s, 'after')
+  record('Upper ' .. shift, String.Upper, s)
+  record('Lower ' .. shift, String.Lower, s)
+  record('Left ' .. shift, String.Left, s, window + shift)
+  record('Right ' .. shift, String.Right, s, window + shift)
+  record('Mid ' .. shift, String.Mid, s, window + shift, 3)
+  record('Mid neg ' .. shift, String.Mid, s, -window - shift, -1)
+  record('Length ' .. shift, String.Length, s)
+  record('Repeat ' .. shift, String.Repeat, s, 3)
+end
+return table.concat(out, '\n')
+)");
+}
+
+// The actions that make no engine call, against the rules written out plainly: folding is
+// lvx::base::ToUpper of the whole text, a trim set is a list of characters, a replacement walks
+// the (folded) text from left to right.
+std::string Replaced(const std::string& text, const std::string& search, const std::string& replacement, bool cs) {
+  if (search.empty()) return text;
+  const std::string hay = cs ? text : lvx::base::ToUpper(text), needle = cs ? search : lvx::base::ToUpper(search);
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = hay.find(needle, from)) != std::string::npos; from = at + search.size())
+    out += text.substr(from, at - from) + replacement;
+  return out + text.substr(from);
+}
+
+std::vector<std::string> Characters(const std::string& set) {
+  std::vector<std::string> out;
+  for (size_t pos = 0; pos < set.size();) {
+    const size_t begin = pos;
+    char32_t cp;
+    lvx::base::DecodeUtf8(set, pos, cp);
+    out.push_back(set.substr(begin, pos - begin));
+  }
+  return out;
+}
+
+std::string TrimmedLeft(const std::string& text, const std::string& set) {
+  const auto chars = Characters(set);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t next = pos;
+    char32_t cp;
+    lvx::base::DecodeUtf8(text, next, cp);
+    if (std::find(chars.begin(), chars.end(), text.substr(pos, next - pos)) == chars.end()) break;
+    pos = next;
+  }
+  return text.substr(pos);
+}
+
+std::string TrimmedRight(const std::string& text, const std::string& set) {
+  const auto chars = Characters(set);
+  size_t end = text.size();
+  while (end > 0) {
+    size_t begin = end - 1;
+    while (begin > 0 && (static_cast<unsigned char>(text[begin]) & 0xC0) == 0x80 && end - begin < 4) --begin;
+    if (std::find(chars.begin(), chars.end(), text.substr(begin, end - begin)) == chars.end()) break;
+    end = begin;
+  }
+  return text.substr(0, end);
+}
+
+class StringRules : public ::testing::Test {
+ protected:
+  // Runs `call` (Lua, reading the globals A, B, C) with those texts; returns its first value.
+  std::string Run(const std::string& call, const std::string& a, const std::string& b = "", const std::string& c = "") {
+    for (auto [name, value] : {std::pair{"A", &a}, std::pair{"B", &b}, std::pair{"C", &c}}) {
+      lua_pushlstring(lua.L(), value->data(), value->size());
+      lua_setglobal(lua.L(), name);
+    }
+    const auto r = lua.Eval("return " + call);
+    EXPECT_TRUE(r.ok) << r.error;
+    return r.ok ? r[0] : std::string();
+  }
+  LuaTestEngine lua;
+};
+
+std::string Cut(const std::string& s) { return s.substr(0, s.find('\0')); }
+
+TEST_F(StringRules, ReplaceCompareAndTrimFollowTheRulesOnRandomTexts) {
+  const char* const pieces[] = {"a", "A", "b", "B", " ", "\t", "\xC3\xA9", "\xC3\x89", "\xC3\xBF", "\xC5\xB8",
+                                "\xE2\x82\xAC", "\x80", "\xC3", "\xE2\x82", "\0", "ab"};
+  std::mt19937 random(11);
+  auto text = [&](int most) {
+    std::string s;
+    for (int i = static_cast<int>(random() % static_cast<unsigned>(most + 1)); i > 0; --i) {
+      const char* piece = pieces[random() % std::size(pieces)];
+      s.append(piece, piece[0] == '\0' ? 1 : std::strlen(piece));
+    }
+    return s;
+  };
+  for (int i = 0; i < 300; ++i) {
+    const std::string a = text(12), b = text(3), c = text(3);
+    SCOPED_TRACE(testing::PrintToString(a) + " " + testing::PrintToString(b) + " " + testing::PrintToString(c));
+    const std::string ca = Cut(a), cb = Cut(b), cc = Cut(c);
+    EXPECT_EQ(Run("String.Replace(A, B, C)", a, b, c), Replaced(ca, cb, cc, false));
+    EXPECT_EQ(Run("String.Replace(A, B, C, true)", a, b, c), Replaced(ca, cb, cc, true));
+    const int folded = lvx::base::ToUpper(ca).compare(lvx::base::ToUpper(cb));
+    EXPECT_EQ(Run("String.CompareNoCase(A, B)", a, b), std::to_string(folded < 0 ? -1 : folded > 0 ? 1 : 0));
+    const int plain = ca.compare(cb);
+    EXPECT_EQ(Run("String.Compare(A, B)", a, b), std::to_string(plain < 0 ? -1 : plain > 0 ? 1 : 0));
+    EXPECT_EQ(Run("String.Concat(A, B)", a, b), ca + cb);
+    EXPECT_EQ(Run("String.TrimLeft(A, B)", a, b), TrimmedLeft(ca, cb));
+    EXPECT_EQ(Run("String.TrimRight(A, B)", a, b), TrimmedRight(ca, cb));
+  }
+}
+
+// Occurrences on both sides of the folded search's window edge, characters cut by it, and a
+// result long enough to be built in place.
+TEST_F(StringRules, ReplaceAndCompareOnLongTexts) {
+  const size_t window = 256 * 1024;
+  for (size_t shift = 0; shift < 8; ++shift) {
+    std::string a(window - 4 + shift, 'x');
+    a += "\xC3\xA9T\xC3\xA9tx";
+    for (int i = 0; i < 200000; ++i) a += i % 7 == 0 ? "\xC3\x89t" : "yz";
+    a += std::string("\0tail", 5);
+    SCOPED_TRACE(shift);
+    EXPECT_EQ(Run("String.Replace(A, B, C)", a, "\xC3\x89T", "<>"), Replaced(Cut(a), "\xC3\x89T", "<>", false));
+    EXPECT_EQ(Run("String.Replace(A, B, C, true)", a, "\xC3\xA9t", "[\xE2\x82\xAC]"),
+              Replaced(Cut(a), "\xC3\xA9t", "[\xE2\x82\xAC]", true));
+    std::string b = lvx::base::ToUpper(Cut(a));
+    EXPECT_EQ(Run("String.CompareNoCase(A, B)", a, b), "0");
+    b[window + shift] = '\x7f';
+    const int folded = lvx::base::ToUpper(Cut(a)).compare(b);
+    EXPECT_EQ(Run("String.CompareNoCase(A, B)", a, b), std::to_string(folded < 0 ? -1 : 1));
+  }
+}
+
+// The searches without regard to case compare folded texts at the text's own offsets: folding
+// must keep every character's length in bytes.
+TEST(StringLibrary, FoldingKeepsTheLengthOfEveryCharacter) {
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string a, b;
+    lvx::base::AppendUtf8(a, cp);
+    lvx::base::AppendUtf8(b, lvx::base::ToUpperChar(cp));
+    ASSERT_EQ(a.size(), b.size()) << static_cast<unsigned>(cp);
+  }
 }

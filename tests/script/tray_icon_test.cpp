@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/KTSysTrayIcon.h"
-#include "core/TrayIconHooks.h"
-#include "platform/ui/menu.h"
-#include "platform/ui/tray.h"
+#include "classlib/foundation/system/KTSysTrayIcon.h"
+#include "core/frame/TrayIconHooks.h"
+#include "platform/ui/shell/menu.h"
+#include "platform/ui/shell/tray.h"
 #include "tests/script/frame_run.h"
 #include "tests/support/ProjectWriter.h"
 

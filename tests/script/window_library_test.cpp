@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/ui/application.h"
-#include "platform/ui/window.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/windows/window.h"
 #include "tests/classlib/services/services_fixture.h"
 #include "tests/script/script_cases.h"
 

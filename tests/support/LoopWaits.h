@@ -9,9 +9,9 @@
 #include <functional>
 #include <thread>
 
-#include "platform/ui/application.h"
-#include "platform/ui/messages.h"
-#include "platform/ui/window.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/app/messages.h"
+#include "platform/ui/windows/window.h"
 
 namespace lvx::test {
 

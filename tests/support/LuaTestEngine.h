@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/RuntimeDoc.h"
-#include "core/RuntimeServices.h"
+#include "core/document/RuntimeDoc.h"
+#include "core/app/RuntimeServices.h"
 #include "engine/LUAEngine.h"
 
 namespace lvx::test {

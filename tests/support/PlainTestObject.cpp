@@ -1,6 +1,6 @@
 #include "tests/support/PlainTestObject.h"
 
-#include "objects/ObjectKind.h"
+#include "objects/base/ObjectKind.h"
 
 namespace lvx::test {
 

@@ -4,7 +4,7 @@
 // own (kPlainTestKind) the way every kind is; an object made with another kind code behaves as
 // that kind in the host windows and containers.
 
-#include "objects/LumivexBaseObject.h"
+#include "objects/base/LumivexBaseObject.h"
 
 namespace lvx::test {
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/ArchivePassword.h"
-#include "core/SerialClasses.h"
+#include "core/app/ArchivePassword.h"
+#include "core/app/SerialClasses.h"
 #include "platform/serial/archive.h"
 
 namespace lvx::test {

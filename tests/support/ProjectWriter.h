@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/LumivexProjectInfo.h"
-#include "core/MissingTechnologyItemRT.h"
-#include "core/ProjectStream.h"
+#include "core/document/LumivexProjectInfo.h"
+#include "core/app/MissingTechnologyItemRT.h"
+#include "core/document/ProjectStream.h"
 #include "platform/zip/zip_write.h"
 
 namespace lvx::test {

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "platform/media/web_view.h"
-#include "platform/ui/print.h"
-#include "platform/ui/prompt.h"
+#include "platform/ui/shell/print.h"
+#include "platform/ui/shell/prompt.h"
 #include "tests/platform/ui/ui_test_util.h"
 #include "tests/script/net_servers.h"
 
@@ -195,9 +195,10 @@ TEST(WebEngineSettings, MadeBeforeTheApplicationObjectTheEngineShowsAPage) {
         uitest::App();
         ui::Window frame;
         RecordingView view;
-        const bool shown = frame.CreateFrame("web", ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 0, 200, 100}) &&
-                           view.Create(&frame, ui::Rect{0, 0, 200, 100}, 3201, lvx::media::WebViewStyle{}) &&
-                           view.Navigate("data:text/html,<title>Early</title>") && view.WaitFor("title Early");
+        const bool shown =
+            frame.CreateFrame("web", ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 0, 200, 100}) &&
+            view.Create(&frame, ui::Rect{0, 0, 200, 100}, 3201, lvx::media::WebViewStyle{}) &&
+            view.Navigate("data:text/html,<title>Early</title>") && view.WaitFor("title Early");
         std::_Exit(before && lvx::media::IsWebEnginePreparedEarly() && shown ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

@@ -1,6 +1,6 @@
 #include "platform/ui/qt/control_support.h"
 
-#include "platform/ui/keys.h"
+#include "platform/ui/app/keys.h"
 #include "platform/ui/qt/internal.h"
 
 namespace ui::detail {

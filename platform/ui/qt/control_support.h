@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include "platform/ui/window.h"
+#include "platform/ui/windows/window.h"
 
 namespace ui::detail {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ui/dc.h"
+#include "platform/ui/paint/dc.h"
 
 namespace ui {
 

@@ -11,17 +11,25 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "platform/ui/dc.h"
-#include "platform/ui/window.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/windows/window.h"
 
 class QPainter;
 
 namespace ui::detail {
 
-inline QRect ToQ(const Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+// Qt works out a rectangle's far corner and size in int. Coordinates far beyond any screen are
+// brought within a quarter of int's range first, so none of those sums overflows.
+constexpr int kQtCoordinateLimit = 1 << 29;
+inline QRect ToQ(const Rect& r) {
+  const auto limit = [](int v) { return std::clamp(v, -kQtCoordinateLimit, kQtCoordinateLimit); };
+  const int left = limit(r.left), top = limit(r.top);
+  return QRect(left, top, limit(r.right) - left, limit(r.bottom) - top);
+}
 inline Rect FromQ(const QRect& r) { return Rect{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 inline QPoint ToQ(Point p) { return QPoint(p.x, p.y); }
 inline Point FromQ(QPoint p) { return Point{p.x(), p.y()}; }

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "classlib/foundation/KTFontFit.h"
+#include "classlib/foundation/fonts/KTFontFit.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "classlib/foundation/KTFont.h"
-#include "classlib/foundation/KTFontFit.h"
-#include "classlib/foundation/KTTTFInfo.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/font.h"
-#include "platform/ui/prompt.h"
+#include "classlib/foundation/fonts/KTFont.h"
+#include "classlib/foundation/fonts/KTFontFit.h"
+#include "classlib/foundation/fonts/KTTTFInfo.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/paint/font.h"
+#include "platform/ui/shell/prompt.h"
 #include "platform/zip/zip_write.h"
 #include "tests/support/ByteBuilder.h"
 

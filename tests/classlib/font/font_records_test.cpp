@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "classlib/foundation/FontManager.h"
-#include "classlib/foundation/KTFont.h"
-#include "classlib/foundation/KTTTFInfo.h"
+#include "classlib/foundation/fonts/FontManager.h"
+#include "classlib/foundation/fonts/KTFont.h"
+#include "classlib/foundation/fonts/KTTTFInfo.h"
 #include "tests/support/ByteBuilder.h"
 
 namespace {

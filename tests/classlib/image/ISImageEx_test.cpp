@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "classlib/foundation/ISImageEx.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
 #include "platform/image/decode.h"
 #include "tests/support/image_fixtures.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "classlib/foundation/ISImageEx.h"
-#include "classlib/foundation/ShapedWindowRgn.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
+#include "classlib/foundation/drawing/ShapedWindowRgn.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "classlib/foundation/DIBSMemDC.h"
-#include "classlib/foundation/ISImageEx.h"
-#include "classlib/foundation/KTMemDC.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
+#include "classlib/foundation/drawing/DIBSMemDC.h"
+#include "classlib/foundation/drawing/ISImageEx.h"
+#include "classlib/foundation/drawing/KTMemDC.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "classlib/foundation/KTIniFile.h"
-#include "classlib/foundation/KTTextFile.h"
+#include "classlib/foundation/files/KTIniFile.h"
+#include "classlib/foundation/files/KTTextFile.h"
 #include "classlib/services/KTFolder.h"
 #include "classlib/services/KTOSVersionInfo.h"
 #include "classlib/services/KTReadFileAssociation.h"

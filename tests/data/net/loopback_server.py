@@ -86,11 +86,15 @@ class Handler(BaseHTTPRequestHandler):
             return self.reply(302, b"moved", [("Location", f"http://127.0.0.1:{ARGS.get('--plain-port', '1')}/file/11")])
         if name.split(";")[0] == "echo":
             return self.reply(200, f"{self.command} {path}\n".encode() + body)
-        if name == "trickle":
+        if name == "trickle":  # trickle/<seconds>[/nolength]: a byte every tenth of a second
             seconds = float(parts[1])
             count = int(seconds * 10)
             self.send_response(200)
-            self.send_header("Content-Length", str(count))
+            if len(parts) > 2 and parts[2] == "nolength":
+                self.send_header("Connection", "close")
+                self.close_connection = True
+            else:
+                self.send_header("Content-Length", str(count))
             self.end_headers()
             for _ in range(count):
                 self.wfile.write(b"x")
@@ -110,6 +114,20 @@ class Handler(BaseHTTPRequestHandler):
             except OSError:
                 pass
             self.close_connection = True  # the reply ends short
+            return
+        if name == "pause":  # pause/<bytes>/<seconds>: the bytes, a quiet spell, 50 more
+            first, seconds = int(parts[1]), float(parts[2])
+            self.send_response(200)
+            self.send_header("Content-Length", str(first + 50))
+            self.end_headers()
+            try:
+                self.wfile.write(BLOCK[:first])
+                self.wfile.flush()
+                time.sleep(seconds)
+                self.wfile.write(BLOCK[first:first + 50])
+                self.wfile.flush()
+            except OSError:  # the client gave up
+                self.close_connection = True
             return
         if name == "seen":
             return self.reply(200, "\n".join(SEEN).encode())

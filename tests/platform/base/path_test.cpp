@@ -106,6 +106,30 @@ TEST_F(PathTreeTest, CaseInsensitiveLookupPrefersExactMatches) {
   EXPECT_EQ(NativePath(root_ + "/DOCS/New/File.txt"), root_ + "/Docs/New/File.txt");
 }
 
+// Cut at its zero byte, each path would name a file of the tree: it names none, and nothing can
+// be read, made or renamed where its native form points, whoever runs the program.
+TEST_F(PathTreeTest, APathWithAZeroByteNamesNoFile) {
+  Touch("a.txt");
+  fs::create_directory(root_ + "/dir");
+  using namespace std::string_literals;
+  for (const std::string& given : {root_ + "/a.txt\0.bak"s, root_ + "/dir\0/a.txt"s, "\0"s, "C:\\x\0y"s}) {
+    SCOPED_TRACE(given.size());
+    EXPECT_TRUE(NamesNoFile(given));
+    EXPECT_EQ(ToNativeForm(given), kNoFilePath);
+    EXPECT_EQ(NativePath(given), kNoFilePath);
+    EXPECT_FALSE(GetFileId(given).has_value());
+  }
+  EXPECT_FALSE(NamesNoFile(root_ + "/a.txt"));
+  const std::string none(kNoFilePath);
+  EXPECT_TRUE(NamesNoFile(none + "/below"));
+  EXPECT_FALSE(GetFileId(none).has_value());
+  EXPECT_EQ(std::ofstream(none).is_open(), false);
+  EXPECT_NE(::mkdir(none.c_str(), 0755), 0);
+  EXPECT_NE(::mkdir((none + "/below").c_str(), 0755), 0);
+  EXPECT_NE(::rename((root_ + "/a.txt").c_str(), none.c_str()), 0);
+  EXPECT_TRUE(fs::exists(root_ + "/a.txt"));
+}
+
 TEST_F(PathTreeTest, RelativeLookupUsesTheCurrentFolder) {
   Touch("Sub/Data.BIN");
   std::string old = fs::current_path();

@@ -25,12 +25,21 @@ std::vector<std::string> Entries(const std::string& list) {
   return entries;
 }
 
-// The folder of the Lua library loaded into this process, asked of the dynamic loader, with
-// links resolved ("/lib" may stand for "/usr/lib").
+// The folder of the Lua library in use, asked of the dynamic loader, with links resolved ("/lib"
+// may stand for "/usr/lib"): the shared library loaded into this process, or, where Lua is
+// linked into the program, the system's shared build of the same Lua.
 std::string LoadedLuaLibraryFolder() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&lua_newstate), &info) == 0 || info.dli_fname == nullptr) return {};
-  return std::filesystem::canonical(info.dli_fname).parent_path().string();
+  const std::filesystem::path library = std::filesystem::canonical(info.dli_fname);
+  if (library != std::filesystem::canonical("/proc/self/exe")) return library.parent_path().string();
+  void* shared = dlopen("liblua5.3-c++.so.0", RTLD_LAZY | RTLD_LOCAL);
+  if (shared == nullptr) return {};
+  std::string folder;
+  if (void* symbol = dlsym(shared, "lua_newstate"); symbol != nullptr && dladdr(symbol, &info) != 0 && info.dli_fname)
+    folder = std::filesystem::canonical(info.dli_fname).parent_path().string();
+  dlclose(shared);
+  return folder;
 }
 
 // The folder of an entry ("<folder>/?.so"), links resolved as far as it exists.

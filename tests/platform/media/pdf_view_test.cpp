@@ -20,9 +20,9 @@
 #include <string>
 
 #include "platform/media/pdf_view.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/print.h"
+#include "platform/ui/paint/dc.h"
 #include "platform/ui/qt/internal.h"
+#include "platform/ui/shell/print.h"
 #include "tests/platform/ui/ui_test_util.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/KTFlashFileInfo.h"
+#include "classlib/foundation/files/KTFlashFileInfo.h"
 #include "platform/media/swf_header.h"
 #include "tests/support/AllocationProbe.h"
 #include "tests/support/ByteBuilder.h"

@@ -2,9 +2,9 @@
 // it, a mask takes typed characters through the mask language, a password field refuses cut (and
 // copy), and a read-only field refuses typing.
 
-#include "platform/ui/edit_control.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/controls/edit_control.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/platform/ui/ui_test_util.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/input_mask.h"
+#include "platform/ui/controls/input_mask.h"
 
 namespace {
 

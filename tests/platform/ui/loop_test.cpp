@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ui/keys.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/platform/ui/ui_test_util.h"
 
 namespace {

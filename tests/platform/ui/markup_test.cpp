@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/markup.h"
+#include "platform/ui/controls/markup.h"
 
 namespace {
 

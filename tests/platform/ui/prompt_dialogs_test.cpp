@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/prompt_dialogs.h"
+#include "platform/ui/shell/prompt_dialogs.h"
 
 namespace {
 

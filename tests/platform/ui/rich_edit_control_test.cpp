@@ -1,13 +1,13 @@
 // The rich-edit control offscreen: RTF in and out, the content kept by an owner stays RTF after
 // the user's edits, selection, formats, links, the context menu's rules, keys, find and lines.
 
-#include "platform/ui/clipboard.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/menu.h"
-#include "platform/ui/rich_edit_control.h"
+#include "platform/ui/shell/clipboard.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/shell/menu.h"
+#include "platform/ui/controls/rich_edit_control.h"
 #include "platform/ui/richtext/rtf_reader.h"
-#include "platform/ui/synthetic_input.h"
+#include "platform/ui/app/synthetic_input.h"
 #include "tests/platform/ui/rtf_test_util.h"
 #include "tests/platform/ui/ui_test_util.h"
 

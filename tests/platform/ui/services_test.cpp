@@ -1,13 +1,15 @@
 // Message boxes, the virtual-key table, cursors, the wait cursor, tooltips and fonts.
 
 #include "tests/support/TestPaths.h"
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "platform/image/bitmap.h"
-#include "platform/ui/cursor.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/prompt.h"
-#include "platform/ui/tooltip.h"
+#include "platform/ui/app/cursor.h"
+#include "platform/ui/app/keys.h"
+#include "platform/ui/shell/prompt.h"
+#include "platform/ui/shell/tooltip.h"
 #include "tests/platform/ui/ui_test_util.h"
 
 namespace {
@@ -190,12 +192,19 @@ TEST(UiFonts, FontsRegisteredFromMemoryForThisProcess) {
 
 namespace {
 
-// Product code includes the window layer's public headers, so they must not pull in Qt.
+// Product code includes the window layer's public headers, so they must not pull in Qt. Every
+// header of the layer is public but the Qt-side ones (qt/ and the few named here).
 TEST(UiHeaders, PublicHeadersIncludeNoQt) {
-  const std::string root = std::string(LVX_TEST_DATA_DIR) + "/../../platform/ui/";
-  for (const char* name : {"application.h", "window.h", "dc.h", "font.h", "region.h", "keys.h", "messages.h",
-                           "cursor.h", "prompt.h", "tooltip.h", "synthetic_input.h"}) {
-    std::ifstream in(root + name);
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(LVX_TEST_DATA_DIR) / ".." / ".." / "platform" / "ui";
+  const std::set<std::string> qtSide = {"richtext/qt_document.h", "grid/grid_view.h", "grid/grid_paint.h"};
+  int checked = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".h") continue;
+    const std::string name = fs::relative(entry.path(), root).generic_string();
+    if (name.rfind("qt/", 0) == 0 || qtSide.count(name)) continue;
+    ++checked;
+    std::ifstream in(entry.path());
     ASSERT_TRUE(in) << name;
     std::string line;
     while (std::getline(in, line)) {
@@ -206,6 +215,7 @@ TEST(UiHeaders, PublicHeadersIncludeNoQt) {
       EXPECT_TRUE(project || standard) << name << ": " << line;
     }
   }
+  EXPECT_GT(checked, 30);  // the walk found the layer
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/application.h"
-#include "platform/ui/dc.h"
-#include "platform/ui/font.h"
-#include "platform/ui/window.h"
+#include "platform/ui/app/application.h"
+#include "platform/ui/paint/dc.h"
+#include "platform/ui/paint/font.h"
+#include "platform/ui/windows/window.h"
 #include "tests/support/LoopWaits.h"
 
 namespace uitest {

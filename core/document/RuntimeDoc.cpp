@@ -1,0 +1,169 @@
+#include "core/document/RuntimeDoc.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "classlib/foundation/fonts/KTTTFInfo.h"
+#include "core/frame/KTLUAStatusDlg.h"
+#include "core/dialogs/PageDialogWnd.h"
+#include "core/dialogs/PageDialogWndStack.h"
+#include "engine/ErrorReport.h"
+#include "engine/ScriptConventions.h"
+#include "media/FMODSoundManager.h"
+#include "objects/base/ObjectKind.h"
+#include "platform/base/path.h"
+#include "platform/ui/app/application.h"
+
+CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
+    : m_objectHost(MakeObjectHost(*this)),
+      m_fonts(std::make_unique<CKTTTFManager>()),
+      m_windowHooks(std::move(services.windows)) {
+  // The document answers what is its own when app/ left it open.
+  CScriptServices& script = services.script;
+  // The libraries' part; registering them must not reach the document, which is not built yet.
+  m_libraryServices.document = this;
+  m_libraryServices.dialogs = &m_dialogWnds;
+  script.host = &m_libraryServices;
+  if (!script.isStatusDlgShowing) script.isStatusDlgShowing = [this] { return IsStatusDlgShowing(); };
+  CRuntimeWindowHooks& hooks = m_windowHooks;
+  if (!hooks.isStatusDlgShowing) hooks.isStatusDlgShowing = [this] { return IsStatusDlgShowing(); };
+  if (!hooks.isSleeping) hooks.isSleeping = [this] { return IsSleeping(); };
+  if (!hooks.unregisterProjectFonts) hooks.unregisterProjectFonts = [this] { UnregisterProjectFonts(); };
+  if (!hooks.applyWindowMask) hooks.applyWindowMask = [this](ui::Window& view) { ApplyWindowMask(view.GetTopLevel()); };
+  if (!hooks.postDialogAudioEvent)
+    hooks.postDialogAudioEvent = [this](int state, int channel) {
+      CPageDialogWnd* window = m_dialogWnds.GetCurrentDialogWnd();
+      return window != nullptr && window->IsWindow() &&
+             window->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(state), channel);
+    };
+  if (!hooks.playIntroVideo) hooks.playIntroVideo = [this](ui::Window& view) { PlayIntroVideo(view); };
+  if (!hooks.playNextBackgroundTrack)
+    hooks.playNextBackgroundTrack = [this](bool restart) { PlayNextBackgroundTrack(restart); };
+  m_transitionScan = [this](const std::string& folder) { m_transitions.ScanFolder(folder, ReportPluginLoadFailure); };
+  m_transitionFinder = [this](const std::string& name, std::string& settings) {
+    return m_transitions.MakeEffect(name, settings, m_windows ? m_windows->GetPageOffset() : lvx::base::Point{});
+  };
+  m_engine = std::make_unique<CLUAEngine>(services.libraries, std::move(script), &m_road);
+  // Kinds outside the product's library table bring their library in their description.
+  for (const ObjectKind* kind : GetObjectKinds()) {
+    if (kind->registerLibrary == nullptr) continue;
+    kind->registerLibrary(m_engine->GetState());
+    lua_settop(m_engine->GetState(), 0);
+  }
+  m_engine->SetProjectFolders({lvx::base::GetExecutableFolder(), {}});
+  // The background music's random order differs from run to run.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+CRuntimeDoc::~CRuntimeDoc() {
+  // The sound manager goes first: it unloads all seven channels.
+  m_sound.reset();
+  m_statusDlg.reset();
+  // The pages and dialogs next, while everything their objects call on release (the object
+  // host, the control-id pools, the project settings, the script engine) still stands.
+  m_openDialogs.clear();
+  m_currentPage = nullptr;
+  m_project->m_pages.clear();
+  m_project->m_dialogs.clear();
+  m_engine.reset();
+}
+
+void CRuntimeDoc::ReportError(std::string_view caption, std::string_view text) const {
+  ::ReportError(m_engine->Services().reportError, caption, text);
+}
+
+std::string CRuntimeDoc::BuildChunkText(const std::string& script, const std::string& chunkName,
+                                        const std::string& prefix) {
+  return CLUAEngine::BuildChunkText(script, chunkName, prefix);
+}
+
+int CRuntimeDoc::RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix) {
+  if (script.empty()) return 0;
+  ScriptRun run;
+  run.owner = owner;
+  run.script = script;
+  run.prefix = prefix;
+  return m_engine->Run(run);
+}
+
+int CRuntimeDoc::RunScript(const std::string& script, const std::string& chunkName, const std::string& prefix) {
+  return RunScript(script, ChunkOwner::FromName(chunkName), prefix);
+}
+
+void CRuntimeDoc::RaiseScriptError(lua_State* L, const std::string& message) {
+  CLUAEngine::RaiseScriptError(L, message);
+}
+
+std::string CRuntimeDoc::FormatScriptError(const std::string& message) const {
+  return CLUAEngine::FormatScriptError(m_engine->GetState(), message);
+}
+
+std::string CRuntimeDoc::GetNotificationText(const std::string& key) {
+  lua_State* L = m_engine->GetState();
+  int top = lua_gettop(L);
+  std::string text;
+  lua_getglobal(L, "_tblNotificationMessages");
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_pushlstring(L, key.data(), key.size());
+    lua_gettable(L, -2);
+    size_t len = 0;
+    const char* s = lua_tolstring(L, -1, &len);
+    if (s) text.assign(s, len);
+  }
+  lua_settop(L, top);
+  return text;
+}
+
+void CRuntimeDoc::SetNotificationText(const std::string& key, const std::string& text) {
+  lua_State* L = m_engine->GetState();
+  int top = lua_gettop(L);
+  lua_getglobal(L, "_tblNotificationMessages");
+  if (lua_type(L, -1) == LUA_TTABLE) {
+    lua_pushlstring(L, key.data(), key.size());
+    lua_pushlstring(L, text.data(), text.size());
+    lua_settable(L, -3);
+  }
+  lua_settop(L, top);
+}
+
+void CRuntimeDoc::PumpMessages() {
+  if (ui::Application* app = ui::Application::Get()) app->PumpMessages();
+}
+
+void CRuntimeDoc::PumpMessagesNoInput() {
+  if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
+}
+
+bool CRuntimeDoc::QueryAllowProjectClose() { return AskCloseQuery("QueryAllowProjectClose", nullptr); }
+
+bool CRuntimeDoc::QueryAllowDialogClose(const std::string& dialogName) {
+  return AskCloseQuery("QueryAllowDialogClose", &dialogName);
+}
+
+bool CRuntimeDoc::AskCloseQuery(const char* function, const std::string* argument) {
+  lua_State* L = m_engine->GetState();
+  const int top = lua_gettop(L);
+  bool allow = true;
+  lua_getglobal(L, function);
+  if (lua_isfunction(L, -1)) {
+    if (argument != nullptr) lua_pushlstring(L, argument->data(), argument->size());
+    // Errors inside the function are not shown: the close goes on.
+    if (m_engine->Call(L, argument != nullptr ? 1 : 0, 1, ScriptErrorPolicy::kSilent) == LUA_OK &&
+        lua_type(L, -1) == LUA_TBOOLEAN)
+      allow = lua_toboolean(L, -1) != 0;
+  }
+  lua_settop(L, top);
+  return allow;
+}
+
+void CRuntimeDoc::SetExecutableFolder(const std::string& folder) {
+  CProjectFolders folders = m_engine->GetProjectFolders();
+  folders.executableFolder = lvx::base::StripTrailingSeparators(lvx::base::ToNativeForm(folder));
+  m_engine->SetProjectFolders(std::move(folders));
+}
+
+void CRuntimeDoc::SetDataFolderName(const std::string& name) {
+  CProjectFolders folders = m_engine->GetProjectFolders();
+  folders.dataFolderName = name;
+  m_engine->SetProjectFolders(std::move(folders));
+}

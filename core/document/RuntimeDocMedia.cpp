@@ -1,0 +1,69 @@
+// The document's media services: the video-size probe and the project's intro at start-up.
+
+#include <algorithm>
+
+#include "core/frame/IntroVideoWnd.h"
+#include "objects/base/ObjectKinds.h"
+#include "core/document/RuntimeDoc.h"
+#include "engine/ScriptConventions.h"
+
+using lvx::base::Rect;
+
+int CRuntimeDoc::GetVideoSize(const std::string& file, int* width, int* height, bool controlBar) const {
+  const int answer = ProbeVideoSize(file, width, height) ? 1 : 0;
+  if (controlBar) *height += 25;
+  return answer;
+}
+
+void CRuntimeDoc::PlayIntroVideo(ui::Window& view) {
+  const CIntroVideoSettings& settings = GetProjectInfo().m_intro;
+  CIntroVideoWnd intro;
+  intro.CopySettings(settings);
+  intro.m_mediaFile = ResolvePath(settings.m_mediaFile, GetExecutableFolder());
+  intro.m_videoIds = GetControlIdPools().ForKind(kKindVideo);  // none until the video kind is listed
+  intro.m_videoSize = [this](const std::string& file, int* w, int* h) {
+    return GetVideoSize(file, w, h, false) == 1;
+  };
+  intro.m_now = GetScriptEngine().Services().steadyNow;
+  // The media's size: the video's own, else the project's default size.
+  int width = settings.m_defaultWidth, height = settings.m_defaultHeight;
+  if (settings.m_mediaType == 0) {
+    int w = 0, h = 0;
+    if (GetVideoSize(intro.m_mediaFile, &w, &h, false) == 1) {
+      width = w;
+      height = h;
+    }
+  }
+  // The window's client size by the window size mode.
+  const Rect screen = ui::Window::GetScreenRect();
+  int cw = screen.Width(), ch = screen.Height();
+  if (settings.m_windowSizeMode == 2) {
+    cw = settings.m_windowWidth;
+    ch = settings.m_windowHeight;
+  } else if (settings.m_windowSizeMode == 1) {
+    switch (settings.m_mediaScale) {
+      case 0:
+        cw = width / 2;
+        ch = height / 2;
+        break;
+      case 2:
+        cw = width * 2;
+        ch = height * 2;
+        break;
+      case 4:
+        cw = settings.m_defaultWidth;
+        ch = settings.m_defaultHeight;
+        break;
+      default:
+        cw = width;
+        ch = height;
+        break;
+    }
+  }
+  cw = std::max(1, cw);
+  ch = std::max(1, ch);
+  const int left = screen.Width() / 2 - cw / 2, top = screen.Height() / 2 - ch / 2;
+  if (!intro.Create(Rect{left, top, left + cw, top + ch})) return;  // no window: no intro
+  static_cast<void>(view);
+  intro.Run();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The notification-area icon of tray mode 1 as the frame's hooks: made with the frame when the
+// desktop has a notification area (without one the frame goes on without an icon), changed by
+// "Application.SetSysTrayIcon" and "Application.SetSysTrayTooltip", removed on the close road.
+
+#include <functional>
+#include <memory>
+
+#include "core/document/RuntimeWindows.h"
+
+namespace ui {
+class TrayHost;
+}
+
+// Fills the tray hooks. `makeHost` gives the notification area (null: none); app/ hands the
+// desktop's, tests a fake.
+void InstallTrayIconHooks(CRuntimeWindowHooks& hooks, std::function<std::unique_ptr<ui::TrayHost>()> makeHost);

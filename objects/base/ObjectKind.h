@@ -1,0 +1,137 @@
+#pragma once
+// What the runtime knows of one object kind, in one place. Every kind fills one ObjectKind in its
+// own files and is entered once in the kind list (objects/base/ObjectKindList.cpp). The page view, the
+// dialog window, the containers, the archive reader, the release on a page change and the object
+// factory ask this description; none of them names a kind by its number.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/base/types.h"
+
+struct CRuntimeClass;
+struct lua_State;
+class CLumivexBaseObject;
+
+// The host windows paint in two passes: first the kinds that draw into the window's paint
+// context (head of the object list to its tail), then the kinds with control windows (tail to
+// head).
+enum class ObjectPaintPass { kWindowless, kWindowed };
+
+// What the project's object-release mode 1 does with a kind when its page is left: release it
+// too (the kinds with control windows, the slide show and plug-ins), or keep it until a release
+// of every object (mode 0).
+enum class ObjectReleaseRule { kOnlyWhenAllReleased, kAlsoInWindowedMode };
+
+// Roles: what containers and host windows ask of a kind beyond the base object. Bits.
+enum ObjectKindRole : std::uint32_t {
+  kRoleNone = 0,
+  // The control window can hold the keyboard focus (focus actions, Tab order).
+  kRoleTakesFocus = 1u << 0,
+  // The control window holds the focus in a child of its own (a combo box's edit field).
+  kRoleFocusInChild = 1u << 1,
+  // Hit by its control window's rectangle, which may reach past the object's (a drop-down list).
+  kRoleHitByControlWindow = 1u << 2,
+  // Answers hit tests itself, hidden or disabled or not.
+  kRoleOwnHitTest = 1u << 3,
+  // A media window: raised over its siblings after the object order changes.
+  kRoleMediaWindow = 1u << 4,
+  // A left release or a move over its control window is not the page's: the control hands
+  // them on itself (the video player does, outside its control panel).
+  kRoleKeepsChildRelease = 1u << 5,
+  // Visible and enabled flags reach the control window through the object's own setters.
+  kRoleFlagsReachWindow = 1u << 6,
+  // The control window stays where it is when a script moves the object (it follows a resize).
+  kRoleWindowIgnoresMove = 1u << 7,
+  // Resources are made again at the new size after a script resizes the object.
+  kRoleRebuildOnResize = 1u << 8,
+  // "GetText" of the shared object services reads the control window's text.
+  kRoleTextFromControl = 1u << 9,
+  // On a page change the visual state follows the enabled flag (normal or disabled) instead of
+  // going back to normal.
+  kRoleLookFollowsEnabled = 1u << 10,
+  // Role interfaces (objects/base/ObjectRoles.h) the kind's class implements.
+  kRoleRadioButton = 1u << 11,  // IRadioButtonRole
+  kRoleSlideShow = 1u << 12,    // ISlideShowRole
+  kRoleScrollBars = 1u << 13,   // IObjectScrollBars
+  // The factory redraws a new object's rectangle on the window that shows it before the usual
+  // redraw (a rich-text control paints late otherwise).
+  kRoleFactoryRedrawsFirst = 1u << 14,
+};
+
+// How the object factory ("Page.CreateObject", "DialogEx.CreateObject") makes a kind: a new
+// object with its constructor's defaults, then the kind's reading of the properties table at
+// `table` on L (a walk, fixed look-ups or the library's applier, and the steps after reading).
+// `offset` is the scroll offset that kinds reading "X" and "Y" by fixed look-up add. Answers 0
+// or a last-error code; with a code the new object is thrown away.
+using CreateObjectFunction = std::unique_ptr<CLumivexBaseObject> (*)();
+using ReadObjectPropertiesFunction = int (*)(CLumivexBaseObject& object, lua_State* L, int table,
+                                             lvx::base::Point offset);
+using RegisterLibraryFunction = void (*)(lua_State* L);
+
+// The child-window ids a windowed kind draws from (objects/base/UniqueWindowIDMgr.h): [first, last];
+// none while last is below first. `freedOnPageChange`: a page change frees the whole pool (the
+// kinds whose objects do not give their ids back one by one).
+struct ControlIdRange {
+  int first = 0;
+  int last = -1;
+  bool freedOnPageChange = false;
+
+  bool Empty() const { return last < first; }
+};
+
+struct ObjectKind {
+  // The kind code the object records store (and "GetObjectType" answers).
+  int code = -1;
+  // The class the project file names for the kind; null while the kind has no class of its own.
+  const CRuntimeClass* archiveClass = nullptr;
+  ObjectPaintPass paintPass = ObjectPaintPass::kWindowless;
+  ObjectReleaseRule releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
+  std::uint32_t roles = kRoleNone;
+  // Record classes the kind's records hold besides its own (list items and the like), entered
+  // in the archive's class registry with the kind.
+  std::vector<const CRuntimeClass*> recordClasses;
+  // Its control windows' ids; the document's pools are built from these.
+  ControlIdRange controlIds;
+  // Scripts may name the kind in "CreateObject" (else the factory answers 1123, as for a code
+  // nobody entered).
+  bool scriptCreatable = false;
+  // The factory's two steps. A creatable kind without `create` or `readProperties` is one the
+  // runtime cannot make yet (1126). The product's kinds get `readProperties` from their library
+  // when it registers (SetObjectKindReader); a kind outside the product sets it here.
+  CreateObjectFunction create = nullptr;
+  ReadObjectPropertiesFunction readProperties = nullptr;
+  // The script library of the kind's actions (its global table's name).
+  const char* library = "";
+  // The library's registration, for a kind outside the product's library table (a test kind):
+  // the document registers it on its script state after the table. Null for the product's kinds.
+  RegisterLibraryFunction registerLibrary = nullptr;
+
+  bool Has(std::uint32_t role) const { return (roles & role) == role && role != kRoleNone; }
+};
+
+// Enters a kind (replacing an earlier entry with the same code) and its archive class in the
+// archive's class registry. The kind list enters every kind of the runtime before the first
+// look-up; tests enter their own kinds the same way.
+void RegisterObjectKind(const ObjectKind& kind);
+
+// Sets the factory's reading of a kind that is entered (the library layer calls it as the kind's
+// library registers); false for a code nobody entered.
+bool SetObjectKindReader(int code, ReadObjectPropertiesFunction read);
+
+// Look-ups; null for a code or class nobody registered.
+const ObjectKind* FindObjectKind(int code);
+const ObjectKind* FindObjectKindByClass(const CRuntimeClass* archiveClass);
+const ObjectKind* KindOf(const CLumivexBaseObject& object);
+// False for an object whose kind nobody registered.
+bool HasKindRole(const CLumivexBaseObject& object, std::uint32_t role);
+bool KindHasRole(int code, std::uint32_t role);
+
+// Every registered kind, by code.
+std::vector<const ObjectKind*> GetObjectKinds();
+// The codes of the kinds painted in a pass, by code (what `NeedsRedraw` is asked with).
+std::vector<int> GetPaintPassKinds(ObjectPaintPass pass);
+
+// The kind list: enters every kind of the runtime (once; later calls do nothing).
+void RegisterObjectKinds();

@@ -1,0 +1,235 @@
+#include "objects/tree/TreeNodeData.h"
+
+#include <climits>
+#include <string_view>
+
+#include "engine/ScriptConventions.h"
+#include "platform/lua/lua.h"
+
+namespace {
+
+// The parts of a path, empty ones included.
+std::vector<std::string_view> SplitParts(std::string_view text) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = text.find('.', start);
+    parts.push_back(text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (dot == std::string_view::npos) return parts;
+    start = dot + 1;
+  }
+}
+
+// Leading blanks, one sign, then the leading digits; saturating at the int's limits, so a
+// huge part never wraps into a small or negative one.
+int ReadPart(std::string_view part) {
+  std::size_t i = 0;
+  while (i < part.size() && (part[i] == ' ' || part[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < part.size() && (part[i] == '+' || part[i] == '-')) negative = part[i++] == '-';
+  long long value = 0;
+  for (; i < part.size() && part[i] >= '0' && part[i] <= '9'; ++i) {
+    value = value * 10 + (part[i] - '0');
+    if (value > INT_MAX) value = INT_MAX + 1LL;  // keeps the sign's room, never grows further
+  }
+  if (negative) return value > INT_MAX ? INT_MIN : static_cast<int>(-value);
+  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+// The parts that count: the non-empty ones.
+std::vector<std::string_view> CountedParts(std::string_view text) {
+  std::vector<std::string_view> parts;
+  for (std::string_view p : SplitParts(text))
+    if (!p.empty()) parts.push_back(p);
+  return parts;
+}
+
+}  // namespace
+
+// ---- paths ----
+
+int CLVXTreeNodeIndex::GetDepth() const {
+  if (m_text.empty()) return 0;
+  return static_cast<int>(CountedParts(m_text).size());
+}
+
+int CLVXTreeNodeIndex::GetPart(int n) const {
+  if (m_text.empty() || n < 0) return -1;
+  const std::vector<std::string_view> parts = CountedParts(m_text);
+  return n < static_cast<int>(parts.size()) ? ReadPart(parts[static_cast<std::size_t>(n)]) : -1;
+}
+
+int CLVXTreeNodeIndex::GetLastNumber() const {
+  if (m_text.empty()) return -1;
+  const std::size_t dot = m_text.rfind('.');
+  return ReadPart(dot == std::string::npos ? std::string_view(m_text)
+                                           : std::string_view(m_text).substr(dot + 1));
+}
+
+std::string CLVXTreeNodeIndex::GetParentText() const {
+  const std::size_t dot = m_text.rfind('.');
+  return dot == std::string::npos ? std::string() : m_text.substr(0, dot);
+}
+
+std::string CLVXTreeNodeIndex::GetFirstChildText() const {
+  return m_text.empty() ? std::string() : m_text + ".1";
+}
+
+std::string CLVXTreeNodeIndex::GetNextSiblingText() const {
+  if (m_text.empty()) return {};
+  const int last = GetLastNumber();
+  if (last == INT_MAX) return {};
+  std::string parent = GetParentText();
+  if (!parent.empty()) parent += '.';
+  return parent + std::to_string(last + 1);
+}
+
+int CLVXTreeNodeIndex::Compare(const CLVXTreeNodeIndex* visited) const {
+  if (visited == nullptr) return -1;
+  const int depthV = visited->GetDepth(), depthW = GetDepth();
+  const int level = depthV - 1;
+  const int v = visited->GetPart(level), w = GetPart(level);
+  if (v == -1 || w == -1) return -1;
+  if (depthV == depthW) return v == w ? 0 : v < w ? 1 : 2;
+  if (depthV < depthW) return v == w ? 3 : v < w ? 1 : 2;
+  return -1;
+}
+
+std::optional<std::vector<int>> CLVXTreeNodeIndex::GetPositions() const {
+  if (m_text.empty()) return std::nullopt;
+  std::vector<int> positions;
+  std::size_t start = 0;
+  while (true) {
+    if (static_cast<int>(positions.size()) == kMaxTreeDepth) return std::nullopt;
+    const std::size_t dot = m_text.find('.', start);
+    const std::string_view part =
+        std::string_view(m_text).substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (part.empty()) return std::nullopt;
+    const int position = ReadPart(part);
+    if (position < 1) return std::nullopt;
+    positions.push_back(position);
+    if (dot == std::string::npos) return positions;
+    start = dot + 1;
+  }
+}
+
+std::string CLVXTreeNodeIndex::FromPositions(const std::vector<int>& positions) {
+  std::string text;
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    if (i > 0) text += '.';
+    text += std::to_string(positions[i]);
+  }
+  return text;
+}
+
+// ---- records ----
+
+void CLVXTreeData::Serialize(CArchive& ar) {
+  std::int32_t version = 1;
+  ar.Io(version);
+  ar.Io(m_text);
+  ar.Io(m_data);
+  std::int32_t selected = m_selected, expanded = m_expanded;
+  ar.Io(selected);
+  ar.Io(expanded);
+  std::string path = m_nodeIndex.GetText();
+  ar.Io(path);
+  std::int32_t image = m_imageIndex, selectedImage = m_selectedImageIndex, checked = m_checked;
+  ar.Io(image);
+  ar.Io(selectedImage);
+  ar.Io(checked);
+  if (ar.IsLoading()) {
+    m_selected = selected;
+    m_expanded = expanded;
+    m_nodeIndex.SetText(std::move(path));
+    m_imageIndex = image;
+    m_selectedImageIndex = selectedImage;
+    m_checked = checked;
+  }
+}
+
+int CLVXTreeData::PushLuaTable(lua_State* L) const {
+  if (L == nullptr || !lua_checkstack(L, 3)) return 0;
+  lua_createtable(L, 0, 8);
+  auto text = [L](const char* key, const std::string& value) {
+    lua_pushlstring(L, value.data(), value.size());
+    lua_setfield(L, -2, key);
+  };
+  auto flag = [L](const char* key, int value) {
+    lua_pushboolean(L, value != 0);
+    lua_setfield(L, -2, key);
+  };
+  auto number = [L](const char* key, int value) {
+    lua_pushinteger(L, value);
+    lua_setfield(L, -2, key);
+  };
+  text("Text", m_text);
+  text("Data", m_data);
+  flag("Selected", m_selected);
+  flag("Expanded", m_expanded);
+  text("NodeIndex", m_nodeIndex.GetText());
+  number("ImageIndex", m_imageIndex);
+  number("SelectedImageIndex", m_selectedImageIndex);
+  flag("Checked", m_checked);
+  return 1;
+}
+
+void CLVXTreeData::SetFromLuaTable(lua_State* L, int index, bool checkBoxes) {
+  if (L == nullptr || index <= 0 || lua_type(L, index) != LUA_TTABLE || !lua_checkstack(L, 3)) return;
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    // Only string keys count; a number key is never turned into text (that would end the walk).
+    if (lua_type(L, -2) == LUA_TSTRING) {
+      std::size_t keyLength = 0;
+      const char* keyBytes = lua_tolstring(L, -2, &keyLength);
+      const std::string_view key(keyBytes, keyLength);
+      const int type = lua_type(L, -1);
+      const bool textual = type == LUA_TSTRING || type == LUA_TNUMBER;
+      auto valueText = [L] {
+        std::size_t length = 0;
+        const char* bytes = lua_tolstring(L, -1, &length);  // the value's own slot, a copy
+        return std::string(bytes, length);
+      };
+      if (key == "Text") {
+        if (textual) m_text = valueText();
+      } else if (key == "Data") {
+        if (textual) m_data = valueText();
+      } else if (key == "Selected") {
+        if (type == LUA_TBOOLEAN) m_selected = lua_toboolean(L, -1) ? 1 : 0;
+      } else if (key == "Expanded") {
+        if (type == LUA_TBOOLEAN) m_expanded = lua_toboolean(L, -1) ? 1 : 0;
+      } else if (key == "NodeIndex") {
+        if (textual) {
+          std::string path = valueText();
+          if (!path.empty()) m_nodeIndex.SetText(std::move(path));
+        }
+      } else if (key == "ImageIndex") {
+        if (type == LUA_TNUMBER) m_imageIndex = LuaNumberToInteger<int>(lua_tonumber(L, -1));
+      } else if (key == "SelectedImageIndex") {
+        if (type == LUA_TNUMBER) m_selectedImageIndex = LuaNumberToInteger<int>(lua_tonumber(L, -1));
+      } else if (key == "Checked") {
+        if (!checkBoxes)
+          m_checked = 0;
+        else if (type == LUA_TBOOLEAN)
+          m_checked = lua_toboolean(L, -1) ? 1 : 0;
+      }
+    }
+    lua_pop(L, 1);
+  }
+}
+
+bool CLVXTreeData::Matches(const CLVXTreeData* record, const std::string& value, int mode) {
+  if (record == nullptr) return false;
+  switch (mode) {
+    case 0:
+      return record->m_nodeIndex.GetText() == value;
+    case 1:
+      return record->m_text == value;
+    case 2:
+      return record->m_data == value;
+    case 3:
+      return record->m_selected != 0;
+    default:
+      return false;
+  }
+}
