@@ -15,6 +15,7 @@
 #include "core/frame/TrayIconHooks.h"
 #include "engine/ErrorReport.h"
 #include "platform/base/path.h"
+#include "platform/media/web_view.h"
 #include "platform/sound/audio_output.h"
 #include "platform/sound/sound_kit.h"
 #include "platform/sys/termination.h"
@@ -113,25 +114,29 @@ int main(int argc, char** argv) {
                  "to run without one)\n");
     return 1;
   }
-  // The window system first: its start sets the process's locale (the layer then puts
-  // collation, character classes and numbers back to "C"), which no other thread may see
-  // change.
-  ui::Application application(argc, argv);
-  CRuntimeServices services = BuildServices(application);
-
+  // Moves and deletions scheduled for the next start (a project may replace its own data
+  // file this way), before anything is looked up.
+  RunPendingRebootOperations();
   // The kit outlives the application object, which closes the output that plays it, and the
   // document, which plays through it. Sound is started only for a project that plays it (see
   // CRuntimeApp::BeginSoundStart): a silent one never loads the sound library.
   lvx::sound::SoundKit soundKit(CRuntimeApp::kSoundRate);
   CRuntimeApp app;
+  app.SetCommandLine(std::vector<std::string>(argv, argv + argc));
+  // The web engine takes settings of its own before the window system's application object
+  // exists: they are made for a project that holds web pages (one whose first web page comes
+  // from a script gets them at that page). The project stream read here is the one InitInstance
+  // reads.
+  if (app.PreReadProject() && app.ProjectHoldsWebObjects()) lvx::media::PrepareWebEngine();
+
+  // The window system next: its start sets the process's locale (the layer then puts
+  // collation, character classes and numbers back to "C"), which no other thread may see
+  // change.
+  ui::Application application(argc, argv);
+  CRuntimeServices services = BuildServices(application);
   app.SetErrorReporter(services.script.reportError);
   app.SetSoundLibrary(PlatformSound(soundKit));
 
-  // Moves and deletions scheduled for the next start (a project may replace its own data
-  // file this way), before anything is looked up.
-  RunPendingRebootOperations();
-
-  app.SetCommandLine(std::vector<std::string>(argv, argv + argc));
   if (!app.InitInstance()) {
     app.ExitInstance();
     return 1;

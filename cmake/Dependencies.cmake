@@ -53,6 +53,8 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 # Video and movies: Qt Multimedia, linked by the media module only.
 find_package(Qt6 REQUIRED COMPONENTS Multimedia)
+# PDF documents and web pages: Qt PDF and Qt WebEngine, linked by their modules only.
+find_package(Qt6 REQUIRED COMPONENTS Pdf WebEngineWidgets)
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
 # Sound output: SDL2's audio drivers (their order gives the fallback outputs).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

@@ -146,29 +146,54 @@ bool CRuntimeApp::FindDataFile() {
   return false;
 }
 
+const char* CRuntimeApp::ExtractProjectStream(std::vector<std::uint8_t>& bytes) const {
+  CKTZipDir directory;
+  if (directory.ReadDirectory(m_openPath, kProjectEntry, false) != 0) return kNoDirectory;
+  const CKTZipEntryInfo* entry = directory.FindEntry(kProjectEntry);
+  if (!entry) return kNoProjectEntry;
+  // The directory's size is only a claim: a damaged file may declare any size.
+  if (entry->GetUncompressedSize() > kMaxProjectEntrySize) return kExtractFailed;
+  bytes.assign(static_cast<std::size_t>(entry->GetUncompressedSize()), 0);
+  CKTUnzipToMemory unzip;
+  if (unzip.ExtractToMemory(m_openPath, kProjectEntry, bytes.data(), bytes.size(), GetArchivePassword()) != 0)
+    return kExtractFailed;
+  return nullptr;
+}
+
+bool CRuntimeApp::PreReadProject() {
+  m_preRead.clear();
+  m_preReadPath.clear();
+  if (!FindDataFile()) return false;
+  m_openPath = m_dataFilePath;
+  std::vector<std::uint8_t> bytes;
+  try {
+    if (ExtractProjectStream(bytes) != nullptr) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  m_preRead = std::move(bytes);
+  m_preReadPath = m_openPath;
+  return true;
+}
+
+bool CRuntimeApp::ProjectHoldsWebObjects() const {
+  // The web page object's class, as the project stream names it.
+  static constexpr std::string_view kWebObjectClass = "CLumivexWebObject";
+  const auto* begin = reinterpret_cast<const char*>(m_preRead.data());
+  const std::string_view stream(begin, m_preRead.size());
+  return stream.find(kWebObjectClass) != std::string_view::npos;
+}
+
 bool CRuntimeApp::ReadProjectInfo() {
   m_openPath = m_dataFilePath;
 
-  CKTZipDir directory;
-  if (directory.ReadDirectory(m_openPath, kProjectEntry, false) != 0) {
-    Fail(kNoDirectory);
-    return false;
-  }
-  const CKTZipEntryInfo* entry = directory.FindEntry(kProjectEntry);
-  if (!entry) {
-    Fail(kNoProjectEntry);
-    return false;
-  }
-  // The directory's size is only a claim: a damaged file may declare any size.
-  if (entry->GetUncompressedSize() > kMaxProjectEntrySize) {
-    Fail(kExtractFailed);
-    return false;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry->GetUncompressedSize()));
-  CKTUnzipToMemory unzip;
-  if (unzip.ExtractToMemory(m_openPath, kProjectEntry, bytes.data(), bytes.size(), GetArchivePassword()) !=
-      0) {
-    Fail(kExtractFailed);
+  std::vector<std::uint8_t> bytes;
+  if (!m_preReadPath.empty() && m_preReadPath == m_openPath) {
+    bytes = std::move(m_preRead);
+    m_preRead.clear();
+    m_preReadPath.clear();
+  } else if (const char* failure = ExtractProjectStream(bytes)) {
+    Fail(failure);
     return false;
   }
 

@@ -95,6 +95,14 @@ class CRuntimeApp {
   // Reads items 1 to 11 of the project stream of the data file and fills the window settings.
   bool ReadProjectInfo();
 
+  // Before the application object exists: finds the data file and extracts its project stream,
+  // which ReadProjectInfo then reads instead of extracting it again. Shows nothing; false when
+  // either fails (InitInstance then finds and reports the reason as before).
+  bool PreReadProject();
+  // Whether the stream read ahead holds a web page object (its class is named in it). A text
+  // that happens to hold the name also counts: it only costs the web engine's early settings.
+  bool ProjectHoldsWebObjects() const;
+
   // The executable's file name without folder and extension.
   std::string GetExecutableTitle() const;
 
@@ -132,6 +140,12 @@ class CRuntimeApp {
   std::vector<std::string> m_args;
   std::string m_executablePath;
   void WaitForSoundStart();
+  // The project stream of m_openPath, or the text of the failure.
+  const char* ExtractProjectStream(std::vector<std::uint8_t>& bytes) const;
+
+  // The stream PreReadProject extracted from m_preReadPath, kept until ReadProjectInfo.
+  std::vector<std::uint8_t> m_preRead;
+  std::string m_preReadPath;
 
   ErrorReporter m_reportError;
   SoundLibrary m_sound;

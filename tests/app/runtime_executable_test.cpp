@@ -360,7 +360,8 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
                                                  "libgssapi", "libldap", "libssh", "libnghttp2", "librtmp"};
   const std::vector<std::string> otherLibraries = {
       "liblvxmod_registry", "libsqlite3", "liblvxmod_ffi", "liblvxmod_tiff", "libtiff",
-      "liblvxmod_metafile", "libQt6Svg", "libQt6Multimedia", "libQt6Pdf", "libQt6WebEngine"};
+      "liblvxmod_metafile", "libQt6Svg", "libQt6Multimedia", "liblvxmod_pdf", "libQt6Pdf", "liblvxmod_web",
+      "libQt6WebEngine"};
   const std::string writeMaps =
       "local maps = io.open('/proc/self/maps'):read('a')\n"
       "local f = io.open(_SourceFolder .. '/maps.txt', 'w'); f:write(maps); f:close()\n"

@@ -15,6 +15,7 @@
 #include "engine/ErrorReport.h"
 #include "core/app/RuntimeApp.h"
 #include "core/document/RuntimeDoc.h"
+#include "tests/support/ByteBuilder.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/LuaTestEngine.h"
 
@@ -97,6 +98,59 @@ TEST_F(RuntimeAppTest, ReadsTheWindowSettingsOfTheProject) {
   EXPECT_EQ(app.m_dragWindowByPage, 0);
   EXPECT_EQ(app.m_alwaysOnTop, 1);
   EXPECT_EQ(app.m_firstPageName, "Intro");
+}
+
+// Start-up reads the project stream once, before the window system's application object, to
+// learn whether the project holds web pages (the web engine's settings must come before it).
+TEST_F(RuntimeAppTest, TheProjectStreamReadAheadServesStartUpAndTellsOfWebPages) {
+  ProjectWriter plain;
+  plain.m_info.m_title = "Ahead";
+  // A stream that names the web page object's class after the head (as a page holding one does).
+  ProjectWriter web;
+  web.m_info.m_title = "Web";
+  web.m_projectStreamOverride = web.ProjectHeadStream();
+  const std::vector<std::uint8_t> tag = lvx::test::ByteBuilder().NewClass("CLumivexWebObject").Bytes();
+  web.m_projectStreamOverride.insert(web.m_projectStreamOverride.end(), tag.begin(), tag.end());
+  ProjectWriter locked;
+  locked.m_password = std::string(58, 'x') + "\n";
+  struct Case {
+    const char* what;
+    ProjectWriter* writer;  // null: no data file
+    bool readAhead;
+    bool web;
+    std::string error;  // what InitInstance reports
+  };
+  const Case cases[] = {
+      {"a project without web pages", &plain, true, false, ""},
+      {"a project with a web page", &web, true, true, ""},
+      {"no data file: reported by the start, not the read ahead", nullptr, false, false, CRuntimeApp::kNoDataFile},
+      {"a stream that does not open", &locked, false, false, CRuntimeApp::kExtractFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.writer) {
+      std::string error;
+      ASSERT_TRUE(c.writer->Write(dir.Make("Run.cdd"), &error)) << error;
+    }
+    m_errors.clear();
+    CRuntimeApp app;
+    app.SetErrorReporter(Reporter());
+    app.SetExecutablePath(dir.Path() + "/Run");
+    EXPECT_EQ(app.PreReadProject(), c.readAhead);
+    EXPECT_EQ(app.ProjectHoldsWebObjects(), c.web);
+    EXPECT_TRUE(m_errors.empty());
+    // The stream read ahead is the one the start reads: the file is not read again.
+    if (c.readAhead) std::ofstream(dir.Path() + "/Run.cdd", std::ios::trunc) << "no longer a zip archive";
+    EXPECT_EQ(app.InitInstance(), c.error.empty());
+    if (c.error.empty()) {
+      EXPECT_EQ(app.m_windowTitle, c.writer->m_info.m_title);
+      EXPECT_TRUE(m_errors.empty());
+    } else {
+      ASSERT_EQ(m_errors.size(), 1u);
+      EXPECT_EQ(m_errors[0].rfind("Run: " + c.error, 0), 0u) << m_errors[0];
+    }
+  }
 }
 
 TEST_F(RuntimeAppTest, WindowStyleFlags) {

@@ -168,7 +168,10 @@ bool CallPreTranslate(Window* w, const Message& msg);
 // application hook and the pre-translation of the target window and its ancestors.
 class InputFilter : public QObject {
  public:
-  bool eventFilter(QObject* receiver, QEvent* e) override {
+  // Every object's input passes here, also that of objects of libraries built without run-time
+  // type information (the web engine's page items), which the sanitizers' type check cannot tell
+  // from a broken object.
+  __attribute__((no_sanitize("vptr"))) bool eventFilter(QObject* receiver, QEvent* e) override {
     switch (e->type()) {
       case QEvent::KeyPress:
       case QEvent::KeyRelease:

@@ -1,0 +1,309 @@
+// The "web" module: the web view over Qt WebEngine. A page here reaches nothing of the runtime:
+// no channel to the script engine, no scheme of the runtime's own (addresses outside the usual
+// web and file schemes are refused, so a page cannot hand one to the desktop either), no feature
+// permission (camera, microphone, position, notifications ...), no new windows, no downloads. A
+// certificate the engine finds wrong is refused, silent or not.
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineCertificateError>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/media/web_module.h"
+#include "platform/media/web_view.h"
+
+namespace lvx::media {
+namespace {
+
+QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string FromQ(const QString& s) { return s.toUtf8().toStdString(); }
+std::string FromQ(const QUrl& u) { return FromQ(u.toString()); }
+
+// The schemes a page may go to. Anything else (the desktop's handlers, a scheme of another
+// program) is refused rather than handed on.
+bool IsAllowedScheme(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme == "http" || scheme == "https" || scheme == "file" || scheme == "data" || scheme == "about" ||
+         scheme == "blob";
+}
+
+// Setting text of a page is limited by the engine: it goes as a data address.
+constexpr qsizetype kMaxHtmlBytes = 2 * 1024 * 1024 - 4096;
+
+// One off-the-record profile for every view of the run: nothing a page leaves (cookies, cache,
+// storage) reaches the disk. It lives as long as the application object.
+QWebEngineProfile* Profile() {
+  static QPointer<QWebEngineProfile> profile;
+  if (!profile) {
+    profile = new QWebEngineProfile(QCoreApplication::instance());
+    profile->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    profile->settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    profile->settings()->setAttribute(QWebEngineSettings::AllowRunningInsecureContent, false);
+    profile->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    profile->settings()->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    // Addresses of schemes the engine does not know never go to the desktop's handlers.
+    profile->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  }
+  return profile;
+}
+
+class View;
+
+class Page : public QWebEnginePage {
+ public:
+  Page(View* view, QObject* parent) : QWebEnginePage(Profile(), parent), m_view(view) {}
+  bool m_silent = false;
+  bool m_settingHtml = false;  // the runtime's own text goes in: no navigation to tell
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+  void javaScriptAlert(const QUrl&, const QString& msg) override;
+  bool javaScriptConfirm(const QUrl&, const QString& msg) override;
+  bool javaScriptPrompt(const QUrl&, const QString& msg, const QString& value, QString* result) override;
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {
+  }
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+  QStringList chooseFiles(FileSelectionMode, const QStringList&, const QStringList&) override { return {}; }
+
+ private:
+  View* m_view;
+};
+
+class View : public QFrame, public WebViewBackend {
+ public:
+  explicit View(QWidget* host) : QFrame(host) {
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    m_view = new QWebEngineView(this);
+    m_page = new Page(this, m_view);
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
+    box->addWidget(m_view);
+    setFocusProxy(m_view);
+    SetShowBorder(true);
+    m_timeout.setSingleShot(true);
+    QObject::connect(&m_timeout, &QTimer::timeout, this, [this] { TimedOut(); });
+    QObject::connect(m_page, &QWebEnginePage::loadingChanged, this,
+                     [this](const QWebEngineLoadingInfo& info) { LoadingChanged(info); });
+    QObject::connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+      if (m_events && m_events->navigateComplete && !url.isEmpty()) m_events->navigateComplete(FromQ(url));
+    });
+    QObject::connect(m_page, &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+      if (m_events && m_events->titleChange) m_events->titleChange(FromQ(title));
+    });
+    QObject::connect(m_page, &QWebEnginePage::linkHovered, this, [this](const QString& url) {
+      if (m_events && m_events->statusText) m_events->statusText(FromQ(url));
+    });
+    QObject::connect(m_page, &QWebEnginePage::certificateError, this,
+                     [](const QWebEngineCertificateError& e) {
+                       // Never accepted, silent or not; the load then fails and is reported as such.
+                       QWebEngineCertificateError error(e);
+                       error.rejectCertificate();
+                     });
+    QObject::connect(m_page, &QWebEnginePage::featurePermissionRequested, this,
+                     [this](const QUrl& origin, QWebEnginePage::Feature feature) {
+                       m_page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+                     });
+    QObject::connect(m_page, &QWebEnginePage::pdfPrintingFinished, this,
+                     [this](const QString& path, bool ok) {
+                       if (m_events && m_events->pdfPrinted) m_events->pdfPrinted(ok, FromQ(path));
+                     });
+  }
+
+  ~View() override {
+    m_events = nullptr;
+    // The page goes before the view that shows it.
+    m_view->setPage(nullptr);
+    delete m_page;
+  }
+
+  const WebViewEvents* Events() const { return m_events; }
+
+  // ---- WebViewBackend ----
+  QWidget* Widget() override { return this; }
+  void SetEvents(const WebViewEvents* events) override { m_events = events; }
+
+  void SetShowBorder(bool show) override {
+    setFrameStyle(show ? (QFrame::StyledPanel | QFrame::Sunken) : QFrame::NoFrame);
+    setLineWidth(show ? 2 : 0);
+  }
+  void SetShowScrollbars(bool show) override {
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, show);
+  }
+  void SetSilent(bool silent) override { m_page->m_silent = silent; }
+  bool IsSilent() override { return m_page->m_silent; }
+  void SetLoadTimeout(int milliseconds) override { m_timeoutMs = std::max(0, milliseconds); }
+
+  bool Navigate(const std::string& text) override {
+    const QUrl url(ToQ(text));
+    if (!url.isValid() || !IsAllowedScheme(url)) {
+      Refused(url.isValid() ? url : QUrl(ToQ(text)));
+      return false;
+    }
+    m_page->load(url);
+    return true;
+  }
+  void GoBack() override { m_page->triggerAction(QWebEnginePage::Back); }
+  void GoForward() override { m_page->triggerAction(QWebEnginePage::Forward); }
+  void Reload() override { m_page->triggerAction(QWebEnginePage::Reload); }
+  void Stop() override { m_page->triggerAction(QWebEnginePage::Stop); }
+  bool CanGoBack() override { return m_page->history()->canGoBack(); }
+  bool CanGoForward() override { return m_page->history()->canGoForward(); }
+  bool IsLoading() override { return m_loading; }
+
+  bool HasDocument() override { return m_hasDocument; }
+  bool LoadHtml(const std::string& html) override {
+    if (!m_hasDocument) return false;
+    const QString text = ToQ(html);
+    if (text.toUtf8().toPercentEncoding().size() > kMaxHtmlBytes) return false;
+    m_page->m_settingHtml = true;
+    m_htmlBase = FromQ(m_page->url());
+    m_page->setHtml(text, m_page->url().scheme() == "data" ? QUrl() : m_page->url());
+    return true;
+  }
+  std::string Url() override { return m_page->m_settingHtml ? m_htmlBase : FromQ(m_page->url()); }
+  std::string Title() override { return FromQ(m_page->title()); }
+  void RunScript(const std::string& script) override { m_page->runJavaScript(ToQ(script)); }
+
+  bool PrintToPdf(const std::string& path, double widthPoints, double heightPoints) override {
+    if (!m_hasDocument || !(widthPoints > 0) || !(heightPoints > 0)) return false;
+    const QPageLayout layout(QPageSize(QSizeF(widthPoints, heightPoints), QPageSize::Point),
+                             QPageLayout::Portrait, QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    m_page->printToPdf(ToQ(path), layout);
+    return true;
+  }
+
+  // ---- from the page ----
+  void Before(const QUrl& url) {
+    if (m_events && m_events->beforeNavigate) m_events->beforeNavigate(FromQ(url));
+  }
+  void Refused(const QUrl& url) {
+    if (m_events && m_events->navigateError)
+      m_events->navigateError(FromQ(url), kWebErrorRefusedScheme, "address refused");
+  }
+
+ private:
+  void LoadingChanged(const QWebEngineLoadingInfo& info) {
+    const std::string url = FromQ(info.url());
+    switch (info.status()) {
+      case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_loading = true;
+        m_timedOut = false;
+        if (m_timeoutMs > 0) m_timeout.start(m_timeoutMs);
+        return;
+      case QWebEngineLoadingInfo::LoadSucceededStatus:
+        Finished();
+        if (m_page->m_settingHtml) {
+          m_page->m_settingHtml = false;
+          m_htmlBase.clear();
+        }
+        if (m_events && m_events->documentComplete) m_events->documentComplete(FromQ(m_page->url()));
+        break;
+      case QWebEngineLoadingInfo::LoadStoppedStatus:
+      case QWebEngineLoadingInfo::LoadFailedStatus: {
+        Finished();
+        m_page->m_settingHtml = false;
+        int code = info.errorCode();
+        std::string text = FromQ(info.errorString());
+        if (m_timedOut) {
+          code = kWebErrorTimedOut;
+          text = "timed out";
+        } else if (info.status() == QWebEngineLoadingInfo::LoadStoppedStatus) {
+          code = kWebErrorAborted;
+          text = "stopped";
+        } else if (code == 0) {
+          code = kWebErrorFailed;
+        }
+        if (text.empty()) text = "failed";
+        if (m_events && m_events->navigateError) m_events->navigateError(url, code, text);
+        break;
+      }
+    }
+    Commands();
+  }
+
+  void Finished() {
+    m_loading = false;
+    m_timeout.stop();
+    m_hasDocument = true;
+  }
+
+  void TimedOut() {
+    if (!m_loading) return;
+    m_timedOut = true;
+    m_page->triggerAction(QWebEnginePage::Stop);
+  }
+
+  // Back and forward availability, told when it changes (forward 1, back 2).
+  void Commands() {
+    const bool forward = CanGoForward(), back = CanGoBack();
+    if (!m_events || !m_events->commandState) return;
+    if (forward != m_canForward) m_events->commandState(1, forward);
+    if (back != m_canBack) m_events->commandState(2, back);
+    m_canForward = forward;
+    m_canBack = back;
+  }
+
+  const WebViewEvents* m_events = nullptr;
+  QWebEngineView* m_view = nullptr;
+  Page* m_page = nullptr;
+  QTimer m_timeout;
+  int m_timeoutMs = 0;
+  bool m_loading = false;
+  bool m_timedOut = false;
+  bool m_hasDocument = false;
+  bool m_canForward = false, m_canBack = false;
+  std::string m_htmlBase;
+};
+
+bool Page::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+  if (!IsAllowedScheme(url)) {
+    if (isMainFrame) m_view->Refused(url);
+    return false;
+  }
+  // The runtime's own text is no navigation of the page; a navigation is never cancelled.
+  if (isMainFrame && !m_settingHtml) m_view->Before(url);
+  return true;
+}
+
+void Page::javaScriptAlert(const QUrl&, const QString& msg) {
+  const WebViewEvents* e = m_view->Events();
+  if (!m_silent && e && e->alert) e->alert(FromQ(msg));
+}
+
+bool Page::javaScriptConfirm(const QUrl&, const QString& msg) {
+  const WebViewEvents* e = m_view->Events();
+  return !m_silent && e && e->confirm && e->confirm(FromQ(msg));
+}
+
+bool Page::javaScriptPrompt(const QUrl&, const QString& msg, const QString& value, QString* result) {
+  const WebViewEvents* e = m_view->Events();
+  if (m_silent || !e || !e->prompt) return false;
+  std::string answer;
+  if (!e->prompt(FromQ(msg), FromQ(value), &answer)) return false;
+  if (result) *result = ToQ(answer);
+  return true;
+}
+
+}  // namespace
+}  // namespace lvx::media
+
+extern "C" __attribute__((visibility("default"))) lvx::media::WebViewBackend* lvx_make_web_view(
+    QWidget* host) {
+  return new lvx::media::View(host);
+}
