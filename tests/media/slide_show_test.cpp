@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/drawing/DIBSMemDC.h"
 #include "media/KTSlideShowCtrl.h"
 #include "objects/base/ObjectNotice.h"
 #include "platform/ui/app/application.h"
@@ -83,16 +82,12 @@ struct ManualShow {
   CKTSlideShowCtrl show;
 };
 
-// What a page shows after a draw: the engine paints into a memory surface over it.
+// What a page shows after a draw: the engine paints over what the page drew before it.
 COLORREF PaintedAt(CKTSlideShowCtrl& show, lvx::base::Point p, COLORREF page = kGrey) {
   ui::DC target(200, 150);
   target.FillSolidRect(Rect{0, 0, 200, 150}, page);
-  target.SetBkColor(page);  // the surface starts as the page
-  {
-    CDIBSMemDC surface(&target, nullptr, nullptr, true, true, false, false);
-    show.Draw(&surface);
-  }
-  return target.GetPixel(p);
+  show.Draw(&target);
+  return target.GetPixel(p) & 0xFFFFFF;
 }
 
 TEST(SlideShowEngine, FadeLengthAndStepsFollowTheInterval) {
@@ -307,9 +302,10 @@ TEST(SlideShowEngine, TheSlideList) {
   EXPECT_EQ(s.InsertFile("/a", -1), 0);
   EXPECT_EQ(s.InsertFile("/c", -1), 1);
   EXPECT_EQ(s.InsertFile("/b", 1), 1);
-  EXPECT_EQ(s.InsertFile("/e", 5), 5);  // beyond the end: empty entries first
+  EXPECT_EQ(s.InsertFile("/e", 5), 3);  // beyond the end: appended, no empty slides between
+  EXPECT_EQ(s.InsertFile("/f", 2147483647), 4);
   EXPECT_EQ(s.InsertFile("/x", -2), -1);
-  EXPECT_EQ(s.GetFiles(), (std::vector<std::string>{"/a", "/b", "/c", "", "", "/e"}));
+  EXPECT_EQ(s.GetFiles(), (std::vector<std::string>{"/a", "/b", "/c", "/e", "/f"}));
   EXPECT_EQ(s.GetFile(9), "");
   EXPECT_EQ(s.GetFile(-1), "");
   EXPECT_EQ(s.GetCurrentFile(), "");
