@@ -381,6 +381,26 @@ TEST(SlideShowEngine, TheCacheNeverDropsTheSlideOnShowOrTheOneFadingOut) {
   }
 }
 
+// Half way through a fade both slides show, blended by their alphas; at its end only the new one.
+TEST(SlideShowEngine, PaintsAFadeBlended) {
+  Pictures pictures;
+  ManualShow m;
+  m.show.SetFitMode(1);
+  m.show.AddFiles({pictures.Png("r.png", 8, 8, kRed), pictures.Png("b.png", 8, 8, kBlue)});
+  m.show.SetTransitions(true);
+  m.show.GoToSlide(0);
+  while (m.show.IsFading()) m.Advance(CKTSlideShowCtrl::kTimerResolution);
+  EXPECT_EQ(PaintedAt(m.show, {60, 50}), kRed);
+  m.show.GoToSlide(1);
+  while (m.show.GetIncomingAlpha() < 100) m.Advance(CKTSlideShowCtrl::kTimerResolution);
+  const COLORREF mid = PaintedAt(m.show, {60, 50});
+  EXPECT_GT(GetRValue(mid), 40) << std::hex << mid;
+  EXPECT_LT(GetRValue(mid), 215) << std::hex << mid;
+  EXPECT_GT(GetBValue(mid), 40) << std::hex << mid;
+  while (m.show.IsFading()) m.Advance(CKTSlideShowCtrl::kTimerResolution);
+  EXPECT_EQ(PaintedAt(m.show, {60, 50}), kBlue);
+}
+
 TEST(SlideShowEngine, PaintsByFitMode) {
   Pictures pictures;
   const std::string small = pictures.Png("small.png", 40, 20, kRed);

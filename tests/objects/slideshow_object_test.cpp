@@ -294,6 +294,45 @@ TEST_F(SlideShowOnPage, DisabledHiddenAndReleased) {
   EXPECT_FALSE(show.IsPlaying());
 }
 
+// The pointer as on the other windowless kinds: each step's event, look and sound.
+TEST_F(SlideShowOnPage, PointerEventsLooksAndSounds) {
+  for (const char* e : {"On Enter", "On Leave", "On Click", "On Right-Click"}) show.FindEvent(e)->SetScript("x");
+  show.m_highlightSoundMode = CLumivexBaseObject::kSoundOwnFile;
+  show.m_highlightSoundFile = "enter.wav";
+  show.m_clickSoundMode = CLumivexBaseObject::kSoundOwnFile;
+  show.m_clickSoundFile = "click.wav";
+  const struct {
+    void (CLumivexSlideShowObject::*step)(ui::Window*, int, int);
+    const char* event;  // "" for none
+    int look;
+    std::size_t sounds;
+  } steps[] = {
+      {&CLumivexSlideShowObject::OnMouseOver, "On Enter", kVisualHighlight, 1},
+      {&CLumivexSlideShowObject::OnMouseOver, "", kVisualHighlight, 1},  // already over it
+      {&CLumivexSlideShowObject::OnLButtonDown, "", kVisualDown, 2},
+      {&CLumivexSlideShowObject::OnLButtonUp, "On Click", kVisualHighlight, 2},
+      {&CLumivexSlideShowObject::OnRButtonUp, "On Right-Click", kVisualHighlight, 2},
+      {&CLumivexSlideShowObject::OnMouseOut, "On Leave", kVisualNormal, 2},
+      {&CLumivexSlideShowObject::OnMouseOut, "", kVisualNormal, 2},
+  };
+  for (const auto& step : steps) {
+    const std::size_t before = host.runs.size();
+    (show.*step.step)(&window, 20, 20);
+    SCOPED_TRACE(step.event);
+    EXPECT_EQ(host.runs.size(), before + (*step.event ? 1 : 0));
+    if (*step.event) EXPECT_EQ(Events().back(), step.event);
+    EXPECT_EQ(show.GetVisualState(), step.look);
+    EXPECT_EQ(host.played.size(), step.sounds);
+  }
+  EXPECT_EQ(host.played, (std::vector<std::string>{"enter.wav", "click.wav"}));
+  // Invisible: no event, the look back to normal.
+  show.SetVisible(false);
+  show.SetVisualState(kVisualHighlight);
+  show.OnLButtonUp(&window, 20, 20);
+  EXPECT_EQ(show.GetVisualState(), kVisualNormal);
+  EXPECT_EQ(Events().back(), "On Leave");
+}
+
 // Drawn offscreen: the slide over the object's area, the border, the page around it untouched.
 TEST_F(SlideShowOnPage, PaintsTheSlideOffscreen) {
   show.SetImageFiles({pictures.Png("red.png", RGB(255, 0, 0))});
