@@ -9,6 +9,7 @@
 #include "objects/windowless/ButtonObject.h"
 #include "objects/forms/CheckBoxObject.h"
 #include "objects/forms/ComboBoxObject.h"
+#include "objects/flash/FlashObject.h"
 #include "objects/windowless/HotspotObject.h"
 #include "objects/windowless/ImageObject.h"
 #include "objects/forms/InputObject.h"
@@ -20,6 +21,7 @@
 #include "objects/forms/ProgressObject.h"
 #include "objects/forms/RadioButtonObject.h"
 #include "objects/forms/xButtonObject.h"
+#include "objects/slideshow/SlideShowObject.h"
 #include "objects/plugin/PluginObject.h"
 
 namespace {
@@ -56,8 +58,7 @@ void RegisterObjectKinds() {
         DescribeLabelKind(),
         DescribeParagraphKind(),
         DescribeImageKind(),
-        // Flash has no script library of its own.
-        Pending(kKindFlash, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleMediaWindow, "", {3000, 3199, true}),
+        DescribeFlashKind(),
         Pending(kKindVideo, kWindowed, kAlsoInWindowedMode, kControl | kRoleMediaWindow | kRoleKeepsChildRelease,
                 "Video", {3400, 3599, true}),
         Pending(kKindWeb, kWindowed, kAlsoInWindowedMode, kFocusControl, "Web", {3200, 3399, true}),
@@ -71,8 +72,7 @@ void RegisterObjectKinds() {
         Pending(kKindRichText, kWindowed, kAlsoInWindowedMode,
                 kFocusControl | kRoleTextFromControl | kRoleFactoryRedrawsFirst, "RichText", {4800, 4999, true}),
         DescribeCheckBoxKind(),
-        // The slide show paints itself into the page but is released like the windowed kinds.
-        Pending(kKindSlideShow, kWindowless, kAlsoInWindowedMode, kRoleOwnHitTest | kRoleSlideShow, "SlideShow"),
+        DescribeSlideShowKind(),
         Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid", {5200, 5399, false}),
         Pending(kKindPDF, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleOwnHitTest, "PDF", {7000, 7199, false}),
         Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime", {5600, 5799, false}),

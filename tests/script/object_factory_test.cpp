@@ -13,6 +13,8 @@
 #include "core/dialogs/PageDialogWnd.h"
 #include "core/dialogs/PageDialogWndStack.h"
 #include "objects/windowless/ButtonObject.h"
+#include "objects/flash/FlashObject.h"
+#include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKind.h"
 #include "objects/base/ObjectKinds.h"
 #include "platform/ui/app/application.h"
@@ -350,12 +352,10 @@ TEST_F(ObjectFactory, ResultCodes) {
       {"Page.CreateObject(21, 'Far', {})", "1123"},
       {"Page.CreateObject(-1, 'Neg', {})", "1123"},
       // The kinds the runtime cannot make yet.
-      {"Page.CreateObject(4, 'K4', {})", "1126"},
       {"Page.CreateObject(5, 'K5', {})", "1126"},
       {"Page.CreateObject(6, 'K6', {})", "1126"},
       {"Page.CreateObject(12, 'K12', {})", "1126"},
       {"Page.CreateObject(14, 'K14', {})", "1126"},
-      {"Page.CreateObject(16, 'K16', {})", "1126"},
       {"Page.CreateObject(17, 'K17', {})", "1126"},
       {"Page.CreateObject(18, 'K18', {})", "1126"},
       {"Page.CreateObject(19, 'K19', {})", "1126"},
@@ -413,6 +413,52 @@ TEST_F(ObjectFactory, KindRulesAfterTheKeys) {
   Run("Page.CreateObject(13, 'R1', {GroupID = 'g', Checked = true}) Page.CreateObject(13, 'R2', {GroupID = 'g', "
       "Checked = true}) ok = RadioButton.GetChecked('R1') and RadioButton.GetChecked('R2')");
   EXPECT_EQ(Global("ok"), "true");
+}
+
+// The slide show is read by its library's applier (its codes stop the factory); the Flash object
+// by a walk whose movie file is resolved at once, values out of range skipped.
+TEST_F(ObjectFactory, SlideShowAndFlash) {
+  OpenWithDialog();
+  Run("Application.SetRedraw(false)");
+  const struct {
+    const char* create;
+    const char* check;
+  } cases[] = {
+      {"Page.CreateObject(16, 'B', {Interval = 500, BorderStyle = 3, X = 5, Width = 120, AutoStart = false, "
+       "ImageFiles = {'a.png', 'b.png'}, HighlightSound = 2, HighlightSoundFile = 'h.wav'})",
+       "(function() local p = SlideShow.GetProperties('B') return p.Interval == 500 and p.BorderStyle == 1 and "
+       "p.X == 5 and p.Width == 120 and p.AutoStart == false and #p.ImageFiles == 2 and "
+       "p.HighlightSoundFile == 'h.wav' end)()"},
+      {"Page.CreateObject(16, 'B', {})", "SlideShow.GetProperties('B').Width == 350"},
+      {"Page.CreateObject(16, 'B', {Visible = false})",
+       "SlideShow.IsVisible('B') == false"},
+      {"Page.CreateObject(4, 'B', {Quality = 1, Alignment = 9, Menu = 0, ScalingMode = 2, AutoStart = false, "
+       "Loop = 1, BGOverrideColor = 4294967296 + 255, OverrideBackground = true, X = 7, Width = 70})",
+       "Application.GetLastError() == 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.create);
+    Run(std::string("ok = false ") + c.create + " ok = " + c.check + " code = Application.GetLastError()");
+    EXPECT_EQ(Global("ok"), "true");
+    if (std::string(c.create).find("(4,") == std::string::npos) Run("Page.DeleteObject('B')");
+  }
+  auto* flash = dynamic_cast<CLumivexFlashObject*>(doc->GetCurrentPage()->FindObject("B", kKindFlash));
+  ASSERT_NE(flash, nullptr);
+  EXPECT_EQ(flash->m_quality, 1);
+  EXPECT_EQ(flash->m_alignment, 0);  // 9 is out of range: skipped
+  EXPECT_EQ(flash->m_menu, 0);
+  EXPECT_EQ(flash->m_scalingMode, 2);
+  EXPECT_EQ(flash->m_autoStart, 0);
+  EXPECT_EQ(flash->m_loop, 1);  // a number is no boolean
+  EXPECT_EQ(flash->m_backgroundColor, 255u);
+  EXPECT_EQ(flash->m_overrideBackground, 1);
+  EXPECT_EQ(flash->GetRect().left, 7);
+  EXPECT_EQ(flash->GetRect().Width(), 70);
+  Run("Page.DeleteObject('B') Page.CreateObject(4, 'B', {FlashFile = 'movie.swf'})");
+  flash = dynamic_cast<CLumivexFlashObject*>(doc->GetCurrentPage()->FindObject("B", kKindFlash));
+  ASSERT_NE(flash, nullptr);
+  EXPECT_EQ(flash->m_movieFile, ResolvePath(doc->GetLuaState(), "movie.swf"));
+  Run("Page.DeleteObject('B')");
 }
 
 // The factory called as an action is: (kind, name, table) on the stack, the place and the

@@ -110,7 +110,7 @@ TEST_F(PageObjectActions, CreateObjectRefusesAndMakesKindsThroughTheirDescriptio
       {"Page.CreateObject(40, 'New', {})", "#1123", 1},
       {"Page.CreateObject(-1, 'New', {})", "#1123", 1},
       // A kind the runtime cannot make yet.
-      {"Page.CreateObject(4, 'New', {})", "#1126", 1},
+      {"Page.CreateObject(5, 'New', {})", "#1126", 1},
       {"Page.CreateObject(19, 'New', {Refuse = true})", "#4242", 1},
       {"Page.CreateObject('19.5', 'New', {X = 5}) log = Page.GetObjectType('New') .. ';'", "19;#0", 2},
   };
