@@ -21,6 +21,7 @@
 #include "objects/forms/RadioButtonObject.h"
 #include "objects/forms/xButtonObject.h"
 #include "objects/plugin/PluginObject.h"
+#include "objects/richtext/RichTextObject.h"
 
 namespace {
 
@@ -68,8 +69,7 @@ void RegisterObjectKinds() {
         DescribeProgressKind(),
         Pending(kKindTree, kWindowed, kAlsoInWindowedMode, kFocusControl, "Tree", {4400, 4599, true}),
         DescribeRadioButtonKind(),
-        Pending(kKindRichText, kWindowed, kAlsoInWindowedMode,
-                kFocusControl | kRoleTextFromControl | kRoleFactoryRedrawsFirst, "RichText", {4800, 4999, true}),
+        DescribeRichTextKind(),
         DescribeCheckBoxKind(),
         // The slide show paints itself into the page but is released like the windowed kinds.
         Pending(kKindSlideShow, kWindowless, kAlsoInWindowedMode, kRoleOwnHitTest | kRoleSlideShow, "SlideShow"),
