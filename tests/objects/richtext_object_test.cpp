@@ -124,6 +124,12 @@ TEST(RichTextObject, DefaultsAndThePlaceholderDocument) {
   }
 }
 
+// The host double that also logs the Tab road.
+struct TabLoggingHost : ObjectHostDouble {
+  std::vector<bool> tabs;  // forward or not, per Tab
+  void TabToNextObject(IObjectContainer&, bool forward) override { tabs.push_back(forward); }
+};
+
 // A rich text object on a page window; every event has a script, the host logs the runs.
 class RichTextWindow : public ::testing::Test {
  protected:
@@ -158,7 +164,7 @@ class RichTextWindow : public ::testing::Test {
     if (box.GetRichEditWindow()) ui::input::Key(&Window(), WM_KEYUP, vk, modifiers);
   }
 
-  ObjectHostDouble host;
+  TabLoggingHost host;
   HostPage page{&host};
   ui::Window frame;
   CLumivexRichTextObject box;
@@ -257,6 +263,23 @@ TEST_F(RichTextWindow, KeysFireOnKeyAfterTheirHandling) {
   EXPECT_NE(host.runs.back().prefix.find("local e_Key=27;"), std::string::npos);
   EXPECT_EQ(Window().GetText(), "ab\t");
   EXPECT_EQ(ui::Window::GetFocus(), &frame);
+}
+
+// Tab in a read-only box moves the focus by the Tab road (backwards with Shift), inserts
+// nothing, and still fires "On Key".
+TEST_F(RichTextWindow, TabInAReadOnlyBoxMovesTheFocusOn) {
+  box.SetContent("ab", false);
+  Draw(box);
+  Window().SetFocus();
+  PumpPast(0);
+  host.runs.clear();
+  Press(VK_TAB);
+  Press(VK_TAB, MK_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return host.runs.size() >= 2; })) << Events();
+  EXPECT_EQ(Events(), "On Key|On Key|");
+  EXPECT_EQ(host.tabs, (std::vector<bool>{true, false}));
+  EXPECT_EQ(Window().GetText(), "ab");
+  EXPECT_TRUE(box.GetContent().text == "ab" && !box.GetContent().isRtf);  // no change to copy back
 }
 
 TEST_F(RichTextWindow, ALeftPressOnALinkSelectsItAndFiresOnLinkWithItsText) {
