@@ -23,6 +23,7 @@
 #include "objects/forms/xButtonObject.h"
 #include "objects/slideshow/SlideShowObject.h"
 #include "objects/plugin/PluginObject.h"
+#include "objects/richtext/RichTextObject.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ void RegisterObjectKinds() {
         DescribeProgressKind(),
         Pending(kKindTree, kWindowed, kAlsoInWindowedMode, kFocusControl, "Tree", {4400, 4599, true}),
         DescribeRadioButtonKind(),
-        Pending(kKindRichText, kWindowed, kAlsoInWindowedMode,
-                kFocusControl | kRoleTextFromControl | kRoleFactoryRedrawsFirst, "RichText", {4800, 4999, true}),
+        DescribeRichTextKind(),
         DescribeCheckBoxKind(),
         DescribeSlideShowKind(),
         Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid", {5200, 5399, false}),

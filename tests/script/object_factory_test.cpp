@@ -104,6 +104,12 @@ const KindCase kKinds[] = {
      "TextAlignment = 1, ButtonAlignment = 1, ReadOrder = 0, " SOUND_KEYS COLOUR_KEYS PLACE(10, 10, 120, 24)
      "TooltipText = 'tip', " ANCHOR_KEYS "Cursor = 2}",
      "{}", true, true},
+    {kKindRichText, "RichText",
+     "{RawRTF = '{\\\\rtf1 rich}', Text = 'ignored', VScrollbar = false, HScrollbar = true, Transparent = false, "
+     "BackgroundColor = 14737632, Border = 1, ReadOrder = 1, ReadOnly = false, AutoDetectURL = true, "
+         PLACE(10, 10, 150, 80) "TooltipText = 'tip', ShowContextMenu = false, " ANCHOR_KEYS "}",
+     // "RawRTF" is taken and "Text" not: the window shows the RTF's text, and hands out RTF of its own.
+     "{Text = 'rich', RawRTF = 'NOTSIZE'}", true, false},
     {kKindCheckBox, "CheckBox",
      "{Checked = true, Text = 'Check', " FONT_KEYS "TextAlignment = 1, ButtonAlignment = 1, ReadOrder = 0, "
          COLOUR_KEYS PLACE(10, 10, 120, 24) "TooltipText = 'tip', Cursor = 2, " SOUND_KEYS ANCHOR_KEYS "}",
@@ -355,7 +361,6 @@ TEST_F(ObjectFactory, ResultCodes) {
       {"Page.CreateObject(5, 'K5', {})", "1126"},
       {"Page.CreateObject(6, 'K6', {})", "1126"},
       {"Page.CreateObject(12, 'K12', {})", "1126"},
-      {"Page.CreateObject(14, 'K14', {})", "1126"},
       {"Page.CreateObject(17, 'K17', {})", "1126"},
       {"Page.CreateObject(18, 'K18', {})", "1126"},
       {"Page.CreateObject(19, 'K19', {})", "1126"},
