@@ -20,6 +20,8 @@
 #include "objects/forms/ProgressObject.h"
 #include "objects/forms/RadioButtonObject.h"
 #include "objects/forms/xButtonObject.h"
+#include "objects/media/QuickTimeObject.h"
+#include "objects/media/VideoObject.h"
 #include "objects/plugin/PluginObject.h"
 
 namespace {
@@ -43,7 +45,6 @@ ObjectKind Pending(int code, ObjectPaintPass pass, ObjectReleaseRule release, st
 }
 
 // What every kind with a control window shares.
-constexpr std::uint32_t kControl = kRoleFlagsReachWindow;
 constexpr std::uint32_t kFocusControl = kRoleFlagsReachWindow | kRoleTakesFocus;
 
 }  // namespace
@@ -58,8 +59,7 @@ void RegisterObjectKinds() {
         DescribeImageKind(),
         // Flash has no script library of its own.
         Pending(kKindFlash, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleMediaWindow, "", {3000, 3199, true}),
-        Pending(kKindVideo, kWindowed, kAlsoInWindowedMode, kControl | kRoleMediaWindow | kRoleKeepsChildRelease,
-                "Video", {3400, 3599, true}),
+        DescribeVideoKind(),
         Pending(kKindWeb, kWindowed, kAlsoInWindowedMode, kFocusControl, "Web", {3200, 3399, true}),
         DescribeInputKind(),
         DescribeHotspotKind(),
@@ -75,7 +75,7 @@ void RegisterObjectKinds() {
         Pending(kKindSlideShow, kWindowless, kAlsoInWindowedMode, kRoleOwnHitTest | kRoleSlideShow, "SlideShow"),
         Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid", {5200, 5399, false}),
         Pending(kKindPDF, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleOwnHitTest, "PDF", {7000, 7199, false}),
-        Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime", {5600, 5799, false}),
+        DescribeQuickTimeKind(),
         DescribexButtonKind(),
         // Plug-in objects paint in the first pass; their own window follows resizes, not moves.
         DescribePluginKind(),

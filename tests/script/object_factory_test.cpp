@@ -351,14 +351,15 @@ TEST_F(ObjectFactory, ResultCodes) {
       {"Page.CreateObject(-1, 'Neg', {})", "1123"},
       // The kinds the runtime cannot make yet.
       {"Page.CreateObject(4, 'K4', {})", "1126"},
-      {"Page.CreateObject(5, 'K5', {})", "1126"},
       {"Page.CreateObject(6, 'K6', {})", "1126"},
       {"Page.CreateObject(12, 'K12', {})", "1126"},
       {"Page.CreateObject(14, 'K14', {})", "1126"},
       {"Page.CreateObject(16, 'K16', {})", "1126"},
       {"Page.CreateObject(17, 'K17', {})", "1126"},
       {"Page.CreateObject(18, 'K18', {})", "1126"},
-      {"Page.CreateObject(19, 'K19', {})", "1126"},
+      // The media kinds read their tables.
+      {"Page.CreateObject(5, 'K5', {})", "0"},
+      {"Page.CreateObject(19, 'K19', {})", "0"},
       // An empty name clashes only with another empty name.
       {"Page.CreateObject(8, '', {})", "0"},
       {"Page.CreateObject(1, '', {})", "1120"},
@@ -369,7 +370,7 @@ TEST_F(ObjectFactory, ResultCodes) {
     SCOPED_TRACE(c.script);
     EXPECT_EQ(Eval(std::string("(function() ") + c.script + " return Application.GetLastError() end)()"), c.code);
   }
-  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 2u);  // "Taken" and the unnamed hotspot
+  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 4u);  // "Taken", the unnamed hotspot, K5 and K19
   // Without a page view.
   LuaTestEngine lua;
   const ScriptCase none[] = {{"Page.CreateObject(8, 'x', {})", "nil", 1301}};
