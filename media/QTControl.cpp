@@ -151,6 +151,12 @@ void CQTControl::OnSize(ui::UINT, int cx, int cy) {
   if (m_player && m_player->IsWindow()) m_player->MoveWindow(Rect{0, 0, cx, cy}, true);
 }
 
+void CQTControl::OnDestroy() {
+  // The player and its media go first; nothing is told any more.
+  if (CDirectShowWnd* video = GetVideo()) video->SetOwner(nullptr);
+  if (m_player && m_player->IsWindow()) m_player->DestroyWindow();
+}
+
 void CQTControl::RateEvent(double rate) {
   if (m_sink == nullptr) return;
   CQTEventParameters parameters;

@@ -140,6 +140,7 @@ class CQTControl : public ui::Window, public IVideoEventOwner {
  protected:
   bool PreTranslateMessage(const ui::Message& msg) override;
   void OnSize(ui::UINT type, int cx, int cy) override;
+  void OnDestroy() override;
 
  private:
   void RateEvent(double rate);

@@ -1,6 +1,7 @@
 // "Video" and "QuickTime": every action through tables of Lua cases on a page holding objects
 // of both kinds, before their players exist and with live players on clips made by the test;
-// the volume and seek arithmetic; the property tables both ways; a damaged clip.
+// the volume and seek arithmetic; the property tables both ways; a damaged clip. (Both kinds made
+// by "Page.CreateObject" are in tests/script/object_factory_test.cpp.)
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,7 @@ TEST(VideoLibrary, PropertiesBothWaysAndTheirRules) {
       t.TextColor, tostring(t.ControlButtons), tostring(t.Slider), tostring(t.AutoStart), tostring(t.Loop),
       tostring(t.Border), t.Cursor, t.HighlightSoundFile, t.ClickSoundFile, t.MaskFile,
       tostring(t.ApplyCustomMask), tostring(t.FitToObject), t.X, t.Y, t.Width, t.Height, t.WindowHandle,
-      tostring(t.TooltipText), t.HighlightSound, t.ClickSound)
+      tostring(t.TooltipText), t.HighlightSound, t.ClickSound
   )");
   ASSERT_TRUE(r.ok) << r.error;
   const std::vector<std::string> want = {"0", "12", "255", "1", "2", "0", "7", "8", "false", "true", "false",
@@ -241,39 +242,6 @@ TEST(QuickTimeLibrary, PropertiesInTheApplierOrder) {
     EXPECT_EQ(r[0], c.result) << c.table;
     EXPECT_EQ(r[1], "0") << c.table;
   }
-}
-
-TEST(MediaLibraries, CreateObjectReadsEachKindsTable) {
-  MediaPage p;
-  p.Cases({
-      {"Page.CreateObject(5, 'V2', {VideoFile = 'a.webm', SkinFile = 'Blue', CPStyle = 2, CPTime = 'x', "
-       "ScalingMode = 4, Loop = true, X = 5, Width = 100, HighlightSound = 2, HighlightSoundFile = 'h.ogg'})",
-       "nil", 0},
-      {"Page.CreateObject(19, 'Q2', {MovieFile = 'm.mov', AutoStart = true, SizingMode = 0, X = 7, "
-       "ClickSoundFile = 'c.wav', ClickSound = 2})",
-       "nil", 0},
-      {"Page.CreateObject(19, 'Q3', {Autostart = true})", "nil", 0},
-  });
-  auto* v = static_cast<CLumivexVideoObject*>(p.lua.Doc().GetCurrentPage()->FindObject("V2", kKindVideo));
-  ASSERT_NE(v, nullptr);
-  EXPECT_EQ(v->m_videoFile, "a.webm");  // as given
-  EXPECT_NE(v->m_skinFile.find("Blue"), std::string::npos);
-  EXPECT_EQ(v->m_cpTime, 0);
-  EXPECT_EQ(v->m_scalingMode, 1);
-  EXPECT_EQ(v->m_loop, 1);
-  EXPECT_EQ(v->GetRect().left, 5);
-  EXPECT_EQ(v->GetRect().Width(), 100);
-  EXPECT_EQ(v->m_highlightSoundFile, "h.ogg");
-  auto* q = static_cast<CLumivexQuickTimeObject*>(p.lua.Doc().GetCurrentPage()->FindObject("Q2", kKindQuickTime));
-  ASSERT_NE(q, nullptr);
-  EXPECT_EQ(q->m_movieFile, "m.mov");
-  EXPECT_EQ(q->m_autostart, 0);  // "AutoStart" is not this kind's key
-  EXPECT_EQ(q->GetSizingMode(), 1);
-  EXPECT_EQ(q->GetRect().left, 7);
-  EXPECT_EQ(q->m_clickSoundFile, "c.wav");
-  auto* q3 = static_cast<CLumivexQuickTimeObject*>(p.lua.Doc().GetCurrentPage()->FindObject("Q3", kKindQuickTime));
-  ASSERT_NE(q3, nullptr);
-  EXPECT_EQ(q3->m_autostart, 1);
 }
 
 TEST(MediaLibraries, LivePlayersLoadPlaySeekAndReport) {

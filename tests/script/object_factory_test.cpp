@@ -106,6 +106,20 @@ const KindCase kKinds[] = {
      "{Checked = true, Text = 'Check', " FONT_KEYS "TextAlignment = 1, ButtonAlignment = 1, ReadOrder = 0, "
          COLOUR_KEYS PLACE(10, 10, 120, 24) "TooltipText = 'tip', Cursor = 2, " SOUND_KEYS ANCHOR_KEYS "}",
      "{}", true, true},
+    {kKindVideo, "Video",
+     "{VideoFile = '', StageColor = 255, ScalingMode = 0, CPStyle = 1, SkinFile = 'Blue', CPTime = 2, "
+     "PanelColor = 65280, TextColor = 128, ControlButtons = false, Slider = false, AutoStart = false, Loop = true, "
+     "Border = false, " PLACE(10, 10, 150, 80) "Cursor = 2, " SOUND_KEYS "MaskFile = 'm.png', "
+     "ApplyCustomMask = false, FitToObject = false, " ANCHOR_KEYS "}",
+     // The skin is kept only with the skinned panel (style 2). The click on the player reaches the
+     // page's object road; a dialog window hears only its own mouse event of a press on a child.
+     "{SkinFile = 'LVX-Gray'}", true, false},
+    {kKindQuickTime, "QuickTime",
+     "{MovieFile = 'none.mov', SizingMode = 3, BorderStyle = 0, Autostart = true, AutoStart = false, Loop = true, "
+     "ShowControls = true, UseBackgroundColor = false, BackgroundColor = 255, " PLACE(10, 10, 150, 80)
+     "TooltipText = 'tip', " SOUND_KEYS ANCHOR_KEYS "}",
+     // "AutoStart" is not this kind's key; the missing movie shows the placeholder.
+     "{AutoStart = NONE}", true, false},
     {kKindXButton, "xButton",
      "{Text = 'Press', " FONT_KEYS "TextColor = 128, EnableMarkup = false, ButtonImage = '', TextAlignment = 1, "
      "ImageAlignment = 1, ImageTextRelation = 1, Theme = 2, Style = 0, ToggleState = 0, " PLACE(10, 10, 100, 32)
@@ -278,9 +292,15 @@ TEST_F(ObjectFactory, ValuesOfTheWrongTypeAreSkipped) {
     const std::string kind = std::to_string(c.kind);
     Run(std::string("Page.CreateObject(") + kind + ", 'Plain', {}) Page.CreateObject(" + kind +
         ", 'Wrong', wrongTyped(" + c.table + "))");
-    EXPECT_EQ(Eval(std::string("same(") + c.library + ".GetProperties('Plain'), " + c.library +
-                   ".GetProperties('Wrong'))"),
+    // A Video's "CPTime" of another type reads as 0 rather than being skipped.
+    const std::string skip = c.kind == kKindVideo ? "{ObjectName = true, WindowHandle = true, CPTime = true}"
+                                                  : "{ObjectName = true, WindowHandle = true}";
+    const std::string plain = c.library + std::string(".GetProperties('Plain')");
+    const std::string wrong = c.library + std::string(".GetProperties('Wrong')");
+    EXPECT_EQ(Eval("diff(" + plain + ", " + wrong + ", {}, " + skip + ") .. diff(" + wrong + ", " + plain + ", {}, " +
+                   skip + ")"),
               "");
+    if (c.kind == kKindVideo) EXPECT_EQ(Eval(wrong + ".CPTime"), "0");
     Run("Page.DeleteObject('Plain') Page.DeleteObject('Wrong')");
   }
   // Numeric strings are numbers, numbers are strings; booleans are only booleans.
