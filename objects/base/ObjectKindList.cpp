@@ -22,6 +22,8 @@
 #include "objects/forms/RadioButtonObject.h"
 #include "objects/forms/xButtonObject.h"
 #include "objects/slideshow/SlideShowObject.h"
+#include "objects/media/QuickTimeObject.h"
+#include "objects/media/VideoObject.h"
 #include "objects/plugin/PluginObject.h"
 #include "objects/richtext/RichTextObject.h"
 
@@ -46,7 +48,6 @@ ObjectKind Pending(int code, ObjectPaintPass pass, ObjectReleaseRule release, st
 }
 
 // What every kind with a control window shares.
-constexpr std::uint32_t kControl = kRoleFlagsReachWindow;
 constexpr std::uint32_t kFocusControl = kRoleFlagsReachWindow | kRoleTakesFocus;
 
 }  // namespace
@@ -60,8 +61,7 @@ void RegisterObjectKinds() {
         DescribeParagraphKind(),
         DescribeImageKind(),
         DescribeFlashKind(),
-        Pending(kKindVideo, kWindowed, kAlsoInWindowedMode, kControl | kRoleMediaWindow | kRoleKeepsChildRelease,
-                "Video", {3400, 3599, true}),
+        DescribeVideoKind(),
         Pending(kKindWeb, kWindowed, kAlsoInWindowedMode, kFocusControl, "Web", {3200, 3399, true}),
         DescribeInputKind(),
         DescribeHotspotKind(),
@@ -75,7 +75,7 @@ void RegisterObjectKinds() {
         DescribeSlideShowKind(),
         Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid", {5200, 5399, false}),
         Pending(kKindPDF, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleOwnHitTest, "PDF", {7000, 7199, false}),
-        Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime", {5600, 5799, false}),
+        DescribeQuickTimeKind(),
         DescribexButtonKind(),
         // Plug-in objects paint in the first pass; their own window follows resizes, not moves.
         DescribePluginKind(),

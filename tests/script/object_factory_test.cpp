@@ -114,6 +114,20 @@ const KindCase kKinds[] = {
      "{Checked = true, Text = 'Check', " FONT_KEYS "TextAlignment = 1, ButtonAlignment = 1, ReadOrder = 0, "
          COLOUR_KEYS PLACE(10, 10, 120, 24) "TooltipText = 'tip', Cursor = 2, " SOUND_KEYS ANCHOR_KEYS "}",
      "{}", true, true},
+    {kKindVideo, "Video",
+     "{VideoFile = '', StageColor = 255, ScalingMode = 0, CPStyle = 1, SkinFile = 'Blue', CPTime = 2, "
+     "PanelColor = 65280, TextColor = 128, ControlButtons = false, Slider = false, AutoStart = false, Loop = true, "
+     "Border = false, " PLACE(10, 10, 150, 80) "Cursor = 2, " SOUND_KEYS "MaskFile = 'm.png', "
+     "ApplyCustomMask = false, FitToObject = false, " ANCHOR_KEYS "}",
+     // The skin is kept only with the skinned panel (style 2). The click on the player reaches the
+     // page's object road; a dialog window hears only its own mouse event of a press on a child.
+     "{SkinFile = 'LVX-Gray'}", true, false},
+    {kKindQuickTime, "QuickTime",
+     "{MovieFile = 'none.mov', SizingMode = 3, BorderStyle = 0, Autostart = true, AutoStart = false, Loop = true, "
+     "ShowControls = true, UseBackgroundColor = false, BackgroundColor = 255, " PLACE(10, 10, 150, 80)
+     "TooltipText = 'tip', " SOUND_KEYS ANCHOR_KEYS "}",
+     // "AutoStart" is not this kind's key; the missing movie shows the placeholder.
+     "{AutoStart = NONE}", true, false},
     {kKindXButton, "xButton",
      "{Text = 'Press', " FONT_KEYS "TextColor = 128, EnableMarkup = false, ButtonImage = '', TextAlignment = 1, "
      "ImageAlignment = 1, ImageTextRelation = 1, Theme = 2, Style = 0, ToggleState = 0, " PLACE(10, 10, 100, 32)
@@ -286,9 +300,15 @@ TEST_F(ObjectFactory, ValuesOfTheWrongTypeAreSkipped) {
     const std::string kind = std::to_string(c.kind);
     Run(std::string("Page.CreateObject(") + kind + ", 'Plain', {}) Page.CreateObject(" + kind +
         ", 'Wrong', wrongTyped(" + c.table + "))");
-    EXPECT_EQ(Eval(std::string("same(") + c.library + ".GetProperties('Plain'), " + c.library +
-                   ".GetProperties('Wrong'))"),
+    // A Video's "CPTime" of another type reads as 0 rather than being skipped.
+    const std::string skip = c.kind == kKindVideo ? "{ObjectName = true, WindowHandle = true, CPTime = true}"
+                                                  : "{ObjectName = true, WindowHandle = true}";
+    const std::string plain = c.library + std::string(".GetProperties('Plain')");
+    const std::string wrong = c.library + std::string(".GetProperties('Wrong')");
+    EXPECT_EQ(Eval("diff(" + plain + ", " + wrong + ", {}, " + skip + ") .. diff(" + wrong + ", " + plain + ", {}, " +
+                   skip + ")"),
               "");
+    if (c.kind == kKindVideo) EXPECT_EQ(Eval(wrong + ".CPTime"), "0");
     Run("Page.DeleteObject('Plain') Page.DeleteObject('Wrong')");
   }
   // Numeric strings are numbers, numbers are strings; booleans are only booleans.
@@ -358,12 +378,13 @@ TEST_F(ObjectFactory, ResultCodes) {
       {"Page.CreateObject(21, 'Far', {})", "1123"},
       {"Page.CreateObject(-1, 'Neg', {})", "1123"},
       // The kinds the runtime cannot make yet.
-      {"Page.CreateObject(5, 'K5', {})", "1126"},
       {"Page.CreateObject(6, 'K6', {})", "1126"},
       {"Page.CreateObject(12, 'K12', {})", "1126"},
       {"Page.CreateObject(17, 'K17', {})", "1126"},
       {"Page.CreateObject(18, 'K18', {})", "1126"},
-      {"Page.CreateObject(19, 'K19', {})", "1126"},
+      // The media kinds read their tables.
+      {"Page.CreateObject(5, 'K5', {})", "0"},
+      {"Page.CreateObject(19, 'K19', {})", "0"},
       // An empty name clashes only with another empty name.
       {"Page.CreateObject(8, '', {})", "0"},
       {"Page.CreateObject(1, '', {})", "1120"},
@@ -374,7 +395,7 @@ TEST_F(ObjectFactory, ResultCodes) {
     SCOPED_TRACE(c.script);
     EXPECT_EQ(Eval(std::string("(function() ") + c.script + " return Application.GetLastError() end)()"), c.code);
   }
-  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 2u);  // "Taken" and the unnamed hotspot
+  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 4u);  // "Taken", the unnamed hotspot, K5 and K19
   // Without a page view.
   LuaTestEngine lua;
   const ScriptCase none[] = {{"Page.CreateObject(8, 'x', {})", "nil", 1301}};

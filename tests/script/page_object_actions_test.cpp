@@ -96,10 +96,11 @@ TEST_F(PageObjectActions, CreateObjectRefusesAndMakesKindsThroughTheirDescriptio
   ObjectKind makeable = original;
   makeable.create = MakePlain;
   makeable.readProperties = ReadPlain;
-  RegisterObjectKind(makeable);
   std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
   objects.push_back(std::make_unique<CPlainTestObject>(8, "Taken"));
   OpenWith(std::move(objects));
+  // After the libraries registered: the kind's own library hands its reading in as it registers.
+  RegisterObjectKind(makeable);
   const struct {
     const char* script;
     const char* log;
