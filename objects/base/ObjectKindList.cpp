@@ -10,6 +10,7 @@
 #include "objects/forms/CheckBoxObject.h"
 #include "objects/forms/ComboBoxObject.h"
 #include "objects/flash/FlashObject.h"
+#include "objects/grid/GridObject.h"
 #include "objects/windowless/HotspotObject.h"
 #include "objects/windowless/ImageObject.h"
 #include "objects/forms/InputObject.h"
@@ -73,7 +74,7 @@ void RegisterObjectKinds() {
         DescribeRichTextKind(),
         DescribeCheckBoxKind(),
         DescribeSlideShowKind(),
-        Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid", {5200, 5399, false}),
+        DescribeGridKind(),
         Pending(kKindPDF, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleOwnHitTest, "PDF", {7000, 7199, false}),
         DescribeQuickTimeKind(),
         DescribexButtonKind(),

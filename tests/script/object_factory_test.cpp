@@ -128,6 +128,18 @@ const KindCase kKinds[] = {
      "TooltipText = 'tip', " SOUND_KEYS ANCHOR_KEYS "}",
      // "AutoStart" is not this kind's key; the missing movie shows the placeholder.
      "{AutoStart = NONE}", true, false},
+    {kKindGrid, "Grid",
+     "{Rows = 20, Columns = 5, FixedRows = 2, FixedColumns = 0, TextColor = 128, TextBackgroundColor = 14737632, "
+     "FixedTextColor = 255, FixedBackgroundColor = 65280, GridLineColor = 8421504, GridBackgroundColor = 16711680, "
+     "TitleTipBackgroundColor = 65535, TitleTipTextColor = 4294967040, Editable = false, Selectable = false, "
+     "CellDragAndDrop = true, ResizableRows = false, ResizableColumns = false, GridLines = 1, " FONT_KEYS
+         PLACE(10, 10, 300, 200) "TooltipText = 'tip', Cursor = 2, " ANCHOR_KEYS "}",
+     // The new control shows the stored colours only with the record's own-colours setting,
+     // which a table cannot turn on; the control is made at once, so its colours are reported.
+     "{TextColor = 'DEFAULT', TextBackgroundColor = 'DEFAULT', FixedTextColor = 'DEFAULT', "
+     "FixedBackgroundColor = 'DEFAULT', GridLineColor = 'DEFAULT', GridBackgroundColor = 'DEFAULT', "
+     "TitleTipBackgroundColor = 'DEFAULT', TitleTipTextColor = 'DEFAULT'}",
+     true, false},
     {kKindXButton, "xButton",
      "{Text = 'Press', " FONT_KEYS "TextColor = 128, EnableMarkup = false, ButtonImage = '', TextAlignment = 1, "
      "ImageAlignment = 1, ImageTextRelation = 1, Theme = 2, Style = 0, ToggleState = 0, " PLACE(10, 10, 100, 32)
@@ -380,7 +392,6 @@ TEST_F(ObjectFactory, ResultCodes) {
       // The kinds the runtime cannot make yet.
       {"Page.CreateObject(6, 'K6', {})", "1126"},
       {"Page.CreateObject(12, 'K12', {})", "1126"},
-      {"Page.CreateObject(17, 'K17', {})", "1126"},
       {"Page.CreateObject(18, 'K18', {})", "1126"},
       // The media kinds read their tables.
       {"Page.CreateObject(5, 'K5', {})", "0"},
