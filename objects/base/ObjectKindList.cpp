@@ -21,6 +21,7 @@
 #include "objects/forms/RadioButtonObject.h"
 #include "objects/forms/xButtonObject.h"
 #include "objects/plugin/PluginObject.h"
+#include "objects/tree/TreeObject.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void RegisterObjectKinds() {
         DescribeListBoxKind(),
         DescribeComboBoxKind(),
         DescribeProgressKind(),
-        Pending(kKindTree, kWindowed, kAlsoInWindowedMode, kFocusControl, "Tree", {4400, 4599, true}),
+        DescribeTreeKind(),
         DescribeRadioButtonKind(),
         Pending(kKindRichText, kWindowed, kAlsoInWindowedMode,
                 kFocusControl | kRoleTextFromControl | kRoleFactoryRedrawsFirst, "RichText", {4800, 4999, true}),

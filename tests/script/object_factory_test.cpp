@@ -97,6 +97,12 @@ const KindCase kKinds[] = {
      "UseCustomColors = true, BackgroundColor = 16777215, BarColor = 255, TextColor = 128, XPStyle = false, "
          PLACE(10, 10, 150, 24) "TooltipText = 'tip', " ANCHOR_KEYS "}",
      "{UseCustomColors = 1}", true, true},
+    {kKindTree, "Tree",
+     "{ShowCheckBoxes = true, HasLines = false, LinesAtRoot = false, HasButtons = false, EditLabels = true, "
+     "AlwaysShowSelection = false, " FONT_KEYS "BackgroundColor = 14737632, TextColor = 128, BorderMode = 1, "
+     "UseImageList = true, ImageList = 'nodes.bmp', ImageListTransColor = 65280, " PLACE(10, 10, 120, 90)
+     "TooltipText = 'tip', " ANCHOR_KEYS "}",
+     "{}", true, false},
     {kKindRadioButton, "RadioButton",
      "{GroupID = 'g', Value = 'v1', Checked = true, Text = 'Radio', " FONT_KEYS
      "TextAlignment = 1, ButtonAlignment = 1, ReadOrder = 0, " SOUND_KEYS COLOUR_KEYS PLACE(10, 10, 120, 24)
@@ -353,7 +359,6 @@ TEST_F(ObjectFactory, ResultCodes) {
       {"Page.CreateObject(4, 'K4', {})", "1126"},
       {"Page.CreateObject(5, 'K5', {})", "1126"},
       {"Page.CreateObject(6, 'K6', {})", "1126"},
-      {"Page.CreateObject(12, 'K12', {})", "1126"},
       {"Page.CreateObject(14, 'K14', {})", "1126"},
       {"Page.CreateObject(16, 'K16', {})", "1126"},
       {"Page.CreateObject(17, 'K17', {})", "1126"},
