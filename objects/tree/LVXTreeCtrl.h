@@ -93,6 +93,6 @@ class CLVXTreeCtrl : public ui::TreeControl {
   void Fire(const char* event, const std::string& prefix);
   std::string OwnerName() const;
 
-  CLumivexBaseObject* m_pOwner;  // not owned; null until the object sets it
+  CLumivexBaseObject* m_pOwner;         // not owned; null until the object sets it
   CLVXDataTree* m_pCopyBack = nullptr;  // not owned
 };

@@ -209,7 +209,8 @@ int CLumivexTreeObject::SetNode(const CLVXTreeNodeIndex& path, lua_State* L, int
   return m_nodes.SetNode(path, L, table, m_showCheckBoxes != 0);
 }
 
-std::string CLumivexTreeObject::FindNode(const CLVXTreeNodeIndex& start, const std::string& value, int mode) const {
+std::string CLumivexTreeObject::FindNode(const CLVXTreeNodeIndex& start, const std::string& value,
+                                         int mode) const {
   if (CLVXTreeCtrl* w = GetTreeWindow()) return w->FindNode(start, value, mode);
   return m_nodes.FindNode(start, value, mode);
 }

@@ -161,7 +161,8 @@ int EnsureVisible(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   const std::string given = LuaCheckString(L, 2);
-  if (CLumivexTreeObject* o = TreeArg(L)) SetScriptLastError(L, o->EnsureNodeVisible(CLVXTreeNodeIndex(given)));
+  if (CLumivexTreeObject* o = TreeArg(L))
+    SetScriptLastError(L, o->EnsureNodeVisible(CLVXTreeNodeIndex(given)));
   PushText(L, given);
   return 1;
 }
@@ -187,7 +188,8 @@ std::array<ColourPropertyKey, 3> ColourKeys(CLumivexTreeObject& o) {
 IntPropertyKey BorderKey(CLumivexTreeObject& o) { return {"BorderMode", &o.m_borderMode, 0, 2}; }
 
 // "ImageList": a string stored as given; true when the key is it.
-bool ApplyImageListKey(lua_State* L, const std::string& key, int index, CLumivexTreeObject& o, bool* applied) {
+bool ApplyImageListKey(lua_State* L, const std::string& key, int index, CLumivexTreeObject& o,
+                       bool* applied) {
   if (key != "ImageList") return false;
   std::string text;
   if (ReadPropertyString(L, index, text)) {
@@ -205,7 +207,8 @@ int GetProperties(lua_State* L) {
     PushColourProperties(L, ColourKeys(o));
     const IntPropertyKey ints[] = {BorderKey(o), {"ReadOrder", &o.m_readOrder}};
     PushIntProperties(L, ints);
-    SetStringField(L, "ImageList", o.m_imageListFile.empty() ? std::string() : ResolvePath(L, o.m_imageListFile));
+    SetStringField(L, "ImageList",
+                   o.m_imageListFile.empty() ? std::string() : ResolvePath(L, o.m_imageListFile));
   });
 }
 
@@ -219,9 +222,10 @@ int SetProperties(lua_State* L) {
     writer.HandPositionToMove();
     const IntPropertyKey ints[] = {BorderKey(o), {"ReadOrder", &o.m_readOrder}};
     writer.Walk([&](const std::string& key, int index) {
-      return ApplyFontKey(L, key, index, o.m_font, rebuild) || ApplyFlagKey(L, key, index, FlagKeys(o), &rebuild) ||
-             ApplyColourKey(L, key, index, ColourKeys(o), &rebuild) || ApplyIntKey(L, key, index, ints, &rebuild) ||
-             ApplyImageListKey(L, key, index, o, &rebuild);
+      return ApplyFontKey(L, key, index, o.m_font, rebuild) ||
+             ApplyFlagKey(L, key, index, FlagKeys(o), &rebuild) ||
+             ApplyColourKey(L, key, index, ColourKeys(o), &rebuild) ||
+             ApplyIntKey(L, key, index, ints, &rebuild) || ApplyImageListKey(L, key, index, o, &rebuild);
     });
     if (rebuild) writer.ReleaseWindowOnRedraw(true);
   });

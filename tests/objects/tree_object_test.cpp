@@ -82,8 +82,9 @@ TEST(TreeObject, RecordFieldsInStoredOrder) {
   EXPECT_EQ(o.m_backgroundColor, 0x00FFEEu);
   EXPECT_EQ(o.m_textColor, 0x0000AAu);
   EXPECT_EQ(o.m_imageListTransColor, 0xFF00FFu);
-  const int flags[] = {o.m_showCheckBoxes, o.m_hasLines, o.m_linesAtRoot, o.m_hasButtons, o.m_editLabels,
-                       o.m_alwaysShowSelection, o.m_useImageList, o.m_readOrder, o.m_reserved, o.m_borderMode};
+  const int flags[] = {
+      o.m_showCheckBoxes,      o.m_hasLines,     o.m_linesAtRoot, o.m_hasButtons, o.m_editLabels,
+      o.m_alwaysShowSelection, o.m_useImageList, o.m_readOrder,   o.m_reserved,   o.m_borderMode};
   EXPECT_EQ(std::vector<int>(std::begin(flags), std::end(flags)),
             (std::vector<int>{1, 0, 0, 0, 1, 0, 1, 1, 77, 1}));
   EXPECT_EQ(o.m_font.m_face, "Verdana");
@@ -115,19 +116,20 @@ TEST(TreeObject, Defaults) {
   EXPECT_EQ(o.m_backgroundColor, 0xFFFFFFu);
   EXPECT_EQ(o.m_textColor, 0u);
   EXPECT_EQ(o.m_imageListTransColor, 0xFFFFFFu);
-  const int flags[] = {o.m_showCheckBoxes, o.m_hasLines, o.m_linesAtRoot, o.m_hasButtons,
-                       o.m_editLabels, o.m_alwaysShowSelection, o.m_useImageList, o.m_borderMode};
+  const int flags[] = {o.m_showCheckBoxes, o.m_hasLines,   o.m_linesAtRoot,
+                       o.m_hasButtons,     o.m_editLabels, o.m_alwaysShowSelection,
+                       o.m_useImageList,   o.m_borderMode};
   EXPECT_EQ(std::vector<int>(std::begin(flags), std::end(flags)), (std::vector<int>{0, 1, 1, 1, 0, 1, 0, 2}));
   EXPECT_EQ(o.m_font.m_height, PointsToFontHeight(9));
   EXPECT_TRUE(o.GetNodeTree().IsEmpty());
   std::vector<std::string> events;
   for (const auto& e : o.GetEvents()) events.push_back(e->GetName() + "(" + e->GetArgSignature() + ")");
-  EXPECT_EQ(events, (std::vector<std::string>{
-                        "On Select(string e_NodeIndex)", "On Double-Click(string e_NodeIndex)",
-                        "On Key(number e_Key, table e_Modifiers)", "On Focus()",
-                        "On EditLabel(string e_NodeIndex, string e_NewText, string e_OldText)",
-                        "On Check(string e_NodeIndex, boolean e_Checked)",
-                        "On Expanded(string e_NodeIndex, boolean e_Expanded)"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"On Select(string e_NodeIndex)", "On Double-Click(string e_NodeIndex)",
+                                      "On Key(number e_Key, table e_Modifiers)", "On Focus()",
+                                      "On EditLabel(string e_NodeIndex, string e_NewText, string e_OldText)",
+                                      "On Check(string e_NodeIndex, boolean e_Checked)",
+                                      "On Expanded(string e_NodeIndex, boolean e_Expanded)"}));
 }
 
 // A tree loaded from the record above on a page window, "On Select" with a script.
@@ -183,7 +185,8 @@ TEST_F(TreeObjectWindow, NodesMoveIntoTheWindowAndTheSelectionIsToldAfterThePain
   EXPECT_TRUE(w->GetTreeStyle().rtlReading);
 
   ASSERT_TRUE(PumpUntil([this] { return !host.runs.empty(); }));
-  EXPECT_EQ(Prefixes(), (std::vector<std::string>{"On Select: local e_NodeIndex=\"1.1\";local this=\"Tree\";"}));
+  EXPECT_EQ(Prefixes(),
+            (std::vector<std::string>{"On Select: local e_NodeIndex=\"1.1\";local this=\"Tree\";"}));
   // A second drawing makes nothing anew and tells nothing again.
   Draw();
   EXPECT_EQ(tree.GetTreeWindow(), w);

@@ -108,7 +108,8 @@ const ScriptCase kNodeCases[] = {
     {"Tree.GetNode('T', '3').ImageIndex", "-1", 0},
     {"Tree.GetNode('T', '3').SelectedImageIndex", "-1", 0},
     // Changing a node: the path stays its place; a tick needs check boxes.
-    {"Tree.SetNode('T', '3', {Text = 'B2', NodeIndex = '1', ImageIndex = 2, Checked = true, Data = 7})", "nil", 0},
+    {"Tree.SetNode('T', '3', {Text = 'B2', NodeIndex = '1', ImageIndex = 2, Checked = true, Data = 7})",
+     "nil", 0},
     {"Tree.GetNode('T', '3').Text", "B2", 0},
     {"Tree.GetNode('T', '3').Data", "7", 0},
     {"Tree.GetNode('T', '3').NodeIndex", "3", 0},
@@ -232,7 +233,8 @@ TEST(TreeLibrary, SelectingFiresOnSelectOnlyWithTheWindow) {
   ASSERT_TRUE(page.CreateFrame("page", ui::WS_Visible, {0, 0, 400, 300}));
   p.objects[0]->Draw(&page, nullptr, nullptr, 0);
   p.Cases({{"selects", "nil", 0}});
-  ASSERT_TRUE(PumpUntil([&] { return p.lua.Eval("return selects").ok && p.lua.Eval("return selects")[0] != "nil"; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return p.lua.Eval("return selects").ok && p.lua.Eval("return selects")[0] != "nil"; }));
   p.Cases({
       {"selects", "[1]", 0},
       {"Tree.SetSelectedNode('T', '2')", "nil", 0},
