@@ -27,6 +27,7 @@
 #include "objects/media/VideoObject.h"
 #include "objects/plugin/PluginObject.h"
 #include "objects/richtext/RichTextObject.h"
+#include "objects/tree/TreeObject.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void RegisterObjectKinds() {
         DescribeListBoxKind(),
         DescribeComboBoxKind(),
         DescribeProgressKind(),
-        Pending(kKindTree, kWindowed, kAlsoInWindowedMode, kFocusControl, "Tree", {4400, 4599, true}),
+        DescribeTreeKind(),
         DescribeRadioButtonKind(),
         DescribeRichTextKind(),
         DescribeCheckBoxKind(),

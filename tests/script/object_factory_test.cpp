@@ -99,6 +99,12 @@ const KindCase kKinds[] = {
      "UseCustomColors = true, BackgroundColor = 16777215, BarColor = 255, TextColor = 128, XPStyle = false, "
          PLACE(10, 10, 150, 24) "TooltipText = 'tip', " ANCHOR_KEYS "}",
      "{UseCustomColors = 1}", true, true},
+    {kKindTree, "Tree",
+     "{ShowCheckBoxes = true, HasLines = false, LinesAtRoot = false, HasButtons = false, EditLabels = true, "
+     "AlwaysShowSelection = false, " FONT_KEYS "BackgroundColor = 14737632, TextColor = 128, BorderMode = 1, "
+     "UseImageList = true, ImageList = 'nodes.bmp', ImageListTransColor = 65280, " PLACE(10, 10, 120, 90)
+     "TooltipText = 'tip', " ANCHOR_KEYS "}",
+     "{}", true, false},
     {kKindRadioButton, "RadioButton",
      "{GroupID = 'g', Value = 'v1', Checked = true, Text = 'Radio', " FONT_KEYS
      "TextAlignment = 1, ButtonAlignment = 1, ReadOrder = 0, " SOUND_KEYS COLOUR_KEYS PLACE(10, 10, 120, 24)
@@ -391,7 +397,6 @@ TEST_F(ObjectFactory, ResultCodes) {
       {"Page.CreateObject(-1, 'Neg', {})", "1123"},
       // The kinds the runtime cannot make yet.
       {"Page.CreateObject(6, 'K6', {})", "1126"},
-      {"Page.CreateObject(12, 'K12', {})", "1126"},
       {"Page.CreateObject(18, 'K18', {})", "1126"},
       // The media kinds read their tables.
       {"Page.CreateObject(5, 'K5', {})", "0"},
