@@ -9,6 +9,7 @@
 #include "objects/windowless/ButtonObject.h"
 #include "objects/forms/CheckBoxObject.h"
 #include "objects/forms/ComboBoxObject.h"
+#include "objects/grid/GridObject.h"
 #include "objects/windowless/HotspotObject.h"
 #include "objects/windowless/ImageObject.h"
 #include "objects/forms/InputObject.h"
@@ -73,7 +74,7 @@ void RegisterObjectKinds() {
         DescribeCheckBoxKind(),
         // The slide show paints itself into the page but is released like the windowed kinds.
         Pending(kKindSlideShow, kWindowless, kAlsoInWindowedMode, kRoleOwnHitTest | kRoleSlideShow, "SlideShow"),
-        Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid", {5200, 5399, false}),
+        DescribeGridKind(),
         Pending(kKindPDF, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleOwnHitTest, "PDF", {7000, 7199, false}),
         Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime", {5600, 5799, false}),
         DescribexButtonKind(),
