@@ -229,6 +229,20 @@ TEST(GridSelectionActions, SelectedRangesAreRaisedOutOfTheFixedCellsAndReported)
   EXPECT_EQ(p.Log(), "");
 }
 
+TEST(GridSelectionActions, TheSelectionEventSeesTheNewSelectionAndLeavesTheActionsCode) {
+  GridPage p;
+  // The event's script runs inside the action, sees what it selected and fails a lookup of its
+  // own; the action's code is still its own.
+  p.grids[0]->FindEvent("On Selection Changed")
+      ->SetScript("log = (log or '') .. Grid.GetSelectedCount(this) .. ';' Grid.GetFocusCell('Nope')");
+  p.Cases({
+      {"Grid.SetSelectedRange('G', 1, 1, 2, 3)", "nil", 0},
+      {"Grid.SelectAll('G')", "nil", 0},
+      {"Application.GetLastError()", "0", 0},
+  });
+  EXPECT_EQ(p.Log(), "6;12;");
+}
+
 TEST(GridSelectionActions, SelectAllReportsTheFocusCellWhetherOrNotItCanSelect) {
   GridPage p;
   p.Cases({
@@ -521,6 +535,12 @@ TEST(GridSelectionActions, PrintHandsTheLayoutOverAndPrintsToTheChosenPrinter) {
       {"Grid.Print('Nope')", "nil", 1100},
       {"Grid.Print('Undrawn', false, true, {})", "nil", 12403},
   });
+  ui::SetPrintToFile(previous);
+  // A machine without a printer prints nothing and answers no code.
+  ui::SetPrintToFile("");
+  ui::SetNoPrinterForTests(true);
+  p.Cases({{"Grid.Print('G', true, false)", "nil", 0}});
+  ui::SetNoPrinterForTests(false);
   ui::SetPrintToFile(previous);
 }
 
