@@ -198,7 +198,7 @@ int SetCellFont(lua_State* L) {
       } else if (key == "Underline" && type == LUA_TBOOLEAN) {
         font.underline = lua_toboolean(L, value) != 0;
       } else if (key == "FaceName" && (type == LUA_TSTRING || type == LUA_TNUMBER)) {
-        // A number key's value may be converted in place: only the key must stay untouched.
+        // Turning a number value into text in place is harmless: only the key steers the walk.
         size_t size = 0;
         const char* face = lua_tolstring(L, value, &size);
         font.face = lvx::base::Utf8Left(std::string_view(face, size), kFaceNameLength);
