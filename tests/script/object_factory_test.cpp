@@ -106,6 +106,18 @@ const KindCase kKinds[] = {
      "{Checked = true, Text = 'Check', " FONT_KEYS "TextAlignment = 1, ButtonAlignment = 1, ReadOrder = 0, "
          COLOUR_KEYS PLACE(10, 10, 120, 24) "TooltipText = 'tip', Cursor = 2, " SOUND_KEYS ANCHOR_KEYS "}",
      "{}", true, true},
+    {kKindGrid, "Grid",
+     "{Rows = 20, Columns = 5, FixedRows = 2, FixedColumns = 0, TextColor = 128, TextBackgroundColor = 14737632, "
+     "FixedTextColor = 255, FixedBackgroundColor = 65280, GridLineColor = 8421504, GridBackgroundColor = 16711680, "
+     "TitleTipBackgroundColor = 65535, TitleTipTextColor = 4294967040, Editable = false, Selectable = false, "
+     "CellDragAndDrop = true, ResizableRows = false, ResizableColumns = false, GridLines = 1, " FONT_KEYS
+         PLACE(10, 10, 300, 200) "TooltipText = 'tip', Cursor = 2, " ANCHOR_KEYS "}",
+     // The new control shows the stored colours only with the record's own-colours setting,
+     // which a table cannot turn on; the control is made at once, so its colours are reported.
+     "{TextColor = 'DEFAULT', TextBackgroundColor = 'DEFAULT', FixedTextColor = 'DEFAULT', "
+     "FixedBackgroundColor = 'DEFAULT', GridLineColor = 'DEFAULT', GridBackgroundColor = 'DEFAULT', "
+     "TitleTipBackgroundColor = 'DEFAULT', TitleTipTextColor = 'DEFAULT'}",
+     true, false},
     {kKindXButton, "xButton",
      "{Text = 'Press', " FONT_KEYS "TextColor = 128, EnableMarkup = false, ButtonImage = '', TextAlignment = 1, "
      "ImageAlignment = 1, ImageTextRelation = 1, Theme = 2, Style = 0, ToggleState = 0, " PLACE(10, 10, 100, 32)
@@ -356,7 +368,6 @@ TEST_F(ObjectFactory, ResultCodes) {
       {"Page.CreateObject(12, 'K12', {})", "1126"},
       {"Page.CreateObject(14, 'K14', {})", "1126"},
       {"Page.CreateObject(16, 'K16', {})", "1126"},
-      {"Page.CreateObject(17, 'K17', {})", "1126"},
       {"Page.CreateObject(18, 'K18', {})", "1126"},
       {"Page.CreateObject(19, 'K19', {})", "1126"},
       // An empty name clashes only with another empty name.

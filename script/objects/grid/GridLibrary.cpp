@@ -16,6 +16,7 @@ const ObjectLibrary kGridLibrary = {
     .setVisibleNilShows = true,
     .setPropertiesNeedsDocument = true,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeyWindowHandle,
+    .readNew = ReadNewGrid,
 };
 
 // The themes' tables joined, built once.
