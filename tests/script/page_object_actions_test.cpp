@@ -101,6 +101,12 @@ TEST_F(PageObjectActions, CreateObjectRefusesAndMakesKindsThroughTheirDescriptio
   OpenWith(std::move(objects));
   // After the libraries registered: the kind's own library hands its reading in as it registers.
   RegisterObjectKind(makeable);
+  // A creatable kind without its two steps stands for one the runtime cannot make.
+  const ObjectKind flash = *FindObjectKind(4);
+  ObjectKind unmade = flash;
+  unmade.create = nullptr;
+  unmade.readProperties = nullptr;
+  RegisterObjectKind(unmade);
   const struct {
     const char* script;
     const char* log;
@@ -111,7 +117,7 @@ TEST_F(PageObjectActions, CreateObjectRefusesAndMakesKindsThroughTheirDescriptio
       {"Page.CreateObject(40, 'New', {})", "#1123", 1},
       {"Page.CreateObject(-1, 'New', {})", "#1123", 1},
       // A kind the runtime cannot make yet.
-      {"Page.CreateObject(5, 'New', {})", "#1126", 1},
+      {"Page.CreateObject(4, 'New', {})", "#1126", 1},
       {"Page.CreateObject(19, 'New', {Refuse = true})", "#4242", 1},
       {"Page.CreateObject('19.5', 'New', {X = 5}) log = Page.GetObjectType('New') .. ';'", "19;#0", 2},
   };
@@ -121,6 +127,7 @@ TEST_F(PageObjectActions, CreateObjectRefusesAndMakesKindsThroughTheirDescriptio
   EXPECT_EQ(Result("Page.CreateObject(19, 'Other', {}, 'ignored') log = Page.GetObjectType('Other') .. ';'"),
             "19;#0");
   RegisterObjectKind(original);
+  RegisterObjectKind(flash);
 }
 
 TEST_F(PageObjectActions, CreateObjectArgumentErrors) {
