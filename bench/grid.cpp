@@ -1,5 +1,6 @@
 // A grid text file of 100,000 rows by 10 columns loaded into the grid control and shown (one
-// paint of its window), against loading the same cells into a plain QTableWidget and showing it
+// paint of its window), and the same file as a Grid object's data file loaded and shown at the
+// object's first draw, against loading the same cells into a plain QTableWidget and showing it
 // in the same run. Target: at most 1.5 times the plain table's time. Then the paint of a scrolled
 // window over that grid, every frame timed: target under one 60 Hz frame (16.7 ms) each.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/grid/GridObject.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/paint/dc.h"
 #include "platform/ui/grid/grid_control.h"
@@ -93,6 +95,34 @@ void BM_GridLoadAndShow(benchmark::State& state) {
   state.counters["cells"] = static_cast<double>(scene.grid.GetModel().StoredCellCount());
 }
 BENCHMARK(BM_GridLoadAndShow)->Arg(1)->Arg(0)->ArgName("autosize")->Unit(benchmark::kMillisecond);
+
+// The Grid object with the file as its data file: each round releases the control and draws the
+// object again, which makes the control from the settings, loads the file (sized to the texts)
+// and shows it; then one paint.
+void BM_GridObjectLoadAndShow(benchmark::State& state) {
+  const std::string& path = DataFile();
+  ui::Application::Ensure();
+  ui::Window page;
+  page.CreateFrame("bench", ui::WS_Popup | ui::WS_Visible, {0, 0, 1000, 700});
+  QImage picture(1000, 700, QImage::Format_ARGB32_Premultiplied);
+  CLumivexDataGridObject grid;
+  grid.SetRect({0, 0, 1000, 700});
+  grid.m_dataFile = path;
+  for (auto _ : state) {
+    grid.ReleaseResources();
+    grid.Draw(&page, nullptr, nullptr, 0);
+    CLVXGridCtrl* control = grid.GetGridWindow();
+    if (control == nullptr || control->GetRowCount() != kRows) {
+      state.SkipWithError("load failed");
+      break;
+    }
+    ui::detail::WidgetOf(control)->render(&picture);
+  }
+  if (CLVXGridCtrl* control = grid.GetGridWindow()) state.counters["rows"] = control->GetRowCount();
+  grid.ReleaseResources();
+  page.DestroyWindow();
+}
+BENCHMARK(BM_GridObjectLoadAndShow)->Unit(benchmark::kMillisecond);
 
 // The yardstick: the same file read line by line and split at commas, every field an item of a
 // plain table, then one paint.

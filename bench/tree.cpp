@@ -2,8 +2,9 @@
 // the same texts in the same run: through the control's own interface (appending at the top
 // level, and below 1,000 parents), and through the tree window's node operation by path, as
 // the "Tree" library's insertion will use it (each node appended at the path after the last).
-// The data tree's insertion by path is measured beside them. Target for the library's
-// figure: at most 1.5 times the plain tree's.
+// The data tree's insertion by path is measured beside them, and "Tree.InsertNode" from a
+// script through the document's script road into the shown window of a Tree object. Target for
+// the library's figure: at most 1.5 times the plain tree's (BM_QTreeWidgetInsertTopLevel).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "core/document/ProjectData.h"
 #include "objects/tree/DataTree.h"
 #include "objects/tree/LVXTreeCtrl.h"
+#include "objects/tree/TreeObject.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/controls/tree_control.h"
+#include "tests/support/LuaTestEngine.h"
 
 namespace {
 
@@ -161,6 +165,57 @@ void BM_DataTreeInsertNodeByPath(benchmark::State& state) {
   state.counters["nodes"] = tree.GetCount();
 }
 BENCHMARK(BM_DataTreeInsertNodeByPath)->Unit(benchmark::kMillisecond);
+
+// A page with the Tree object "T" whose window is shown.
+struct TreeObjectScene {
+  TreeObjectScene() {
+    ui::Application::Ensure();
+    auto project = std::make_unique<CProjectData>();
+    auto page = std::make_unique<CLumivexMenuPage>();
+    page->m_name = "P";
+    auto tree = std::make_unique<CLumivexTreeObject>();
+    tree->SetName("T");
+    tree->SetRect({10, 10, 300, 400});
+    object = static_cast<CLumivexTreeObject*>(page->AddObject(std::move(tree)));
+    project->m_pages.push_back(std::move(page));
+    lua.Doc().OpenProject(std::move(project));
+    lua.Doc().JumpToPage(0, true);
+    window.CreateFrame("bench", ui::WS_Visible, {0, 0, 320, 420});
+    object->Draw(&window, nullptr, nullptr, 0);
+  }
+  ~TreeObjectScene() {
+    object->ReleaseResources();
+    window.DestroyWindow();
+  }
+  lvx::test::LuaTestEngine lua;
+  ui::Window window;
+  CLumivexTreeObject* object = nullptr;
+};
+
+// "Tree.InsertNode" of every node after the last, from a script, into the shown window.
+void BM_TreeLibraryInsertNode(benchmark::State& state) {
+  TreeObjectScene scene;
+  const std::string fill = "Tree.RemoveNode('T', '0')\nfor i = 1, " + std::to_string(kNodes) +
+                           " do Tree.InsertNode('T', i, {Text = 'Node ' .. i}) end";
+  for (auto _ : state) {
+    scene.lua.Run(fill);
+    if (CLVXTreeCtrl* w = scene.object->GetTreeWindow())
+      benchmark::DoNotOptimize(w->GetItemRect(w->GetChild(ui::kTreeTop, 0), false));
+  }
+  state.counters["nodes"] = scene.object->GetTreeWindow() ? scene.object->GetTreeWindow()->GetCount() : 0;
+}
+BENCHMARK(BM_TreeLibraryInsertNode)->Unit(benchmark::kMillisecond);
+
+// The floor under the script's figure: the same loop, paths and tables handed to a C function
+// that does nothing.
+void BM_TreeScriptLoopOnly(benchmark::State& state) {
+  TreeObjectScene scene;
+  lua_register(scene.lua.L(), "Ignore", [](lua_State*) { return 0; });
+  const std::string loop =
+      "for i = 1, " + std::to_string(kNodes) + " do Ignore('T', i, {Text = 'Node ' .. i}) end";
+  for (auto _ : state) scene.lua.Run(loop);
+}
+BENCHMARK(BM_TreeScriptLoopOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

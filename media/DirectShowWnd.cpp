@@ -220,6 +220,8 @@ void CDirectShowWnd::SetVolume(int volume) {
   m_player.SetVolume(GainOf(m_volume));
 }
 
+void CDirectShowWnd::SetGain(double gain) { m_player.SetVolume(std::clamp(gain, 0.0, 1.0)); }
+
 Size CDirectShowWnd::GetVideoSize() const {
   const Size size = m_player.IsOpen() && m_player.HasVideo() ? m_player.GetVideoSize() : Size{};
   if (size.cx <= 0 || size.cy <= 0) return {100, 100};
@@ -278,11 +280,13 @@ bool CDirectShowWnd::SetFullScreen(bool on) {
     if (m_fullScreen.IsActive()) return true;
     if (!m_fullScreen.Open(this)) return false;
     FitVideoKeepAspect(m_fullScreen.GetClientRect());
+    if (m_owner) m_owner->OnFullScreenChanged(true);
     return true;
   }
   if (!m_fullScreen.IsActive()) return true;
   m_fullScreen.Close();
   FitVideoToClient();
+  if (m_owner) m_owner->OnFullScreenChanged(false);
   return true;
 }
 
@@ -405,6 +409,7 @@ void CDirectShowWnd::OnMediaNotice(MediaPlayer::Notice notice) {
       m_failed = true;
       SetError(CodeOf(m_player.GetError()));
       if (IsWindow()) Invalidate();
+      if (m_owner) m_owner->OnVideoFailed(m_lastError);
       break;
   }
 }

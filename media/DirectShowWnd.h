@@ -83,6 +83,13 @@ class CDirectShowWnd : public ui::Window {
   bool SeekTo(double seconds);       // without that test; always true
   int GetVolume() const { return m_volume; }
   void SetVolume(int volume);            // clamped to -10000..0
+  // Linear gain 0..1 (movies give their volume so), muting and the rate of playing (above 0,
+  // at most 16); all kept across files.
+  void SetGain(double gain);
+  void SetMuted(bool muted) { m_player.SetMuted(muted); }
+  bool IsMuted() const { return m_player.IsMuted(); }
+  bool SetRate(double rate) { return m_player.SetRate(rate); }
+  double GetRate() const { return m_player.GetRate(); }
   lvx::base::Size GetVideoSize() const;  // 100 x 100 without video
   // Copies the current frame into the image at 24 bits per pixel; 0.
   int GetCurrentImage(CISImageEx* image) const;

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <new>
 
-#include "classlib/foundation/drawing/DIBSMemDC.h"
 #include "classlib/foundation/drawing/ISImageEx.h"
 #include "classlib/foundation/text/StringUtilities.h"
 #include "classlib/services/FileInfo.h"
@@ -117,8 +116,12 @@ int CKTSlideShowCtrl::InsertFile(const std::string& path, int index) {
       return GetSlideCount() - 1;
     }
     if (index < 0) return -1;
-    const auto at = static_cast<std::size_t>(index);
-    if (at > m_slides.size()) m_slides.resize(at);
+    // An index beyond the end appends: filling the gap with empty slides would let one number
+    // from a script allocate without bound.
+    if (index >= GetSlideCount()) {
+      m_slides.push_back(path);
+      return GetSlideCount() - 1;
+    }
     m_slides.insert(m_slides.begin() + index, path);
     return index;
   } catch (const std::bad_alloc&) {
@@ -444,10 +447,10 @@ void CKTSlideShowCtrl::PreloadSlide(int index) {
     TouchCache(path);
     return;
   }
-  auto image = std::make_unique<CISImageEx>();
-  const Rect placement = LoadScaledImage(*image, path);
+  CISImageEx image;
+  const Rect placement = LoadScaledImage(image, path);
   // A picture that does not load is kept empty: it paints nothing and is not read again.
-  CacheImage(std::move(image), placement, path);
+  CacheImage(image.ToBitmap(), placement, path);
 }
 
 void CKTSlideShowCtrl::TouchCache(const std::string& path) {
@@ -455,8 +458,7 @@ void CKTSlideShowCtrl::TouchCache(const std::string& path) {
   if (it != m_cacheOrder.end()) m_cacheOrder.splice(m_cacheOrder.begin(), m_cacheOrder, it);
 }
 
-void CKTSlideShowCtrl::CacheImage(std::unique_ptr<CISImageEx> image, const Rect& placement,
-                                  const std::string& path) {
+void CKTSlideShowCtrl::CacheImage(lvx::image::Bitmap image, const Rect& placement, const std::string& path) {
   m_imageCache[path] = std::move(image);
   m_placementCache[path] = placement;
   if (std::find(m_cacheOrder.begin(), m_cacheOrder.end(), path) == m_cacheOrder.end())
@@ -487,31 +489,30 @@ void CKTSlideShowCtrl::ClearCache() {
   m_cacheOrder.clear();
 }
 
-CISImageEx* CKTSlideShowCtrl::CachedImage(int index) {
+const lvx::image::Bitmap* CKTSlideShowCtrl::CachedImage(int index) {
   const std::string path = GetFile(index);
   if (path.empty()) return nullptr;
   const auto it = m_imageCache.find(path);
   if (it == m_imageCache.end() || !m_placementCache.count(path)) return nullptr;
   TouchCache(path);
-  return it->second.get();
+  return &it->second;
 }
 
 // ---- painting ----
 
-void CKTSlideShowCtrl::Draw(CDIBSMemDC* dc) {
+void CKTSlideShowCtrl::Draw(ui::DC* dc) {
   if (dc == nullptr) return;
-  ui::DC& target = dc->DC();
+  ui::DC& target = *dc;
   const int saved = target.SaveDC();
   if (m_drawBackground)
-    DrawBackground(*dc);
+    DrawBackground(target);
   else
-    DrawBorder(*dc);
-  Paint(*dc);
+    DrawBorder(target);
+  Paint(target);
   target.RestoreDC(saved);
 }
 
-void CKTSlideShowCtrl::DrawBackground(CDIBSMemDC& dc) {
-  ui::DC& target = dc.DC();
+void CKTSlideShowCtrl::DrawBackground(ui::DC& target) {
   target.SetBkMode(OPAQUE);
   target.SetBkColor(m_backgroundColor);
   target.SetPen(ui::PenStyle::Solid, 1, m_border ? m_borderColor : m_backgroundColor);
@@ -519,46 +520,39 @@ void CKTSlideShowCtrl::DrawBackground(CDIBSMemDC& dc) {
   target.Rectangle(m_rect);
 }
 
-void CKTSlideShowCtrl::DrawBorder(CDIBSMemDC& dc) {
-  if (m_border) dc.DC().FrameRect(m_rect, m_borderColor);
+void CKTSlideShowCtrl::DrawBorder(ui::DC& dc) {
+  if (m_border) dc.FrameRect(m_rect, m_borderColor);
 }
 
-void CKTSlideShowCtrl::Paint(CDIBSMemDC& dc) {
+void CKTSlideShowCtrl::Paint(ui::DC& dc) {
   if (m_painting) return;
   m_painting = true;
   if (m_timingTransitions) {
     if (m_incomingAlpha <= 255)
-      if (CISImageEx* current = CachedImage(m_currentIndex)) DrawImageClipped(dc, *current, m_incomingAlpha);
+      if (const lvx::image::Bitmap* current = CachedImage(m_currentIndex))
+        DrawImageClipped(dc, *current, m_incomingAlpha);
     if (m_outgoingAlpha >= 0)
-      if (CISImageEx* previous = CachedImage(m_previousIndex))
+      if (const lvx::image::Bitmap* previous = CachedImage(m_previousIndex))
         DrawImageClipped(dc, *previous, m_outgoingAlpha);
-  } else if (CISImageEx* current = CachedImage(m_currentIndex)) {
+  } else if (const lvx::image::Bitmap* current = CachedImage(m_currentIndex)) {
     DrawImageClipped(dc, *current, 255);
   }
   m_painting = false;
 }
 
-void CKTSlideShowCtrl::DrawImageClipped(CDIBSMemDC& dc, CISImageEx& image, int alpha) {
+// Centred in the picture area at its own (already scaled) size; only what meets the clip box is
+// drawn, and the context clips the rest.
+void CKTSlideShowCtrl::DrawImageClipped(ui::DC& dc, const lvx::image::Bitmap& image, int alpha) {
   if (image.IsEmpty() || alpha <= 0) return;
   const Rect& area = m_imageArea;
-  const int left = area.left + (area.Width() - image.GetWidth()) / 2;
-  const int top = area.top + (area.Height() - image.GetHeight()) / 2;
-  const Rect placed{left, top, left + image.GetWidth(), top + image.GetHeight()};
+  const int left = area.left + (area.Width() - image.Width()) / 2;
+  const int top = area.top + (area.Height() - image.Height()) / 2;
+  const Rect placed{left, top, left + image.Width(), top + image.Height()};
   Rect clip;
-  dc.DC().GetClipBox(clip);
+  dc.GetClipBox(clip);
   Rect visible;
   if (!visible.IntersectRect(placed, clip)) return;
-  const auto opacity = static_cast<std::uint8_t>(std::min(alpha, 255));
-  if (visible == placed) {
-    const lvx::base::Point at{left, top};
-    image.AlphaBlendTo(&dc, &at, opacity);
-    return;
-  }
-  CISImageEx part;
-  if (part.CopyFrom(image) != ISIMAGE_OK) return;
-  if (part.Crop(Rect{visible.left - left, visible.top - top, visible.right - left, visible.bottom - top}) !=
-      ISIMAGE_OK)
-    return;
-  const lvx::base::Point at{visible.left, visible.top};
-  part.AlphaBlendTo(&dc, &at, opacity);
+  ui::BlitOptions options;
+  options.opacity = static_cast<std::uint8_t>(std::min(alpha, 255));
+  dc.DrawBitmap(lvx::base::Point{left, top}, image, options);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The slide-show engine behind the slide-show object: its list of picture files, which slide shows
-// when, each picture scaled once into the object's rectangle, cross-fades, and the painting into
-// the page's memory surface.
+// when, each picture scaled once into the object's rectangle, cross-fades, and the painting onto
+// the page (the host windows paint into a back buffer of their own, so blending there never
+// flickers).
 //
 // Everything runs on the UI thread: the timing is a timer of that thread (ui::Timer) that wakes
 // when the next slide or fade step is due, and never more often than the timer resolution. No
@@ -25,8 +26,12 @@
 #include "platform/base/types.h"
 #include "platform/ui/app/timer.h"
 
+#include "platform/image/bitmap.h"
+
 class CISImageEx;
-class CDIBSMemDC;
+namespace ui {
+class DC;
+}
 
 class CKTSlideShowCtrl {
  public:
@@ -83,8 +88,8 @@ class CKTSlideShowCtrl {
   bool GetTransitions() const { return m_transitions; }
 
   // ---- the slide list ----
-  // Index -1 appends; from 0 up inserts there (beyond the end the list first grows with empty
-  // entries). The new slide's index, or -1 (another negative index, out of memory).
+  // Index -1 appends; from 0 up inserts there (an index beyond the end appends). The new slide's
+  // index, or -1 (another negative index, out of memory).
   int InsertFile(const std::string& path, int index);
   void AddFiles(const std::vector<std::string>& paths);
   // Appends the folder's pictures, mask by mask (GetFileMasks), each mask's files in name order,
@@ -107,8 +112,8 @@ class CKTSlideShowCtrl {
   int Navigate(int type);
 
   // ---- painting ----
-  // Into the page's memory surface: background or border, then the slide(s).
-  void Draw(CDIBSMemDC* dc);
+  // Onto the page: background or border, then the slide(s).
+  void Draw(ui::DC* dc);
 
   // ---- timing ----
   // The timer's work: a due slide change or fade step. The engine's own timer calls it; a test
@@ -132,8 +137,6 @@ class CKTSlideShowCtrl {
 
  private:
   enum class Timing { kStopped, kRunning, kPaused };
-  struct Cached;
-
   void ComputeFadeTiming();
   void Run();
   void RestartTiming();
@@ -144,8 +147,7 @@ class CKTSlideShowCtrl {
   int RandomBelow(int count);
 
   void PreloadSlide(int index);
-  void CacheImage(std::unique_ptr<CISImageEx> image, const lvx::base::Rect& placement,
-                  const std::string& path);
+  void CacheImage(lvx::image::Bitmap image, const lvx::base::Rect& placement, const std::string& path);
   void ClearCache();
   void TouchCache(const std::string& path);
   lvx::base::Rect ComputeImageRect(int width, int height) const;
@@ -153,13 +155,14 @@ class CKTSlideShowCtrl {
   void UpdateImageArea();
   void ReloadAfterChange();
 
-  void DrawBackground(CDIBSMemDC& dc);
-  void DrawBorder(CDIBSMemDC& dc);
-  void Paint(CDIBSMemDC& dc);
-  void DrawImageClipped(CDIBSMemDC& dc, CISImageEx& image, int alpha);
-  CISImageEx* CachedImage(int index);
+  void DrawBackground(ui::DC& dc);
+  void DrawBorder(ui::DC& dc);
+  void Paint(ui::DC& dc);
+  void DrawImageClipped(ui::DC& dc, const lvx::image::Bitmap& image, int alpha);
+  const lvx::image::Bitmap* CachedImage(int index);
 
-  std::map<std::string, std::unique_ptr<CISImageEx>> m_imageCache;
+  // The scaled pictures as the window layer draws them (converted once, when they are cached).
+  std::map<std::string, lvx::image::Bitmap> m_imageCache;
   std::map<std::string, lvx::base::Rect> m_placementCache;
   std::list<std::string> m_cacheOrder;  // most recently used first
   bool m_pauseAfterFade = false;

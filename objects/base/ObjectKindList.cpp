@@ -9,6 +9,8 @@
 #include "objects/windowless/ButtonObject.h"
 #include "objects/forms/CheckBoxObject.h"
 #include "objects/forms/ComboBoxObject.h"
+#include "objects/flash/FlashObject.h"
+#include "objects/grid/GridObject.h"
 #include "objects/windowless/HotspotObject.h"
 #include "objects/windowless/ImageObject.h"
 #include "objects/forms/InputObject.h"
@@ -20,7 +22,12 @@
 #include "objects/forms/ProgressObject.h"
 #include "objects/forms/RadioButtonObject.h"
 #include "objects/forms/xButtonObject.h"
+#include "objects/slideshow/SlideShowObject.h"
+#include "objects/media/QuickTimeObject.h"
+#include "objects/media/VideoObject.h"
 #include "objects/plugin/PluginObject.h"
+#include "objects/richtext/RichTextObject.h"
+#include "objects/tree/TreeObject.h"
 
 namespace {
 
@@ -43,7 +50,6 @@ ObjectKind Pending(int code, ObjectPaintPass pass, ObjectReleaseRule release, st
 }
 
 // What every kind with a control window shares.
-constexpr std::uint32_t kControl = kRoleFlagsReachWindow;
 constexpr std::uint32_t kFocusControl = kRoleFlagsReachWindow | kRoleTakesFocus;
 
 }  // namespace
@@ -56,26 +62,22 @@ void RegisterObjectKinds() {
         DescribeLabelKind(),
         DescribeParagraphKind(),
         DescribeImageKind(),
-        // Flash has no script library of its own.
-        Pending(kKindFlash, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleMediaWindow, "", {3000, 3199, true}),
-        Pending(kKindVideo, kWindowed, kAlsoInWindowedMode, kControl | kRoleMediaWindow | kRoleKeepsChildRelease,
-                "Video", {3400, 3599, true}),
+        DescribeFlashKind(),
+        DescribeVideoKind(),
         Pending(kKindWeb, kWindowed, kAlsoInWindowedMode, kFocusControl, "Web", {3200, 3399, true}),
         DescribeInputKind(),
         DescribeHotspotKind(),
         DescribeListBoxKind(),
         DescribeComboBoxKind(),
         DescribeProgressKind(),
-        Pending(kKindTree, kWindowed, kAlsoInWindowedMode, kFocusControl, "Tree", {4400, 4599, true}),
+        DescribeTreeKind(),
         DescribeRadioButtonKind(),
-        Pending(kKindRichText, kWindowed, kAlsoInWindowedMode,
-                kFocusControl | kRoleTextFromControl | kRoleFactoryRedrawsFirst, "RichText", {4800, 4999, true}),
+        DescribeRichTextKind(),
         DescribeCheckBoxKind(),
-        // The slide show paints itself into the page but is released like the windowed kinds.
-        Pending(kKindSlideShow, kWindowless, kAlsoInWindowedMode, kRoleOwnHitTest | kRoleSlideShow, "SlideShow"),
-        Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid", {5200, 5399, false}),
+        DescribeSlideShowKind(),
+        DescribeGridKind(),
         Pending(kKindPDF, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleOwnHitTest, "PDF", {7000, 7199, false}),
-        Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime", {5600, 5799, false}),
+        DescribeQuickTimeKind(),
         DescribexButtonKind(),
         // Plug-in objects paint in the first pass; their own window follows resizes, not moves.
         DescribePluginKind(),

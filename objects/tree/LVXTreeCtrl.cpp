@@ -37,6 +37,9 @@ ui::TreeItemValues ValuesOf(const CLVXTreeData& record) {
 
 constexpr int kTypeDetect = 24;  // the image loader finds the type from the content
 
+// Posted to the window itself: wParam is the node whose selection is to be told.
+constexpr ui::UINT kMsgSelectLater = WM_USER + 16;
+
 }  // namespace
 
 // ---- creation and release ----
@@ -89,6 +92,27 @@ void CLVXTreeCtrl::BuildNodeTree(CLVXDataTree& tree) const {
 }
 
 void CLVXTreeCtrl::FireSelectEvent() { OnSelChanged(ui::kTreeTop, GetSelectedItem(), false); }
+
+void CLVXTreeCtrl::PostSelectEvent(ui::TreeItem item) {
+  PostMessage(kMsgSelectLater, static_cast<ui::WPARAM>(item), 0);
+}
+
+ui::LRESULT CLVXTreeCtrl::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM) {
+  // A node handle is never given to another node, so a stale one simply is not the selection.
+  if (message == kMsgSelectLater && static_cast<ui::TreeItem>(wParam) == GetSelectedItem() &&
+      GetSelectedItem() != ui::kTreeTop)
+    FireSelectEvent();
+  return 0;
+}
+
+void CLVXTreeCtrl::OnDestroy() {
+  // The nodes are still here: they become the data tree before the control lets them go.
+  if (m_pCopyBack != nullptr) {
+    BuildNodeTree(*m_pCopyBack);
+    m_pCopyBack = nullptr;
+  }
+  ui::TreeControl::OnDestroy();
+}
 
 // ---- records ----
 

@@ -39,6 +39,13 @@ class CLVXTreeCtrl : public ui::TreeControl {
   void BuildNodeTree(CLVXDataTree& tree) const;
   // "On Select" for the current selection.
   void FireSelectEvent();
+  // "On Select" for a node from the event loop, after what runs now (a paint pass that made
+  // this window) has ended, and only when the node is still the selection then. Nothing when
+  // the window is gone by then.
+  void PostSelectEvent(ui::TreeItem item);
+  // Where the window's nodes go when it is destroyed, whoever destroys it (the owner, or the
+  // parent window going first); null: they go with it.
+  void SetCopyBack(CLVXDataTree* tree) { m_pCopyBack = tree; }
 
   // A node's record: its values, its path and whether it is the selection.
   CLVXTreeData ReadItem(ui::TreeItem item) const;
@@ -78,11 +85,14 @@ class CLVXTreeCtrl : public ui::TreeControl {
   void OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override;
   void OnSysKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override;
   void OnSetFocus() override;
+  void OnDestroy() override;
+  ui::LRESULT OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
  private:
   void KeyEvent(ui::UINT vk);
   void Fire(const char* event, const std::string& prefix);
   std::string OwnerName() const;
 
-  CLumivexBaseObject* m_pOwner;  // not owned; null until the object sets it
+  CLumivexBaseObject* m_pOwner;         // not owned; null until the object sets it
+  CLVXDataTree* m_pCopyBack = nullptr;  // not owned
 };

@@ -16,6 +16,7 @@
 #include "core/document/RuntimeMessages.h"
 #include "engine/ScriptConventions.h"
 #include "platform/ui/shell/prompt.h"
+#include "script/objects/FlashProperties.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ContainerActions.h"
@@ -312,4 +313,8 @@ const luaL_Reg kDialogExActions[] = {
 
 }  // namespace
 
-void RegisterDialogExLibrary(lua_State* L) { RegisterScriptLibrary(L, "DialogEx", kDialogExActions); }
+void RegisterDialogExLibrary(lua_State* L) {
+  RegisterScriptLibrary(L, "DialogEx", kDialogExActions);
+  // "CreateObject" makes Flash objects too, a kind without a library to hand in its reading.
+  RegisterFlashObjectReader();
+}

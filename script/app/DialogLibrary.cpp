@@ -18,6 +18,7 @@
 #include "core/document/RuntimeDoc.h"
 #include "core/frame/IntroVideoWnd.h"
 #include "core/frame/SplashImageWnd.h"
+#include "classlib/foundation/files/KTFlashFileInfo.h"
 #include "engine/LUAEngine.h"
 #include "engine/ScriptConventions.h"
 #include "platform/ui/shell/prompt.h"
@@ -324,15 +325,6 @@ int Dialog_ComboBox(lua_State* L) {
   return 1;
 }
 
-// The arguments every splash action reads: the file, the seconds and the skippable flag.
-void ReadSplashArguments(lua_State* L, int required) {
-  CheckArgCount(L, required);
-  const std::string file = ResolvePath(L, LuaCheckString(L, 1));
-  static_cast<void>(file);
-  if (ArgGiven(L, 2)) static_cast<void>(LuaGetDuration(L, 2));
-  if (ArgGiven(L, 3)) static_cast<void>(LuaCheckBoolean(L, 3));
-}
-
 // "Dialog.SplashImage"(file, seconds, [skippable = false]): the picture at its own size in a
 // bordered popup centred on the screen, until the whole seconds since the start exceed the limit
 // (or a click or key, when skippable).
@@ -357,11 +349,24 @@ int Dialog_SplashImage(lua_State* L) {
   return 0;
 }
 
-// "Dialog.SplashFlash"(file, [seconds], [skippable]): there is no Flash player, so no movie's
-// frame size can be read: 1110, nothing shown.
+// "Dialog.SplashFlash"(file, [seconds], [skippable]): the movie's frame size sizes the splash.
+// The size comes from the movie's header and the installed player; with no player on this
+// system it cannot be had (nor could the movie be shown), so the action answers 1110, as for a
+// file that is no readable movie, and shows nothing.
 int Dialog_SplashFlash(lua_State* L) {
   ResetScriptLastError(L);
-  ReadSplashArguments(L, 1);
+  CheckArgCount(L, 1);
+  const std::string file = ResolvePath(L, LuaCheckString(L, 1));
+  if (ArgGiven(L, 2)) static_cast<void>(LuaGetDuration(L, 2));
+  if (ArgGiven(L, 3)) static_cast<void>(LuaCheckBoolean(L, 3));
+  CKTFlashFileInfo movie;
+  int width = 0, height = 0;
+  if (!movie.Open(file) || !movie.GetFrameSize(height, width)) {
+    SetScriptLastError(L, kMediaNotReadable);
+    return 0;
+  }
+  // Were a player installed, its splash would show here; without one even a sized movie cannot
+  // be shown, and the answer stays that of a movie that cannot be read.
   SetScriptLastError(L, kMediaNotReadable);
   return 0;
 }

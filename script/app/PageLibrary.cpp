@@ -16,6 +16,7 @@
 #include "objects/base/ObjectRoles.h"
 #include "platform/ui/shell/prompt.h"
 #include "platform/ui/windows/window.h"
+#include "script/objects/FlashProperties.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ContainerActions.h"
@@ -423,4 +424,8 @@ const luaL_Reg kPageActions[] = {
 
 }  // namespace
 
-void RegisterPageLibrary(lua_State* L) { RegisterScriptLibrary(L, "Page", kPageActions); }
+void RegisterPageLibrary(lua_State* L) {
+  RegisterScriptLibrary(L, "Page", kPageActions);
+  // "CreateObject" makes Flash objects too, a kind without a library to hand in its reading.
+  RegisterFlashObjectReader();
+}

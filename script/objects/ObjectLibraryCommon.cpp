@@ -505,6 +505,7 @@ void CObjectPropertyWriter::Finish() {
                                    SaturatingSub(now.top, offset.y), false, m_L);
     }
   }
+  if (m_lateCode != kResultSuccess) m_code = m_lateCode;
   if (!m_lib.redraws || !m_redraw || !(m_redrawWasOn || m_forceRedraw) || !m_doc) return;
   const bool changed = now != m_oldRect;
   if (changed) m_doc->RedrawCurrentContainer(m_oldRect);

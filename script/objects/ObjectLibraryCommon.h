@@ -149,6 +149,9 @@ class CObjectPropertyWriter {
   const ObjectLibrary& Library() const { return m_lib; }
   int Code() const { return m_code; }
   void SetCode(int code) { m_code = code; }
+  // A failure of a step the kind takes after the keys (a file loaded from the new settings):
+  // it is the result code even when the document's move answers after it.
+  void SetLateCode(int code) { m_lateCode = code; }
   // The rectangle at the start, and what the keys changed so far.
   const lvx::base::Rect& OldRect() const { return m_oldRect; }
   bool Moved() const;
@@ -183,6 +186,7 @@ class CObjectPropertyWriter {
   CRuntimeDoc* m_doc;
   int m_table;
   int m_code = kResultSuccess;
+  int m_lateCode = kResultSuccess;
   lvx::base::Rect m_oldRect;
   bool m_redrawWasOn;
   bool m_handToMove = false;

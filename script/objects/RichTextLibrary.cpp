@@ -1,12 +1,387 @@
+// "RichText": the rich text objects of the current page or dialog. Nearly every action needs the
+// object's window and answers 1100 without it; the text actions and the property table also work
+// on the stored text before the first drawing. Script positions are 1-based, End after the last
+// character; lines are 1-based.
+
+#include "script/objects/RichTextLibrary.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "engine/ScriptConventions.h"
+#include "objects/base/ControlWindows.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/richtext/RichTextObject.h"
+#include "platform/base/atomic_file.h"
+#include "platform/base/path.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/ListControlArgs.h"
+#include "script/objects/NewObjectReader.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
+int ReadNewRichText(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
+const ObjectLibrary kRichTextLibrary = {
+    .kind = kKindRichText,
+    .setVisibleNilShows = true,
+    .setPropertiesNeedsDocument = true,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyWindowHandle,
+    .readNew = ReadNewRichText,
+};
+
+// The window of argument 1 after the checks of a one-argument action.
+CKTRichEditCtrl* WindowOfName(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  return FindRichTextWindow(L, LuaCheckString(L, 1));
+}
+
+// An optional number: left out or nil gives def; another type raises.
+int OptIntArg(lua_State* L, int index, int def) { return LuaArgPresent(L, index) ? CheckIntArg(L, index) : def; }
+
+// 1-based script positions to the window's 0-based ones; -1 stays.
+int ToWindowPosition(int position) { return position == -1 ? -1 : lvx::base::SaturatingSub(position, 1); }
+
+void PushRange(lua_State* L, int start, int end) {
+  lua_createtable(L, 0, 2);
+  lua_pushinteger(L, static_cast<lua_Integer>(start) + 1);
+  lua_setfield(L, -2, "Start");
+  lua_pushinteger(L, static_cast<lua_Integer>(end) + 1);
+  lua_setfield(L, -2, "End");
+}
+
+void PushString(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
+
+// ---- edit commands ----
+
+template <void (ui::RichEditControl::*Command)()>
+int WindowCommand(lua_State* L) {
+  if (CKTRichEditCtrl* window = WindowOfName(L)) (window->*Command)();
+  return 0;
+}
+
+template <bool (ui::RichEditControl::*Query)() const>
+int WindowQuery(lua_State* L) {
+  CKTRichEditCtrl* window = WindowOfName(L);
+  lua_pushboolean(L, window != nullptr && (window->*Query)());
+  return 1;
+}
+
+// ---- text and selection ----
+
+int RichText_GetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  const bool rtf = LuaOptBoolean(L, 2, true);
+  std::string text;
+  if (rtf) {
+    if (CLumivexRichTextObject* object = FindRichText(L, name)) {
+      CKTRichEditCtrl* window = object->GetRichEditWindow();
+      text = window ? window->GetRTFText() : object->GetContent().text;
+    }
+  } else if (CKTRichEditCtrl* window = FindRichTextWindow(L, name)) {
+    text = window->GetText();
+  }
+  PushString(L, text);
+  return 1;
+}
+
+int RichText_SetText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const std::string text = LuaCheckString(L, 2);
+  const bool rtf = LuaOptBoolean(L, 3, true);
+  if (CLumivexRichTextObject* object = FindRichText(L, name)) object->SetContent(text, rtf);
+  return 0;
+}
+
+int RichText_GetTextLength(lua_State* L) {
+  CKTRichEditCtrl* window = WindowOfName(L);
+  lua_pushinteger(L, window ? window->GetTextLength() : -1);
+  return 1;
+}
+
+int RichText_GetSelection(lua_State* L) {
+  CKTRichEditCtrl* window = WindowOfName(L);
+  if (window == nullptr) {
+    lua_pushnil(L);
+    return 1;
+  }
+  int start = 0, end = 0;
+  window->GetSel(start, end);
+  PushRange(L, start, end);
+  return 1;
+}
+
+int RichText_SetSelection(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const std::string name = LuaCheckString(L, 1);
+  // Start 0 becomes -1, which removes the selection, as the window takes it.
+  const int start = lvx::base::SaturatingSub(CheckIntArg(L, 2), 1);
+  const int end = ToWindowPosition(CheckIntArg(L, 3));
+  if (CKTRichEditCtrl* window = FindRichTextWindow(L, name)) {
+    const ui::WindowHandle self = window->GetHandle();
+    window->SetFocus();
+    // The focus change may have run a script that released the window.
+    if (ui::Window::FromHandle(self) == window) window->SetSel(start, end);
+  }
+  return 0;
+}
+
+// ---- find ----
+
+int RichText_FindText(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const std::string text = LuaCheckString(L, 2);
+  const int startArg = OptIntArg(L, 3, 1);
+  const int endArg = OptIntArg(L, 4, -1);
+  const bool matchCase = LuaOptBoolean(L, 5, false);
+  const bool wholeWord = LuaOptBoolean(L, 6, false);
+  CKTRichEditCtrl* window = FindRichTextWindow(L, name);
+  if (window == nullptr) {
+    lua_pushnil(L);
+    return 1;
+  }
+  // Start -1 is the end of the text; End -1 the end of the document in the search direction.
+  const int start = startArg < 0 ? -1 : startArg == 0 ? 0 : startArg - 1;
+  const int end = endArg < 0 ? -1 : endArg == 0 ? 0 : endArg - 1;
+  const bool forward = start != -1 && (end == -1 || end >= start);
+  const ui::RichEditControl::FindResult found =
+      forward ? window->FindText(text, start, end, matchCase, wholeWord, false)
+              : window->FindText(text, end == -1 ? 0 : end, start, matchCase, wholeWord, true);
+  if (found.start < 0) lua_pushnil(L);
+  else PushRange(L, found.start, found.end);
+  return 1;
+}
+
+// ---- lines and scrolling ----
+
+int RichText_GetLine(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const int line = CheckIntArg(L, 2);
+  std::string text;
+  if (CKTRichEditCtrl* window = FindRichTextWindow(L, name)) {
+    const int count = window->GetLineCount();
+    const int index = line == -1 ? count - 1 : line - 1;
+    if (line == 0 || index < 0 || index >= count) SetScriptLastError(L, kRichTextNoSuchLine);
+    else text = window->GetLine(index);
+  }
+  PushString(L, text);
+  return 1;
+}
+
+int RichText_ScrollLines(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  const int lines = OptIntArg(L, 2, 0);
+  if (CKTRichEditCtrl* window = FindRichTextWindow(L, name)) window->LineScroll(lines);
+  return 0;
+}
+
+int RichText_ScrollToLine(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  const std::string name = LuaCheckString(L, 1);
+  const int line = OptIntArg(L, 2, 0);
+  if (CKTRichEditCtrl* window = FindRichTextWindow(L, name)) {
+    // -1: the last line but one becomes the first visible line, as scripts have always had it.
+    const int target = line == -1 ? window->GetLineCount() - 2 : lvx::base::SaturatingSub(line, 1);
+    window->ScrollToLine(std::max(target, 0));
+  }
+  return 0;
+}
+
+// ---- files ----
+
+int RichText_LoadFromFile(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const std::string path = LuaCheckString(L, 2);
+  CKTRichEditCtrl* window = FindRichTextWindow(L, name);
+  if (window == nullptr) return 0;
+  const std::string file = lvx::base::NativePath(ResolvePath(L, path));
+  std::error_code error;
+  if (lvx::base::NamesNoFile(file) || !std::filesystem::exists(file, error)) {
+    SetScriptLastError(L, kRichTextFileMissing);
+    return 0;
+  }
+  std::ifstream in;
+  if (!std::filesystem::is_directory(file, error)) in.open(file, std::ios::binary);
+  if (!in.is_open()) {
+    SetScriptLastError(L, kRichTextCannotOpen);
+    return 0;
+  }
+  window->StreamInFromFile(in);
+  window->GetOwner()->StoreWindowContent();
+  return 0;
+}
+
+int RichText_SaveToFile(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string name = LuaCheckString(L, 1);
+  const std::string path = LuaCheckString(L, 2);
+  CKTRichEditCtrl* window = FindRichTextWindow(L, name);
+  if (window == nullptr) return 0;
+  const std::string file = lvx::base::NativePath(ResolvePath(L, path));
+  // Written beside the target and renamed over it at the end: a failure keeps the old file.
+  lvx::base::AtomicFile out;
+  if (lvx::base::NamesNoFile(file) || out.Open(file) != 0 || window->StreamOutToFile(out) != 0 || out.Commit() != 0)
+    SetScriptLastError(L, kRichTextCannotCreate);
+  return 0;
+}
+
+// ---- properties ----
+
+std::array<FlagPropertyKey, 4> RebuildFlagKeys(CLumivexRichTextObject& o) {
+  return {{{"VScrollbar", &o.m_vScrollbar},
+           {"HScrollbar", &o.m_hScrollbar},
+           {"Transparent", &o.m_transparent},
+           {"AutoDetectURL", &o.m_autoDetectURL}}};
+}
+
+std::array<IntPropertyKey, 2> RebuildIntKeys(CLumivexRichTextObject& o) {
+  return {{{"Border", &o.m_border, 0, 2}, {"ReadOrder", &o.m_readOrder}}};
+}
+
+int RichText_GetProperties(lua_State* L) {
+  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
+    auto& o = static_cast<CLumivexRichTextObject&>(object);
+    CKTRichEditCtrl* window = o.GetRichEditWindow();
+    SetStringField(L, "Text", window ? window->GetText() : std::string());
+    SetStringField(L, "RawRTF", window ? window->GetRTFText() : o.GetContent().text);
+    PushFlagProperties(L, RebuildFlagKeys(o));
+    SetColourField(L, "BackgroundColor", o.m_backgroundColor);
+    PushIntProperties(L, RebuildIntKeys(o));
+    SetBooleanField(L, "ReadOnly", o.m_readOnly != 0);
+    SetBooleanField(L, "ShowContextMenu", o.m_showContextMenu != 0);
+  });
+}
+
+// Both the factory and "SetProperties" look the keys up one by one in this order.
+constexpr const char* kPropertyOrder[] = {
+    "RawRTF",     "Text",   "VScrollbar",      "HScrollbar", "Transparent", "BackgroundColor",
+    "Border",     "ReadOrder", "ReadOnly",      "AutoDetectURL", "Enabled",  "Visible",
+    "X",          "Y",      "Width",           "Height",     "TooltipText", "ShowContextMenu",
+    "ResizeLeft", "ResizeRight", "ResizeTop",  "ResizeBottom",
+};
+
+// The kind's own keys; `rebuild` is set by a key the window is made from.
+struct RichTextKeys {
+  lua_State* L;
+  CLumivexRichTextObject& o;
+  bool rawTaken = false;
+  bool rebuild = false;
+
+  bool operator()(const std::string& key, int index) {
+    std::string text;
+    bool on = false;
+    if (key == "RawRTF") {
+      if (ReadPropertyString(L, index, text)) {
+        o.SetContent(text, true);
+        rawTaken = true;
+      }
+      return true;
+    }
+    if (key == "Text") {
+      if (!rawTaken && ReadPropertyString(L, index, text)) o.SetContent(text, false);
+      return true;
+    }
+    if (key == "ReadOnly") {
+      // Reaches a live window at once; no new window.
+      if (ReadPropertyBoolean(L, index, on)) {
+        o.m_readOnly = on ? 1 : 0;
+        if (CKTRichEditCtrl* window = o.GetRichEditWindow()) window->SetReadOnly(on);
+      }
+      return true;
+    }
+    const FlagPropertyKey later[] = {{"ShowContextMenu", &o.m_showContextMenu}};
+    const ColourPropertyKey colour[] = {{"BackgroundColor", &o.m_backgroundColor}};
+    return ApplyFlagKey(L, key, index, RebuildFlagKeys(o), &rebuild) ||
+           ApplyIntKey(L, key, index, RebuildIntKeys(o), &rebuild) ||
+           ApplyColourKey(L, key, index, colour, &rebuild) || ApplyFlagKey(L, key, index, later);
+  }
+};
+
+int RichText_SetProperties(lua_State* L) {
+  return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
+    auto& o = static_cast<CLumivexRichTextObject&>(writer.Object());
+    RichTextKeys keys{writer.State(), o};
+    writer.InOrder(kPropertyOrder, std::ref(keys));
+    if (keys.rebuild) {
+      // The window is made again from the new settings by the redraw, before the action returns.
+      writer.ReleaseWindowOnRedraw(true);
+    } else if (CKTRichEditCtrl* window = o.GetRichEditWindow(); window && (writer.Moved() || writer.Resized())) {
+      KeepControlOnRect(window, o.GetRect());
+    }
+  });
+}
+
+int ReadNewRichText(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& o = static_cast<CLumivexRichTextObject&>(object);
+  CNewObjectReader reader(L, kRichTextLibrary, object, table, offset);
+  RichTextKeys keys{L, o};
+  reader.InOrder(kPropertyOrder, std::ref(keys));
+  reader.Finish();
+  return kResultSuccess;
+}
+
 const luaL_Reg kRichTextActions[] = {
+    {"CanPaste", WindowQuery<&ui::RichEditControl::CanPaste>},
+    {"CanUndo", WindowQuery<&ui::RichEditControl::CanUndo>},
+    {"Copy", WindowCommand<&ui::RichEditControl::Copy>},
+    {"Cut", WindowCommand<&ui::RichEditControl::Cut>},
+    {"Delete", WindowCommand<&ui::RichEditControl::PressDelete>},
+    {"EmptyUndoBuffer", WindowCommand<&ui::RichEditControl::EmptyUndoBuffer>},
+    {"FindText", RichText_FindText},
+    {"GetLine", RichText_GetLine},
+    {"GetParagraphFormat", RichText_GetParagraphFormat},
+    {"GetProperties", RichText_GetProperties},
+    {"GetSelection", RichText_GetSelection},
+    {"GetSelectionFormat", RichText_GetSelectionFormat},
+    {"GetText", RichText_GetText},
+    {"GetTextLength", RichText_GetTextLength},
+    {"LoadFromFile", RichText_LoadFromFile},
+    {"Paste", WindowCommand<&ui::RichEditControl::Paste>},
+    {"SaveToFile", RichText_SaveToFile},
+    {"ScrollLines", RichText_ScrollLines},
+    {"ScrollToLine", RichText_ScrollToLine},
+    {"SetParagraphFormat", RichText_SetParagraphFormat},
+    {"SetProperties", RichText_SetProperties},
+    {"SetSelection", RichText_SetSelection},
+    {"SetSelectionFormat", RichText_SetSelectionFormat},
+    {"SetText", RichText_SetText},
+    {"Undo", WindowCommand<&ui::RichEditControl::Undo>},
     {nullptr, nullptr},
 };
 
 }  // namespace
 
-void RegisterRichTextLibrary(lua_State* L) { RegisterScriptLibrary(L, "RichText", kRichTextActions); }
+CLumivexRichTextObject* FindRichText(lua_State* L, const std::string& name) {
+  auto* object = FindScriptObjectAs<CLumivexRichTextObject>(L, name, kKindRichText);
+  SetScriptLastError(L, object ? kResultSuccess : kResultObjectNotFound);
+  return object;
+}
+
+CKTRichEditCtrl* FindRichTextWindow(lua_State* L, const std::string& name) {
+  CLumivexRichTextObject* object = FindScriptObjectAs<CLumivexRichTextObject>(L, name, kKindRichText);
+  CKTRichEditCtrl* window = object ? object->GetRichEditWindow() : nullptr;
+  SetScriptLastError(L, window ? kResultSuccess : kResultObjectNotFound);
+  return window;
+}
+
+void RegisterRichTextLibrary(lua_State* L) { RegisterObjectLibrary(L, kRichTextLibrary, kRichTextActions); }

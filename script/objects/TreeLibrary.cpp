@@ -1,12 +1,278 @@
+// "Tree": the nodes and settings of the tree objects (kind 12) of the current page or open
+// dialog. Nodes are named by dotted paths ("1", "2.3"; "0" is the invisible top where an action
+// takes a parent or a start). Every node action goes through the object, which works on its
+// window while it has one and on its data tree otherwise, with the same answers.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "classlib/foundation/fonts/KTFont.h"
 #include "engine/ScriptConventions.h"
+#include "objects/base/ObjectKinds.h"
+#include "objects/tree/TreeObject.h"
+#include "platform/lua/lua.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/NewObjectReader.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
+// The search modes of CLVXTreeData::Matches.
+constexpr int kMatchText = 1;
+constexpr int kMatchData = 2;
+
+// The object named by argument 1; stores 1100 when there is none.
+CLumivexTreeObject* TreeArg(lua_State* L) {
+  CLumivexTreeObject* object = FindScriptObjectAs<CLumivexTreeObject>(L, LuaCheckStringView(L, 1), kKindTree);
+  if (object == nullptr) SetScriptLastError(L, kResultObjectNotFound);
+  return object;
+}
+
+CLVXTreeNodeIndex PathArg(lua_State* L, int index) { return CLVXTreeNodeIndex(LuaCheckString(L, index)); }
+
+void PushText(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
+
+int InsertNode(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const CLVXTreeNodeIndex path = PathArg(L, 2);
+  LuaCheckTable(L, 3);
+  CLumivexTreeObject* o = TreeArg(L);
+  if (o == nullptr) {
+    PushText(L, {});
+    return 1;
+  }
+  auto record = std::make_unique<CLVXTreeData>();
+  record->SetFromLuaTable(L, 3, o->m_showCheckBoxes != 0);
+  record->m_nodeIndex = path;  // the table's "NodeIndex" names nothing here
+  std::string finalPath;
+  // A selected node fires "On Select" as it goes in: nothing of the object is read after this.
+  const int code = o->InsertNode(std::move(record), path, &finalPath);
+  SetScriptLastError(L, code);
+  PushText(L, code == 0 ? finalPath : std::string());
+  return 1;
+}
+
+int RemoveNode(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const CLVXTreeNodeIndex path = PathArg(L, 2);
+  if (CLumivexTreeObject* o = TreeArg(L)) SetScriptLastError(L, o->RemoveNode(path));
+  return 0;
+}
+
+int GetChildCount(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const CLVXTreeNodeIndex path = PathArg(L, 2);
+  CLumivexTreeObject* o = TreeArg(L);
+  const int count = o ? o->GetChildCount(path) : -1;
+  if (o != nullptr && count < 0) SetScriptLastError(L, kTreeNodeNotFound);
+  lua_pushinteger(L, count);
+  return 1;
+}
+
+// GetChildren and GetNode: a table when the object pushed one, else nil.
+template <class Read>
+int PushNodes(lua_State* L, Read read) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const CLVXTreeNodeIndex path = PathArg(L, 2);
+  CLumivexTreeObject* o = TreeArg(L);
+  int pushed = 0;
+  if (o != nullptr) SetScriptLastError(L, read(*o, path, pushed));
+  if (pushed == 0) lua_pushnil(L);
+  return 1;
+}
+
+int GetChildren(lua_State* L) {
+  return PushNodes(L, [L](CLumivexTreeObject& o, const CLVXTreeNodeIndex& path, int& pushed) {
+    return o.GetChildren(path, L, pushed);
+  });
+}
+
+int GetNode(lua_State* L) {
+  return PushNodes(L, [L](CLumivexTreeObject& o, const CLVXTreeNodeIndex& path, int& pushed) {
+    return o.GetNode(path, L, pushed);
+  });
+}
+
+int SetNode(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const CLVXTreeNodeIndex path = PathArg(L, 2);
+  LuaCheckTable(L, 3);
+  if (CLumivexTreeObject* o = TreeArg(L)) SetScriptLastError(L, o->SetNode(path, L, 3));
+  return 0;
+}
+
+int GetSelectedNode(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 1);
+  CLumivexTreeObject* o = TreeArg(L);
+  PushText(L, o ? o->GetSelectedNode() : std::string());
+  return 1;
+}
+
+int SetSelectedNode(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const CLVXTreeNodeIndex path = PathArg(L, 2);
+  CLumivexTreeObject* o = TreeArg(L);
+  if (o == nullptr) return 0;
+  // "On Select" may run actions of its own: the code this action stores comes last.
+  const int code = o->SetSelectedNode(path, true);
+  SetScriptLastError(L, code);
+  return 0;
+}
+
+int ExpandOrCollapse(lua_State* L, bool expand) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const CLVXTreeNodeIndex path = PathArg(L, 2);
+  const bool recurse = LuaOptBoolean(L, 3, false);
+  if (CLumivexTreeObject* o = TreeArg(L)) SetScriptLastError(L, o->SetNodeExpanded(path, expand, recurse));
+  return 0;
+}
+
+int ExpandNode(lua_State* L) { return ExpandOrCollapse(L, true); }
+int CollapseNode(lua_State* L) { return ExpandOrCollapse(L, false); }
+
+int FindNodeBy(lua_State* L, int mode) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 3);
+  const CLVXTreeNodeIndex start = PathArg(L, 2);
+  const std::string value = LuaCheckString(L, 3);
+  CLumivexTreeObject* o = TreeArg(L);
+  std::string found;
+  if (o != nullptr) {
+    found = o->FindNode(start, value, mode);
+    if (found.empty()) SetScriptLastError(L, kTreeNodeNotFound);
+  }
+  PushText(L, found);
+  return 1;
+}
+
+int FindNodeByText(lua_State* L) { return FindNodeBy(L, kMatchText); }
+int FindNodeByData(lua_State* L) { return FindNodeBy(L, kMatchData); }
+
+int EnsureVisible(lua_State* L) {
+  ResetScriptLastError(L);
+  CheckArgCount(L, 2);
+  const std::string given = LuaCheckString(L, 2);
+  if (CLumivexTreeObject* o = TreeArg(L))
+    SetScriptLastError(L, o->EnsureNodeVisible(CLVXTreeNodeIndex(given)));
+  PushText(L, given);
+  return 1;
+}
+
+// ---- properties ----
+
+std::array<FlagPropertyKey, 7> FlagKeys(CLumivexTreeObject& o) {
+  return {{{"ShowCheckBoxes", &o.m_showCheckBoxes},
+           {"HasLines", &o.m_hasLines},
+           {"LinesAtRoot", &o.m_linesAtRoot},
+           {"HasButtons", &o.m_hasButtons},
+           {"EditLabels", &o.m_editLabels},
+           {"AlwaysShowSelection", &o.m_alwaysShowSelection},
+           {"UseImageList", &o.m_useImageList}}};
+}
+
+std::array<ColourPropertyKey, 3> ColourKeys(CLumivexTreeObject& o) {
+  return {{{"BackgroundColor", &o.m_backgroundColor},
+           {"TextColor", &o.m_textColor},
+           {"ImageListTransColor", &o.m_imageListTransColor}}};
+}
+
+IntPropertyKey BorderKey(CLumivexTreeObject& o) { return {"BorderMode", &o.m_borderMode, 0, 2}; }
+
+// "ImageList": a string stored as given; true when the key is it.
+bool ApplyImageListKey(lua_State* L, const std::string& key, int index, CLumivexTreeObject& o,
+                       bool* applied) {
+  if (key != "ImageList") return false;
+  std::string text;
+  if (ReadPropertyString(L, index, text)) {
+    o.m_imageListFile = text;
+    if (applied) *applied = true;
+  }
+  return true;
+}
+
+int GetProperties(lua_State* L) {
+  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
+    auto& o = static_cast<CLumivexTreeObject&>(object);
+    PushFlagProperties(L, FlagKeys(o));
+    PushFontProperties(L, o.m_font);
+    PushColourProperties(L, ColourKeys(o));
+    const IntPropertyKey ints[] = {BorderKey(o), {"ReadOrder", &o.m_readOrder}};
+    PushIntProperties(L, ints);
+    SetStringField(L, "ImageList",
+                   o.m_imageListFile.empty() ? std::string() : ResolvePath(L, o.m_imageListFile));
+  });
+}
+
+// Every own key changes what the window is made from: the window is made anew, and the redraw
+// happens whatever the redraw switch says.
+int SetProperties(lua_State* L) {
+  return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
+    auto& o = static_cast<CLumivexTreeObject&>(writer.Object());
+    lua_State* L = writer.State();
+    bool rebuild = false;
+    writer.HandPositionToMove();
+    const IntPropertyKey ints[] = {BorderKey(o), {"ReadOrder", &o.m_readOrder}};
+    writer.Walk([&](const std::string& key, int index) {
+      return ApplyFontKey(L, key, index, o.m_font, rebuild) ||
+             ApplyFlagKey(L, key, index, FlagKeys(o), &rebuild) ||
+             ApplyColourKey(L, key, index, ColourKeys(o), &rebuild) ||
+             ApplyIntKey(L, key, index, ints, &rebuild) || ApplyImageListKey(L, key, index, o, &rebuild);
+    });
+    if (rebuild) writer.ReleaseWindowOnRedraw(true);
+  });
+}
+
+// The factory's walk: the own keys but the reading order.
+int ReadNewTree(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
+const ObjectLibrary kTreeLibrary = {
+    .kind = kKindTree,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyWindowHandle,
+    .readNew = ReadNewTree,
+};
+
+int ReadNewTree(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  auto& o = static_cast<CLumivexTreeObject&>(object);
+  CNewObjectReader reader(L, kTreeLibrary, object, table, offset);
+  bool changed = false;
+  const IntPropertyKey border[] = {BorderKey(o)};
+  reader.Walk([&](const std::string& key, int index) {
+    return ApplyFontKey(L, key, index, o.m_font, changed) || ApplyFlagKey(L, key, index, FlagKeys(o)) ||
+           ApplyColourKey(L, key, index, ColourKeys(o)) || ApplyIntKey(L, key, index, border) ||
+           ApplyImageListKey(L, key, index, o, nullptr);
+  });
+  reader.Finish();
+  return kResultSuccess;
+}
+
 const luaL_Reg kTreeActions[] = {
+    {"CollapseNode", CollapseNode},
+    {"EnsureVisible", EnsureVisible},
+    {"ExpandNode", ExpandNode},
+    {"FindNodeByData", FindNodeByData},
+    {"FindNodeByText", FindNodeByText},
+    {"GetChildCount", GetChildCount},
+    {"GetChildren", GetChildren},
+    {"GetNode", GetNode},
+    {"GetProperties", GetProperties},
+    {"GetSelectedNode", GetSelectedNode},
+    {"InsertNode", InsertNode},
+    {"RemoveNode", RemoveNode},
+    {"SetNode", SetNode},
+    {"SetProperties", SetProperties},
+    {"SetSelectedNode", SetSelectedNode},
     {nullptr, nullptr},
 };
 
 }  // namespace
 
-void RegisterTreeLibrary(lua_State* L) { RegisterScriptLibrary(L, "Tree", kTreeActions); }
+void RegisterTreeLibrary(lua_State* L) { RegisterObjectLibrary(L, kTreeLibrary, kTreeActions); }

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "classlib/foundation/drawing/DIBSMemDC.h"
 #include "media/KTSlideShowCtrl.h"
 #include "objects/base/ObjectNotice.h"
 #include "platform/ui/app/application.h"
@@ -83,16 +82,12 @@ struct ManualShow {
   CKTSlideShowCtrl show;
 };
 
-// What a page shows after a draw: the engine paints into a memory surface over it.
+// What a page shows after a draw: the engine paints over what the page drew before it.
 COLORREF PaintedAt(CKTSlideShowCtrl& show, lvx::base::Point p, COLORREF page = kGrey) {
   ui::DC target(200, 150);
   target.FillSolidRect(Rect{0, 0, 200, 150}, page);
-  target.SetBkColor(page);  // the surface starts as the page
-  {
-    CDIBSMemDC surface(&target, nullptr, nullptr, true, true, false, false);
-    show.Draw(&surface);
-  }
-  return target.GetPixel(p);
+  show.Draw(&target);
+  return target.GetPixel(p) & 0xFFFFFF;
 }
 
 TEST(SlideShowEngine, FadeLengthAndStepsFollowTheInterval) {
@@ -307,9 +302,10 @@ TEST(SlideShowEngine, TheSlideList) {
   EXPECT_EQ(s.InsertFile("/a", -1), 0);
   EXPECT_EQ(s.InsertFile("/c", -1), 1);
   EXPECT_EQ(s.InsertFile("/b", 1), 1);
-  EXPECT_EQ(s.InsertFile("/e", 5), 5);  // beyond the end: empty entries first
+  EXPECT_EQ(s.InsertFile("/e", 5), 3);  // beyond the end: appended, no empty slides between
+  EXPECT_EQ(s.InsertFile("/f", 2147483647), 4);
   EXPECT_EQ(s.InsertFile("/x", -2), -1);
-  EXPECT_EQ(s.GetFiles(), (std::vector<std::string>{"/a", "/b", "/c", "", "", "/e"}));
+  EXPECT_EQ(s.GetFiles(), (std::vector<std::string>{"/a", "/b", "/c", "/e", "/f"}));
   EXPECT_EQ(s.GetFile(9), "");
   EXPECT_EQ(s.GetFile(-1), "");
   EXPECT_EQ(s.GetCurrentFile(), "");
@@ -383,6 +379,26 @@ TEST(SlideShowEngine, TheCacheNeverDropsTheSlideOnShowOrTheOneFadingOut) {
     if (m.show.GetPreviousIndex() >= 0)
       EXPECT_NE(std::find(now.begin(), now.end(), m.show.GetFile(m.show.GetPreviousIndex())), now.end());
   }
+}
+
+// Half way through a fade both slides show, blended by their alphas; at its end only the new one.
+TEST(SlideShowEngine, PaintsAFadeBlended) {
+  Pictures pictures;
+  ManualShow m;
+  m.show.SetFitMode(1);
+  m.show.AddFiles({pictures.Png("r.png", 8, 8, kRed), pictures.Png("b.png", 8, 8, kBlue)});
+  m.show.SetTransitions(true);
+  m.show.GoToSlide(0);
+  while (m.show.IsFading()) m.Advance(CKTSlideShowCtrl::kTimerResolution);
+  EXPECT_EQ(PaintedAt(m.show, {60, 50}), kRed);
+  m.show.GoToSlide(1);
+  while (m.show.GetIncomingAlpha() < 100) m.Advance(CKTSlideShowCtrl::kTimerResolution);
+  const COLORREF mid = PaintedAt(m.show, {60, 50});
+  EXPECT_GT(GetRValue(mid), 40) << std::hex << mid;
+  EXPECT_LT(GetRValue(mid), 215) << std::hex << mid;
+  EXPECT_GT(GetBValue(mid), 40) << std::hex << mid;
+  while (m.show.IsFading()) m.Advance(CKTSlideShowCtrl::kTimerResolution);
+  EXPECT_EQ(PaintedAt(m.show, {60, 50}), kBlue);
 }
 
 TEST(SlideShowEngine, PaintsByFitMode) {

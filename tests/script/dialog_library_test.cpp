@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "classlib/foundation/files/KTFlashFileInfo.h"
 #include "core/frame/SplashImageWnd.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/shell/prompt.h"
@@ -102,14 +103,49 @@ TEST_F(DialogLibrary, MessageThatCannotBeShownStoresItsCode) {
   lvx::test::RunScriptCases(lua, cases);
 }
 
-TEST_F(DialogLibrary, SplashesWithoutAPlayerShowNothing) {
-  const ScriptCase cases[] = {
-      {"Dialog.SplashFlash('intro.swf')", "nil", 1110},
-      {"Dialog.SplashFlash('intro.swf', 3, true)", "nil", 1110},
-      {"Dialog.SplashVideo('intro.mp4')", "nil", 1110},
-      {"Dialog.SplashVideo('intro.mp4', 0, false)", "nil", 1110},
+// An uncompressed movie header: "FWS", the version, the length, then the frame rectangle
+// (0, 11000, 0, 8000 twips in 15-bit fields), most significant bit first.
+std::vector<std::uint8_t> MovieHeader() {
+  std::vector<std::uint8_t> bytes = {'F', 'W', 'S', 10, 30, 0, 0, 0};
+  std::vector<bool> bits;
+  auto put = [&](std::uint32_t value, int n) {
+    for (int i = n - 1; i >= 0; --i) bits.push_back(((value >> i) & 1u) != 0);
   };
-  lvx::test::RunScriptCases(lua, cases);
+  put(15, 5);
+  for (std::uint32_t v : {0u, 11000u, 0u, 8000u}) put(v, 15);
+  bits.resize((bits.size() + 7) / 8 * 8);
+  for (std::size_t i = 0; i < bits.size(); i += 8) {
+    std::uint8_t byte = 0;
+    for (std::size_t j = 0; j < 8; ++j) byte = static_cast<std::uint8_t>((byte << 1) | (bits[i + j] ? 1 : 0));
+    bytes.push_back(byte);
+  }
+  bytes.resize(30, 0);
+  return bytes;
+}
+
+TEST_F(DialogLibrary, SplashesWithoutAPlayerShowNothing) {
+  lvx::test::TempDir dir;
+  const std::string movie = dir.Make("movie.swf");
+  lvx::image::testing::WriteFile(movie, MovieHeader());
+  // The file itself is a sound movie: the answer comes from the missing player.
+  CKTFlashFileInfo info;
+  ASSERT_TRUE(info.Open(movie));
+  int height = -1, width = -1;
+  EXPECT_FALSE(info.GetFrameSize(height, width));
+  const std::string valid = "Dialog.SplashFlash('" + movie + "'";
+  const std::string calls[] = {
+      "Dialog.SplashFlash('intro.swf')",       "Dialog.SplashFlash('intro.swf', 3, true)",
+      valid + ")",                             valid + ", 2, true)",
+      valid + ", nil, false)",                 "Dialog.SplashVideo('intro.mp4')",
+      "Dialog.SplashVideo('intro.mp4', 0, false)",
+  };
+  for (const std::string& call : calls) {
+    const ScriptCase c[] = {{call.c_str(), "nil", 1110}};
+    lvx::test::RunScriptCases(lua, c);
+  }
+  // Wrong arguments are script errors, as for the other splashes.
+  for (const char* bad : {"Dialog.SplashFlash()", "Dialog.SplashFlash({})", "Dialog.SplashFlash('m.swf', 1, 'yes')"})
+    EXPECT_FALSE(lua.Eval(std::string("return ") + bad).ok) << bad;
 }
 
 // A picture splash lasts until the whole seconds exceed the limit, or until a skip.

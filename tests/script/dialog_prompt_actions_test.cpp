@@ -453,7 +453,6 @@ TEST_F(DialogCreateObject, AddsToTheInnermostDialogOnly) {
   ObjectKind makeable = original;
   makeable.create = MakePlain;
   makeable.readProperties = ReadPlain;
-  RegisterObjectKind(makeable);
 
   auto project = std::make_unique<CProjectData>();
   SetPageSize(project->m_info, 300, 200);
@@ -475,6 +474,8 @@ TEST_F(DialogCreateObject, AddsToTheInnermostDialogOnly) {
   project->m_dialogs.push_back(std::move(dialog));
   Open(std::move(project));
   Start();
+  // After the libraries registered: the kind's own library hands its reading in as it registers.
+  RegisterObjectKind(makeable);
   Run("DialogEx.Show('Dlg') pageHasIt = tostring(Page.GetObjectType('New'))"
       " DialogEx.CreateObject(19, 'Late', {}) after = Application.GetLastError()");
   EXPECT_EQ(Global("codes"), "0;1120;1120;1123;1123;1123;0;");

@@ -13,6 +13,8 @@
 #include "core/dialogs/PageDialogWnd.h"
 #include "core/dialogs/PageDialogWndStack.h"
 #include "objects/windowless/ButtonObject.h"
+#include "objects/flash/FlashObject.h"
+#include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKind.h"
 #include "objects/base/ObjectKinds.h"
 #include "platform/ui/app/application.h"
@@ -97,15 +99,53 @@ const KindCase kKinds[] = {
      "UseCustomColors = true, BackgroundColor = 16777215, BarColor = 255, TextColor = 128, XPStyle = false, "
          PLACE(10, 10, 150, 24) "TooltipText = 'tip', " ANCHOR_KEYS "}",
      "{UseCustomColors = 1}", true, true},
+    {kKindTree, "Tree",
+     "{ShowCheckBoxes = true, HasLines = false, LinesAtRoot = false, HasButtons = false, EditLabels = true, "
+     "AlwaysShowSelection = false, " FONT_KEYS "BackgroundColor = 14737632, TextColor = 128, BorderMode = 1, "
+     "UseImageList = true, ImageList = 'nodes.bmp', ImageListTransColor = 65280, " PLACE(10, 10, 120, 90)
+     "TooltipText = 'tip', " ANCHOR_KEYS "}",
+     "{}", true, false},
     {kKindRadioButton, "RadioButton",
      "{GroupID = 'g', Value = 'v1', Checked = true, Text = 'Radio', " FONT_KEYS
      "TextAlignment = 1, ButtonAlignment = 1, ReadOrder = 0, " SOUND_KEYS COLOUR_KEYS PLACE(10, 10, 120, 24)
      "TooltipText = 'tip', " ANCHOR_KEYS "Cursor = 2}",
      "{}", true, true},
+    {kKindRichText, "RichText",
+     "{RawRTF = '{\\\\rtf1 rich}', Text = 'ignored', VScrollbar = false, HScrollbar = true, Transparent = false, "
+     "BackgroundColor = 14737632, Border = 1, ReadOrder = 1, ReadOnly = false, AutoDetectURL = true, "
+         PLACE(10, 10, 150, 80) "TooltipText = 'tip', ShowContextMenu = false, " ANCHOR_KEYS "}",
+     // "RawRTF" is taken and "Text" not: the window shows the RTF's text, and hands out RTF of its own.
+     "{Text = 'rich', RawRTF = 'NOTSIZE'}", true, false},
     {kKindCheckBox, "CheckBox",
      "{Checked = true, Text = 'Check', " FONT_KEYS "TextAlignment = 1, ButtonAlignment = 1, ReadOrder = 0, "
          COLOUR_KEYS PLACE(10, 10, 120, 24) "TooltipText = 'tip', Cursor = 2, " SOUND_KEYS ANCHOR_KEYS "}",
      "{}", true, true},
+    {kKindVideo, "Video",
+     "{VideoFile = '', StageColor = 255, ScalingMode = 0, CPStyle = 1, SkinFile = 'Blue', CPTime = 2, "
+     "PanelColor = 65280, TextColor = 128, ControlButtons = false, Slider = false, AutoStart = false, Loop = true, "
+     "Border = false, " PLACE(10, 10, 150, 80) "Cursor = 2, " SOUND_KEYS "MaskFile = 'm.png', "
+     "ApplyCustomMask = false, FitToObject = false, " ANCHOR_KEYS "}",
+     // The skin is kept only with the skinned panel (style 2). The click on the player reaches the
+     // page's object road; a dialog window hears only its own mouse event of a press on a child.
+     "{SkinFile = 'LVX-Gray'}", true, false},
+    {kKindQuickTime, "QuickTime",
+     "{MovieFile = 'none.mov', SizingMode = 3, BorderStyle = 0, Autostart = true, AutoStart = false, Loop = true, "
+     "ShowControls = true, UseBackgroundColor = false, BackgroundColor = 255, " PLACE(10, 10, 150, 80)
+     "TooltipText = 'tip', " SOUND_KEYS ANCHOR_KEYS "}",
+     // "AutoStart" is not this kind's key; the missing movie shows the placeholder.
+     "{AutoStart = NONE}", true, false},
+    {kKindGrid, "Grid",
+     "{Rows = 20, Columns = 5, FixedRows = 2, FixedColumns = 0, TextColor = 128, TextBackgroundColor = 14737632, "
+     "FixedTextColor = 255, FixedBackgroundColor = 65280, GridLineColor = 8421504, GridBackgroundColor = 16711680, "
+     "TitleTipBackgroundColor = 65535, TitleTipTextColor = 4294967040, Editable = false, Selectable = false, "
+     "CellDragAndDrop = true, ResizableRows = false, ResizableColumns = false, GridLines = 1, " FONT_KEYS
+         PLACE(10, 10, 300, 200) "TooltipText = 'tip', Cursor = 2, " ANCHOR_KEYS "}",
+     // The new control shows the stored colours only with the record's own-colours setting,
+     // which a table cannot turn on; the control is made at once, so its colours are reported.
+     "{TextColor = 'DEFAULT', TextBackgroundColor = 'DEFAULT', FixedTextColor = 'DEFAULT', "
+     "FixedBackgroundColor = 'DEFAULT', GridLineColor = 'DEFAULT', GridBackgroundColor = 'DEFAULT', "
+     "TitleTipBackgroundColor = 'DEFAULT', TitleTipTextColor = 'DEFAULT'}",
+     true, false},
     {kKindXButton, "xButton",
      "{Text = 'Press', " FONT_KEYS "TextColor = 128, EnableMarkup = false, ButtonImage = '', TextAlignment = 1, "
      "ImageAlignment = 1, ImageTextRelation = 1, Theme = 2, Style = 0, ToggleState = 0, " PLACE(10, 10, 100, 32)
@@ -278,9 +318,15 @@ TEST_F(ObjectFactory, ValuesOfTheWrongTypeAreSkipped) {
     const std::string kind = std::to_string(c.kind);
     Run(std::string("Page.CreateObject(") + kind + ", 'Plain', {}) Page.CreateObject(" + kind +
         ", 'Wrong', wrongTyped(" + c.table + "))");
-    EXPECT_EQ(Eval(std::string("same(") + c.library + ".GetProperties('Plain'), " + c.library +
-                   ".GetProperties('Wrong'))"),
+    // A Video's "CPTime" of another type reads as 0 rather than being skipped.
+    const std::string skip = c.kind == kKindVideo ? "{ObjectName = true, WindowHandle = true, CPTime = true}"
+                                                  : "{ObjectName = true, WindowHandle = true}";
+    const std::string plain = c.library + std::string(".GetProperties('Plain')");
+    const std::string wrong = c.library + std::string(".GetProperties('Wrong')");
+    EXPECT_EQ(Eval("diff(" + plain + ", " + wrong + ", {}, " + skip + ") .. diff(" + wrong + ", " + plain + ", {}, " +
+                   skip + ")"),
               "");
+    if (c.kind == kKindVideo) EXPECT_EQ(Eval(wrong + ".CPTime"), "0");
     Run("Page.DeleteObject('Plain') Page.DeleteObject('Wrong')");
   }
   // Numeric strings are numbers, numbers are strings; booleans are only booleans.
@@ -350,15 +396,11 @@ TEST_F(ObjectFactory, ResultCodes) {
       {"Page.CreateObject(21, 'Far', {})", "1123"},
       {"Page.CreateObject(-1, 'Neg', {})", "1123"},
       // The kinds the runtime cannot make yet.
-      {"Page.CreateObject(4, 'K4', {})", "1126"},
-      {"Page.CreateObject(5, 'K5', {})", "1126"},
       {"Page.CreateObject(6, 'K6', {})", "1126"},
-      {"Page.CreateObject(12, 'K12', {})", "1126"},
-      {"Page.CreateObject(14, 'K14', {})", "1126"},
-      {"Page.CreateObject(16, 'K16', {})", "1126"},
-      {"Page.CreateObject(17, 'K17', {})", "1126"},
       {"Page.CreateObject(18, 'K18', {})", "1126"},
-      {"Page.CreateObject(19, 'K19', {})", "1126"},
+      // The media kinds read their tables.
+      {"Page.CreateObject(5, 'K5', {})", "0"},
+      {"Page.CreateObject(19, 'K19', {})", "0"},
       // An empty name clashes only with another empty name.
       {"Page.CreateObject(8, '', {})", "0"},
       {"Page.CreateObject(1, '', {})", "1120"},
@@ -369,7 +411,7 @@ TEST_F(ObjectFactory, ResultCodes) {
     SCOPED_TRACE(c.script);
     EXPECT_EQ(Eval(std::string("(function() ") + c.script + " return Application.GetLastError() end)()"), c.code);
   }
-  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 2u);  // "Taken" and the unnamed hotspot
+  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 4u);  // "Taken", the unnamed hotspot, K5 and K19
   // Without a page view.
   LuaTestEngine lua;
   const ScriptCase none[] = {{"Page.CreateObject(8, 'x', {})", "nil", 1301}};
@@ -413,6 +455,52 @@ TEST_F(ObjectFactory, KindRulesAfterTheKeys) {
   Run("Page.CreateObject(13, 'R1', {GroupID = 'g', Checked = true}) Page.CreateObject(13, 'R2', {GroupID = 'g', "
       "Checked = true}) ok = RadioButton.GetChecked('R1') and RadioButton.GetChecked('R2')");
   EXPECT_EQ(Global("ok"), "true");
+}
+
+// The slide show is read by its library's applier (its codes stop the factory); the Flash object
+// by a walk whose movie file is resolved at once, values out of range skipped.
+TEST_F(ObjectFactory, SlideShowAndFlash) {
+  OpenWithDialog();
+  Run("Application.SetRedraw(false)");
+  const struct {
+    const char* create;
+    const char* check;
+  } cases[] = {
+      {"Page.CreateObject(16, 'B', {Interval = 500, BorderStyle = 3, X = 5, Width = 120, AutoStart = false, "
+       "ImageFiles = {'a.png', 'b.png'}, HighlightSound = 2, HighlightSoundFile = 'h.wav'})",
+       "(function() local p = SlideShow.GetProperties('B') return p.Interval == 500 and p.BorderStyle == 1 and "
+       "p.X == 5 and p.Width == 120 and p.AutoStart == false and #p.ImageFiles == 2 and "
+       "p.HighlightSoundFile == 'h.wav' end)()"},
+      {"Page.CreateObject(16, 'B', {})", "SlideShow.GetProperties('B').Width == 350"},
+      {"Page.CreateObject(16, 'B', {Visible = false})",
+       "SlideShow.IsVisible('B') == false"},
+      {"Page.CreateObject(4, 'B', {Quality = 1, Alignment = 9, Menu = 0, ScalingMode = 2, AutoStart = false, "
+       "Loop = 1, BGOverrideColor = 4294967296 + 255, OverrideBackground = true, X = 7, Width = 70})",
+       "Application.GetLastError() == 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.create);
+    Run(std::string("ok = false ") + c.create + " ok = " + c.check + " code = Application.GetLastError()");
+    EXPECT_EQ(Global("ok"), "true");
+    if (std::string(c.create).find("(4,") == std::string::npos) Run("Page.DeleteObject('B')");
+  }
+  auto* flash = dynamic_cast<CLumivexFlashObject*>(doc->GetCurrentPage()->FindObject("B", kKindFlash));
+  ASSERT_NE(flash, nullptr);
+  EXPECT_EQ(flash->m_quality, 1);
+  EXPECT_EQ(flash->m_alignment, 0);  // 9 is out of range: skipped
+  EXPECT_EQ(flash->m_menu, 0);
+  EXPECT_EQ(flash->m_scalingMode, 2);
+  EXPECT_EQ(flash->m_autoStart, 0);
+  EXPECT_EQ(flash->m_loop, 1);  // a number is no boolean
+  EXPECT_EQ(flash->m_backgroundColor, 255u);
+  EXPECT_EQ(flash->m_overrideBackground, 1);
+  EXPECT_EQ(flash->GetRect().left, 7);
+  EXPECT_EQ(flash->GetRect().Width(), 70);
+  Run("Page.DeleteObject('B') Page.CreateObject(4, 'B', {FlashFile = 'movie.swf'})");
+  flash = dynamic_cast<CLumivexFlashObject*>(doc->GetCurrentPage()->FindObject("B", kKindFlash));
+  ASSERT_NE(flash, nullptr);
+  EXPECT_EQ(flash->m_movieFile, ResolvePath(doc->GetLuaState(), "movie.swf"));
+  Run("Page.DeleteObject('B')");
 }
 
 // The factory called as an action is: (kind, name, table) on the stack, the place and the

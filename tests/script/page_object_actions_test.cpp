@@ -96,10 +96,17 @@ TEST_F(PageObjectActions, CreateObjectRefusesAndMakesKindsThroughTheirDescriptio
   ObjectKind makeable = original;
   makeable.create = MakePlain;
   makeable.readProperties = ReadPlain;
-  RegisterObjectKind(makeable);
   std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
   objects.push_back(std::make_unique<CPlainTestObject>(8, "Taken"));
   OpenWith(std::move(objects));
+  // After the libraries registered: the kind's own library hands its reading in as it registers.
+  RegisterObjectKind(makeable);
+  // A creatable kind without its two steps stands for one the runtime cannot make.
+  const ObjectKind flash = *FindObjectKind(4);
+  ObjectKind unmade = flash;
+  unmade.create = nullptr;
+  unmade.readProperties = nullptr;
+  RegisterObjectKind(unmade);
   const struct {
     const char* script;
     const char* log;
@@ -120,6 +127,7 @@ TEST_F(PageObjectActions, CreateObjectRefusesAndMakesKindsThroughTheirDescriptio
   EXPECT_EQ(Result("Page.CreateObject(19, 'Other', {}, 'ignored') log = Page.GetObjectType('Other') .. ';'"),
             "19;#0");
   RegisterObjectKind(original);
+  RegisterObjectKind(flash);
 }
 
 TEST_F(PageObjectActions, CreateObjectArgumentErrors) {

@@ -5,10 +5,14 @@
 #include "platform/ui/grid/grid_control.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/paint/dc.h"
 #include "platform/ui/grid/grid_view.h"
@@ -254,6 +258,28 @@ void GridCtrl::SetGridLines(int mode) {
   if (mode < grid::kLinesNone || mode > grid::kLinesBoth) return;
   m_model->gridLines = mode;
   if (m_control) m_control->Update();
+}
+
+Font GridCtrl::GetDefaultGuiFont() {
+  Font font;
+  font.height = -11;  // 8 points at 96 pixels per inch
+  if (QGuiApplication::instance() == nullptr) return font;
+  const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  const QFontInfo info(system);
+  if (!info.family().isEmpty()) font.face = detail::FromQ(info.family());
+  // Pixels as given, else the points at the screen's resolution.
+  if (system.pixelSize() > 0) {
+    font.height = -system.pixelSize();
+  } else if (system.pointSizeF() > 0) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    font.height = -std::max(1, static_cast<int>(std::lround(system.pointSizeF() * dpi / 72.0)));
+  }
+  font.weight = static_cast<int>(system.weight());  // the same scale (100 to 900)
+  font.italic = system.italic();
+  font.underline = system.underline();
+  font.strikeout = system.strikeOut();
+  return font;
 }
 
 void GridCtrl::SetGridFont(const Font& font) {

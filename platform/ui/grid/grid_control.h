@@ -122,6 +122,9 @@ class GridCtrl : public Window {
   // The grid's font: new default sizes, texts re-measured by the next sizing. Keeps the cells.
   void SetGridFont(const Font& font);
   const Font& GetGridFont() const { return m_model->GetFont(); }
+  // The system's default font for controls (a starting point for cell fonts): its face, its
+  // character height in pixels (negative) and its weight and style.
+  static Font GetDefaultGuiFont();
 
   // ---- sizes ----
   bool SetRowHeight(int row, int height, bool redraw = true);

@@ -435,6 +435,24 @@ TEST_F(GridControlTest, StretchingFillsTheWindowAndNeverDropsBelowAPixel) {
   EXPECT_EQ(g.GetModel().GetColumnWidth(9), client - 9 * 20);
 }
 
+TEST_F(GridControlTest, TheDefaultGuiFontIsAnInstalledFaceThatACellCanTake) {
+  const ui::Font font = ui::GridCtrl::GetDefaultGuiFont();
+  EXPECT_TRUE(ui::fonts::IsFaceInstalled(font.face)) << font.face;
+  // A character height, as a control's font gives it: negative and of a readable size.
+  EXPECT_LT(font.height, -5);
+  EXPECT_GT(font.height, -40);
+  EXPECT_GE(font.weight, ui::FW_THIN);
+  EXPECT_LE(font.weight, ui::FW_HEAVY);
+  // A cell given the font measures by it: a larger height makes a taller row.
+  RecordingGrid& g = *m_grid;
+  ui::Font big = font;
+  big.height = font.height * 3;
+  ASSERT_TRUE(g.SetItemFont(2, 2, &big));
+  ASSERT_TRUE(g.AutoSizeRow(2));
+  ASSERT_TRUE(g.AutoSizeRow(3));
+  EXPECT_GT(g.GetModel().GetRowHeight(2), g.GetModel().GetRowHeight(3));
+}
+
 TEST_F(GridControlTest, DroppedTextFillsCellsFromTheDropCell) {
   RecordingGrid& g = *m_grid;
   EXPECT_TRUE(g.DropText(Center(3, 3), "a\tb\r\nc\td"));
