@@ -17,6 +17,8 @@
 #include "objects/base/ObjectKind.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/windowless/ParagraphObject.h"
+#include "objects/media/PDFObject.h"
+#include "objects/media/WebObject.h"
 #include "objects/forms/ProgressObject.h"
 #include "objects/forms/RadioButtonObject.h"
 #include "objects/forms/xButtonObject.h"
@@ -60,7 +62,7 @@ void RegisterObjectKinds() {
         Pending(kKindFlash, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleMediaWindow, "", {3000, 3199, true}),
         Pending(kKindVideo, kWindowed, kAlsoInWindowedMode, kControl | kRoleMediaWindow | kRoleKeepsChildRelease,
                 "Video", {3400, 3599, true}),
-        Pending(kKindWeb, kWindowed, kAlsoInWindowedMode, kFocusControl, "Web", {3200, 3399, true}),
+        DescribeWebKind(),
         DescribeInputKind(),
         DescribeHotspotKind(),
         DescribeListBoxKind(),
@@ -74,7 +76,7 @@ void RegisterObjectKinds() {
         // The slide show paints itself into the page but is released like the windowed kinds.
         Pending(kKindSlideShow, kWindowless, kAlsoInWindowedMode, kRoleOwnHitTest | kRoleSlideShow, "SlideShow"),
         Pending(kKindGrid, kWindowed, kAlsoInWindowedMode, kFocusControl, "Grid", {5200, 5399, false}),
-        Pending(kKindPDF, kWindowed, kAlsoInWindowedMode, kFocusControl | kRoleOwnHitTest, "PDF", {7000, 7199, false}),
+        DescribePDFKind(),
         Pending(kKindQuickTime, kWindowed, kAlsoInWindowedMode, kFocusControl, "QuickTime", {5600, 5799, false}),
         DescribexButtonKind(),
         // Plug-in objects paint in the first pass; their own window follows resizes, not moves.

@@ -106,6 +106,10 @@ const KindCase kKinds[] = {
      "{Checked = true, Text = 'Check', " FONT_KEYS "TextAlignment = 1, ButtonAlignment = 1, ReadOrder = 0, "
          COLOUR_KEYS PLACE(10, 10, 120, 24) "TooltipText = 'tip', Cursor = 2, " SOUND_KEYS ANCHOR_KEYS "}",
      "{}", true, true},
+    {kKindPDF, "PDF",
+     "{File = 'none.pdf', ShowScrollbars = false, ShowToolbar = false, ShowBorder = false, Layout = 'OneColumn', "
+     "Page = 'thumbs', View = 'Fit', ViewOffset = 5, " PLACE(10, 10, 150, 80) ANCHOR_KEYS "}",
+     "{}", true, false},
     {kKindXButton, "xButton",
      "{Text = 'Press', " FONT_KEYS "TextColor = 128, EnableMarkup = false, ButtonImage = '', TextAlignment = 1, "
      "ImageAlignment = 1, ImageTextRelation = 1, Theme = 2, Style = 0, ToggleState = 0, " PLACE(10, 10, 100, 32)
@@ -352,12 +356,10 @@ TEST_F(ObjectFactory, ResultCodes) {
       // The kinds the runtime cannot make yet.
       {"Page.CreateObject(4, 'K4', {})", "1126"},
       {"Page.CreateObject(5, 'K5', {})", "1126"},
-      {"Page.CreateObject(6, 'K6', {})", "1126"},
       {"Page.CreateObject(12, 'K12', {})", "1126"},
       {"Page.CreateObject(14, 'K14', {})", "1126"},
       {"Page.CreateObject(16, 'K16', {})", "1126"},
       {"Page.CreateObject(17, 'K17', {})", "1126"},
-      {"Page.CreateObject(18, 'K18', {})", "1126"},
       {"Page.CreateObject(19, 'K19', {})", "1126"},
       // An empty name clashes only with another empty name.
       {"Page.CreateObject(8, '', {})", "0"},
