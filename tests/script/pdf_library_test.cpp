@@ -16,7 +16,6 @@
 #include <functional>
 #include <string>
 
-#include "core/document/ProjectData.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/media/PDFObject.h"
 #include "platform/media/pdf_view.h"
@@ -68,21 +67,23 @@ class PDFLibrary : public RuntimeWindowsTest {
     for (const std::string& p : {s_pdf, s_other, s_damaged}) std::remove(p.c_str());
   }
 
+  // The page is stored in a data file and read back as the runtime reads projects.
   void OpenPage() {
-    auto project = std::make_unique<CProjectData>();
-    SetPageSize(project->m_info, 400, 300);
-    project->m_pages.push_back(MakePage("Page1"));
+    ProjectWriter writer;
+    SetPageSize(writer.m_info, 400, 300);
+    auto page = MakePage("Page1");
     auto shown = std::make_unique<CLumivexPDFObject>();
     shown->SetName("Doc");
     shown->SetRect(Rect{10, 10, 310, 230});
     int ignored = 0;
     shown->LoadFile(s_pdf, ignored, false);
-    project->m_pages[0]->AddObject(std::move(shown));
+    page->AddObject(std::move(shown));
     auto hidden = std::make_unique<CLumivexPDFObject>();
     hidden->SetName("Hidden");
     hidden->SetVisible(false);
-    project->m_pages[0]->AddObject(std::move(hidden));
-    Open(std::move(project));
+    page->AddObject(std::move(hidden));
+    writer.m_pages.push_back(std::move(page));
+    OpenFile(writer);
     Start();
     lua_State* L = doc->GetLuaState();
     for (const auto& [name, value] : {std::pair{"PDFFILE", s_pdf}, {"OTHER", s_other}, {"DAMAGED", s_damaged}}) {
@@ -115,18 +116,15 @@ class PDFLibrary : public RuntimeWindowsTest {
     const char* expression;
     const char* result;
     int code;
-    // What the viewer of "Doc" shows afterwards; none to check.
+    // What the viewer of "Doc" comes to show afterwards; none to check.
     std::function<bool(CPdfViewerCtrl&)> shows = {};
   };
   void RunCases(const Case* begin, const Case* end) {
     for (const Case* c = begin; c != end; ++c) {
       SCOPED_TRACE(c->expression);
       EXPECT_EQ(Eval(c->expression), std::string(c->result) + " " + std::to_string(c->code));
-      if (c->shows) {
-        CPdfViewerCtrl* viewer = Viewer("Doc");
-        ASSERT_NE(viewer, nullptr);
-        EXPECT_TRUE(c->shows(*viewer));
-      }
+      // The viewer follows a move at the page's next paint.
+      if (c->shows) EXPECT_TRUE(PumpUntil([&] { return Viewer("Doc") != nullptr && c->shows(*Viewer("Doc")); }));
     }
   }
   template <std::size_t N>
@@ -261,6 +259,20 @@ TEST_F(PDFLibrary, TheViewerShowsAndNavigates) {
        [](CPdfViewerCtrl& v) { return v.GetPageCount() == 2; }},
       {"PDF.GetProperties('Doc').File == OTHER", "true", 0},
       {"PDF.IsVisible('Doc')", "true", 0},
+      // The common actions move, size, hide and disable the viewer.
+      {"PDF.SetPos('Doc', 30, 40)", "nil", 0,
+       [](CPdfViewerCtrl& v) { return v.GetRectInParent() == Rect{31, 41, 329, 259}; }},
+      {"PDF.GetPos('Doc').Y", "40", 0},
+      {"PDF.SetSize('Doc', 200, 100)", "nil", 0,
+       [](CPdfViewerCtrl& v) { return v.GetRectInParent() == Rect{31, 41, 229, 139}; }},
+      {"PDF.GetSize('Doc').Width", "200", 0},
+      {"PDF.SetEnabled('Doc', false)", "nil", 0, [](CPdfViewerCtrl& v) { return !v.IsWindowEnabled(); }},
+      {"PDF.IsEnabled('Doc')", "false", 0},
+      {"PDF.SetEnabled('Doc')", "nil", 0, [](CPdfViewerCtrl& v) { return v.IsWindowEnabled(); }},
+      {"PDF.SetVisible('Doc', false)", "nil", 0, [](CPdfViewerCtrl& v) { return !v.IsWindowVisible(); }},
+      {"PDF.SetVisible('Doc', true)", "nil", 0, [](CPdfViewerCtrl& v) { return v.IsWindowVisible(); }},
+      {"PDF.SetProperties('Doc', {X = 10, Y = 10, Width = 300, Height = 220})", "nil", 0,
+       [](CPdfViewerCtrl& v) { return v.GetRectInParent() == Rect{11, 11, 309, 229}; }},
   };
   RunCases(cases);
 

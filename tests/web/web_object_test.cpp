@@ -206,6 +206,14 @@ TEST_F(WebObjectTest, ABorderChangeBringsTheBrowserBackAtThePageReached) {
   Run("log = ''");
   EXPECT_EQ(Eval("Web.SetProperties('Web', {URL = ONE, Visible = true})"), "nil 0");
   ASSERT_TRUE(WaitLog("loaded " + m_site.Url("/one.html") + ";"));
+  // The common actions move, size and hide the browser.
+  RunCases({{"Web.SetPos('Web', 5, 6)", "nil", 0},
+            {"Web.SetSize('Web', 200, 100)", "nil", 0},
+            {"Web.GetPos('Web').X", "5", 0},
+            {"Web.SetVisible('Web', false)", "nil", 0},
+            {"Web.IsVisible('Web')", "false", 0}});
+  ASSERT_TRUE(PumpUntil([&] { return Object("Web")->GetBrowser()->GetRectInParent() == Rect{5, 6, 205, 106}; }));
+  EXPECT_FALSE(Object("Web")->GetBrowser()->IsWindowVisible());
   // Leaving the page gives the id back.
   Object("Web")->ReleaseResources();
   EXPECT_EQ(WebIdsInUse(), 0);
