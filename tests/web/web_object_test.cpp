@@ -184,6 +184,11 @@ TEST_F(WebObjectTest, LoadsItsAddressAndReportsItsEventsInOrder) {
   // An undrawn object keeps the address for its first draw.
   EXPECT_EQ(Eval("Web.LoadURL('Off', 'pages/none.html')"), "nil 0");
   EXPECT_EQ(Object("Off")->GetURL(), "pages/none.html");
+
+  // Refreshing loads the page again.
+  Run("log = ''");
+  EXPECT_EQ(Eval("Web.Refresh('Web')"), "nil 0");
+  ASSERT_TRUE(WaitLog("loaded " + two + ";"));
 }
 
 TEST_F(WebObjectTest, ABorderChangeBringsTheBrowserBackAtThePageReached) {
@@ -294,10 +299,15 @@ TEST_F(WebObjectTest, PrintsThePage) {
       (std::filesystem::temp_directory_path() / ("lvx_webobj_print_" + std::to_string(::getpid()) + ".pdf"))
           .string();
   const std::string previous = ui::SetPrintToFile(out);
-  std::remove(out.c_str());
-  EXPECT_EQ(Eval("Web.Print('Web')"), "nil 0");
-  lvx::media::PdfDocument printed;
-  ASSERT_TRUE(PumpUntil([&] { return printed.Open(out) && printed.GetPageCount() >= 1; }));
+  // Without asking, and with the prompt (which a run without a display leaves to the default
+  // printer).
+  for (const char* call : {"Web.Print('Web')", "Web.Print('Web', false)"}) {
+    SCOPED_TRACE(call);
+    std::remove(out.c_str());
+    EXPECT_EQ(Eval(call), "nil 0");
+    lvx::media::PdfDocument printed;
+    ASSERT_TRUE(PumpUntil([&] { return printed.Open(out) && printed.GetPageCount() >= 1; }));
+  }
   std::remove(out.c_str());
   ui::SetPrintToFile(previous);
 }
