@@ -52,7 +52,8 @@ void CLumivexPDFObject::Serialize(CArchive& ar) {
   std::int32_t version = 1;
   ar.Io(version);
   ar.Io(m_file);
-  std::uint8_t flags[] = {static_cast<std::uint8_t>(m_showScrollbars != 0), static_cast<std::uint8_t>(m_showToolbar != 0),
+  std::uint8_t flags[] = {static_cast<std::uint8_t>(m_showScrollbars != 0),
+                          static_cast<std::uint8_t>(m_showToolbar != 0),
                           static_cast<std::uint8_t>(m_showBorder != 0)};
   for (auto& flag : flags) ar.Io(flag);
   ar.Io(m_layout);
@@ -236,17 +237,26 @@ bool CLumivexPDFObject::ApplyView(int& result) {
 }
 
 bool CLumivexPDFObject::Navigate(int type, int& result) {
-  return OnViewer(result, [&] {
-    switch (type) {
-      case kFirstPage: return m_viewer->GotoFirstPage();
-      case kLastPage: return m_viewer->GotoLastPage();
-      case kNextPage: return m_viewer->GotoNextPage();
-      case kPreviousPage: return m_viewer->GotoPreviousPage();
-      case kForwardStack: return m_viewer->GoForwardStack();
-      case kBackwardStack: return m_viewer->GoBackwardStack();
-      default: return true;  // nothing to do, and nothing failed
-    }
-  }) && type >= kFirstPage && type <= kBackwardStack;
+  return OnViewer(result,
+                  [&] {
+                    switch (type) {
+                      case kFirstPage:
+                        return m_viewer->GotoFirstPage();
+                      case kLastPage:
+                        return m_viewer->GotoLastPage();
+                      case kNextPage:
+                        return m_viewer->GotoNextPage();
+                      case kPreviousPage:
+                        return m_viewer->GotoPreviousPage();
+                      case kForwardStack:
+                        return m_viewer->GoForwardStack();
+                      case kBackwardStack:
+                        return m_viewer->GoBackwardStack();
+                      default:
+                        return true;  // nothing to do, and nothing failed
+                    }
+                  }) &&
+         type >= kFirstPage && type <= kBackwardStack;
 }
 
 bool CLumivexPDFObject::GoToPage(int page, int& result) {

@@ -159,7 +159,9 @@ void CLumivexWebObject::SetSilent(bool silent) {
   if (IsBrowserValid()) m_browser->SetSilent(silent);
 }
 
-bool CLumivexWebObject::LoadHTML(const std::string& html) { return IsBrowserValid() && m_browser->LoadHTML(html); }
+bool CLumivexWebObject::LoadHTML(const std::string& html) {
+  return IsBrowserValid() && m_browser->LoadHTML(html);
+}
 
 void CLumivexWebObject::SetBodyScrollAuto() {
   if (IsBrowserValid()) m_browser->SetBodyScrollAuto();
@@ -177,6 +179,8 @@ void CLumivexWebObject::OnBrowserDocumentComplete(const std::string& url) {
 }
 
 void CLumivexWebObject::OnBrowserCommandState(int command, bool enabled) {
-  if (command == 1) m_canGoForward = enabled;
-  else if (command == 2) m_canGoBack = enabled;
+  if (command == 1)
+    m_canGoForward = enabled;
+  else if (command == 2)
+    m_canGoBack = enabled;
 }

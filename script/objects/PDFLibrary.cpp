@@ -84,7 +84,8 @@ int SetZoomScroll(lua_State* L) {
   CheckArgCount(L, 4);
   // Whole numbers, handed on as floats.
   const double zoom = LuaGetInt(L, 2), left = LuaGetInt(L, 3), top = LuaGetInt(L, 4);
-  return ViewerAction(L, [&](CLumivexPDFObject& o, int& result) { o.SetZoomScroll(zoom, left, top, result); });
+  return ViewerAction(L,
+                      [&](CLumivexPDFObject& o, int& result) { o.SetZoomScroll(zoom, left, top, result); });
 }
 
 int SetNamedDest(lua_State* L) {
@@ -179,9 +180,10 @@ int ApplyPDFProperties(CLumivexPDFObject* o, lua_State* L, int table, bool onPag
   }
   lua_pop(L, 1);
   using FlagSetter = bool (CLumivexPDFObject::*)(bool, int&, bool);
-  const std::pair<const char*, FlagSetter> flags[] = {{"ShowScrollbars", &CLumivexPDFObject::SetShowScrollbars},
-                                                       {"ShowToolbar", &CLumivexPDFObject::SetShowToolbar},
-                                                       {"ShowBorder", &CLumivexPDFObject::SetShowBorder}};
+  const std::pair<const char*, FlagSetter> flags[] = {
+      {"ShowScrollbars", &CLumivexPDFObject::SetShowScrollbars},
+      {"ShowToolbar", &CLumivexPDFObject::SetShowToolbar},
+      {"ShowBorder", &CLumivexPDFObject::SetShowBorder}};
   for (const auto& [key, set] : flags) {
     if (field(key) == LUA_TBOOLEAN) {
       (o->*set)(lua_toboolean(L, -1) != 0, result, applyToControl);
@@ -192,7 +194,7 @@ int ApplyPDFProperties(CLumivexPDFObject* o, lua_State* L, int table, bool onPag
   }
   using TextSetter = bool (CLumivexPDFObject::*)(const std::string&, int&, bool);
   const std::pair<const char*, TextSetter> texts[] = {{"Layout", &CLumivexPDFObject::SetLayout},
-                                                       {"Page", &CLumivexPDFObject::SetPageMode}};
+                                                      {"Page", &CLumivexPDFObject::SetPageMode}};
   for (const auto& [key, set] : texts) {
     if (isString(field(key))) {
       (o->*set)(lua_tostring(L, -1), result, applyToControl);
@@ -263,7 +265,8 @@ namespace {
 // nothing is sent to a viewer it does not have yet.
 int ReadNewPDF(CLumivexBaseObject& object, lua_State* L, int table, Point offset) {
   PDFPropertyChanges changes;
-  return ApplyPDFProperties(dynamic_cast<CLumivexPDFObject*>(&object), L, table, false, offset, changes, false);
+  return ApplyPDFProperties(dynamic_cast<CLumivexPDFObject*>(&object), L, table, false, offset, changes,
+                            false);
 }
 
 const ObjectLibrary kPDFLibrary = {

@@ -19,5 +19,5 @@ struct PDFPropertyChanges {
 // `offset` is added to "X" and "Y". applyToControl: the settings go to the viewer as well (the
 // library's "SetProperties"), else they are only stored (the factory's new object). Answers 0,
 // the code of the first step that failed, or 1126 without object or state.
-int ApplyPDFProperties(CLumivexPDFObject* object, lua_State* L, int table, bool onPage, lvx::base::Point offset,
-                       PDFPropertyChanges& changes, bool applyToControl);
+int ApplyPDFProperties(CLumivexPDFObject* object, lua_State* L, int table, bool onPage,
+                       lvx::base::Point offset, PDFPropertyChanges& changes, bool applyToControl);

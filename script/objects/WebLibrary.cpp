@@ -40,14 +40,15 @@ int Back(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   // Only once the browser has said that going back is possible.
-  return BrowserAction(L, [](CLumivexWebObject& o, CWebBrowserCtrl& b) { return !o.CanGoBack() || b.GoBack(); });
+  return BrowserAction(L,
+                       [](CLumivexWebObject& o, CWebBrowserCtrl& b) { return !o.CanGoBack() || b.GoBack(); });
 }
 
 int Forward(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  return BrowserAction(L,
-                       [](CLumivexWebObject& o, CWebBrowserCtrl& b) { return !o.CanGoForward() || b.GoForward(); });
+  return BrowserAction(
+      L, [](CLumivexWebObject& o, CWebBrowserCtrl& b) { return !o.CanGoForward() || b.GoForward(); });
 }
 
 int Refresh(lua_State* L) {
@@ -92,8 +93,10 @@ int LoadHTML(lua_State* L) {
   const std::string html = LuaCheckString(L, 2);
   CLumivexWebObject* o = WebArg(L);
   bool loaded = false;
-  if (o != nullptr && o->GetBrowser() == nullptr) SetScriptLastError(L, kWebNoBrowser);
-  else if (o != nullptr) loaded = o->LoadHTML(html);
+  if (o != nullptr && o->GetBrowser() == nullptr)
+    SetScriptLastError(L, kWebNoBrowser);
+  else if (o != nullptr)
+    loaded = o->LoadHTML(html);
   lua_pushboolean(L, loaded ? 1 : 0);
   return 1;
 }
@@ -158,8 +161,10 @@ int SetProperties(lua_State* L) {
       const bool border = key == "ShowBorder", scrollbars = key == "ShowScrollbars";
       if (!border && !scrollbars) return false;
       if (ReadPropertyBoolean(L, index, flag)) {
-        if (border) o.SetShowBorder(flag);
-        else o.SetShowScrollbars(flag);
+        if (border)
+          o.SetShowBorder(flag);
+        else
+          o.SetShowScrollbars(flag);
         address = current;
         navigate = true;
       }
@@ -192,8 +197,10 @@ int ReadNewWeb(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::P
     }
     if (key == "ShowBorder" || key == "ShowScrollbars") {
       if (ReadPropertyBoolean(L, index, flag)) {
-        if (key == "ShowBorder") o.SetShowBorder(flag);
-        else o.SetShowScrollbars(flag);
+        if (key == "ShowBorder")
+          o.SetShowBorder(flag);
+        else
+          o.SetShowScrollbars(flag);
       }
       return true;
     }

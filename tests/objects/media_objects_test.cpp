@@ -56,8 +56,15 @@ TEST(PDFObject, RecordFieldsInStoredOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     auto b = RecordHead(18, "Doc", Rect{5, 6, 305, 406});
-    b.I32(1).Str(c.file).U8(c.scrollbars).U8(c.toolbar).U8(c.border).Str(c.layout).Str(c.page).Str(c.view).I32(
-        c.offset);
+    b.I32(1)
+        .Str(c.file)
+        .U8(c.scrollbars)
+        .U8(c.toolbar)
+        .U8(c.border)
+        .Str(c.layout)
+        .Str(c.page)
+        .Str(c.view)
+        .I32(c.offset);
     CLumivexPDFObject o;
     LoadRecord(o, b.Bytes());
     EXPECT_EQ(o.GetKind(), 18);
@@ -79,8 +86,15 @@ TEST(PDFObject, RecordFieldsInStoredOrder) {
     }
     const std::vector<std::uint8_t> stored = out.GetData();
     ByteBuilder tail;
-    tail.I32(1).Str(c.file).U8(c.scrollbars).U8(c.toolbar).U8(c.border).Str(c.layout).Str(c.page).Str(c.view).I32(
-        c.offset);
+    tail.I32(1)
+        .Str(c.file)
+        .U8(c.scrollbars)
+        .U8(c.toolbar)
+        .U8(c.border)
+        .Str(c.layout)
+        .Str(c.page)
+        .Str(c.view)
+        .I32(c.offset);
     ASSERT_GE(stored.size(), tail.Bytes().size());
     EXPECT_TRUE(std::equal(tail.Bytes().begin(), tail.Bytes().end(), stored.end() - tail.Bytes().size()));
   }
@@ -126,7 +140,8 @@ TEST(WebObject, RecordFieldsInStoredOrder) {
   EXPECT_EQ(fresh.GetURL(), kDefaultWebAddress);
   EXPECT_TRUE(fresh.GetShowBorder() && fresh.GetShowScrollbars());
   EXPECT_EQ(fresh.m_reservedInt, 1);
-  EXPECT_EQ(EventsOf(fresh), (std::vector<std::string>{"On Navigate(string e_URL)", "On Loaded(string e_URL)"}));
+  EXPECT_EQ(EventsOf(fresh),
+            (std::vector<std::string>{"On Navigate(string e_URL)", "On Loaded(string e_URL)"}));
 }
 
 TEST(MediaKinds, DescribeThemselves) {
@@ -282,10 +297,14 @@ TEST(PDFObject, SettersAndOperationsWithoutAViewer) {
   EXPECT_TRUE(o.SetViewOffset(3));
   EXPECT_FALSE(o.SetViewOffset(3));
   const std::function<bool(int&)> operations[] = {
-      [&](int& r) { return o.ApplyView(r); },          [&](int& r) { return o.Navigate(0, r); },
-      [&](int& r) { return o.Navigate(6, r); },        [&](int& r) { return o.GoToPage(2, r); },
-      [&](int& r) { return o.SetZoomScroll(150, 0, 0, r); }, [&](int& r) { return o.PrintWithDialog(r); },
-      [&](int& r) { return o.Print(1, -1, true, r); }, [&](int& r) { return o.SetNamedDest("x", r); },
+      [&](int& r) { return o.ApplyView(r); },
+      [&](int& r) { return o.Navigate(0, r); },
+      [&](int& r) { return o.Navigate(6, r); },
+      [&](int& r) { return o.GoToPage(2, r); },
+      [&](int& r) { return o.SetZoomScroll(150, 0, 0, r); },
+      [&](int& r) { return o.PrintWithDialog(r); },
+      [&](int& r) { return o.Print(1, -1, true, r); },
+      [&](int& r) { return o.SetNamedDest("x", r); },
   };
   for (const auto& operation : operations) {
     int r = 0;
@@ -337,7 +356,10 @@ TEST(WebObject, CommandStatesAndBorderChanges) {
   struct Case {
     int command;
     bool enabled, back, forward;
-  } cases[] = {{2, true, true, false}, {1, true, true, true}, {3, false, true, true}, {2, false, false, true},
+  } cases[] = {{2, true, true, false},
+               {1, true, true, true},
+               {3, false, true, true},
+               {2, false, false, true},
                {1, false, false, false}};
   for (const Case& c : cases) {
     o.OnBrowserCommandState(c.command, c.enabled);

@@ -86,7 +86,8 @@ class PDFLibrary : public RuntimeWindowsTest {
     OpenFile(writer);
     Start();
     lua_State* L = doc->GetLuaState();
-    for (const auto& [name, value] : {std::pair{"PDFFILE", s_pdf}, {"OTHER", s_other}, {"DAMAGED", s_damaged}}) {
+    for (const auto& [name, value] :
+         {std::pair{"PDFFILE", s_pdf}, {"OTHER", s_other}, {"DAMAGED", s_damaged}}) {
       lua_pushstring(L, value.c_str());
       lua_setglobal(L, name);
     }
@@ -124,7 +125,8 @@ class PDFLibrary : public RuntimeWindowsTest {
       SCOPED_TRACE(c->expression);
       EXPECT_EQ(Eval(c->expression), std::string(c->result) + " " + std::to_string(c->code));
       // The viewer follows a move at the page's next paint.
-      if (c->shows) EXPECT_TRUE(PumpUntil([&] { return Viewer("Doc") != nullptr && c->shows(*Viewer("Doc")); }));
+      if (c->shows)
+        EXPECT_TRUE(PumpUntil([&] { return Viewer("Doc") != nullptr && c->shows(*Viewer("Doc")); }));
     }
   }
   template <std::size_t N>
@@ -228,7 +230,8 @@ TEST_F(PDFLibrary, TheViewerShowsAndNavigates) {
       {"PDF.Navigate('Doc', -1)", "nil", 0, onPage(2)},
       // The document the object shows is not loaded again: the page stays.
       {"PDF.LoadFile('Doc', PDFFILE)", "nil", 0, onPage(2)},
-      {"PDF.SetZoomScroll('Doc', 150.7, 0, 0)", "nil", 0, [](CPdfViewerCtrl& v) { return v.GetZoom() == 150; }},
+      {"PDF.SetZoomScroll('Doc', 150.7, 0, 0)", "nil", 0,
+       [](CPdfViewerCtrl& v) { return v.GetZoom() == 150; }},
       {"PDF.SetZoomScroll('Doc', 0, 0, 0)", "nil", 1115},
       {"PDF.SetNamedDest('Doc', 'chapter')", "nil", 1115},
       {"PDF.SetProperties('Doc', {View = 'ActualSize'})", "nil", 0,
@@ -261,10 +264,14 @@ TEST_F(PDFLibrary, TheViewerShowsAndNavigates) {
       {"PDF.IsVisible('Doc')", "true", 0},
       // The common actions move, size, hide and disable the viewer.
       {"PDF.SetPos('Doc', 30, 40)", "nil", 0,
-       [](CPdfViewerCtrl& v) { return v.GetRectInParent() == Rect{31, 41, 329, 259}; }},
+       [](CPdfViewerCtrl& v) {
+         return v.GetRectInParent() == Rect{31, 41, 329, 259};
+       }},
       {"PDF.GetPos('Doc').Y", "40", 0},
       {"PDF.SetSize('Doc', 200, 100)", "nil", 0,
-       [](CPdfViewerCtrl& v) { return v.GetRectInParent() == Rect{31, 41, 229, 139}; }},
+       [](CPdfViewerCtrl& v) {
+         return v.GetRectInParent() == Rect{31, 41, 229, 139};
+       }},
       {"PDF.GetSize('Doc').Width", "200", 0},
       {"PDF.SetEnabled('Doc', false)", "nil", 0, [](CPdfViewerCtrl& v) { return !v.IsWindowEnabled(); }},
       {"PDF.IsEnabled('Doc')", "false", 0},
@@ -272,7 +279,9 @@ TEST_F(PDFLibrary, TheViewerShowsAndNavigates) {
       {"PDF.SetVisible('Doc', false)", "nil", 0, [](CPdfViewerCtrl& v) { return !v.IsWindowVisible(); }},
       {"PDF.SetVisible('Doc', true)", "nil", 0, [](CPdfViewerCtrl& v) { return v.IsWindowVisible(); }},
       {"PDF.SetProperties('Doc', {X = 10, Y = 10, Width = 300, Height = 220})", "nil", 0,
-       [](CPdfViewerCtrl& v) { return v.GetRectInParent() == Rect{11, 11, 309, 229}; }},
+       [](CPdfViewerCtrl& v) {
+         return v.GetRectInParent() == Rect{11, 11, 309, 229};
+       }},
   };
   RunCases(cases);
 

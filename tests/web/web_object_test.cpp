@@ -51,8 +51,11 @@ class WebObjectTest : public RuntimeWindowsTest {
     Open(std::move(project));
     Run("log = ''");
     lua_State* L = doc->GetLuaState();
-    const std::pair<const char*, const char*> addresses[] = {
-        {"ONE", "/one.html"}, {"TWO", "/two.html"}, {"HANG", "/hang"}, {"SCHEME", "/scheme.html"}, {"QUOTE", "/quote.html"}};
+    const std::pair<const char*, const char*> addresses[] = {{"ONE", "/one.html"},
+                                                             {"TWO", "/two.html"},
+                                                             {"HANG", "/hang"},
+                                                             {"SCHEME", "/scheme.html"},
+                                                             {"QUOTE", "/quote.html"}};
     for (const auto& [global, path] : addresses) {
       lua_pushstring(L, m_site.Url(path).c_str());
       lua_setglobal(L, global);
@@ -198,10 +201,11 @@ TEST_F(WebObjectTest, ABorderChangeBringsTheBrowserBackAtThePageReached) {
   ASSERT_TRUE(WaitLog("loaded " + two + ";"));
   const std::string handle = Eval("Web.GetProperties('Web').WindowHandle");
   Run("log = ''");
-  RunCases({{"Web.SetProperties('Web', {ShowBorder = false, ShowScrollbars = false, Height = 150})", "nil", 0},
-            {"Web.GetProperties('Web').ShowBorder", "false", 0},
-            {"Web.GetProperties('Web').ShowScrollbars", "false", 0},
-            {"Web.GetProperties('Web').Height", "150", 0}});
+  RunCases(
+      {{"Web.SetProperties('Web', {ShowBorder = false, ShowScrollbars = false, Height = 150})", "nil", 0},
+       {"Web.GetProperties('Web').ShowBorder", "false", 0},
+       {"Web.GetProperties('Web').ShowScrollbars", "false", 0},
+       {"Web.GetProperties('Web').Height", "150", 0}});
   // Made anew (with a new window), at the page the user had reached.
   ASSERT_TRUE(WaitLog("loaded " + two + ";"));
   EXPECT_NE(Eval("Web.GetProperties('Web').WindowHandle"), handle);
@@ -217,7 +221,9 @@ TEST_F(WebObjectTest, ABorderChangeBringsTheBrowserBackAtThePageReached) {
             {"Web.GetPos('Web').X", "5", 0},
             {"Web.SetVisible('Web', false)", "nil", 0},
             {"Web.IsVisible('Web')", "false", 0}});
-  ASSERT_TRUE(PumpUntil([&] { return Object("Web")->GetBrowser()->GetRectInParent() == Rect{5, 6, 205, 106}; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return Object("Web")->GetBrowser()->GetRectInParent() == Rect{5, 6, 205, 106};
+  }));
   EXPECT_FALSE(Object("Web")->GetBrowser()->IsWindowVisible());
   // Leaving the page gives the id back.
   Object("Web")->ReleaseResources();
@@ -229,7 +235,8 @@ TEST_F(WebObjectTest, AServerThatNeverAnswersHoldsNothingUp) {
   const std::string hang = m_site.Url("/hang"), one = m_site.Url("/one.html");
   Run("log = ''");
   EXPECT_EQ(Eval("Web.LoadURL('Web', HANG)"), "nil 0");
-  ASSERT_TRUE(PumpUntil([&] { return m_site.HangingRequests() >= 1 && Object("Web")->GetBrowser()->IsLoading(); }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return m_site.HangingRequests() >= 1 && Object("Web")->GetBrowser()->IsLoading(); }));
   EXPECT_EQ(Log(), "nav " + hang + ";");
   // The runtime goes on while the page waits: scripts run, the document answers.
   RunCases({{"Web.IsSilent('Web')", "false", 0}, {"Web.Stop('Web')", "nil", 0}});
