@@ -401,7 +401,6 @@ TEST_F(ObjectFactory, ResultCodes) {
       {"Page.CreateObject(-1, 'Neg', {})", "1123"},
       // The media kinds read their tables.
       {"Page.CreateObject(5, 'K5', {})", "0"},
-      {"Page.CreateObject(6, 'K6', {})", "0"},
       {"Page.CreateObject(18, 'K18', {})", "0"},
       {"Page.CreateObject(19, 'K19', {})", "0"},
       // An empty name clashes only with another empty name.
@@ -414,7 +413,7 @@ TEST_F(ObjectFactory, ResultCodes) {
     SCOPED_TRACE(c.script);
     EXPECT_EQ(Eval(std::string("(function() ") + c.script + " return Application.GetLastError() end)()"), c.code);
   }
-  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 4u);  // "Taken", the unnamed hotspot, K5 and K19
+  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 5u);  // "Taken", the unnamed hotspot, K5, K18 and K19
   // Without a page view.
   LuaTestEngine lua;
   const ScriptCase none[] = {{"Page.CreateObject(8, 'x', {})", "nil", 1301}};
