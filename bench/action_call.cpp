@@ -5,10 +5,14 @@
 // document's script road with trace mode off. Target: at most 2.5 times the bare call.
 // LVX_ACTION_CALLS sets the number of calls (for a run under callgrind: instructions per call
 // are the difference of two runs with different counts, divided by twice the difference, as
-// each loop runs twice).
+// each loop runs twice; Lua seeds its string hashes per run, so take a few runs).
+// On a shared machine, compare the "_min" rows of an interleaved run:
+//   --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -82,6 +86,9 @@ void RunLoop(benchmark::State& state, const std::string& function, const std::st
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The least time of the repetitions: what another program's load on the machine added least to.
+double Least(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
 void BM_Action_MathAbs(benchmark::State& s) { RunLoop(s, "Math.Abs", "n = n + f(-1.5)"); }
 void BM_Bare_math_abs(benchmark::State& s) { RunLoop(s, "math.abs", "n = n + f(-1.5)"); }
 void BM_Action_StringLength(benchmark::State& s) { RunLoop(s, "String.Length", "n = n + f('a cheap text')"); }
@@ -92,15 +99,15 @@ void BM_Action_LabelSetText(benchmark::State& s) { RunLoop(s, "Label.SetText", "
 void BM_Bare_Nothing(benchmark::State& s) { RunLoop(s, "BareNothing", "f('Label1', 'a text')"); }
 void BM_ConventionsOnly(benchmark::State& s) { RunLoop(s, "ConventionsOnly", "n = n + f('Label1')"); }
 
-BENCHMARK(BM_Action_MathAbs)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Bare_math_abs)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Action_StringLength)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Bare_string_len)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Action_PageGetObjectType)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Bare_ObjectType)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Action_LabelSetText)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Bare_Nothing)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ConventionsOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Action_MathAbs)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Bare_math_abs)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Action_StringLength)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Bare_string_len)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Action_PageGetObjectType)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Bare_ObjectType)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Action_LabelSetText)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Bare_Nothing)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_ConventionsOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
 
 }  // namespace
 

@@ -183,10 +183,9 @@ CLUAEngine::CLUAEngine(ScriptLibraryTable libraries, CScriptServices services, S
   m_state = luaL_newstate();
   m_actionPlugins.SetState(m_state);
   if (m_state == nullptr) throw std::bad_alloc();
-  *static_cast<CLUAEngine**>(lua_getextraspace(m_state)) = this;
+  *static_cast<ScriptActionState**>(lua_getextraspace(m_state)) = this;
   m_traceMode = 0;
   m_currentLine = 0;
-  m_lastErrorCode = 0;
   luaL_openlibs(m_state);
   lua_settop(m_state, 0);
   for (int name = 0; name < kNameCount; ++name) {
@@ -248,7 +247,7 @@ bool CLUAEngine::CheckOwnLastErrorFunctionsAnew(lua_State* L) {
   }
   lua_pop(L, 2);
   if (own && InstallWatch(L, kWatchApplication)) InstallWatch(L, kWatchGlobals);
-  m_lastErrorFunctionsOwn = own;
+  lastErrorFunctionsOwn = own;
   return own;
 }
 
@@ -606,6 +605,7 @@ void CLUAEngine::ApplyHook(lua_State* thread) const {
 void CLUAEngine::SetHookMode(lua_State* L, HookMode mode) {
   bool changed = mode != m_hookMode;
   m_hookMode = mode;
+  hookOff = mode == HookMode::kOff;
   ApplyHook(m_state);
   if (L != m_state) ApplyHook(L);
   if (!changed) return;
@@ -813,12 +813,12 @@ std::string CLUAEngine::FormatScriptError(lua_State* L, const std::string& messa
 
 int CLUAEngine::Application_GetLastError(lua_State* L) {
   CLUAEngine* engine = FromState(L);
-  lua_pushinteger(L, engine ? engine->m_lastErrorCode : 0);
+  lua_pushinteger(L, engine ? engine->lastErrorCode : 0);
   return 1;
 }
 
 int CLUAEngine::Application_ResetLastError(lua_State* L) {
-  if (CLUAEngine* engine = FromState(L)) engine->m_lastErrorCode = 0;
+  if (CLUAEngine* engine = FromState(L)) engine->lastErrorCode = 0;
   return 0;
 }
 
@@ -829,7 +829,7 @@ int CLUAEngine::Application_SetLastError(lua_State* L) {
 
 void CLUAEngine::StoreLastError(lua_State* L, int code) {
   CLUAEngine* engine = FromState(L);
-  if (engine) engine->m_lastErrorCode = code;
+  if (engine) engine->lastErrorCode = code;
   // With the hook off the trace is off and no script function answers for it (see SyncHookMode).
   if (engine && engine->m_hookMode != HookMode::kOff && IsTraceModeOn(L)) {
     int top = lua_gettop(L);

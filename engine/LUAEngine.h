@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/KTLUALoadModule.h"
+#include "engine/ScriptActionState.h"
 #include "engine/ScriptChunk.h"
 #include "engine/ScriptServices.h"
 #include "platform/lua/lua.h"
@@ -59,7 +60,7 @@ struct ChunkLabel {
 // hands the 48 of script/ScriptLibraries.h), the line hook
 // that keeps the current script line and writes the trace, protected runs with a traceback and
 // the error report.
-class CLUAEngine {
+class CLUAEngine : public ScriptActionState {
  public:
   // Names the engine looks up on every line and in every action, kept as Lua strings so
   // that a lookup compares interned strings instead of hashing C text.
@@ -95,8 +96,9 @@ class CLUAEngine {
   lua_State* GetState() const { return m_state; }
   // The engine that owns a Lua state (or one of its threads); null for a foreign state.
   // (Threads copy the main thread's extra space when they are created.)
+  // (The extra space holds the engine's ScriptActionState part.)
   static CLUAEngine* FromState(lua_State* L) {
-    return L ? *static_cast<CLUAEngine**>(lua_getextraspace(L)) : nullptr;
+    return L ? static_cast<CLUAEngine*>(ScriptActionState::Of(L)) : nullptr;
   }
 
   // The one road into Lua. Counts the script depth for the run; a source run also names the
@@ -196,35 +198,34 @@ class CLUAEngine {
   void AdoptThread(lua_State* L, int index);
   // Pushes `table.field` of the global `table` (or nil), never raising.
   static void PushScriptFunction(lua_State* L, ScriptName table, ScriptName field);
-  int GetLastErrorCode() const { return m_lastErrorCode; }
+  int GetLastErrorCode() const { return lastErrorCode; }
   // Whether "Application.ResetLastError" and "SetLastError" are both still the engine's own.
-  // The answer is kept for the action that asked, so that its "SetLastError" needs no second
-  // lookup; it is dropped when script code may run before then (see ScriptConventions.h).
+  // The answer is kept for the action that asked (lastErrorFunctionsOwn), so that its
+  // "SetLastError" needs no second lookup; it is dropped when script code may run before then
+  // (see ScriptConventions.h). While the globals' watch stands the conventions know it inline.
   bool CheckOwnLastErrorFunctions(lua_State* L) {
-    // This runs for every action. While the globals' watch stands, the global "Application" is
-    // the watched table, whose functions are the engine's own: nothing to look up. While only
-    // the table's watch stands, one raw lookup with an interned name tells whether the global
-    // still names it.
-    if (m_watches[kWatchGlobals].table != nullptr) return m_lastErrorFunctionsOwn = true;
+    // While only the table's watch stands, one raw lookup with an interned name tells whether
+    // the global still names it.
+    if (lastErrorFunctionsWatched) return lastErrorFunctionsOwn = true;
     if (const void* watched = m_watches[kWatchApplication].table) {
       lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
       PushName(L, kNameApplication);
       lua_rawget(L, -2);
       const bool same = lua_topointer(L, -1) == watched;
       lua_settop(L, -3);
-      if (same) return m_lastErrorFunctionsOwn = true;
+      if (same) return lastErrorFunctionsOwn = true;
     }
     return CheckOwnLastErrorFunctionsAnew(L);
   }
   // An action's "SetLastError" after the check above found both the engine's own: the code is
   // stored as the engine's function stores it.
   void StoreOwnLastError(lua_State* L, int code) {
-    m_lastErrorCode = code;
-    if (m_hookMode != HookMode::kOff) StoreLastError(L, code);  // the trace may want it
+    lastErrorCode = code;
+    if (!hookOff) StoreLastError(L, code);  // the trace may want it
   }
-  bool TakeOwnLastErrorCheck() { return std::exchange(m_lastErrorFunctionsOwn, false); }
-  void ForgetLastErrorCheck() { m_lastErrorFunctionsOwn = false; }
-  void SetLastErrorCode(int code) { m_lastErrorCode = code; }
+  bool TakeOwnLastErrorCheck() { return std::exchange(lastErrorFunctionsOwn, false); }
+  void ForgetLastErrorCheck() { lastErrorFunctionsOwn = false; }
+  void SetLastErrorCode(int code) { lastErrorCode = code; }
 
   ScriptRoadState& GetRoad() { return *m_road; }
   const ScriptRoadState& GetRoad() const { return *m_road; }
@@ -292,8 +293,6 @@ class CLUAEngine {
   lua_State* m_state = nullptr;
   int m_traceMode = 0;
   int m_currentLine = 0;
-  int m_lastErrorCode = 0;
-  bool m_lastErrorFunctionsOwn = false;
   int m_nameRefs[kNameCount] = {};
   std::vector<int> m_keyRefs;  // by key number; 0 for a key not used yet
   void InternKey(lua_State* L, int slot, const char* text);

@@ -293,6 +293,7 @@ void CLUAEngine::EndWatch(lua_State* L, int index, WatchId id) {
   luaL_unref(L, LUA_REGISTRYINDEX, watch.tableRef);
   watch.tableRef = LUA_NOREF;
   watch.table = nullptr;
+  lastErrorFunctionsWatched = m_watches[kWatchGlobals].table != nullptr;
 }
 
 void CLUAEngine::AfterWatchEnded(lua_State* L, WatchId watch) {
@@ -344,6 +345,7 @@ bool CLUAEngine::InstallWatch(lua_State* L, WatchId id) {
     lua_pushvalue(L, table);
     watch.tableRef = luaL_ref(L, LUA_REGISTRYINDEX);
     watch.table = lua_topointer(L, table);
+    lastErrorFunctionsWatched = m_watches[kWatchGlobals].table != nullptr;
   }
   lua_settop(L, top);
   return fits;

@@ -52,7 +52,7 @@ constexpr const char* kBlanks = " \t\r\n\v\f";
 
 }  // namespace
 
-void ResetScriptLastError(lua_State* L) {
+void conventions_detail::ResetScriptLastErrorByLookup(lua_State* L) {
   CLUAEngine* engine = CLUAEngine::FromState(L);
   // The common case, both functions the engine's own: one lookup serves the action's
   // "SetLastError" as well.
@@ -74,7 +74,7 @@ void ResetScriptLastError(lua_State* L) {
   lua_pop(L, 1);  // not a function
 }
 
-void SetScriptLastError(lua_State* L, int code) {
+void conventions_detail::SetScriptLastErrorByLookup(lua_State* L, int code) {
   // Script code that ran since the action's "ResetLastError" may have replaced the function:
   // the check is made again then.
   if (CLUAEngine* engine = CLUAEngine::FromState(L);
@@ -113,30 +113,23 @@ void DebugPrint(lua_State* L, const std::string& text) {
 
 void RaiseScriptError(lua_State* L, const std::string& message) { CLUAEngine::RaiseScriptError(L, message); }
 
-void CheckArgCount(lua_State* L, int required) {
-  if (lua_gettop(L) < required) RaiseScriptError(L, Format("%d arguments required.", required));
+void conventions_detail::RaiseArgCount(lua_State* L, int required) {
+  RaiseScriptError(L, Format("%d arguments required.", required));
 }
 
-std::string_view LuaCheckStringView(lua_State* L, int index) {
-  int type = lua_type(L, index);
-  if (type != LUA_TSTRING && type != LUA_TNUMBER)
-    RaiseScriptError(L, Format("Argument %d must be of type %s.", index, "string"));
-  size_t len = 0;
-  const char* s = lua_tolstring(L, index, &len);
-  return std::string_view(s, len);
+void conventions_detail::RaiseArgType(lua_State* L, int index, const char* type) {
+  RaiseScriptError(L, Format("Argument %d must be of type %s.", index, type));
 }
 
 std::string LuaCheckString(lua_State* L, int index) { return std::string(LuaCheckStringView(L, index)); }
 
 bool LuaCheckBoolean(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TBOOLEAN)
-    RaiseScriptError(L, Format("Argument %d must be of type %s.", index, "boolean"));
+  if (lua_type(L, index) != LUA_TBOOLEAN) conventions_detail::RaiseArgType(L, index, "boolean");
   return lua_toboolean(L, index) != 0;
 }
 
 void LuaCheckTable(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TTABLE)
-    RaiseScriptError(L, Format("Argument %d must be of type %s.", index, "table"));
+  if (lua_type(L, index) != LUA_TTABLE) conventions_detail::RaiseArgType(L, index, "table");
 }
 
 double LuaGetNumber(lua_State* L, int index) { return static_cast<double>(lua_tonumberx(L, index, nullptr)); }

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "classlib/foundation/text/NumericConversion.h"
+#include "engine/ScriptActionState.h"
 #include "engine/ScriptChunk.h"
 #include "engine/ScriptServices.h"
 #include "platform/lua/lua.h"
@@ -27,8 +28,33 @@ constexpr int kResultObjectNotFound = 1100;  // no object of that name, or of an
 constexpr int kResultGenericFailure = 9999;
 
 // ---- last error and trace, through the script side (scripts may replace these functions) ----
-void ResetScriptLastError(lua_State* L);                 // "Application.ResetLastError"()
-void SetScriptLastError(lua_State* L, int code);         // "Application.SetLastError"(code)
+// Every action calls both: while the engine's own functions stand watched (and, for
+// "SetLastError", no hook wants the code traced) they cost a few loads and stores inline.
+namespace conventions_detail {
+void ResetScriptLastErrorByLookup(lua_State* L);
+void SetScriptLastErrorByLookup(lua_State* L, int code);
+[[noreturn]] void RaiseArgCount(lua_State* L, int required);
+[[noreturn]] void RaiseArgType(lua_State* L, int index, const char* type);
+}  // namespace conventions_detail
+inline void ResetScriptLastError(lua_State* L) {  // "Application.ResetLastError"()
+  ScriptActionState* state = ScriptActionState::Of(L);
+  if (state != nullptr && state->lastErrorFunctionsWatched) {
+    state->lastErrorCode = 0;
+    state->lastErrorFunctionsOwn = true;
+    return;
+  }
+  conventions_detail::ResetScriptLastErrorByLookup(L);
+}
+inline void SetScriptLastError(lua_State* L, int code) {  // "Application.SetLastError"(code)
+  // Script code that ran since the action's "ResetLastError" dropped the answer it found.
+  ScriptActionState* state = ScriptActionState::Of(L);
+  if (state != nullptr && state->lastErrorFunctionsOwn && state->hookOff) {
+    state->lastErrorFunctionsOwn = false;
+    state->lastErrorCode = code;
+    return;
+  }
+  conventions_detail::SetScriptLastErrorByLookup(L, code);
+}
 bool IsTraceModeOn(lua_State* L);                        // "Debug.GetTraceMode"() is neither nil nor false
 void DebugPrint(lua_State* L, const std::string& text);  // "Debug.Print"(text)
 // An action's "SetScriptLastError" reuses the lookup of its "ResetScriptLastError" unless script
@@ -40,11 +66,19 @@ int CallScriptProtected(lua_State* L, int nargs, int results);
 // ---- argument checks and getters (index: 1-based Lua stack index) ----
 // Raises "<chunk>, Line <n>: <message>" on L; does not return.
 [[noreturn]] void RaiseScriptError(lua_State* L, const std::string& message);
-void CheckArgCount(lua_State* L, int required);       // "%d arguments required."
-std::string LuaCheckString(lua_State* L, int index);  // numbers come back as their text
+inline void CheckArgCount(lua_State* L, int required) {  // "%d arguments required."
+  if (lua_gettop(L) < required) conventions_detail::RaiseArgCount(L, required);
+}
 // As LuaCheckString without a copy: the bytes of the Lua string at `index` (a number is turned
-// into its text there), valid while that stack slot keeps it.
-std::string_view LuaCheckStringView(lua_State* L, int index);
+// into its text there), valid while that stack slot keeps it. (Lua gives no text for anything
+// but a string or a number.)
+inline std::string_view LuaCheckStringView(lua_State* L, int index) {
+  size_t len = 0;
+  const char* s = lua_tolstring(L, index, &len);
+  if (s == nullptr) conventions_detail::RaiseArgType(L, index, "string");
+  return std::string_view(s, len);
+}
+std::string LuaCheckString(lua_State* L, int index);  // numbers come back as their text
 bool LuaCheckBoolean(lua_State* L, int index);        // only a boolean is accepted
 void LuaCheckTable(lua_State* L, int index);
 double LuaGetNumber(lua_State* L, int index);  // no check; 0 when not a number
@@ -52,7 +86,7 @@ double LuaGetNumber(lua_State* L, int index);  // no check; 0 when not a number
 // as 0 too, so each action's own rule for a missing or wrong duration applies; no wait or timer
 // could ever pass NaN or an infinity.
 double LuaGetDuration(lua_State* L, int index);
-bool LuaArgPresent(lua_State* L, int index);   // present and not nil
+bool LuaArgPresent(lua_State* L, int index);  // present and not nil
 std::string LuaOptString(lua_State* L, int index, const std::string& def);
 double LuaOptNumber(lua_State* L, int index, double def);
 bool LuaOptBoolean(lua_State* L, int index, bool def);  // a present non-boolean raises

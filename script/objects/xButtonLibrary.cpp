@@ -148,8 +148,6 @@ int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bo
     }
     lua_pop(L, 1);
   }
-  // Positions and sizes as ints (saturating), so that the rectangle's arithmetic stays within int.
-  auto coordinate = [&] { return lvx::base::SaturateToInt(number()); };
   Rect r = o->GetRect();
   for (const bool horizontal : {true, false}) {
     if (field(horizontal ? "X" : "Y") == LUA_TNUMBER) {

@@ -56,9 +56,10 @@ const std::vector<OwnFunction>& OwnFunctions() {
   return functions;
 }
 
+const OwnFunction kNone{"", "", ""};
+
 // The entry of the engine's own function of that name; null when there is none.
 const OwnFunction* OwnEntry(const LuaLibFunction& function) {
-  static const OwnFunction kNone{"", "", ""};
   const void* known = function.own.load(std::memory_order_relaxed);
   if (known == nullptr) {
     const auto& own = OwnFunctions();

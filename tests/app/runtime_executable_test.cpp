@@ -17,6 +17,8 @@
 
 #include "classlib/services/KTFolder.h"
 #include "core/pages/LumivexMenuPage.h"
+#include "objects/media/PDFObject.h"
+#include "objects/media/WebObject.h"
 #include "platform/sys/registry_store.h"
 #include "tests/support/ProjectWriter.h"
 
@@ -366,16 +368,23 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
       "local maps = io.open('/proc/self/maps'):read('a')\n"
       "local f = io.open(_SourceFolder .. '/maps.txt', 'w'); f:write(maps); f:close()\n"
       "Application.Exit(0)";
+  enum class Shows { kNothing, kPdf, kWeb };
   struct Case {
     const char* name;
     std::string onShow;  // run before the maps are written
     bool sound, net;
+    Shows shows = Shows::kNothing;  // an object on the page, drawn before "On Show"
   };
   const Case cases[] = {
       {"pictures only", "", false, false},
       {"a transfer", "HTTP.TestConnection('http://127.0.0.1:1/', 1)\n", false, true},
       {"sound", "Audio.Stop(-3)\n", true, false},
+      {"a PDF object", "", false, false, Shows::kPdf},
+      {"a web object", "", false, false, Shows::kWeb},
   };
+  // The libraries of a shown object, mapped by its case only.
+  const std::vector<std::string> pdfLibraries = {"liblvxmod_pdf", "libQt6Pdf"};
+  const std::vector<std::string> webLibraries = {"liblvxmod_web", "libQt6WebEngine"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -383,6 +392,8 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
     auto page = std::make_unique<CLumivexMenuPage>();
     page->m_name = "Only";
     page->FindEvent("On Show")->SetScript(c.onShow + writeMaps);
+    if (c.shows == Shows::kPdf) page->AddObject(std::make_unique<CLumivexPDFObject>());
+    if (c.shows == Shows::kWeb) page->AddObject(std::make_unique<CLumivexWebObject>());
     writer.m_pages.push_back(std::move(page));
     std::string error;
     ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
@@ -393,14 +404,25 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
     auto mapped = [&maps](const std::string& library) { return maps.find("/" + library) != std::string::npos; };
     EXPECT_EQ(mapped("liblvxmod_sound") && mapped("libSDL2"), c.sound);
     EXPECT_EQ(mapped("liblvxmod_net") && mapped("libcurl"), c.net);
+    const std::vector<std::string>& own =
+        c.shows == Shows::kPdf ? pdfLibraries : c.shows == Shows::kWeb ? webLibraries : std::vector<std::string>{};
+    for (const std::string& library : own) EXPECT_TRUE(mapped(library)) << library;
+    // The engines bring libraries of their own (Kerberos, codecs, Qt SVG): beside one, only the
+    // runtime's own modules and the other engine are held to the rule.
+    const bool engine = c.shows != Shows::kNothing;
     for (const std::string& library : soundLibraries)
-      if (!c.sound) EXPECT_FALSE(mapped(library)) << library;
+      if (!c.sound && (!engine || library.rfind("liblvxmod_", 0) == 0 || library == "libSDL2"))
+        EXPECT_FALSE(mapped(library)) << library;
     for (const std::string& library : netLibraries)
-      if (!c.net) EXPECT_FALSE(mapped(library)) << library;
-    for (const std::string& library : otherLibraries) EXPECT_FALSE(mapped(library)) << library;
+      if (!c.net && (!engine || library.rfind("liblvxmod_", 0) == 0 || library == "libcurl"))
+        EXPECT_FALSE(mapped(library)) << library;
+    for (const std::string& library : otherLibraries)
+      if (std::find(own.begin(), own.end(), library) == own.end() &&
+          (!engine || library.rfind("liblvxmod_", 0) == 0 || library == "libQt6Pdf" || library == "libQt6WebEngine"))
+        EXPECT_FALSE(mapped(library)) << library;
     // The dynamic-call library comes with the transfer's and the sound servers' libraries, and
     // with nothing else.
-    if (!c.sound && !c.net) EXPECT_FALSE(mapped("libffi"));
+    if (!c.sound && !c.net && !engine) EXPECT_FALSE(mapped("libffi"));
   }
 }
 

@@ -20,6 +20,7 @@
 #include "objects/forms/ProgressObject.h"
 #include "objects/forms/RadioButtonObject.h"
 #include "objects/forms/xButtonObject.h"
+#include "objects/media/PDFObject.h"
 #include "tests/core/runtime_view_fixture.h"
 
 namespace lvx::test {
@@ -36,7 +37,8 @@ const struct Library {
 } kLibraries[] = {{"Button", false, false},      {"Label", true, true},      {"Paragraph", false, false},
                   {"Image", false, false},       {"Hotspot", false, false},  {"Input", false, false},
                   {"ListBox", false, false},     {"ComboBox", false, true},  {"Progress", false, false},
-                  {"RadioButton", false, false}, {"CheckBox", false, false}, {"xButton", false, false}};
+                  {"RadioButton", false, false}, {"CheckBox", false, false}, {"xButton", false, false},
+                  {"PDF", false, false}};
 
 template <class T>
 void Add(CLumivexMenuPage& page) {
@@ -66,6 +68,7 @@ class ExtremeNumbers : public RuntimeWindowsTest {
     Add<CLumivexRadioButtonObject>(page);
     Add<CLumivexCheckBoxObject>(page);
     Add<CLumivexxButtonObject>(page);
+    Add<CLumivexPDFObject>(page);
     Open(std::move(project));
     Start();
   }

@@ -45,6 +45,17 @@ int Getters(lua_State* L) {
   return 6;
 }
 
+// (a, b) -> the bytes of both as LuaCheckStringView gives them, joined by "|".
+int TwoTexts(lua_State* L) {
+  CheckArgCount(L, 2);
+  const std::string_view a = LuaCheckStringView(L, 1), b = LuaCheckStringView(L, 2);
+  std::string joined(a);
+  joined += '|';
+  joined += b;
+  lua_pushlstring(L, joined.data(), joined.size());
+  return 1;
+}
+
 int NeedsTable(lua_State* L) {
   LuaCheckTable(L, 1);
   return 0;
@@ -56,6 +67,7 @@ class ConventionsTest : public ::testing::Test {
     lua_register(lua.L(), "StoreCode", StoreCode);
     lua_register(lua.L(), "Getters", Getters);
     lua_register(lua.L(), "NeedsTable", NeedsTable);
+    lua_register(lua.L(), "TwoTexts", TwoTexts);
   }
   LuaTestEngine lua;
 };
@@ -103,6 +115,37 @@ TEST_F(ConventionsTest, SetLastErrorPrintsInTraceModeWithTheScriptsMessageTable)
       std::string::npos)
       << lua.debugText();
   EXPECT_NE(lua.debugText().find("TRACE: LastError = 7 (\"\")\r\n"), std::string::npos);
+}
+
+// A text argument is a string or a number (as its text, zero bytes kept); anything else, or
+// too few arguments, raises the conventions' message naming the argument.
+TEST_F(ConventionsTest, TextArgumentsByTheTableOfCases) {
+  struct Case {
+    const char* args;
+    const char* result;  // the texts joined, or the end of the error message
+    bool ok;
+  } cases[] = {
+      {"'a', 'b'", "a|b", true},
+      {"12, 2.5", "12|2.5", true},
+      {"'a', nil", "Argument 2 must be of type string.", false},
+      {"true, 'b'", "Argument 1 must be of type string.", false},
+      {"'a', {}", "Argument 2 must be of type string.", false},
+      {"print, 'b'", "Argument 1 must be of type string.", false},
+      {"'a'", "2 arguments required.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto r = lua.Eval(std::string("return TwoTexts(") + c.args + ")");
+    ASSERT_EQ(r.ok, c.ok) << r.error;
+    if (c.ok) {
+      EXPECT_EQ(r[0], c.result);
+    } else {
+      EXPECT_NE(r.error.find(c.result), std::string::npos) << r.error;
+    }
+  }
+  const auto zero = lua.Eval("return TwoTexts('x\\0y', '') == 'x\\0y|'");
+  ASSERT_TRUE(zero.ok) << zero.error;
+  EXPECT_EQ(zero[0], "true");
 }
 
 TEST_F(ConventionsTest, GettersByTheTableOfCases) {

@@ -146,6 +146,10 @@ const KindCase kKinds[] = {
      "FixedBackgroundColor = 'DEFAULT', GridLineColor = 'DEFAULT', GridBackgroundColor = 'DEFAULT', "
      "TitleTipBackgroundColor = 'DEFAULT', TitleTipTextColor = 'DEFAULT'}",
      true, false},
+    {kKindPDF, "PDF",
+     "{File = 'none.pdf', ShowScrollbars = false, ShowToolbar = false, ShowBorder = false, Layout = 'OneColumn', "
+     "Page = 'thumbs', View = 'Fit', ViewOffset = 5, " PLACE(10, 10, 150, 80) ANCHOR_KEYS "}",
+     "{}", true, false},
     {kKindXButton, "xButton",
      "{Text = 'Press', " FONT_KEYS "TextColor = 128, EnableMarkup = false, ButtonImage = '', TextAlignment = 1, "
      "ImageAlignment = 1, ImageTextRelation = 1, Theme = 2, Style = 0, ToggleState = 0, " PLACE(10, 10, 100, 32)
@@ -395,11 +399,9 @@ TEST_F(ObjectFactory, ResultCodes) {
       {"Page.CreateObject(40, 'Plug', {})", "1123"},
       {"Page.CreateObject(21, 'Far', {})", "1123"},
       {"Page.CreateObject(-1, 'Neg', {})", "1123"},
-      // The kinds the runtime cannot make yet.
-      {"Page.CreateObject(6, 'K6', {})", "1126"},
-      {"Page.CreateObject(18, 'K18', {})", "1126"},
       // The media kinds read their tables.
       {"Page.CreateObject(5, 'K5', {})", "0"},
+      {"Page.CreateObject(18, 'K18', {})", "0"},
       {"Page.CreateObject(19, 'K19', {})", "0"},
       // An empty name clashes only with another empty name.
       {"Page.CreateObject(8, '', {})", "0"},
@@ -411,7 +413,7 @@ TEST_F(ObjectFactory, ResultCodes) {
     SCOPED_TRACE(c.script);
     EXPECT_EQ(Eval(std::string("(function() ") + c.script + " return Application.GetLastError() end)()"), c.code);
   }
-  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 4u);  // "Taken", the unnamed hotspot, K5 and K19
+  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 5u);  // "Taken", the unnamed hotspot, K5, K18 and K19
   // Without a page view.
   LuaTestEngine lua;
   const ScriptCase none[] = {{"Page.CreateObject(8, 'x', {})", "nil", 1301}};
