@@ -136,7 +136,7 @@ if Visits[this] == 1 then
   local groups = {
     {"Backgrounds", {"Welcome", "Sunset", "Tiles", "Landscape"}},
     {"Objects", {"Menu", "Forms"}},
-    {"Documents and media", {"Documents", "Media"}},
+    {"Documents and media", {"Media", "Documents"}},
   }
   for g, group in ipairs(groups) do
     Tree.InsertNode("Contents", tostring(g), {Text = group[1], Expanded = true})
