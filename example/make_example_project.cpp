@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/pages/LumivexMenuDialog.h"
+#include "example/example_documents.h"
 #include "core/pages/LumivexMenuPage.h"
 #include "objects/windowless/ButtonObject.h"
 #include "objects/windowless/HotspotObject.h"
@@ -119,13 +120,13 @@ bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 // the keys and clicks that move between the pages.
 constexpr const char* kGlobals = R"lua(
 function Say(text) io.write(text, "\n"); io.flush() end
-PageNames = {"Welcome", "Sunset", "Tiles", "Landscape", "Menu", "Forms"}
+PageNames = {"Welcome", "Sunset", "Tiles", "Landscape", "Menu", "Forms", "Media", "Documents"}
 Visits = {}
 -- Set by a menu object's click, so that the page's own click handling leaves that click alone.
 ObjectClicked = false
 
 -- Right or Space: next page; Left: previous; Home / End: first / last; Backspace / F: back and
--- forward through the pages seen; 1-6: a page by its name; Escape ends the run.
+-- forward through the pages seen; 1-8: a page by its name; Escape ends the run.
 function OnPageKey(key)
   if key == 39 or key == 32 then
     Page.Navigate(2)
@@ -161,7 +162,7 @@ end
 )lua";
 
 constexpr const char* kHelp =
-    "Keys: Right/Space next, Left previous, Home/End first/last, Backspace/F back/forward, 1-6 a page by "
+    "Keys: Right/Space next, Left previous, Home/End first/last, Backspace/F back/forward, 1-8 a page by "
     "name, Esc quits; a left click shows the next page, a right click the previous one.";
 
 std::unique_ptr<CLumivexMenuPage> MakePage(const std::string& name, const std::string& description) {
@@ -431,7 +432,8 @@ int main(int argc, char** argv) {
                            MakeChord({261.63, 329.63, 392.0}, 4.0), {{"TITLE", "Morning"}}) ||
       !lvx::test::WriteOgg((out / "Lumivex" / "Audio" / "music2.ogg").string(), 22050, 1,
                            MakeChord({220.0, 277.18, 329.63}, 3.0), {{"TITLE", "Evening"}}) ||
-      !WriteButtonFile(out / "Lumivex" / "Buttons" / "menu.btn")) {
+      !WriteButtonFile(out / "Lumivex" / "Buttons" / "menu.btn") ||
+      !example::WriteDocumentFiles(out / "Lumivex") || !example::WriteMediaFiles(out / "Lumivex")) {
     std::fprintf(stderr, "make_example_project: cannot write the pictures and sounds below %s\n",
                  out.c_str());
     return 1;
@@ -488,7 +490,17 @@ int main(int argc, char** argv) {
   forms->m_gradientColor = RGB(20, 40, 70);
   forms->FindEvent("On Show")->SetScript(forms->GetEventScript("On Show") + kFormsShow);
 
-  for (auto* page : {&welcome, &sunset, &tiles, &landscape, &menu, &forms})
+  auto media = MakePage("Media", "a video, a PDF document, a web page and a slide show");
+  media->m_backgroundColor = RGB(24, 24, 32);
+  media->FindEvent("On Show")->SetScript(media->GetEventScript("On Show") + example::kMediaShow);
+
+  auto documents = MakePage("Documents", "a tree, a grid and a rich-text box");
+  documents->m_backgroundType = CLumivexMenuPage::kGradient;
+  documents->m_backgroundColor = RGB(230, 226, 214);
+  documents->m_gradientColor = RGB(170, 160, 140);
+  documents->FindEvent("On Show")->SetScript(documents->GetEventScript("On Show") + example::kDocumentsShow);
+
+  for (auto* page : {&welcome, &sunset, &tiles, &landscape, &menu, &forms, &media, &documents})
     writer.m_pages.push_back(std::move(*page));
 
   auto settings = std::make_unique<CLumivexMenuDialog>();

@@ -70,7 +70,7 @@ TEST(ExampleProject, RunsOffscreenThroughItsLinkAndStaysOpen) {
   std::system(command.c_str());
   EXPECT_EQ(ReadFile(state), "running\n");
   const std::string output = ReadFile(out);
-  EXPECT_EQ(output.rfind("Lumivex example: 6 pages\nPage Welcome: a solid colour (visit 1)\nKeys:", 0), 0u)
+  EXPECT_EQ(output.rfind("Lumivex example: 8 pages\nPage Welcome: a solid colour (visit 1)\nKeys:", 0), 0u)
       << output;
   EXPECT_NE(output.find("\nLeaving Welcome\nPage Sunset: a gradient (visit 1)\n"), std::string::npos)
       << output;
@@ -124,10 +124,10 @@ TEST_F(ExampleInProcess, KeysAndClicksMoveBetweenThePagesAndEachShowsItsBackgrou
     const char* page;
   } steps[] = {
       {[&] { Key(VK_RIGHT); }, "Sunset"},
-      {[&] { Key(VK_END); }, "Forms"},
-      {[&] { Key(VK_RIGHT); }, "Forms"},  // no next page
+      {[&] { Key(VK_END); }, "Documents"},
+      {[&] { Key(VK_RIGHT); }, "Documents"},  // no next page
       {[&] { Key('3'); }, "Tiles"},
-      {[&] { Key(VK_BACK); }, "Forms"},
+      {[&] { Key(VK_BACK); }, "Documents"},
       {[&] { Key('F'); }, "Tiles"},
       {[&] {
          ui::input::Mouse(frame->GetView(), WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON);
@@ -144,6 +144,8 @@ TEST_F(ExampleInProcess, KeysAndClicksMoveBetweenThePagesAndEachShowsItsBackgrou
          ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, {5, 5});
        },
        "Forms"},
+      // The media page comes next; its web page is the web program's to show (tests/web).
+      {[&] { Key(VK_END); }, "Documents"},
       {[&] {
          ui::input::Mouse(frame->GetView(), WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON);
          ui::input::Mouse(frame->GetView(), WM_LBUTTONUP, {5, 5});
@@ -255,6 +257,40 @@ TEST_F(ExampleInProcess, TheFormsPageMakesItsControlsAndTheyWork) {
   const std::string output = capture.Take();
   EXPECT_NE(output.find("Made 14 controls\n"), std::string::npos) << output;
   EXPECT_NE(output.find("Checked all\n"), std::string::npos) << output;
+}
+
+// The documents page makes a tree, a grid read from the grid text file and a rich-text box read
+// from the RTF document, all written by the build.
+TEST_F(ExampleInProcess, TheDocumentsPageShowsATreeAGridAndARichTextDocument) {
+  StdoutCapture capture;
+  doc->RequestPageJump(doc->FindPageIndex("Documents"));
+  ASSERT_TRUE(PumpUntil([&] { return Page() == "Documents"; }));
+  CLumivexMenuPage* page = doc->GetCurrentPage();
+  ASSERT_TRUE(PumpUntil([&] { return page->FindObjectAnyKind("Notes") != nullptr; }));
+  const struct {
+    const char* name;
+    int kind;
+  } made[] = {{"Contents", 12}, {"Books", 17}, {"Notes", 14}};
+  for (const auto& m : made) {
+    SCOPED_TRACE(m.name);
+    CLumivexBaseObject* object = page->FindObjectAnyKind(m.name);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetKind(), m.kind);
+    EXPECT_TRUE(PumpUntil([&] { return object->GetControlWnd(true) != nullptr; }));
+  }
+  doc->RunScript("state = Tree.GetChildCount('Contents', '1') .. ';' .. Tree.GetNode('Contents', '3.1').Text .. ';' .. "
+                 "Grid.GetRowCount('Books') .. 'x' .. Grid.GetColumnCount('Books') .. ';' .. "
+                 "Grid.GetCellText('Books', 0, 1) .. ';' .. Grid.GetCellText('Books', 7, 0) .. ';' .. "
+                 "Grid.GetFixedRowCount('Books') .. ';' .. "
+                 "tostring(RichText.GetText('Notes', false):find('Reading notes', 1, true))",
+                 "Test", "");
+  lua_State* L = doc->GetLuaState();
+  lua_getglobal(L, "state");
+  EXPECT_STREQ(lua_tostring(L, -1), "4;Media;8x4;Author;Counting Stars;1;1");
+  lua_pop(L, 1);
+  const std::string output = capture.Take();
+  EXPECT_NE(output.find("Books: 7 rows\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Notes: "), std::string::npos) << output;
 }
 
 // The menu's dialog button opens a dialog that makes its own controls; its "Close" ends it. While
