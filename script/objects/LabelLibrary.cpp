@@ -90,7 +90,8 @@ int Label_SetText(lua_State* L) {
     SetScriptLastError(L, kResultObjectNotFound);
     return 0;
   }
-  label->m_text.assign(text);
+  // A label set to the text it shows (a timer refreshing it) keeps its buffer as it is.
+  if (label->m_text != text) label->m_text.assign(text);
   CRuntimeDoc& doc = *LibraryDocument(L);
   if (HasOwnerWindow(doc)) {
     const Rect old = label->GetRect();

@@ -58,28 +58,24 @@ const std::vector<OwnFunction>& OwnFunctions() {
 
 const OwnFunction kNone{"", "", ""};
 
-// The entry of the engine's own function of that name; null when there is none.
-const OwnFunction* OwnEntry(const LuaLibFunction& function) {
-  const void* known = function.own.load(std::memory_order_relaxed);
-  if (known == nullptr) {
-    const auto& own = OwnFunctions();
-    const auto it = std::find_if(own.begin(), own.end(), [&](const OwnFunction& f) {
-      return f.own != nullptr && std::strcmp(f.library, function.library.text) == 0 &&
-             std::strcmp(f.function, function.function.text) == 0;
-    });
-    known = it == own.end() ? &kNone : &*it;
-    function.own.store(known, std::memory_order_relaxed);  // the same answer for every thread
-  }
-  return known == &kNone ? nullptr : static_cast<const OwnFunction*>(known);
+// The entry of the engine's own function of that name, searched once per function (&kNone
+// when there is none).
+[[gnu::noinline]] const OwnFunction* FindOwnEntry(const LuaLibFunction& function) {
+  const auto& own = OwnFunctions();
+  const auto it = std::find_if(own.begin(), own.end(), [&](const OwnFunction& f) {
+    return f.own != nullptr && std::strcmp(f.library, function.library.text) == 0 &&
+           std::strcmp(f.function, function.function.text) == 0;
+  });
+  const OwnFunction* found = it == own.end() ? &kNone : &*it;
+  function.own.store(found, std::memory_order_relaxed);  // the same answer for every thread
+  return found;
 }
 
-// The interned name of a key, through the engine's table when it has one.
-void PushKey(CLUAEngine* engine, lua_State* L, const ScriptKey& key) {
-  const int slot = key.slot.load(std::memory_order_relaxed);
-  if (engine != nullptr && slot >= 0)
-    engine->PushKey(L, slot, key.text);
-  else
-    PushScriptKey(L, key);
+// The entry of the engine's own function of that name; null when there is none.
+inline const OwnFunction* OwnEntry(const LuaLibFunction& function) {
+  const void* known = function.own.load(std::memory_order_relaxed);
+  if (known == nullptr) known = FindOwnEntry(function);
+  return known == &kNone ? nullptr : static_cast<const OwnFunction*>(known);
 }
 
 void PushArg(lua_State* L, const LuaLibArg& a) {
@@ -132,27 +128,16 @@ void CallInFrame(lua_State* L, lua_CFunction own, int nargs, int results) {
   if (returned != results) lua_settop(L, nargs + results);  // extra results go, missing ones are nil
 }
 
-// Whether the script global <library>.<function> is `own`, as a script's lookup finds it: raw
-// lookups with the interned names while both values are present (metamethods act only on absent
-// keys), else the full lookup, which raises as a script's would for a library that is no table.
+// Whether the script global <library>.<function> is `own`, as a script's lookup finds it (a
+// library that is no table raises as a script's lookup would). Lua's lookup by C text finds the
+// interned name in its cache of recent texts (a pointer compare and a short strcmp) and reads
+// the table's short-string part directly: cheaper than pushing interned keys for raw lookups.
 // Leaves the stack as it was.
 bool StandsAsOwn(lua_State* L, const LuaLibFunction& function, lua_CFunction own) {
-  CLUAEngine* engine = CLUAEngine::FromState(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-  PushKey(engine, L, function.library);
-  if (lua_rawget(L, -2) == LUA_TTABLE) {
-    PushKey(engine, L, function.function);
-    if (lua_rawget(L, -2) != LUA_TNIL) {
-      const bool stands = lua_tocfunction(L, -1) == own;
-      lua_settop(L, -4);
-      return stands;
-    }
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 2);
-  PushGlobalField(L, function.library, function.function);
+  lua_getglobal(L, function.library.text);
+  lua_getfield(L, -1, function.function.text);
   const bool stands = lua_tocfunction(L, -1) == own;
-  lua_pop(L, 1);
+  lua_settop(L, -3);
   return stands;
 }
 

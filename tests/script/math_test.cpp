@@ -59,6 +59,33 @@ TEST(MathLibrary, Actions) {
   lvx::test::RunScriptCases(lua, cases);
 }
 
+// Every way a script can put another function where "Math.Abs" looks for math.abs takes effect
+// at the next call, after calls that found the engine's own.
+TEST(MathLibrary, AReplacedEngineFunctionIsCalledHoweverItWasReplaced) {
+  struct Case {
+    const char* replace;
+    const char* result;  // of Math.Abs(-2) afterwards
+  };
+  const Case cases[] = {
+      {"math.abs = function() return 11 end", "11.0"},
+      {"rawset(math, 'abs', function() return 12 end)", "12.0"},
+      {"math = {abs = function() return 13 end}", "13.0"},
+      {"rawset(_G, 'math', {abs = function() return 14 end})", "14.0"},
+      {"math.abs = nil; setmetatable(math, {__index = function() return function() return 15 end end})", "15.0"},
+      {"math = nil; setmetatable(_G, {__index = function(_, k) return {abs = function() return 16 end} end})",
+       "16.0"},
+      {"math = nil; debug.setmetatable(_G, {__index = {math = {abs = function() return 17 end}}})", "17.0"},
+      {"local own = math.abs; math.abs = function() return 18 end; Math.Abs(1); math.abs = own", "2.0"},
+  };
+  for (const Case& c : cases) {
+    LuaTestEngine lua;
+    const auto r = lua.Eval(std::string("local before = Math.Abs(-3) + Math.Abs(-4)\n") + c.replace +
+                            "\nreturn Math.Abs(-2), before");
+    ASSERT_TRUE(r.ok) << c.replace << ": " << r.error;
+    EXPECT_EQ(r.values, (std::vector<std::string>{c.result, "7.0"})) << c.replace;
+  }
+}
+
 // Script code that an action runs may replace the last-error functions before the action
 // stores its code: the replacement gets it.
 TEST(MathLibrary, ALastErrorFunctionReplacedWhileTheActionRunsGetsTheCode) {

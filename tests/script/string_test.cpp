@@ -168,6 +168,30 @@ TEST(StringLibrary, SplitPath) {
   EXPECT_EQ(r.values, (std::vector<std::string>{"", "", "", "", "0"}));
 }
 
+// Every way a script can put another function where "String.Length" looks for string.len
+// takes effect at the next call, after calls that found the engine's own.
+TEST(StringLibrary, AReplacedLengthFunctionIsCalledHoweverItWasReplaced) {
+  struct Case {
+    const char* replace;
+    const char* result;  // of String.Length('abc') afterwards
+  };
+  const Case cases[] = {
+      {"string.len = function() return 11 end", "11"},
+      {"rawset(string, 'len', function() return 12 end)", "12"},
+      {"string = {len = function() return 13 end}", "13"},
+      {"string.len = nil; setmetatable(string, {__index = function() return function() return 14 end end})", "14"},
+      {"string = nil; debug.setmetatable(_G, {__index = {string = {len = function() return 15 end}}})", "15"},
+      {"local own = string.len; string.len = function() return 16 end; String.Length('x'); string.len = own", "3"},
+  };
+  for (const Case& c : cases) {
+    LuaTestEngine lua;
+    const auto r = lua.Eval(std::string("local before = String.Length('\xC3\xA9t\xC3\xA9')\n") + c.replace +
+                            "\nreturn String.Length('abc'), before");
+    ASSERT_TRUE(r.ok) << c.replace << ": " << r.error;
+    EXPECT_EQ(r.values, (std::vector<std::string>{c.result, "3"})) << c.replace;
+  }
+}
+
 TEST(StringLibrary, EngineCallsAndArgumentChecks) {
   LuaTestEngine lua;
   const ScriptCase cases[] = {
