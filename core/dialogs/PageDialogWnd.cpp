@@ -36,6 +36,20 @@ CObjectInputRouter::Options DialogWindowInput() {
 
 const char* const kMouseButtonForm = "local e_Type = %d; local e_X = %d; local e_Y = %d;";
 
+// Whether `source` is, or lies inside, the control window of an object whose kind hands the
+// left release over its control on to this window itself (the video player does, outside its
+// panel).
+bool HandsOnItsOwnRelease(CLumivexMenuDialog& dialog, ui::Window* source) {
+  bool found = false;
+  dialog.ForEachObject([&](CLumivexBaseObject& object) {
+    if (!HasKindRole(object, kRoleKeepsChildRelease)) return true;
+    ui::Window* control = object.GetControlWnd(true);
+    found = control != nullptr && (control == source || control->IsChild(source));
+    return !found;
+  });
+  return found;
+}
+
 }  // namespace
 
 CPageDialogWnd::CPageDialogWnd(CRuntimeDoc& doc)
@@ -260,8 +274,14 @@ bool CPageDialogWnd::PreTranslateMessage(const ui::Message& msg) {
       if (dialog == nullptr) return false;
       const int type = msg.message == WM_LBUTTONDOWN ? 0 : msg.message == WM_LBUTTONUP ? 1
                        : msg.message == WM_RBUTTONDOWN ? 2 : 3;
-      // The control keeps the press; the dialog only hears of it, in its own coordinates.
+      // The control keeps the press; the dialog hears of it, in its own coordinates.
       const Point p = MapPoint(source, this, {ui::GET_X_LPARAM(msg.lParam), ui::GET_Y_LPARAM(msg.lParam)});
+      if ((type == 0 || type == 1) && HandsOnItsOwnRelease(*dialog, source)) {
+        // Such a control's press reaches the objects as a press on the body would, so that the
+        // release it hands on makes the click; that release fires the dialog's event itself.
+        if (type == 0) OnLButtonDown(MK_LBUTTON, p);
+        return false;
+      }
       FireDialogEvent("On Mouse Button", EventPrefix(kMouseButtonForm, {type, p.x, p.y}) + ThisPrefix(dialog->m_name));
       return false;
     }

@@ -13,6 +13,8 @@
 #include "core/dialogs/PageDialog.h"
 #include "core/dialogs/PageDialogWnd.h"
 #include "core/dialogs/PageDialogWndStack.h"
+#include "objects/forms/ListBoxObject.h"
+#include "objects/media/VideoObject.h"
 #include "objects/windowless/HotspotObject.h"
 #include "objects/base/ObjectNotice.h"
 #include "objects/windowless/ParagraphObject.h"
@@ -461,6 +463,45 @@ TEST_F(RunningDialogs, ObjectsGetInputAndTheirEventsNameTheDialog) {
   // The object's click runs between the dialog's press and release events; a press on the bare
   // body reaches the dialog only.
   EXPECT_EQ(Log(), "btn0Dlg50,40;click:Hot@Dlg -> Hot -> On Click;btn1Dlg50,40;btn0Dlg150,80;btn1Dlg150,80;");
+}
+
+TEST_F(RunningDialogs, PressesOnControlWindowsReachTheObjectsOnlyWhereTheControlHandsOnItsRelease) {
+  const std::string logClick = "log = log .. 'click:' .. this .. '@' .. chunkName() .. ';'";
+  OpenWith({{"Dlg",
+             {{"On Mouse Button", "log = log .. 'btn' .. e_Type .. this .. e_X .. ',' .. e_Y .. ';'"},
+              {"On Timer", "DialogEx.Close(0)"}}}},
+           [&](CLumivexMenuDialog& dialog) {
+             // A video without a file still gets its player; no panel, so the video fills it.
+             auto video = std::make_unique<CLumivexVideoObject>();
+             video->SetName("Vid");
+             video->SetRect(Rect{10, 10, 90, 70});
+             video->m_cpStyle = 0;
+             video->m_autoStart = 0;
+             video->FindEvent("On Click")->SetScript(logClick);
+             dialog.AddObject(std::move(video));
+             auto list = std::make_unique<CLumivexListBoxObject>();
+             list->SetName("List");
+             list->SetRect(Rect{100, 10, 180, 70});
+             dialog.AddObject(std::move(list));
+           });
+  struct Case {
+    Point at;
+    const char* log;
+  };
+  const Case cases[] = {
+      // The video's click comes between the dialog's press and release, as on the body.
+      {{50, 40}, "btn0Dlg50,40;click:Vid@Dlg -> Vid -> On Click;btn1Dlg50,40;"},
+      // The list box keeps its mouse: the dialog only hears of it.
+      {{140, 40}, "btn0Dlg140,40;btn1Dlg140,40;"},
+      {{150, 85}, "btn0Dlg150,85;btn1Dlg150,85;"},
+  };
+  for (const Case& c : cases) {
+    Run("log = ''");
+    doc->FindDialog("Dlg")->FindEvent("On Show")->SetScript("click(" + std::to_string(c.at.x) + ", " +
+                                                             std::to_string(c.at.y) + ") DialogEx.StartTimer(200)");
+    RunShowing("DialogEx.Show('Dlg')");
+    EXPECT_EQ(Log(), c.log) << c.at.x << "," << c.at.y;
+  }
 }
 
 TEST_F(RunningDialogs, PaintsBackgroundAndObjectsUnlessRedrawIsOff) {
