@@ -4,6 +4,7 @@
 // window while it has one and on its data tree otherwise, with the same answers.
 
 #include <array>
+#include <charconv>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,17 @@ CLumivexTreeObject* TreeArg(lua_State* L) {
   return object;
 }
 
-CLVXTreeNodeIndex PathArg(lua_State* L, int index) { return CLVXTreeNodeIndex(LuaCheckString(L, index)); }
+// A path given as a whole number ("for i = 1, n do Tree.InsertNode(name, i, ...)") is written
+// here, with the digits Lua's own conversion gives, instead of through Lua's formatted conversion
+// of the argument, which costs more than the rest of the path's handling.
+CLVXTreeNodeIndex PathArg(lua_State* L, int index) {
+  if (lua_isinteger(L, index)) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, lua_tointeger(L, index)).ptr;
+    return CLVXTreeNodeIndex(std::string(digits, end));
+  }
+  return CLVXTreeNodeIndex(LuaCheckString(L, index));
+}
 
 void PushText(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
 
