@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -298,6 +299,14 @@ TEST_F(ExampleInProcess, TheDocumentsPageShowsATreeAGridAndARichTextDocument) {
 // controls are there.
 std::string g_dialogObjects;
 CRuntimeDoc* g_exampleDoc = nullptr;
+std::chrono::steady_clock::time_point g_giveUpAt;
+
+// Whether the test's patience is over: the script then closes the dialog so that the click
+// returns and the checks below fail, instead of the run hanging.
+int PatienceOver(lua_State* L) {
+  lua_pushboolean(L, std::chrono::steady_clock::now() > g_giveUpAt);
+  return 1;
+}
 int InspectDialog(lua_State* L) {
   CPageDialogWnd* window = g_exampleDoc ? g_exampleDoc->GetDialogWndStack().GetCurrentDialogWnd() : nullptr;
   CLumivexBaseObject* close = window && window->GetDialog() ? window->GetDialog()->FindObjectAnyKind("Close") : nullptr;
@@ -319,10 +328,11 @@ TEST_F(ExampleInProcess, TheMenuOpensADialogThatMakesItsControls) {
   g_dialogObjects.clear();
   g_exampleDoc = doc.get();
   lua_register(doc->GetLuaState(), "inspectDialog", InspectDialog);
-  // Given up after about four seconds: the dialog is closed and the checks below fail.
+  lua_register(doc->GetLuaState(), "patienceOver", PatienceOver);
+  g_giveUpAt = std::chrono::steady_clock::now() + lvx::test::kPatience;
   doc->GetCurrentPage()->FindEvent("On Timer")->SetScript(
-      "if e_ID == 9 then ticks = (ticks or 0) + 1 if inspectDialog() then Page.StopTimer(9)"
-      " elseif ticks > 200 then Page.StopTimer(9) DialogEx.Close(0) end end");
+      "if e_ID == 9 then if inspectDialog() then Page.StopTimer(9)"
+      " elseif patienceOver() then Page.StopTimer(9) DialogEx.Close(0) end end");
   doc->RunScript("Page.StartTimer(20, 9)", "Test", "");
   StdoutCapture capture;
   // The button's "On Click" as a click runs it; it returns once the dialog has closed.

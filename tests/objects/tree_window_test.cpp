@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -210,6 +211,11 @@ TEST_F(TreeWindow, LabelEditsReachTheScriptExactly) {
   ASSERT_TRUE(m_tree->EditLabel(Item("2")));
   ASSERT_TRUE(ui::input::Type(m_tree.get(), typed.c_str()));
   Key(VK_RETURN);
+  // Return commits the edit from the loop, and the commit posts the event in turn: wait for it,
+  // then for anything queued behind it.
+  ASSERT_TRUE(uitest::RunUntil([this] {
+    return std::ranges::any_of(m_host.runs, [](const auto& r) { return r.owner.event == "On EditLabel"; });
+  })) << ::testing::PrintToString(Runs());
   Drain();
   // The tree has the focus back ("On Focus"); the keys typed into the label fire nothing.
   std::erase_if(m_host.runs, [](const auto& r) { return r.owner.event == "On Focus"; });

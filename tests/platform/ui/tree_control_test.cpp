@@ -81,19 +81,6 @@ class RecordingTree : public ui::TreeControl {
   void OnLButtonDblClk(ui::UINT, Point) override { log.push_back("dblclk"); }
 };
 
-// The page: it notes the arrival of a message posted to it, which comes after everything the
-// controls queued before it.
-class Page : public ui::Window {
- public:
-  bool reached = false;
-
- protected:
-  ui::LRESULT OnMessage(ui::UINT, ui::WPARAM, ui::LPARAM) override {
-    reached = true;
-    return 0;
-  }
-};
-
 ui::TreeItemValues Text(const std::string& text) {
   ui::TreeItemValues v;
   v.text = text;
@@ -130,14 +117,11 @@ class TreeControlTest : public ::testing::Test {
     ui::input::Key(&m_tree, WM_KEYDOWN, vk);
     ui::input::Key(&m_tree, WM_KEYUP, vk);
   }
-  // Runs the loop until everything queued before the call has been delivered.
-  void Drain() {
-    m_page.reached = false;
-    ASSERT_TRUE(m_page.PostMessage(WM_USER + 1));
-    ASSERT_TRUE(uitest::RunUntil([this] { return m_page.reached; }));
-  }
+  // Runs the loop until everything queued before the call has been delivered, and what that
+  // posted in turn: Return commits a label edit from the loop, and the commit posts its report.
+  void Drain() { uitest::RunPast(0); }
 
-  Page m_page;
+  ui::Window m_page;
   RecordingTree m_tree;
 };
 
