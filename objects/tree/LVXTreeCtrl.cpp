@@ -1,5 +1,7 @@
 #include "objects/tree/LVXTreeCtrl.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "classlib/foundation/drawing/ISImageEx.h"
@@ -123,7 +125,8 @@ std::string CLVXTreeCtrl::GetItemPath(ui::TreeItem item) const {
     if (position < 0) return {};
     positions.push_back(position + 1);
   }
-  return CLVXTreeNodeIndex::FromPositions(std::vector<int>(positions.rbegin(), positions.rend()));
+  std::reverse(positions.begin(), positions.end());
+  return CLVXTreeNodeIndex::FromPositions(positions);
 }
 
 CLVXTreeData CLVXTreeCtrl::ReadItem(ui::TreeItem item) const {

@@ -1,5 +1,7 @@
 #include "objects/tree/TreeNodeData.h"
 
+#include <charconv>
+
 #include <climits>
 #include <string_view>
 
@@ -114,11 +116,15 @@ std::optional<std::vector<int>> CLVXTreeNodeIndex::GetPositions() const {
 }
 
 std::string CLVXTreeNodeIndex::FromPositions(const std::vector<int>& positions) {
-  std::string text;
+  // Written in one buffer: every inserted node's path is made here.
+  std::string text(positions.size() * 12, '\0');
+  char* out = text.data();
+  char* const end = out + text.size();
   for (std::size_t i = 0; i < positions.size(); ++i) {
-    if (i > 0) text += '.';
-    text += std::to_string(positions[i]);
+    if (i > 0) *out++ = '.';
+    out = std::to_chars(out, end, positions[i]).ptr;
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
   return text;
 }
 
