@@ -25,6 +25,8 @@ packages=(
   # tests make their clips with gst-launch-1.0
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-libav gstreamer1.0-tools
+  # the first-frame benchmark's prototype player made directly on GStreamer (its headers)
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   # zip archives
   libzip-dev zlib1g-dev
   # registry store, dynamic calls, file permissions, shell verbs
