@@ -7,7 +7,7 @@
 
 #include "classlib/foundation/zip/KTZipEntryInfo.h"
 
-// The listing of an archive's entries that match an item specification, in archive order.
+// The listing of an archive's entries that match an item pattern, in archive order.
 class CKTZipDir {
  public:
   CKTZipDir() = default;
@@ -18,7 +18,7 @@ class CKTZipDir {
   // Drops the current entries, then lists the entries of archivePath that fileSpec selects
   // (an entry name or a mask such as "*.*"; with recurse, also in the archive's folders).
   // Returns 0, or the zip layer's code when the archive cannot be read. An entry whose
-  // information cannot be read is left out; a specification that matches nothing gives 0
+  // information cannot be read is left out; a pattern that matches nothing gives 0
   // and an empty listing.
   int ReadDirectory(const std::string& archivePath, std::string_view fileSpec, bool recurse);
 
