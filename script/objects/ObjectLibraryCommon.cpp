@@ -204,6 +204,83 @@ Rect SizeRectTo(const Rect& rect, bool horizontal, std::int64_t size) {
   return r;
 }
 
+namespace {
+// Pushes table[key] without metamethods and answers its type; the caller pops it.
+int RawField(lua_State* L, int table, const char* key) {
+  lua_pushstring(L, key);
+  return lua_rawget(L, table);
+}
+std::int64_t TopNumber(lua_State* L) { return LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1)); }
+}  // namespace
+
+void ApplyStateAndPlaceKeys(lua_State* L, int table, CRuntimeDoc* doc, int kind, CLumivexBaseObject& o, Point offset,
+                            int* code, bool* redraw, bool* moved, bool* resized, bool* layoutChanged) {
+  table = lua_absindex(L, table);
+  for (const bool enabled : {true, false}) {
+    if (RawField(L, table, enabled ? "Enabled" : "Visible") == LUA_TBOOLEAN) {
+      const bool on = lua_toboolean(L, -1) != 0;
+      if (doc) {
+        *code = enabled ? doc->SetObjectEnabled(o.GetName(), kind, on, false, L)
+                        : doc->SetObjectVisible(o.GetName(), kind, on, false, L);
+      } else if (enabled) {
+        o.SetEnabled(on);
+      } else {
+        o.SetVisible(on);
+      }
+      *redraw = true;
+    }
+    lua_pop(L, 1);
+  }
+  Rect r = o.GetRect();
+  for (const bool horizontal : {true, false}) {
+    if (RawField(L, table, horizontal ? "X" : "Y") == LUA_TNUMBER) {
+      const Rect to = MoveRectTo(r, horizontal, TopNumber(L), horizontal ? offset.x : offset.y);
+      if (to != r) *moved = *layoutChanged = true;
+      r = to;
+    }
+    lua_pop(L, 1);
+  }
+  for (const bool horizontal : {true, false}) {
+    if (RawField(L, table, horizontal ? "Width" : "Height") == LUA_TNUMBER && TopNumber(L) >= 0) {
+      const Rect to = SizeRectTo(r, horizontal, TopNumber(L));
+      if (to != r) *resized = *layoutChanged = true;
+      r = to;
+    }
+    lua_pop(L, 1);
+  }
+  o.SetRect(r);
+  if (RawField(L, table, "TooltipText") == LUA_TSTRING) o.SetTooltipText(lua_tostring(L, -1));
+  lua_pop(L, 1);
+}
+
+void ApplySoundAndAnchorKeys(lua_State* L, int table, CLumivexBaseObject& o, const SoundFields& fields) {
+  table = lua_absindex(L, table);
+  const struct {
+    const char* mode;
+    const char* file;
+    int& modeField;
+    std::string& fileField;
+  } sounds[] = {{"HighlightSound", "HighlightSoundFile", fields.highlightMode, fields.highlightFile},
+                {"ClickSound", "ClickSoundFile", fields.clickMode, fields.clickFile}};
+  for (const auto& s : sounds) {
+    if (RawField(L, table, s.mode) == LUA_TNUMBER && TopNumber(L) >= 0 && TopNumber(L) <= 2)
+      s.modeField = static_cast<int>(TopNumber(L));
+    lua_pop(L, 1);
+    if (RawField(L, table, s.file) == LUA_TSTRING && s.modeField == CLumivexBaseObject::kSoundOwnFile)
+      s.fileField = lua_tostring(L, -1);
+    lua_pop(L, 1);
+  }
+  const std::pair<const char*, void (CLumivexBaseObject::*)(bool)> anchors[] = {
+      {"ResizeLeft", &CLumivexBaseObject::SetResizeLeft},
+      {"ResizeRight", &CLumivexBaseObject::SetResizeRight},
+      {"ResizeTop", &CLumivexBaseObject::SetResizeTop},
+      {"ResizeBottom", &CLumivexBaseObject::SetResizeBottom}};
+  for (const auto& [key, set] : anchors) {
+    if (RawField(L, table, key) == LUA_TBOOLEAN) (o.*set)(lua_toboolean(L, -1) != 0);
+    lua_pop(L, 1);
+  }
+}
+
 bool ReadPropertyNumber(lua_State* L, int index, int& value) {
   int isNumber = 0;
   const lua_Number n = lua_tonumberx(L, index, &isNumber);

@@ -86,6 +86,23 @@ struct ObjectLibrary {
 lvx::base::Rect MoveRectTo(const lvx::base::Rect& rect, bool horizontal, std::int64_t value, std::int64_t offset = 0);
 lvx::base::Rect SizeRectTo(const lvx::base::Rect& rect, bool horizontal, std::int64_t size);
 
+// Keys the property appliers that read their table by raw look-up share, in this order:
+// "Enabled" and "Visible" (booleans; through the document when one is given, whose code goes to
+// *code, else on the object), "X" and "Y" (numbers, plus the offset) and "Width" and "Height"
+// (numbers, at least 0), the rectangle clamped as above, then "TooltipText" (a string).
+void ApplyStateAndPlaceKeys(lua_State* L, int table, CRuntimeDoc* doc, int kind, CLumivexBaseObject& object,
+                            lvx::base::Point offset, int* code, bool* redraw, bool* moved, bool* resized,
+                            bool* layoutChanged);
+// Then, by raw look-up too: the two sound modes (0 to 2), each followed by its file, kept only when
+// the mode is 2 at that point, and the four anchors. The sound fields are the kind's own.
+struct SoundFields {
+  int& highlightMode;
+  std::string& highlightFile;
+  int& clickMode;
+  std::string& clickFile;
+};
+void ApplySoundAndAnchorKeys(lua_State* L, int table, CLumivexBaseObject& object, const SoundFields& sounds);
+
 // Result code of the property appliers for a missing object or state.
 constexpr int kResultNoApplierTarget = 1126;
 

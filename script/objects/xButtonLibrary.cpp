@@ -132,64 +132,11 @@ int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bo
   lua_pop(L, 1);
   if (field("ToggleState") == LUA_TNUMBER) o->SetToggleState(static_cast<int>(number())), *redraw = true;
   lua_pop(L, 1);
-  for (const char* key : {"Enabled", "Visible"}) {
-    if (field(key) == LUA_TBOOLEAN) {
-      const bool on = lua_toboolean(L, -1) != 0;
-      const bool enabled = std::string(key) == "Enabled";
-      if (doc) {
-        code = enabled ? doc->SetObjectEnabled(o->GetName(), kKindXButton, on, false, L)
-                       : doc->SetObjectVisible(o->GetName(), kKindXButton, on, false, L);
-      } else if (enabled) {
-        o->SetEnabled(on);
-      } else {
-        o->SetVisible(on);
-      }
-      *redraw = true;
-    }
-    lua_pop(L, 1);
-  }
-  Rect r = o->GetRect();
-  for (const bool horizontal : {true, false}) {
-    if (field(horizontal ? "X" : "Y") == LUA_TNUMBER) {
-      const Rect to = MoveRectTo(r, horizontal, number(), horizontal ? offset.x : offset.y);
-      if (to != r) *moved = *layoutChanged = true;
-      r = to;
-    }
-    lua_pop(L, 1);
-  }
-  for (const bool horizontal : {true, false}) {
-    if (field(horizontal ? "Width" : "Height") == LUA_TNUMBER && number() >= 0) {
-      const Rect to = SizeRectTo(r, horizontal, number());
-      if (to != r) *resized = *layoutChanged = true;
-      r = to;
-    }
-    lua_pop(L, 1);
-  }
-  o->SetRect(r);
-  if (field("TooltipText") == LUA_TSTRING) o->SetTooltipText(lua_tostring(L, -1));
-  lua_pop(L, 1);
+  ApplyStateAndPlaceKeys(L, table, doc, kKindXButton, *o, offset, &code, redraw, moved, resized, layoutChanged);
   if (field("Cursor") == LUA_TNUMBER) o->SetCursor(static_cast<int>(number()));
   lua_pop(L, 1);
-  // Each file is kept only when its mode (read just before it) is 2.
-  if (field("HighlightSound") == LUA_TNUMBER && number() >= 0 && number() <= 2)
-    o->m_highlightSoundMode = static_cast<int>(number());
-  lua_pop(L, 1);
-  if (field("HighlightSoundFile") == LUA_TSTRING && o->m_highlightSoundMode == 2)
-    o->m_highlightSoundFile = lua_tostring(L, -1);
-  lua_pop(L, 1);
-  if (field("ClickSound") == LUA_TNUMBER && number() >= 0 && number() <= 2) o->m_clickSoundMode = static_cast<int>(number());
-  lua_pop(L, 1);
-  if (field("ClickSoundFile") == LUA_TSTRING && o->m_clickSoundMode == 2) o->m_clickSoundFile = lua_tostring(L, -1);
-  lua_pop(L, 1);
-  const std::pair<const char*, void (CLumivexBaseObject::*)(bool)> anchors[] = {
-      {"ResizeLeft", &CLumivexBaseObject::SetResizeLeft},
-      {"ResizeRight", &CLumivexBaseObject::SetResizeRight},
-      {"ResizeTop", &CLumivexBaseObject::SetResizeTop},
-      {"ResizeBottom", &CLumivexBaseObject::SetResizeBottom}};
-  for (const auto& [key, set] : anchors) {
-    if (field(key) == LUA_TBOOLEAN) (o->*set)(lua_toboolean(L, -1) != 0);
-    lua_pop(L, 1);
-  }
+  ApplySoundAndAnchorKeys(L, table, *o,
+                          {o->m_highlightSoundMode, o->m_highlightSoundFile, o->m_clickSoundMode, o->m_clickSoundFile});
   o->m_font = font;
   o->ApplyProperties();
   return code;
