@@ -45,6 +45,11 @@ PdfDocument::~PdfDocument() = default;
 
 bool PdfDocument::IsAvailable() { return lvx::base::ModuleSymbol(kPdfModule, kPdfDocumentEntry) != nullptr; }
 
+void PdfDocument::SetLoadsForTests(int deadlineMs, bool hold) {
+  auto set = reinterpret_cast<PdfLoadsForTestsFn>(lvx::base::ModuleSymbol(kPdfModule, kPdfLoadsForTestsEntry));
+  if (set) set(deadlineMs, hold);
+}
+
 bool PdfDocument::Open(const std::string& path) {
   if (!m_impl->backend) m_impl->backend.reset(MakeDocument());
   if (!m_impl->backend) {
@@ -215,7 +220,9 @@ bool PdfView::GoBackwardStack() {
   return true;
 }
 
-bool PdfView::SetNamedDest(const std::string&) { return false; }
+bool PdfView::SetNamedDest(const std::string& name) {
+  return m_impl->backend && m_impl->backend->GoToNamedDest(name);
+}
 
 bool PdfView::PrintWithDialog() { return Print(true, 1, GetPageCount(), true); }
 bool PdfView::PrintAllPages(bool shrinkToFit) { return Print(false, 1, GetPageCount(), shrinkToFit); }
