@@ -25,7 +25,11 @@ PdfDocumentBackend* MakeDocument() {
 lvx::image::Bitmap ToBitmap(const QImage& image) {
   lvx::image::Bitmap bitmap;
   if (image.isNull()) return bitmap;
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  // The reader hands out 0xffRRGGBB pixels already: they are copied as they are, without a
+  // converted picture in between.
+  const QImage argb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                          ? image
+                          : image.convertToFormat(QImage::Format_ARGB32);
   bitmap.Reset(argb.width(), argb.height());
   for (int y = 0; y < argb.height(); ++y)
     std::copy_n(reinterpret_cast<const std::uint32_t*>(argb.constScanLine(y)), argb.width(), bitmap.Row(y));
