@@ -7,13 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/media/pdf_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The reader takes a path: the bytes go to one file of this process, written anew each time.
-  static const std::string path = "/tmp/lvx-fuzz-pdf-" + std::to_string(::getpid()) + ".pdf";
+  static const std::string path = [] {
+    std::atexit([] { std::remove(("/tmp/lvx-fuzz-pdf-" + std::to_string(::getpid()) + ".pdf").c_str()); });
+    return "/tmp/lvx-fuzz-pdf-" + std::to_string(::getpid()) + ".pdf";
+  }();
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return 0;
   const bool written = std::fwrite(data, 1, size, f) == size;
