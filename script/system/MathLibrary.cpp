@@ -26,11 +26,14 @@ int Finish(lua_State* L, int code) {
 // Forwards the first `count` script arguments to the function LookUpLuaLibFunction left on the
 // stack (`own`: its answer) and returns its result as a floating-point number (0 on failure).
 int ForwardFound(lua_State* L, const LuaLibFunction& function, int count, bool own) {
-  int code = 0;
-  if (!own || !CallOwnInFrame(L, function, count, 1)) {
-    const LuaLibArg args[] = {LuaLibArg::Stack(1), LuaLibArg::Stack(2)};
-    code = CallFoundLuaLibFunction(L, function, std::span<const LuaLibArg>(args, static_cast<size_t>(count)), 1);
+  if (own && CallOwnInFrame(L, function, count, 1)) {
+    // The engine's own functions return numbers: a floating-point one stands as it is.
+    if (lua_isinteger(L, -1)) lua_pushnumber(L, LuaResultNumber(L, -1));
+    return Finish(L, 0);
   }
+  const LuaLibArg args[] = {LuaLibArg::Stack(1), LuaLibArg::Stack(2)};
+  const int code =
+      CallFoundLuaLibFunction(L, function, std::span<const LuaLibArg>(args, static_cast<size_t>(count)), 1);
   // Whatever stays below the result is not returned.
   lua_pushnumber(L, code ? 0 : LuaResultNumber(L, -1));
   return Finish(L, code);
@@ -47,15 +50,17 @@ int Forward(lua_State* L, const LuaLibFunction& function, int count) {
 // action's name stands and no hook could see its call, the action computes the result itself:
 // calling the engine's function through the API was most of what the action cost beyond the
 // lookup by name. `compute` answers false where the numbers alone do not tell the result; the
-// engine's function is called then.
-template <int kCount, typename Compute>
+// engine's function is called then. `kNumbersOnly`: texts, even numeric ones, take the
+// engine's function too.
+template <int kCount, bool kNumbersOnly, typename Compute>
 int ForwardComputed(lua_State* L, const LuaLibFunction& function, Compute compute) {
   ResetScriptLastError(L);
   double x[kCount];
   bool numbers = true;
   for (int i = 0; i < kCount; ++i) {
     int isNumber = 0;
-    x[i] = lua_tonumberx(L, i + 1, &isNumber);
+    if (kNumbersOnly) isNumber = lua_type(L, i + 1) == LUA_TNUMBER;
+    x[i] = lua_tonumberx(L, i + 1, kNumbersOnly ? nullptr : &isNumber);
     numbers = numbers && isNumber;
   }
   double v = 0;
@@ -107,6 +112,18 @@ bool RadOf(const double* x, double& v) {
   v = x[0] * (kPi / 180.0);
   return true;
 }
+// The engine's max and min compare their arguments as they are (texts as texts, an integer and
+// a float exactly) and return the one they pick: for numbers, the comparison of their
+// floating-point forms picks one of the same floating-point form, and keeps the first of equal
+// ones as they do (0 and -0, NaN).
+bool MaxOf(const double* x, double& v) {
+  v = x[0] < x[1] ? x[1] : x[0];
+  return true;
+}
+bool MinOf(const double* x, double& v) {
+  v = x[1] < x[0] ? x[1] : x[0];
+  return true;
+}
 double Sin(double x) { return std::sin(x); }
 double Cos(double x) { return std::cos(x); }
 double Tan(double x) { return std::tan(x); }
@@ -117,9 +134,12 @@ double Log10(double x) { return std::log10(x); }
 double Atan2(double y, double x) { return std::atan2(y, x); }
 double Pow(double x, double y) { return std::pow(x, y); }
 
-#define LVX_COMPUTED(Name, function, count, compute) \
-  LuaLibFunction kMath##Name{"math", function};      \
-  int Name(lua_State* L) { return ForwardComputed<count>(L, kMath##Name, compute); }
+#define LVX_COMPUTED(Name, function, count, compute)                                              \
+  LuaLibFunction kMath##Name{"math", function};                                                   \
+  int Name(lua_State* L) { return ForwardComputed<count, false>(L, kMath##Name, compute); }
+#define LVX_COMPUTED_NUMBERS(Name, function, count, compute)                                      \
+  LuaLibFunction kMath##Name{"math", function};                                                   \
+  int Name(lua_State* L) { return ForwardComputed<count, true>(L, kMath##Name, compute); }
 LVX_COMPUTED(Abs, "abs", 1, AbsOf)
 LVX_COMPUTED(Atan, "atan", 1, AtanOf)
 LVX_COMPUTED(Atan2, "atan2", 2, Binary<Atan2>)
@@ -130,24 +150,22 @@ LVX_COMPUTED(Exp, "exp", 1, Unary<Exp>)
 LVX_COMPUTED(Floor, "floor", 1, FloorOf)
 LVX_COMPUTED(Log, "log", 1, Unary<Log>)
 LVX_COMPUTED(Log10, "log10", 1, Unary<Log10>)
+LVX_COMPUTED_NUMBERS(Max, "max", 2, MaxOf)
+LVX_COMPUTED_NUMBERS(Min, "min", 2, MinOf)
 LVX_COMPUTED(Pow, "pow", 2, Binary<Pow>)
 LVX_COMPUTED(Rad, "rad", 1, RadOf)
 LVX_COMPUTED(Sin, "sin", 1, Unary<Sin>)
 LVX_COMPUTED(Sqrt, "sqrt", 1, Unary<Sqrt>)
 LVX_COMPUTED(Tan, "tan", 1, Unary<Tan>)
 #undef LVX_COMPUTED
+#undef LVX_COMPUTED_NUMBERS
 
-// The rest call the engine's function (in the action's frame where they can).
-#define LVX_FORWARD(Name, function, count)  \
-  LuaLibFunction kMath##Name{"math", function}; \
-  int Name(lua_State* L) {                      \
-    ResetScriptLastError(L);                    \
-    return Forward(L, kMath##Name, count);      \
-  }
-LVX_FORWARD(Ldexp, "ldexp", 2)
-LVX_FORWARD(Max, "max", 2)
-LVX_FORWARD(Min, "min", 2)
-#undef LVX_FORWARD
+// The engine's ldexp raises for an exponent without an integer value: the action calls it.
+LuaLibFunction kMathLdexp{"math", "ldexp"};
+int Ldexp(lua_State* L) {
+  ResetScriptLastError(L);
+  return Forward(L, kMathLdexp, 2);
+}
 
 // "Acos" and "Asin" test the number first (a text that is no number counts as 0 and fails in
 // the engine's function).

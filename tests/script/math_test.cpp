@@ -99,7 +99,8 @@ TEST(MathLibrary, ComputedResultsAreThoseOfTheEnginesFunctions) {
 local values = {0, -0.0, 1, -1, 0.5, -0.5, 2.5, -2.5, 3.7, -3.7, 1e308, -1e308, 1e-310, 1/0, -1/0, 0/0, -(0/0),
                 math.maxinteger, math.mininteger, 9007199254740993, 2^63, -2^63, math.pi,
                 '-3', ' 0x10 ', '1e2', '-0.0', '-9223372036854775808', 'abc', '', true, {}}
-local pairsOf = {0, -0.0, 1, -1, 2, 0.5, -2.5, 1/0, -1/0, 0/0, math.maxinteger, math.mininteger, '3', 'x'}
+local pairsOf = {0, -0.0, 1, -1, 2, 0.5, -2.5, 1/0, -1/0, 0/0, math.maxinteger, math.mininteger, 2^53,
+                 9007199254740993, '10', '9', 'x'}
 local function shown(v)
   if type(v) == 'number' then return math.type(v) .. ' ' .. string.format('%a', v) end
   return type(v) .. ' ' .. tostring(type(v) == 'string' and string.format('%q', v) or '')
