@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the packages, builds the runtime (which writes the example project) and runs the
-# example. Usage: scripts/setup.sh [build-dir]
+# Installs the packages, builds what the example needs (the runtime, its modules and the example
+# project; scripts/build.sh) and runs the example. The tests are built by scripts/test.sh.
+# Usage: scripts/setup.sh [build-dir]
 #
 # On a machine without a display the set-up ends after the build (exit code 0) and says how to
 # run the example offscreen; the example itself needs a window to show.
