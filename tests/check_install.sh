@@ -106,18 +106,33 @@ install_part() {
     "$prefix/bin/lumivex" "$prefix/share/lumivex/example/Lumivex/Example.cdd"
 }
 
-# The package that owns the file a library name resolves to, as the dynamic loader finds it
-# (a package may list it under /lib or /usr/lib, by its link or its real name).
-owner_of_library() {
-  local path; path=$(ldconfig -p | awk -v lib="$1" '$1 == lib { print $NF; exit }')
-  [ -n "$path" ] || return 1
-  local real candidate owner
-  real=$(readlink -f "$path")
-  for candidate in "$path" "$real" "${path#/usr}" "/usr${path#/usr}" "${real#/usr}" "/usr${real#/usr}"; do
-    owner=$(dpkg -S "$candidate" 2>/dev/null | head -1 | cut -d: -f1)
-    if [ -n "$owner" ]; then echo "$owner"; return 0; fi
+# The packages that own the libraries named (one a line), as the dynamic loader finds them: "lib
+# package" lines, "lib -" for one no package owns. A package may list a library under /lib or
+# /usr/lib, by its link or its real name; dpkg is asked once for all of them.
+owners_of_libraries() {
+  local lib path real c candidates=() pairs=() cache
+  cache=$(ldconfig -p)
+  while IFS= read -r lib; do
+    path=$(awk -v lib="$lib" '$1 == lib { print $NF; exit }' <<<"$cache")
+    if [ -z "$path" ]; then pairs+=("$lib -"); continue; fi
+    real=$(readlink -f "$path")
+    for c in "$path" "$real" "${path#/usr}" "/usr${path#/usr}" "${real#/usr}" "/usr${real#/usr}"; do
+      candidates+=("$c"); pairs+=("$lib $c")
+    done
   done
-  return 1
+  local owned; owned=$(dpkg -S "${candidates[@]}" 2>/dev/null)
+  local seen="" pair pkg
+  for pair in "${pairs[@]}"; do
+    lib=${pair%% *} path=${pair#* }
+    case " $seen " in *" $lib "*) continue ;; esac
+    if [ "$path" = - ]; then echo "$lib -"; seen+=" $lib"; continue; fi
+    pkg=$(awk -v p="$path" '{ f = $NF } f == p { sub(/:.*/, "", $1); sub(/,$/, "", $1); print $1; exit }' <<<"$owned")
+    if [ -n "$pkg" ]; then echo "$lib $pkg"; seen+=" $lib"; fi
+  done
+  for pair in "${pairs[@]}"; do
+    lib=${pair%% *}
+    case " $seen " in *" $lib "*) ;; *) echo "$lib -"; seen+=" $lib" ;; esac
+  done
 }
 
 package_part() {
@@ -150,13 +165,11 @@ package_part() {
   # Every library a file of the package needs comes from a package it depends on.
   local root=$work/unpacked unowned=""
   dpkg-deb -x "$deb" "$root"
-  local elf lib owner
-  while IFS= read -r elf; do
-    while IFS= read -r lib; do
-      owner=$(owner_of_library "$lib") || { unowned+=" $lib(unresolved,$(basename "$elf"))"; continue; }
-      grep -qx "${owner%%:*}" <<<"$names" || unowned+=" $lib($owner,$(basename "$elf"))"
-    done < <(readelf -d "$elf" 2>/dev/null | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-  done < <(find "$root" -type f \( -name lumivex -o -name '*.so' \))
+  local lib owner
+  while read -r lib owner; do
+    [ "$owner" != - ] && grep -qx "$owner" <<<"$names" || unowned+=" $lib($owner)"
+  done < <(find "$root" -type f \( -name lumivex -o -name '*.so' \) -exec readelf -d {} + 2>/dev/null |
+           sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u | owners_of_libraries)
   if [ -z "$unowned" ]; then ok "every library the package's files need comes from a package it depends on"; else fail "libraries of no package it depends on:$unowned"; fi
   run_example "the unpacked package's runtime given the data file" "$work" "$root/usr/lib/lumivex" TERM \
     "$root/usr/bin/lumivex" "$root/usr/share/lumivex/example/Lumivex/Example.cdd"
