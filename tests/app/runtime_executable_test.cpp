@@ -508,6 +508,12 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
     ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
     const RunResult run = RunProject(dir, "Demo");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
+    // A normal run writes nothing on standard error, the web engine's start included (the leak
+    // checker's list of the suppressions it used is the checking build's, not the run's).
+    std::string errors = run.errors;
+    const std::size_t summary = errors.find("-----------------------------------------------------\nSuppressions used:");
+    if (summary != std::string::npos) errors.erase(summary, errors.find("---\n\n", summary + 60) + 5 - summary);
+    EXPECT_EQ(errors, "");
     const std::string maps = ReadFile(dir.Path() + "/maps.txt");
     ASSERT_NE(maps.find("libQt6Core"), std::string::npos) << "not the runtime's maps";
     auto mapped = [&maps](const std::string& library) { return maps.find("/" + library) != std::string::npos; };
