@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a Debian package of the runtime (cpack -G DEB) into a fresh Debian 12 system made with
 # debootstrap (minbase: Debian's essential packages and apt, nothing else), lets apt resolve its
-# dependencies from Debian's archive, and runs the installed example there offscreen: through its
+# dependencies (not its recommendations) from Debian's archive, and runs the installed example there offscreen: through its
 # link, and by the data file's path. It proves the package's dependencies are all it needs.
 # Needs root (debootstrap, chroot, mounting /proc) and Debian's archive (the mirror this machine's
 # apt uses, unless one is given); it downloads a few hundred MB and takes some minutes, so CI checks
@@ -42,7 +42,9 @@ cp "$deb" "$root/tmp/"
 name=$(basename "$deb")
 echo "check-package-clean: apt install ./$name ($((SECONDS - start)) s so far)"
 chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get update -q >/dev/null
-chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "/tmp/$name" >"$root/tmp/apt.log" 2>&1 ||
+# Without the recommended packages: the dependencies alone must be enough.
+chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "/tmp/$name" \
+  >"$root/tmp/apt.log" 2>&1 ||
   { tail -30 "$root/tmp/apt.log"; exit 1; }
 grep -E '^[0-9]+ upgraded' "$root/tmp/apt.log" || true
 
