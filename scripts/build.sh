@@ -5,11 +5,9 @@
 # `cpack -G DEB` in the build folder (README, "Install").
 # Usage: scripts/build.sh [build-dir] [extra cmake args...]
 #   e.g. scripts/build.sh build -DLUMIVEX_TESTS=ON -DLUMIVEX_BENCH=ON   (tests and benchmarks too)
+#   The build type is CMake's default here (RelWithDebInfo); scripts/setup.sh asks for Release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}; shift || true
-# Release: -O2 without debug information, which costs a good part of the compile time and which a
-# package strips anyway (-DCMAKE_BUILD_TYPE=RelWithDebInfo keeps it).
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_TESTS=OFF -DLUMIVEX_BENCH=OFF \
-  -DLUMIVEX_LINK_CHECK=OFF "$@"
+cmake -S . -B "$dir" -G Ninja -DLUMIVEX_TESTS=OFF -DLUMIVEX_BENCH=OFF -DLUMIVEX_LINK_CHECK=OFF "$@"
 cmake --build "$dir" -j"$(nproc)"

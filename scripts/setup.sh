@@ -11,7 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 ${LUMIVEX_SETUP_INSTALL:-bash scripts/install-deps.sh}
-${LUMIVEX_SETUP_BUILD:-bash scripts/build.sh} "$dir"
+# Release: without debug information, which costs a good part of the compile time and which a
+# package strips anyway.
+${LUMIVEX_SETUP_BUILD:-bash scripts/build.sh} "$dir" -DCMAKE_BUILD_TYPE=Release
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   echo "setup: installed and built in $dir. There is no display here, so the example is not started."
   echo "To run it without a display (it prints each page it shows; stop it with Ctrl+C):"

@@ -45,10 +45,11 @@ tsan() {
 }
 phase tsan tsan
 
-# The product as users build it (scripts/build.sh: the default compiler, Release, no tests),
-# installed into a temporary prefix and made into a Debian package, each run offscreen on the
-# example (tests/check_install.sh). product_args and LUMIVEX_PRODUCT_ARGS add configure arguments.
-product_args=()
+# The product as users build it (scripts/setup.sh's build: scripts/build.sh with the default
+# compiler, Release, no tests), installed into a temporary prefix and made into a Debian package,
+# each run offscreen on the example (tests/check_install.sh). product_args and LUMIVEX_PRODUCT_ARGS
+# add configure arguments.
+product_args=(-DCMAKE_BUILD_TYPE=Release)
 product() {
   # shellcheck disable=SC2086
   bash scripts/build.sh build-release ${product_args[@]+"${product_args[@]}"} ${LUMIVEX_PRODUCT_ARGS:-}
