@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config ccache clang lld libclang-rt-14-dev python3
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip
+  # tests and benchmarks; the package test (cpack's dpkg-shlibdeps, readelf, objcopy)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip dpkg-dev binutils
   # scripts
   liblua5.3-dev
   # windows, drawing, fonts
