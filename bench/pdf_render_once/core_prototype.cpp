@@ -39,7 +39,8 @@ struct Size {
 
 Size PageSize(Page* page) {
   const bool turned = page->getRotate() == 90 || page->getRotate() == 270;
-  return turned ? Size{page->getCropHeight(), page->getCropWidth()} : Size{page->getCropWidth(), page->getCropHeight()};
+  return turned ? Size{page->getCropHeight(), page->getCropWidth()}
+                : Size{page->getCropWidth(), page->getCropHeight()};
 }
 
 std::unique_ptr<PDFDoc> LoadNow(const std::string& path, std::vector<Size>& sizes) {
@@ -51,7 +52,8 @@ std::unique_ptr<PDFDoc> LoadNow(const std::string& path, std::vector<Size>& size
     Page* page = doc->getPage(i);
     if (page == nullptr) return nullptr;
     const Size s = PageSize(page);
-    if (!(s.width > 0) || !(s.height > 0) || !std::isfinite(s.width) || !std::isfinite(s.height)) return nullptr;
+    if (!(s.width > 0) || !(s.height > 0) || !std::isfinite(s.width) || !std::isfinite(s.height))
+      return nullptr;
     sizes.push_back(s);
   }
   return doc;
@@ -77,7 +79,8 @@ std::unique_ptr<PDFDoc> LoadBounded(const std::string& path, std::vector<Size>& 
     job->done.notify_all();
   }).detach();
   std::unique_lock<std::mutex> lock(job->mutex);
-  if (!job->done.wait_for(lock, std::chrono::milliseconds(1500), [&] { return job->finished; })) return nullptr;
+  if (!job->done.wait_for(lock, std::chrono::milliseconds(1500), [&] { return job->finished; }))
+    return nullptr;
   sizes = std::move(job->sizes);
   return std::move(job->doc);
 }
@@ -94,8 +97,8 @@ lvx::image::Bitmap Render(PDFDoc& doc, int page, Size points, double dpi) {
   out.setFreeTypeHinting(false, false);
   out.startDoc(&doc);
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(5);
-  doc.displayPageSlice(&out, page, width * 72.0 / points.width, height * 72.0 / points.height, 0, false, true, false,
-                       0, 0, width, height, TooLong, &deadline);
+  doc.displayPageSlice(&out, page, width * 72.0 / points.width, height * 72.0 / points.height, 0, false, true,
+                       false, 0, 0, width, height, TooLong, &deadline);
   SplashBitmap* bitmap = out.getBitmap();
   if (bitmap == nullptr || bitmap->getWidth() != width || bitmap->getHeight() != height ||
       bitmap->getRowSize() != width * 4)

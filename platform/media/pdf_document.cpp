@@ -20,8 +20,8 @@ PdfDocumentBackend* MakeDocument() {
 }
 
 // The reader hands out 0xffRRGGBB rows without padding: the picture takes that buffer over as
-// it is. A fresh copy of a page (8.7 MB at 150 dpi for A4) cost more than the drawing's own
-// pixels in a new process, one page fault per 4 KiB.
+// it is. A copy of a page (8.7 MB at 150 dpi for A4) costs a page fault per 4 KiB in a new
+// process, about a quarter of its time to show the page.
 lvx::image::Bitmap ToBitmap(QImage image) {
   if (image.isNull()) return {};
   if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
@@ -29,14 +29,15 @@ lvx::image::Bitmap ToBitmap(QImage image) {
   if (image.bytesPerLine() != static_cast<qsizetype>(image.width()) * 4) {
     lvx::image::Bitmap bitmap(image.width(), image.height());
     for (int y = 0; y < image.height(); ++y)
-      std::copy_n(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)), image.width(), bitmap.Row(y));
+      std::copy_n(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)), image.width(),
+                  bitmap.Row(y));
     return bitmap;
   }
   auto* held = new QImage(std::move(image));
   // The only reference: bits() does not detach.
   auto* pixels = reinterpret_cast<std::uint32_t*>(held->bits());
-  return lvx::image::Bitmap::Adopt(held->width(), held->height(), pixels,
-                                   [](void* p) { delete static_cast<QImage*>(p); }, held);
+  return lvx::image::Bitmap::Adopt(
+      held->width(), held->height(), pixels, [](void* p) { delete static_cast<QImage*>(p); }, held);
 }
 
 }  // namespace
@@ -53,7 +54,8 @@ PdfDocument::~PdfDocument() = default;
 bool PdfDocument::IsAvailable() { return lvx::base::ModuleSymbol(kPdfModule, kPdfDocumentEntry) != nullptr; }
 
 void PdfDocument::SetLoadsForTests(int deadlineMs, bool hold) {
-  auto set = reinterpret_cast<PdfLoadsForTestsFn>(lvx::base::ModuleSymbol(kPdfModule, kPdfLoadsForTestsEntry));
+  auto set =
+      reinterpret_cast<PdfLoadsForTestsFn>(lvx::base::ModuleSymbol(kPdfModule, kPdfLoadsForTestsEntry));
   if (set) set(deadlineMs, hold);
 }
 

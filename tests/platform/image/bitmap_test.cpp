@@ -27,14 +27,15 @@ Bitmap AdoptCounted(int width, int height, Released& released) {
     std::uint32_t* pixels;
   };
   auto* context = new Context{&released, pixels};
-  return Bitmap::Adopt(width, height, pixels,
-                       [](void* p) {
-                         auto* c = static_cast<Context*>(p);
-                         ++c->released->count;
-                         std::free(c->pixels);
-                         delete c;
-                       },
-                       context);
+  return Bitmap::Adopt(
+      width, height, pixels,
+      [](void* p) {
+        auto* c = static_cast<Context*>(p);
+        ++c->released->count;
+        std::free(c->pixels);
+        delete c;
+      },
+      context);
 }
 
 TEST(Bitmap, AdoptedPixelsAreUsedInPlaceAndReleasedOnce) {
@@ -67,7 +68,8 @@ TEST(Bitmap, ACopyOfAnAdoptedPictureOwnsItsPixels) {
   }
   EXPECT_EQ(released.count, 1);
   ASSERT_EQ(copy.Width(), 3);
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(copy.Pixel(i % 3, i / 3), 0xFF000000u | static_cast<std::uint32_t>(i));
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(copy.Pixel(i % 3, i / 3), 0xFF000000u | static_cast<std::uint32_t>(i));
   copy.SetPixel(1, 1, 0);
   EXPECT_EQ(copy.Pixel(1, 1), 0u);
 }
