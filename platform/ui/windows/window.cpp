@@ -392,6 +392,21 @@ static void ApplySizing(QWidget* w, std::uint32_t styles, const Window::Impl& d)
   w->setMaximumSize(d.maxTrack.cx > 0 ? d.maxTrack.cx : QWIDGETSIZE_MAX, d.maxTrack.cy > 0 ? d.maxTrack.cy : QWIDGETSIZE_MAX);
 }
 
+Rect BoundWindowRect(const Rect& rect) {
+  static constexpr std::int64_t kMax = kMaxWindowExtent, kMin = -kMax - 1;
+  const auto axis = [](int from, int to, int& outFrom, int& outTo) {
+    const std::int64_t size = std::clamp<std::int64_t>(std::int64_t{to} - from, 0, kMax);
+    std::int64_t lo = std::min<std::int64_t>(from, kMax);
+    if (from < kMin) lo = std::max(kMin, std::clamp<std::int64_t>(to, kMin, kMax) - size);
+    outFrom = static_cast<int>(lo);
+    outTo = static_cast<int>(lo + size);
+  };
+  Rect r;
+  axis(rect.left, rect.right, r.left, r.right);
+  axis(rect.top, rect.bottom, r.top, r.bottom);
+  return r;
+}
+
 bool Window::CreateFrame(const std::string& title, std::uint32_t styles, const Rect& client, Window* owner) {
   if (IsWindow() || !Application::Get()) return false;
   Impl& d = *m_impl;
@@ -402,7 +417,7 @@ bool Window::CreateFrame(const std::string& title, std::uint32_t styles, const R
   Register(this, d);
   d.widget->setWindowTitle(ToQ(title));
   if (styles & WS_FullScreen) d.widget->setGeometry(ToQ(GetScreenRect()));
-  else d.widget->setGeometry(ToQ(client));
+  else d.widget->setGeometry(ToQ(BoundWindowRect(client)));
   ApplySizing(d.widget, styles, d);
   if (styles & WS_Disabled) d.widget->setEnabled(false);
   if (styles & WS_Visible) ShowWindow(Show::Show);
@@ -416,7 +431,7 @@ bool Window::CreateChild(Window* parent, const Rect& rect, int controlId, std::u
   d.controlId = controlId;
   d.widget = new detail::WindowWidget(this, detail::WidgetOf(parent), Qt::Widget);
   Register(this, d);
-  d.widget->setGeometry(ToQ(rect));
+  d.widget->setGeometry(ToQ(BoundWindowRect(rect)));
   if (styles & WS_Disabled) d.widget->setEnabled(false);
   if (styles & WS_Visible) d.widget->show();
   return true;
@@ -607,11 +622,15 @@ Rect Window::GetWindowRect() const {
 void Window::MoveWindow(const Rect& rect, bool repaint) {
   QWidget* w = m_impl->widget;
   if (!w) return;
+  // A place beyond the limits that the window already has at them changes nothing: the caller,
+  // which compares with the place it asked for, may ask again at every paint.
+  const Rect bounded = BoundWindowRect(rect);
+  if (bounded != rect && FromQ(w->geometry()) == bounded) return;
   if (w->isWindow() && !(m_impl->styles & WS_SizingBorder)) {
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
-  w->setGeometry(ToQ(rect));
+  w->setGeometry(ToQ(bounded));
   ApplySizing(w, m_impl->styles, *m_impl);
   if (repaint) {
     m_impl->pending = w->rect();
@@ -628,7 +647,7 @@ void Window::SetClientSize(int width, int height) {
   QWidget* w = m_impl->widget;
   if (!w) return;
   Rect r = FromQ(w->geometry());
-  MoveWindow(Rect{r.left, r.top, r.left + width, r.top + height}, true);
+  MoveWindow(Rect{r.left, r.top, lvx::base::SaturatingAdd(r.left, width), lvx::base::SaturatingAdd(r.top, height)}, true);
 }
 
 Size Window::GetNonClientSize() const {

@@ -41,6 +41,14 @@ enum WindowStyle : std::uint32_t {
 
 enum class Show { Hide, Show, ShowNoActivate, Minimize, Maximize, Restore };
 
+// The largest width and height, and the farthest position, a window takes: X11 keeps them in 16
+// bits. Geometry asked beyond that (a script may size an object 2^31 pixels wide) is brought
+// within it where it reaches the window system; otherwise the system's backing images would be
+// sized from it. BoundWindowRect keeps the size up to the limit and the position within it, and
+// for a rectangle that reaches far left of (or above) the origin, the part nearest the origin.
+constexpr int kMaxWindowExtent = 32767;
+Rect BoundWindowRect(const Rect& rect);
+
 class Window {
  public:
   Window();
