@@ -75,7 +75,7 @@ int Stop(lua_State* L) { return PlayerStep(L, &CDirectShowPlayerWnd::Stop, kVide
 int Seek(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const int type = LuaGetInt(L, 2);
+  const int type = ObjectNumberArg(L, 2);
   const double seconds = LuaGetNumber(L, 3);
   CLumivexVideoObject* o = VideoArg(L);
   if (o == nullptr) return 0;

@@ -1030,7 +1030,9 @@ void RichEditControl::ScrollToLine(int target) {
   bar->setValue(found ? static_cast<int>(y) : bar->maximum());
 }
 
-void RichEditControl::LineScroll(int lines) { ScrollToLine(std::max(0, GetFirstVisibleLine() + lines)); }
+void RichEditControl::LineScroll(int lines) {
+  ScrollToLine(std::max(0, lvx::base::SaturatingAdd(GetFirstVisibleLine(), lines)));
+}
 
 // ---- links ----
 
