@@ -394,16 +394,29 @@ static void ApplySizing(QWidget* w, std::uint32_t styles, const Window::Impl& d)
 
 Rect BoundWindowRect(const Rect& rect) {
   static constexpr std::int64_t kMax = kMaxWindowExtent, kMin = -kMax - 1;
-  const auto axis = [](int from, int to, int& outFrom, int& outTo) {
-    const std::int64_t size = std::clamp<std::int64_t>(std::int64_t{to} - from, 0, kMax);
-    std::int64_t lo = std::min<std::int64_t>(from, kMax);
-    if (from < kMin) lo = std::max(kMin, std::clamp<std::int64_t>(to, kMin, kMax) - size);
+  static constexpr std::int64_t kSide = 5792;  // the side of a square of kMaxWindowArea, rounded down
+  struct Axis {
+    std::int64_t from, to, size;
+  };
+  const auto axis = [](int from, int to) {
+    return Axis{from, to, std::clamp<std::int64_t>(std::int64_t{to} - from, 0, kMax)};
+  };
+  Axis x = axis(rect.left, rect.right), y = axis(rect.top, rect.bottom);
+  // Within the area: a wide, low window keeps its height, a narrow, tall one its width.
+  if (x.size * y.size > kMaxWindowArea) {
+    if (y.size <= kSide) x.size = kMaxWindowArea / std::max<std::int64_t>(y.size, 1);
+    else if (x.size <= kSide) y.size = kMaxWindowArea / std::max<std::int64_t>(x.size, 1);
+    else x.size = y.size = kSide;
+  }
+  const auto place = [](const Axis& a, int& outFrom, int& outTo) {
+    std::int64_t lo = std::min<std::int64_t>(a.from, kMax);
+    if (a.from < kMin) lo = std::max(kMin, std::clamp<std::int64_t>(a.to, kMin, kMax) - a.size);
     outFrom = static_cast<int>(lo);
-    outTo = static_cast<int>(lo + size);
+    outTo = static_cast<int>(lo + a.size);
   };
   Rect r;
-  axis(rect.left, rect.right, r.left, r.right);
-  axis(rect.top, rect.bottom, r.top, r.bottom);
+  place(x, r.left, r.right);
+  place(y, r.top, r.bottom);
   return r;
 }
 

@@ -2,6 +2,7 @@
 // pre-translation, capture and body drag.
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -123,15 +124,20 @@ TEST_F(WindowTest, ChildrenIdsGeometryAndMapping) {
 }
 
 // Geometry beyond what the window system takes is brought within it where it reaches a window:
-// the size up to the limit, the position within it, and for a rectangle reaching far before the
-// origin the part nearest the origin. Sizes and places within the limits pass unchanged.
+// the size up to the limit and within the area (an 8K screen fits), the position within it, and
+// for a rectangle reaching far before the origin the part nearest the origin. Sizes and places
+// within the limits pass unchanged.
 TEST_F(WindowTest, GeometryBeyondTheWindowSystemsLimitsIsBounded) {
   constexpr int kMax = ui::kMaxWindowExtent, kMin = -kMax - 1;
   const struct {
     ui::Rect asked, bounded;
   } cases[] = {
       {{10, 20, 110, 70}, {10, 20, 110, 70}},
-      {{kMin, kMin, kMax, kMax}, {kMin, kMin, -1, -1}},
+      {{kMin, kMin, kMax, kMax}, {kMin, kMin, kMin + 5792, kMin + 5792}},
+      {{0, 0, INT_MAX, INT_MAX}, {0, 0, 5792, 5792}},
+      {{0, 0, kMax, 2000}, {0, 0, 16777, 2000}},
+      {{0, 0, 100, INT_MAX}, {0, 0, 100, kMax}},
+      {{0, 0, 7680, 4320}, {0, 0, 7680, 4320}},
       {{10, 20, INT_MAX, 40}, {10, 20, 10 + kMax, 40}},
       {{0, 1 << 29, 200, (1 << 29) + 100}, {0, kMax, 200, kMax + 100}},
       {{INT_MIN, 0, INT_MAX, 50}, {0, 0, kMax, 50}},
@@ -158,7 +164,7 @@ TEST_F(WindowTest, GeometryBeyondTheWindowSystemsLimitsIsBounded) {
   EXPECT_LE(far.GetClientRect().Width(), kMax);
   EXPECT_LE(far.GetClientRect().Height(), kMax);
   far.SetClientSize(INT_MAX, INT_MAX);
-  EXPECT_LE(far.GetClientRect().Width(), kMax);
+  EXPECT_LE(std::int64_t{far.GetClientRect().Width()} * far.GetClientRect().Height(), ui::kMaxWindowArea);
 }
 
 TEST_F(WindowTest, FullScreenAndFixedFrames) {
