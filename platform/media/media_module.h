@@ -59,6 +59,9 @@ class MediaBackend {
   virtual bool HasAudio() = 0;
   virtual bool HasVideo() = 0;
   virtual void VideoSize(int* width, int* height) = 0;
+  // Frames at most this big (the engine scales them down, never up; 0: the video's own size). A
+  // standing player shows its frame again at the new size.
+  virtual void SetFrameBound(int width, int height) = 0;
   // The newest frame (the one told last, or a newer one); null before the first.
   virtual MediaFramePtr CurrentFrame() = 0;
 

@@ -36,6 +36,8 @@ struct MediaPlayer::Impl {
   double gain = 1.0;
   bool muted = false;
   double rate = 1.0;
+  int boundWidth = 0;
+  int boundHeight = 0;
 
   void Deliver(int from, Notice notice, MediaError why, const std::string& text, std::uint64_t stamp) {
     if (from != serial || !backend) return;
@@ -110,6 +112,7 @@ bool MediaPlayer::Open(const std::string& path) {
   const MediaBackendEvents events = d.EventsFor(serial);
   d.backend.reset(make(&events));
   d.backend->SetVolume(d.gain);
+  d.backend->SetFrameBound(d.boundWidth, d.boundHeight);
   if (d.muted) d.backend->SetMuted(true);
   if (!d.backend->Open(path, d.openTimeoutMs, &d.error, &d.errorText)) {
     d.backend.reset();
@@ -187,6 +190,12 @@ lvx::base::Size MediaPlayer::GetVideoSize() const {
   int height = 0;
   m_impl->backend->VideoSize(&width, &height);
   return {width, height};
+}
+
+void MediaPlayer::SetFrameBound(int width, int height) {
+  m_impl->boundWidth = std::max(0, width);
+  m_impl->boundHeight = std::max(0, height);
+  if (m_impl->backend) m_impl->backend->SetFrameBound(m_impl->boundWidth, m_impl->boundHeight);
 }
 
 ui::PixelView MediaPlayer::GetFrame() const {

@@ -75,6 +75,10 @@ class MediaPlayer {
   bool HasAudio() const;
   bool HasVideo() const;
   lvx::base::Size GetVideoSize() const;  // 0 x 0 without video
+  // The largest frame worth converting: where it is painted. Frames come at most this big (scaled
+  // down by the engine, never up, the picture whole); 0 x 0, the default, gives the video's own
+  // size. Kept across files.
+  void SetFrameBound(int width, int height);
 
   // The current frame as 32-bit opaque pixels; empty before the first. The view stays valid
   // until the next notice is handled or the player is closed.

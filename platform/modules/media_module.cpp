@@ -164,19 +164,59 @@ MediaFramePtr Hold(GstSample* sample) {
   });
 }
 
-// Decoders and converters as playbin makes them. Video decoders of the FFmpeg family thread by
-// slices: with threads by frames they hold back the first frame until several are fed (a
-// visible delay before a clip starts), while slices give the first frame at once and still
-// share the work of a frame. The converter to 32 bits splits its frame between threads.
+// The most pixels a second that a video decoder of the FFmpeg family decodes on one thread: 1080p
+// at 60 frames a second, which one core decodes several times over in real time. Threading by
+// frames holds the first frame back until a frame per thread was fed (a visible wait before a
+// clip starts, longer than the whole decode of the first frame on one thread); threading by
+// slices only pays where a stream has several slices a frame, which most have not, and starting
+// its threads costs the first frame too. So a stream up to this rate decodes on one thread and
+// shows its first frame at once, and a larger one threads by frames so that it keeps up.
+constexpr double kOneThreadPixelRate = 1920.0 * 1088.0 * 60.0;
+
+// Seen before the decoder opens for the stream's shape (its caps): chooses its threads.
+GstPadProbeReturn OnDecoderCaps(GstPad*, GstPadProbeInfo* info, gpointer decoder) {
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (event == nullptr || GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+  GstCaps* caps = nullptr;
+  gst_event_parse_caps(event, &caps);
+  const GstStructure* shape = caps ? gst_caps_get_structure(caps, 0) : nullptr;
+  int width = 0;
+  int height = 0;
+  int num = 0;
+  int den = 0;
+  if (shape == nullptr || !gst_structure_get_int(shape, "width", &width) ||
+      !gst_structure_get_int(shape, "height", &height))
+    return GST_PAD_PROBE_OK;
+  // An unknown or variable rate counts as 60 frames a second.
+  double fps = 60.0;
+  if (gst_structure_get_fraction(shape, "framerate", &num, &den) && num > 0 && den > 0)
+    fps = static_cast<double>(num) / den;
+  const bool one = static_cast<double>(width) * height * fps <= kOneThreadPixelRate;
+  if (one) {
+    g_object_set(decoder, "max-threads", 1, nullptr);
+  } else {
+    g_object_set(decoder, "max-threads", 0, nullptr);
+    gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "frame");
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+// Decoders and converters as playbin makes them (called on its threads): the video decoders of
+// the FFmpeg family have their threads chosen by their stream, and the converter to 32 bits
+// splits a frame between threads.
 void OnElementSetup(GstElement*, GstElement* element, gpointer) {
   GstElementFactory* factory = gst_element_get_factory(element);
   if (factory == nullptr) return;
   const gchar* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
   GObjectClass* type = G_OBJECT_GET_CLASS(element);
-  if (g_str_has_prefix(name, "avdec_") && g_object_class_find_property(type, "thread-type") != nullptr) {
+  if (g_str_has_prefix(name, "avdec_") && g_object_class_find_property(type, "max-threads") != nullptr &&
+      g_object_class_find_property(type, "thread-type") != nullptr) {
     const gchar* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
-    if (klass != nullptr && std::strstr(klass, "Video") != nullptr)
-      gst_util_set_object_arg(G_OBJECT(element), "thread-type", "slice");
+    if (klass == nullptr || std::strstr(klass, "Video") == nullptr) return;
+    if (GstPad* pad = gst_element_get_static_pad(element, "sink")) {
+      gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnDecoderCaps, element, nullptr);
+      gst_object_unref(pad);
+    }
   } else if ((std::strcmp(name, "videoconvert") == 0 || std::strcmp(name, "videoconvertscale") == 0) &&
              g_object_class_find_property(type, "n-threads") != nullptr) {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -207,6 +247,7 @@ class GstMediaBackend final : public MediaBackend {
         gst_object_unref(bus);
         gst_object_unref(m_playbin);
       }
+      if (m_sink != nullptr) gst_object_unref(m_sink);
       delete this;
     });
   }
@@ -222,17 +263,22 @@ class GstMediaBackend final : public MediaBackend {
   bool Open(const std::string& path, int timeoutMs, MediaError* error, std::string* text) override {
     if (m_playbin != nullptr) return Fail(MediaError::kOther, "The player has a file already", error, text);
     if (!StartEngine()) return Fail(MediaError::kModuleMissing, "GStreamer could not be started", error, text);
+    // Both references are ours (the reaper lets them go); playbin takes one of its own on the sink.
     m_playbin = gst_element_factory_make("playbin", nullptr);
-    GstElement* sink = gst_element_factory_make("appsink", nullptr);
-    if (m_playbin == nullptr || sink == nullptr) {
-      if (sink) gst_object_unref(sink);
+    if (m_playbin) gst_object_ref_sink(m_playbin);
+    m_sink = gst_element_factory_make("appsink", nullptr);
+    if (m_sink) gst_object_ref_sink(m_sink);
+    if (m_playbin == nullptr || m_sink == nullptr)
       return Fail(MediaError::kModuleMissing, "GStreamer's playback plug-ins are not installed", error, text);
-    }
-    gst_object_ref_sink(m_playbin);
-    // Frames come as 32-bit pixels with an opaque alpha byte, the layout the window paints.
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", nullptr);
-    g_object_set(sink, "caps", caps, "sync", TRUE, "enable-last-sample", FALSE, "qos", TRUE, "max-lateness",
-                 static_cast<gint64>(20 * GST_MSECOND), nullptr);
+    GstElement* sink = m_sink;
+    // Frames come as 32-bit pixels with an opaque alpha byte, the layout the window paints, each
+    // at its time. A frame that comes late is shown at once rather than dropped, and the decoder
+    // is not told to skip frames: on a busy machine the picture falls behind for a moment and
+    // catches up, instead of losing frames (a video sink's usual quality control drops every
+    // late frame at the decoder, a tenth of a 1080p60 clip on a loaded machine).
+    GstCaps* caps = SinkCaps();
+    g_object_set(sink, "caps", caps, "sync", TRUE, "enable-last-sample", FALSE, "qos", FALSE, "max-lateness",
+                 static_cast<gint64>(-1), nullptr);
     gst_caps_unref(caps);
     GstAppSinkCallbacks callbacks{};
     callbacks.new_preroll = [](GstAppSink* s, gpointer self) {
@@ -385,6 +431,25 @@ class GstMediaBackend final : public MediaBackend {
     gst_object_unref(pad);
   }
 
+  void SetFrameBound(int width, int height) override {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (width == m_boundWidth && height == m_boundHeight) return;
+    m_boundWidth = width;
+    m_boundHeight = height;
+    if (m_sink == nullptr) return;
+    GstCaps* caps = SinkCaps();
+    g_object_set(m_sink, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    // The converter takes the new size at its next frame; a standing player decodes its frame
+    // again for it.
+    if (GstPad* pad = gst_element_get_static_pad(m_sink, "sink")) {
+      gst_pad_push_event(pad, gst_event_new_reconfigure());
+      gst_object_unref(pad);
+    }
+    if (Ready() && m_state != PlayState::kPlaying && !m_atEnd) SeekTo(PositionMs());
+  }
+
   MediaFramePtr CurrentFrame() override {
     GstSample* sample = nullptr;
     {
@@ -415,6 +480,16 @@ class GstMediaBackend final : public MediaBackend {
   }
 
   bool Ready() const { return m_opened && !m_failed.load(); }
+
+  // What the sink takes: 32-bit frames, at most as big as the bound. Within a bound the converter
+  // keeps the whole picture and changes the pixels' shape as it must (the window stretches the
+  // frame over the same rectangle).
+  GstCaps* SinkCaps() const {
+    if (m_boundWidth <= 0 || m_boundHeight <= 0)
+      return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", nullptr);
+    return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width", GST_TYPE_INT_RANGE, 1,
+                               m_boundWidth, "height", GST_TYPE_INT_RANGE, 1, m_boundHeight, nullptr);
+  }
 
   gint Count(const char* property) {
     gint n = 0;
@@ -562,6 +637,9 @@ class GstMediaBackend final : public MediaBackend {
 
   // The UI thread's.
   GstElement* m_playbin = nullptr;
+  GstElement* m_sink = nullptr;  // the application sink, a reference of ours
+  int m_boundWidth = 0;
+  int m_boundHeight = 0;
   GstState m_target = GST_STATE_NULL;
   PlayState m_state = PlayState::kStopped;
   bool m_atEnd = false;

@@ -188,6 +188,17 @@ TEST_F(PlaybackWindowTest, FramesReachTheImageAndTheWindow) {
   EXPECT_GT(GetRValue(painted), 200);
   EXPECT_LT(GetGValue(painted), 60);
   EXPECT_EQ(wnd->GetCurrentImage(nullptr), 0);
+  // In a smaller window the frames come at its size, and the copy still has the video's size.
+  wnd->MoveWindow(Rect{10, 20, 90, 80});
+  ASSERT_TRUE(PumpUntil([&] { return wnd->GetFrame().width == 80; }));
+  EXPECT_EQ(wnd->GetFrame().height, 60);
+  CISImageEx small;
+  EXPECT_EQ(wnd->GetCurrentImage(&small), 0);
+  ASSERT_EQ(small.GetWidth(), 160);
+  ASSERT_EQ(small.GetHeight(), 120);
+  const std::uint8_t* middle = small.GetBits() + 60 * small.GetRowBytes() + 80 * 3;
+  EXPECT_GT(middle[0], 200);
+  EXPECT_LT(middle[1], 60);
 }
 
 TEST_F(PlaybackWindowTest, FullScreenEndsOnEscapeClickOrFocusLoss) {

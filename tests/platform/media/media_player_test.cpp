@@ -198,6 +198,40 @@ TEST_F(MediaPlayerTest, TheStreamsOfAFileAreTold) {
   }
 }
 
+// Frames come no bigger than where they are painted, the picture whole, and never bigger than
+// the video; a paused player shows its frame again at a new bound.
+TEST_F(MediaPlayerTest, FramesComeWithinTheirBoundAndNeverBiggerThanTheVideo) {
+  const struct {
+    int width, height;      // the bound
+    int frameW, frameH;     // the frames
+  } cases[] = {{80, 60, 80, 60}, {40, 100, 40, 100}, {320, 240, 160, 120}, {0, 0, 160, 120}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    MediaPlayer player;
+    player.SetFrameBound(c.width, c.height);
+    Journal journal;
+    journal.Attach(player);
+    ASSERT_TRUE(player.Open(Clip(ClipFormat::kMp4, 30))) << player.GetErrorText();
+    ASSERT_TRUE(player.Pause());
+    ASSERT_TRUE(PumpUntil([&] { return !journal.told.empty(); }));
+    EXPECT_EQ(player.GetFrame().width, c.frameW);
+    EXPECT_EQ(player.GetFrame().height, c.frameH);
+    EXPECT_EQ(player.GetVideoSize(), (lvx::base::Size{160, 120}));
+  }
+  MediaPlayer player;
+  Journal journal;
+  journal.Attach(player);
+  ASSERT_TRUE(player.Open(Clip(ClipFormat::kWebm, 30))) << player.GetErrorText();
+  ASSERT_TRUE(player.SetPosition(0.5));
+  ASSERT_TRUE(player.Pause());
+  ASSERT_TRUE(PumpUntil([&] { return player.GetFrame().width == 160; }));
+  player.SetFrameBound(16, 12);
+  ASSERT_TRUE(PumpUntil([&] { return player.GetFrame().width == 16; }));
+  EXPECT_EQ(player.GetFrame().height, 12);
+  EXPECT_NEAR(player.GetFrameTime(), 0.5, 0.05);  // the same frame, again
+  EXPECT_EQ(player.GetState(), PlayState::kPaused);
+}
+
 // Players let go in every state, while their engines are busy: nothing is told after the
 // letting go, and a player made afterwards plays as usual.
 TEST_F(MediaPlayerTest, PlayersLetGoWhilePlayingTellNothingMore) {
