@@ -66,6 +66,9 @@ std::uint32_t CodeOf(MediaError error) {
   }
 }
 
+// Below this a playback window is taken for not placed yet (a player makes it a 10-pixel square).
+constexpr int kPlacedMinimum = 16;
+
 // The picture library's bilinear resampling.
 constexpr int kBilinear = 17;
 
@@ -149,6 +152,10 @@ bool CDirectShowWnd::OpenFile(const std::string& file) {
 
 bool CDirectShowWnd::RenderFile(const std::string& file) {
   m_failed = false;
+  // Frames for the window's size from the first on, once it is placed (a player window places it
+  // at its first paint, and tells the bound itself before).
+  const Rect client = GetClientRect();
+  if (client.Width() >= kPlacedMinimum && client.Height() >= kPlacedMinimum) BoundFrames(client);
   if (!m_player.Open(file)) {
     SetError(CodeOf(m_player.GetError()));
     return false;

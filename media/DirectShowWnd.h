@@ -117,7 +117,7 @@ class CDirectShowWnd : public ui::Window {
   double GetFrameTime() const { return m_player.GetFrameTime(); }
   // Paints the current frame into `dst`, or nothing without one.
   void PaintFrame(ui::DC& dc, const lvx::base::Rect& dst) const;
-  // Frames are converted no bigger than where they are painted.
+  // Frames are converted no bigger than where they are painted (at most `painted`'s size).
   void BoundFrames(const lvx::base::Rect& painted);
 
  protected:

@@ -201,6 +201,27 @@ TEST_F(PlaybackWindowTest, FramesReachTheImageAndTheWindow) {
   EXPECT_LT(middle[1], 60);
 }
 
+TEST_F(PlaybackWindowTest, ThePlacedWindowBoundsTheFirstFrame) {
+  // Open waits for the first frame, so it is converted before anything paints: a placed window
+  // must have told its size by then. A window under 16 pixels is not placed yet (a player window
+  // makes it a 10-pixel square until its first paint) and takes frames at the video's size.
+  struct Case {
+    Rect place;
+    int width, height;
+  } const cases[] = {{Rect{0, 0, 80, 60}, 80, 60}, {Rect{0, 0, 40, 120}, 40, 120}, {Rect{0, 0, 10, 10}, 160, 120}};
+  const std::string clip = Clip(ClipFormat::kWebm, 60, "red");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place.Width());
+    CDirectShowWnd video;
+    ASSERT_TRUE(video.CreateChild(host.get(), c.place, CDirectShowWnd::kChildId + 1));
+    ASSERT_TRUE(video.OpenFile(clip));
+    ASSERT_TRUE(video.Pause());
+    ASSERT_TRUE(PumpUntil([&] { return video.GetFrame().bits != nullptr; }));
+    EXPECT_EQ(video.GetFrame().width, c.width);
+    EXPECT_EQ(video.GetFrame().height, c.height);
+  }
+}
+
 TEST_F(PlaybackWindowTest, FullScreenEndsOnEscapeClickOrFocusLoss) {
   ASSERT_TRUE(wnd->OpenFile(Clip(ClipFormat::kWebm, 90)));
   const struct {
