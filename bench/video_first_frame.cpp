@@ -1,8 +1,10 @@
 // First frame of a 1080p clip on screen, against gst-launch-1.0's playbin bringing the same file's
-// first frame to a fake sink, in the same run. Both are measured from the spawn of a process to
-// the moment it reports the frame: this program started again as a player (a window with the
-// playback window, the media module loaded at its first use, the frame painted), and gst-launch
-// with a verbose fake sink (its "preroll" message). A third figure plays the clip again in this
+// first frame to the same kind of sink, in the same run. Both are measured from the spawn of a
+// fresh process to the moment it reports the frame: this program started again as a player (a
+// 960 x 540 window with the playback window, the media module loaded at its first use, the frame
+// painted), and gst-launch with playbin into an application sink taking 32-bit frames at the
+// window's size from GStreamer's converter, as the runtime's player does (its "Pipeline is
+// PREROLLED" line: the first frame is in the sink). A third figure plays the clip again in this
 // process, with the media engine already loaded. A fourth is the reference player of
 // bench/reference_player.h (straight on GStreamer with its defaults, painting into a Qt window),
 // also in a child process. For the ratios, run the child cases interleaved in one run:
@@ -110,9 +112,10 @@ BENCHMARK(BM_FirstFrame_Runtime)->UseManualTime()->Unit(benchmark::kMillisecond)
 void BM_FirstFrame_GstLaunchPlaybin(benchmark::State& state) {
   if (Clip().empty()) return state.SkipWithError("no clip (gst-launch-1.0 missing?)");
   for (auto _ : state) {
-    const double s = SecondsUntil({"gst-launch-1.0", "-v", "playbin", "uri=file://" + Clip(),
-                                   "video-sink=fakesink silent=false", "audio-sink=fakesink"},
-                                  "last-message = preroll");
+    const double s = SecondsUntil({"gst-launch-1.0", "playbin", "uri=file://" + Clip(),
+                                   "video-sink=appsink sync=true caps=video/x-raw,format=BGRA,width=960,height=540",
+                                   "audio-sink=fakesink"},
+                                  "PREROLLED");
     if (s < 0) return state.SkipWithError("gst-launch-1.0 never prerolled");
     state.SetIterationTime(s);
   }
