@@ -158,79 +158,6 @@ bool ReadPropertyColour(lua_State* L, int index, std::uint32_t& value);  // the 
 bool ReadPropertyString(lua_State* L, int index, std::string& value);
 bool ReadPropertyBoolean(lua_State* L, int index, bool& value);
 
-// One "SetProperties" call on a found object: applies the shared keys, hands the others to the
-// kind, and after the keys stores the sound files, captures the layout and redraws.
-class CObjectPropertyWriter {
- public:
-  // The kind's reading of one of its own keys, the value at `index`; false for a key the kind
-  // does not know. The kind is asked first, so it may also take a shared key its own way.
-  using OwnKey = std::function<bool(const std::string& key, int index)>;
-
-  CObjectPropertyWriter(lua_State* L, const ObjectLibrary& lib, CLumivexBaseObject& object, int table);
-
-  // The walk shape: the table's entries in its own order; keys that are not strings are skipped.
-  void Walk(const OwnKey& own = {});
-  // The fixed-order shape: each of `keys` looked up by name in that order.
-  void InOrder(std::span<const char* const> keys, const OwnKey& own = {});
-  // Applies a shared key of this kind; false when the key is not one.
-  bool ApplySharedKey(const std::string& key, int index);
-  // The steps after the keys: sound files, layout capture, control window, redraw.
-  void Finish();
-
-  lua_State* State() const { return m_L; }
-  CLumivexBaseObject& Object() const { return m_object; }
-  const ObjectLibrary& Library() const { return m_lib; }
-  int Code() const { return m_code; }
-  void SetCode(int code) { m_code = code; }
-  // A failure of a step the kind takes after the keys (a file loaded from the new settings):
-  // it is the result code even when the document's move answers after it.
-  void SetLateCode(int code) { m_lateCode = code; }
-  // The rectangle at the start, and what the keys changed so far.
-  const lvx::base::Rect& OldRect() const { return m_oldRect; }
-  bool Moved() const;
-  bool Resized() const;
-  bool RedrawWasOn() const { return m_redrawWasOn; }
-  // The libraries that hand the position to the document's move set this: after the keys a
-  // changed rectangle's page-relative position goes to CRuntimeDoc::SetObjectPos (redraw off),
-  // whose answer becomes the result code, and a control window follows at once while the redraw
-  // switch is on.
-  void HandPositionToMove() { m_handToMove = true; }
-  // A kind that redraws by its own rule clears the common redraw.
-  void SkipRedraw() { m_redraw = false; }
-  // The redraw after the keys happens whatever the redraw switch said at the start.
-  void ForceRedraw() { m_forceRedraw = true; }
-  // A key changed what the kind's window is made from: when the redraw happens the object
-  // releases its window between the old and the new rectangle, so that the redraw makes a new
-  // one from the new settings. `force`: the redraw happens whatever the switch said.
-  void ReleaseWindowOnRedraw(bool force = false) {
-    m_releaseWindow = true;
-    m_forceRedraw = m_forceRedraw || force;
-  }
-  // By default the current rectangle is redrawn also when it did not change; a kind that
-  // redraws an unchanged rectangle only for some keys clears this and asks for it by key.
-  void SetRedrawUnchanged(bool redraw) { m_redrawUnchanged = redraw; }
-
- private:
-  void ApplyKey(const std::string& key, int index, const OwnKey& own);
-
-  lua_State* m_L;
-  const ObjectLibrary& m_lib;
-  CLumivexBaseObject& m_object;
-  CRuntimeDoc* m_doc;
-  int m_table;
-  int m_code = kResultSuccess;
-  int m_lateCode = kResultSuccess;
-  lvx::base::Rect m_oldRect;
-  bool m_redrawWasOn;
-  bool m_handToMove = false;
-  bool m_redraw = true;
-  bool m_forceRedraw = false;
-  bool m_releaseWindow = false;
-  bool m_redrawUnchanged = true;
-  bool m_highlightFileGiven = false, m_clickFileGiven = false;
-  std::string m_highlightFile, m_clickFile;
-};
-
 // The font keys ("FontName", "FontSize", "FontWeight", "FontItalic", "FontUnderline",
 // "FontStrikeout", "FontScript", "FontAntiAlias") of the kinds with a font, both ways.
 void PushFontProperties(lua_State* L, const CKTFont& font);
@@ -285,13 +212,6 @@ void SetStringField(lua_State* L, const char* key, const std::string& value);
 // A COLORREF as the number from 0 to 4294967295.
 void SetColourField(lua_State* L, const char* key, std::uint32_t colour);
 
-// ---- the property actions ----
-
-// "GetProperties"(name): the shared keys and, through `own`, the kind's keys (set on the table
-// at the top of the stack); nil and 1100 when the object is not found.
-using OwnProperties = void (*)(lua_State* L, CLumivexBaseObject& object);
-int GetObjectPropertiesAction(lua_State* L, OwnProperties own);
-// "SetProperties"(name, table): argument checks, the lookup (1100), then `apply` with a writer
-// whose Finish runs after it; the writer's code is the result code.
-using ApplyProperties = void (*)(CObjectPropertyWriter& writer);
-int SetObjectPropertiesAction(lua_State* L, ApplyProperties apply);
+// The property tables: keys described once and read by "GetProperties", "SetProperties" and
+// the factory.
+#include "script/objects/PropertySchema.h"  // IWYU pragma: export

@@ -241,15 +241,7 @@ int ApplyPDFProperties(CLumivexPDFObject* o, lua_State* L, int table, bool onPag
     lua_pop(L, 1);
   }
   o->SetRect(r);
-  const std::pair<const char*, void (CLumivexBaseObject::*)(bool)> anchors[] = {
-      {"ResizeLeft", &CLumivexBaseObject::SetResizeLeft},
-      {"ResizeRight", &CLumivexBaseObject::SetResizeRight},
-      {"ResizeTop", &CLumivexBaseObject::SetResizeTop},
-      {"ResizeBottom", &CLumivexBaseObject::SetResizeBottom}};
-  for (const auto& [key, set] : anchors) {
-    if (field(key) == LUA_TBOOLEAN) (o->*set)(lua_toboolean(L, -1) != 0);
-    lua_pop(L, 1);
-  }
+  ApplyAnchorKeys(L, table, *o);
   // A new object has no viewer yet: its view waits for the viewer, which the draw makes with
   // it, instead of failing the object.
   if (viewChanged && applyToControl) {

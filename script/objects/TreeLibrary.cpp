@@ -180,65 +180,42 @@ int EnsureVisible(lua_State* L) {
 
 // ---- properties ----
 
-std::array<FlagPropertyKey, 7> FlagKeys(CLumivexTreeObject& o) {
-  return {{{"ShowCheckBoxes", &o.m_showCheckBoxes},
-           {"HasLines", &o.m_hasLines},
-           {"LinesAtRoot", &o.m_linesAtRoot},
-           {"HasButtons", &o.m_hasButtons},
-           {"EditLabels", &o.m_editLabels},
-           {"AlwaysShowSelection", &o.m_alwaysShowSelection},
-           {"UseImageList", &o.m_useImageList}}};
+// Every own key changes what the window is made from.
+enum : unsigned { kRebuild = 1u << 0 };
+
+// "ImageList" is reported resolved, and empty while there is none.
+void GetImageList(const PropertyReport& report, const PropertyEntry&) {
+  const std::string& file = static_cast<CLumivexTreeObject&>(report.object).m_imageListFile;
+  const std::string text = file.empty() ? std::string() : ResolvePath(report.L, file);
+  lua_pushlstring(report.L, text.data(), text.size());
 }
 
-std::array<ColourPropertyKey, 3> ColourKeys(CLumivexTreeObject& o) {
-  return {{{"BackgroundColor", &o.m_backgroundColor},
-           {"TextColor", &o.m_textColor},
-           {"ImageListTransColor", &o.m_imageListTransColor}}};
-}
+using O = CLumivexTreeObject;
+using OK = KindProperties<O>;
+// The factory takes no reading order.
+constexpr auto kTreeProperties = MarkAll(
+    JoinProperties(std::array{OK::Flag<&O::m_showCheckBoxes>("ShowCheckBoxes"), OK::Flag<&O::m_hasLines>("HasLines"),
+                              OK::Flag<&O::m_linesAtRoot>("LinesAtRoot"), OK::Flag<&O::m_hasButtons>("HasButtons"),
+                              OK::Flag<&O::m_editLabels>("EditLabels"),
+                              OK::Flag<&O::m_alwaysShowSelection>("AlwaysShowSelection"),
+                              OK::Flag<&O::m_useImageList>("UseImageList")},
+                   OK::Font<&O::m_font>(),
+                   std::array{OK::Colour<&O::m_backgroundColor>("BackgroundColor"),
+                              OK::Colour<&O::m_textColor>("TextColor"),
+                              OK::Colour<&O::m_imageListTransColor>("ImageListTransColor"),
+                              OK::Int<&O::m_borderMode>("BorderMode").Range(0, 2),
+                              OK::Int<&O::m_readOrder>("ReadOrder").Uses(kUseGet | kUseSet),
+                              OK::String<&O::m_imageListFile>("ImageList").GetBy(GetImageList)}),
+    kRebuild);
 
-IntPropertyKey BorderKey(CLumivexTreeObject& o) { return {"BorderMode", &o.m_borderMode, 0, 2}; }
+int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kTreeProperties); }
 
-// "ImageList": a string stored as given; true when the key is it.
-bool ApplyImageListKey(lua_State* L, const std::string& key, int index, CLumivexTreeObject& o,
-                       bool* applied) {
-  if (key != "ImageList") return false;
-  std::string text;
-  if (ReadPropertyString(L, index, text)) {
-    o.m_imageListFile = text;
-    if (applied) *applied = true;
-  }
-  return true;
-}
-
-int GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexTreeObject&>(object);
-    PushFlagProperties(L, FlagKeys(o));
-    PushFontProperties(L, o.m_font);
-    PushColourProperties(L, ColourKeys(o));
-    const IntPropertyKey ints[] = {BorderKey(o), {"ReadOrder", &o.m_readOrder}};
-    PushIntProperties(L, ints);
-    SetStringField(L, "ImageList",
-                   o.m_imageListFile.empty() ? std::string() : ResolvePath(L, o.m_imageListFile));
-  });
-}
-
-// Every own key changes what the window is made from: the window is made anew, and the redraw
-// happens whatever the redraw switch says.
+// The window is made anew, and the redraw happens whatever the redraw switch says.
 int SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
-    auto& o = static_cast<CLumivexTreeObject&>(writer.Object());
-    lua_State* L = writer.State();
-    bool rebuild = false;
     writer.HandPositionToMove();
-    const IntPropertyKey ints[] = {BorderKey(o), {"ReadOrder", &o.m_readOrder}};
-    writer.Walk([&](const std::string& key, int index) {
-      return ApplyFontKey(L, key, index, o.m_font, rebuild) ||
-             ApplyFlagKey(L, key, index, FlagKeys(o), &rebuild) ||
-             ApplyColourKey(L, key, index, ColourKeys(o), &rebuild) ||
-             ApplyIntKey(L, key, index, ints, &rebuild) || ApplyImageListKey(L, key, index, o, &rebuild);
-    });
-    if (rebuild) writer.ReleaseWindowOnRedraw(true);
+    writer.Walk(kTreeProperties);
+    if (writer.Marks() & kRebuild) writer.ReleaseWindowOnRedraw(true);
   });
 }
 
@@ -252,17 +229,7 @@ const ObjectLibrary kTreeLibrary = {
 };
 
 int ReadNewTree(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto& o = static_cast<CLumivexTreeObject&>(object);
-  CNewObjectReader reader(L, kTreeLibrary, object, table, offset);
-  bool changed = false;
-  const IntPropertyKey border[] = {BorderKey(o)};
-  reader.Walk([&](const std::string& key, int index) {
-    return ApplyFontKey(L, key, index, o.m_font, changed) || ApplyFlagKey(L, key, index, FlagKeys(o)) ||
-           ApplyColourKey(L, key, index, ColourKeys(o)) || ApplyIntKey(L, key, index, border) ||
-           ApplyImageListKey(L, key, index, o, nullptr);
-  });
-  reader.Finish();
-  return kResultSuccess;
+  return ReadNewObjectSharedKeys(object, L, table, offset, kTreeLibrary, kTreeProperties);
 }
 
 const luaL_Reg kTreeActions[] = {
