@@ -6,7 +6,7 @@
 #include "objects/windowless/ButtonObject.h"
 #include "objects/base/ObjectKinds.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -153,7 +153,7 @@ int ReadNewButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base
   return kResultSuccess;
 }
 
-const luaL_Reg kButtonActions[] = {
+const ScriptAction kButtonActions[] = {
     {"GetProperties", Button_GetProperties},
     {"GetState", Button_GetState},
     {"GetText", Button_GetText},
@@ -165,4 +165,4 @@ const luaL_Reg kButtonActions[] = {
 
 }  // namespace
 
-void RegisterButtonLibrary(lua_State* L) { RegisterObjectLibrary(L, kButtonLibrary, kButtonActions); }
+ObjectLibraryBinding ButtonLibrary() { return {&kButtonLibrary, kButtonActions}; }

@@ -14,7 +14,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/ListControlArgs.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
@@ -330,7 +330,7 @@ int ReadNewComboBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::ba
   return kResultSuccess;
 }
 
-const luaL_Reg kComboBoxActions[] = {
+const ScriptAction kComboBoxActions[] = {
     {"AddItem", AddItem},
     {"DeleteItem", DeleteItem},
     {"FindItem", FindItem},
@@ -353,4 +353,4 @@ const luaL_Reg kComboBoxActions[] = {
 
 }  // namespace
 
-void RegisterComboBoxLibrary(lua_State* L) { RegisterObjectLibrary(L, kComboBoxLibrary, kComboBoxActions); }
+ObjectLibraryBinding ComboBoxLibrary() { return {&kComboBoxLibrary, kComboBoxActions}; }

@@ -9,7 +9,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "platform/base/path.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -165,7 +165,7 @@ int Image_SetProperties(lua_State* L) {
   });
 }
 
-const luaL_Reg kImageActions[] = {
+const ScriptAction kImageActions[] = {
     {"GetFileInfo", Image_GetFileInfo},
     {"GetFilename", Image_GetFilename},
     {"GetOpacity", Image_GetOpacity},
@@ -178,4 +178,4 @@ const luaL_Reg kImageActions[] = {
 
 }  // namespace
 
-void RegisterImageLibrary(lua_State* L) { RegisterObjectLibrary(L, kImageLibrary, kImageActions); }
+ObjectLibraryBinding ImageLibrary() { return {&kImageLibrary, kImageActions}; }

@@ -11,7 +11,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "platform/ui/app/keys.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -208,7 +208,7 @@ int Input_SetProperties(lua_State* L) {
   });
 }
 
-const luaL_Reg kInputActions[] = {
+const ScriptAction kInputActions[] = {
     {"Copy", FieldOperation<&ui::EditControl::Copy>},
     {"Cut", FieldOperation<&ui::EditControl::Cut>},
     {"Delete", Input_Delete},
@@ -228,4 +228,4 @@ const luaL_Reg kInputActions[] = {
 
 }  // namespace
 
-void RegisterInputLibrary(lua_State* L) { RegisterObjectLibrary(L, kInputLibrary, kInputActions); }
+ObjectLibraryBinding InputLibrary() { return {&kInputLibrary, kInputActions}; }

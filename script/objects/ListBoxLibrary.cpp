@@ -12,7 +12,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/ListControlArgs.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
@@ -437,7 +437,7 @@ int ReadNewListBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::bas
   return kResultSuccess;
 }
 
-const luaL_Reg kListBoxActions[] = {
+const ScriptAction kListBoxActions[] = {
     {"AddItem", AddItem},
     {"DeleteItem", DeleteItem},
     {"DeselectItem", DeselectItem},
@@ -466,4 +466,4 @@ const luaL_Reg kListBoxActions[] = {
 
 }  // namespace
 
-void RegisterListBoxLibrary(lua_State* L) { RegisterObjectLibrary(L, kListBoxLibrary, kListBoxActions); }
+ObjectLibraryBinding ListBoxLibrary() { return {&kListBoxLibrary, kListBoxActions}; }

@@ -29,8 +29,6 @@ CRuntimeDoc* Doc(lua_State* L) { return LibraryDocument(L); }
 
 // "GetPos" and "GetSize": a new table of two integers; nil and 1100 for a missing object.
 int AnswerRectPair(lua_State* L, bool position) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const CLumivexBaseObject* object = FindScriptObject(L, name, ActionLibrary(L).kind);
   if (object == nullptr) {
@@ -53,8 +51,6 @@ int Object_GetPos(lua_State* L) { return AnswerRectPair(L, true); }
 int Object_GetSize(lua_State* L) { return AnswerRectPair(L, false); }
 
 int Object_SetPos(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string name = LuaCheckString(L, 1);
   const int x = ObjectNumberArg(L, 2, ScriptNumberUse::kPlace);
   const int y = ObjectNumberArg(L, 3, ScriptNumberUse::kPlace);
@@ -86,8 +82,6 @@ int Object_SetSize(lua_State* L) {
 
 // "IsVisible" and "IsEnabled": false with 1100 for a missing object.
 int AnswerFlag(lua_State* L, int (CRuntimeDoc::*get)(const std::string&, int, bool*, lua_State*) const) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   bool flag = false;
   CRuntimeDoc* doc = Doc(L);
@@ -100,8 +94,6 @@ int Object_IsVisible(lua_State* L) { return AnswerFlag(L, &CRuntimeDoc::GetObjec
 int Object_IsEnabled(lua_State* L) { return AnswerFlag(L, &CRuntimeDoc::GetObjectEnabled); }
 
 int Object_SetVisible(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const ObjectLibrary& lib = ActionLibrary(L);
   // Only a missing argument means true, except in the libraries that read nil the same way.
@@ -114,8 +106,6 @@ int Object_SetVisible(lua_State* L) {
 }
 
 int Object_SetEnabled(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const ObjectLibrary& lib = ActionLibrary(L);
   const bool enabled = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : true;
@@ -125,14 +115,16 @@ int Object_SetEnabled(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kCommonActions[] = {
-    {"GetPos", Object_GetPos},       {"SetPos", Object_SetPos},         {"GetSize", Object_GetSize},
-    {"SetSize", Object_SetSize},     {"IsEnabled", Object_IsEnabled},   {"SetEnabled", Object_SetEnabled},
+// The argument counts are checked as the table declares them ("SetSize" checks its own: the
+// count is the library's).
+const ScriptAction kCommonActions[] = {
+    {"GetPos", Object_GetPos, 1},       {"SetPos", Object_SetPos, 3},         {"GetSize", Object_GetSize, 1},
+    {"SetSize", Object_SetSize},        {"IsEnabled", Object_IsEnabled, 1},   {"SetEnabled", Object_SetEnabled, 1},
     {nullptr, nullptr},
 };
-const luaL_Reg kVisibilityActions[] = {
-    {"IsVisible", Object_IsVisible},
-    {"SetVisible", Object_SetVisible},
+const ScriptAction kVisibilityActions[] = {
+    {"IsVisible", Object_IsVisible, 1},
+    {"SetVisible", Object_SetVisible, 1},
     {nullptr, nullptr},
 };
 
@@ -149,19 +141,16 @@ Point ScriptPageOffset(lua_State* L) {
   return windows ? windows->GetPageOffset() : Point{};
 }
 
-void RegisterObjectLibrary(lua_State* L, const ObjectLibrary& lib, const luaL_Reg* own) {
-  const ObjectKind* kind = FindObjectKind(lib.kind);
-  const char* name = kind ? kind->library : "";
+void RegisterObjectLibrary(lua_State* L, const char* name, const ObjectLibrary& lib, const ScriptAction* own) {
   if (name == nullptr || *name == '\0') return;
-  if (lib.readNew != nullptr) SetObjectKindReader(lib.kind, lib.readNew);
   lua_newtable(L);
-  auto add = [&](const luaL_Reg* actions) {
+  auto add = [&](const ScriptAction* actions) {
     lua_pushlightuserdata(L, const_cast<ObjectLibrary*>(&lib));
-    luaL_setfuncs(L, actions, 1);
+    SetScriptActions(L, actions, 1);
   };
   add(kCommonActions);
   if (lib.hasVisibility) add(kVisibilityActions);
-  add(own);
+  if (own != nullptr) add(own);
   lua_pushvalue(L, -1);
   lua_setglobal(L, name);
   luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "objects/base/LumivexBaseObject.h"
 #include "objects/base/ObjectKind.h"
@@ -55,8 +56,15 @@ ObjectSoundFields KindSoundFields(CLumivexBaseObject& object) {
   return {&k.m_highlightSoundMode, &k.m_highlightSoundFile, &k.m_clickSoundMode, &k.m_clickSoundFile};
 }
 
+// How the object factory reads a properties table into a new object of a kind: the table at
+// `table` on L (a walk, fixed look-ups or the library's applier, and the steps after reading).
+// `offset` is the scroll offset that kinds reading "X" and "Y" by fixed look-up add. Answers 0
+// or a last-error code; with a code the new object is thrown away.
+using ReadObjectPropertiesFunction = int (*)(CLumivexBaseObject& object, lua_State* L, int table,
+                                             lvx::base::Point offset);
+
 // One object library: its kind and how it deviates from the common form. Its global name is
-// the one the kind's description gives (ObjectKind::library).
+// the one its line in the kind list gives (script/objects/ObjectKinds.cpp).
 struct ObjectLibrary {
   int kind = -1;
   // "IsVisible" and "SetVisible" exist ("Hotspot" has neither).
@@ -74,9 +82,16 @@ struct ObjectLibrary {
   // The kind's sound settings; needed with kKeySounds.
   ObjectSoundFields (*sounds)(CLumivexBaseObject& object) = nullptr;
   // The factory's reading of a properties table into a new object of the kind (its walk or
-  // fixed look-ups, script/objects/NewObjectReader.h, or its property applier), handed to the
-  // kind's description when the library registers. Null: the runtime cannot make the kind yet.
+  // fixed look-ups, script/objects/NewObjectReader.h, or its property applier), which the kind
+  // list pairs with the kind. Null: the runtime cannot make the kind yet.
   ReadObjectPropertiesFunction readNew = nullptr;
+};
+
+// A library as its file hands it to the kind list: the descriptor and the library's own actions
+// (ended by {nullptr, nullptr}; null for a kind with the factory's reading only).
+struct ObjectLibraryBinding {
+  const ObjectLibrary* library = nullptr;
+  const ScriptAction* actions = nullptr;
 };
 
 // ---- numbers from scripts ----
@@ -140,11 +155,12 @@ lvx::base::Point ScriptPageOffset(lua_State* L);
 
 // ---- registration ----
 
-// Makes the global table named by the kind's description with the common actions the library
-// has and `own` (ended by {nullptr, nullptr}; an own action of a common action's name replaces
-// it), and hands `readNew` to the kind's description. Every function of the table carries the
-// library as its upvalue (ActionLibrary reads it back).
-void RegisterObjectLibrary(lua_State* L, const ObjectLibrary& lib, const luaL_Reg* own);
+// Makes the global table `name` with the common actions the library has and `own` (ended by
+// {nullptr, nullptr}; an own action of a common action's name replaces it; a declared argument
+// count is checked as engine/ScriptActions.h says). Every function of
+// the table carries the library as its upvalue (ActionLibrary reads it back). The kind list
+// registers the product's libraries (script/objects/ObjectKinds.h).
+void RegisterObjectLibrary(lua_State* L, const char* name, const ObjectLibrary& lib, const ScriptAction* own);
 // The library of the running action, as RegisterObjectLibrary bound it.
 const ObjectLibrary& ActionLibrary(lua_State* L);
 

@@ -11,7 +11,7 @@
 #include "objects/media/PDFObject.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "script/objects/PDFProperties.h"
 
@@ -270,7 +270,7 @@ const ObjectLibrary kPDFLibrary = {
 // With the eight common actions: GetFile, GetPos, GetProperties, GetSize, GoToPage, IsEnabled,
 // IsVisible, LoadFile, Navigate, Print, PrintWithDialog, SetEnabled, SetNamedDest, SetPos,
 // SetProperties, SetSize, SetVisible, SetZoomScroll.
-const luaL_Reg kPDFActions[] = {
+const ScriptAction kPDFActions[] = {
     {"GetFile", GetFile},
     {"GetProperties", GetProperties},
     {"GoToPage", GoToPage},
@@ -286,4 +286,4 @@ const luaL_Reg kPDFActions[] = {
 
 }  // namespace
 
-void RegisterPDFLibrary(lua_State* L) { RegisterObjectLibrary(L, kPDFLibrary, kPDFActions); }
+ObjectLibraryBinding PDFLibrary() { return {&kPDFLibrary, kPDFActions}; }

@@ -6,7 +6,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "objects/windowless/ParagraphObject.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -152,7 +152,7 @@ int Paragraph_SetProperties(lua_State* L) {
   });
 }
 
-const luaL_Reg kParagraphActions[] = {
+const ScriptAction kParagraphActions[] = {
     {"GetProperties", Paragraph_GetProperties},
     {"GetScrollPos", Paragraph_GetScrollPos},
     {"GetScrollRange", Paragraph_GetScrollRange},
@@ -165,4 +165,4 @@ const luaL_Reg kParagraphActions[] = {
 
 }  // namespace
 
-void RegisterParagraphLibrary(lua_State* L) { RegisterObjectLibrary(L, kParagraphLibrary, kParagraphActions); }
+ObjectLibraryBinding ParagraphLibrary() { return {&kParagraphLibrary, kParagraphActions}; }

@@ -9,7 +9,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "objects/forms/ProgressObject.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -154,7 +154,7 @@ int ReadNewProgress(CLumivexBaseObject& object, lua_State* L, int table, lvx::ba
   return ReadNewObjectSharedKeys(object, L, table, offset, kProgressLibrary, kProgressProperties);
 }
 
-const luaL_Reg kProgressActions[] = {
+const ScriptAction kProgressActions[] = {
     {"GetCurrentPos", Progress_GetCurrentPos},
     {"GetProperties", Progress_GetProperties},
     {"GetRange", Progress_GetRange},
@@ -170,4 +170,4 @@ const luaL_Reg kProgressActions[] = {
 
 }  // namespace
 
-void RegisterProgressLibrary(lua_State* L) { RegisterObjectLibrary(L, kProgressLibrary, kProgressActions); }
+ObjectLibraryBinding ProgressLibrary() { return {&kProgressLibrary, kProgressActions}; }

@@ -7,15 +7,17 @@
 #include <charconv>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "classlib/foundation/fonts/KTFont.h"
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/tree/TreeObject.h"
 #include "platform/lua/lua.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
+#include "script/objects/TreeNodeTables.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ int InsertNode(lua_State* L) {
     return 1;
   }
   auto record = std::make_unique<CLVXTreeData>();
-  record->SetFromLuaTable(L, 3, o->m_showCheckBoxes != 0);
+  ApplyTreeNodeTable(L, 3, o->m_showCheckBoxes != 0, *record);
   record->m_nodeIndex = path;  // the table's "NodeIndex" names nothing here
   std::string finalPath;
   // A selected node fires "On Select" as it goes in: nothing of the object is read after this.
@@ -99,13 +101,19 @@ int PushNodes(lua_State* L, Read read) {
 
 int GetChildren(lua_State* L) {
   return PushNodes(L, [L](CLumivexTreeObject& o, const CLVXTreeNodeIndex& path, int& pushed) {
-    return o.GetChildren(path, L, pushed);
+    std::vector<CLVXTreeData> children;
+    const int code = o.GetChildren(path, children);
+    if (code == 0) pushed = PushTreeNodeList(L, children);
+    return code;
   });
 }
 
 int GetNode(lua_State* L) {
   return PushNodes(L, [L](CLumivexTreeObject& o, const CLVXTreeNodeIndex& path, int& pushed) {
-    return o.GetNode(path, L, pushed);
+    CLVXTreeData record;
+    const int code = o.GetNode(path, record);
+    if (code == 0) pushed = PushTreeNodeTable(L, record);
+    return code;
   });
 }
 
@@ -114,7 +122,10 @@ int SetNode(lua_State* L) {
   CheckArgCount(L, 3);
   const CLVXTreeNodeIndex path = PathArg(L, 2);
   LuaCheckTable(L, 3);
-  if (CLumivexTreeObject* o = TreeArg(L)) SetScriptLastError(L, o->SetNode(path, L, 3));
+  if (CLumivexTreeObject* o = TreeArg(L)) {
+    const bool checkBoxes = o->m_showCheckBoxes != 0;
+    SetScriptLastError(L, o->SetNode(path, [&](CLVXTreeData& record) { ApplyTreeNodeTable(L, 3, checkBoxes, record); }));
+  }
   return 0;
 }
 
@@ -232,7 +243,7 @@ int ReadNewTree(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::
   return ReadNewObjectSharedKeys(object, L, table, offset, kTreeLibrary, kTreeProperties);
 }
 
-const luaL_Reg kTreeActions[] = {
+const ScriptAction kTreeActions[] = {
     {"CollapseNode", CollapseNode},
     {"EnsureVisible", EnsureVisible},
     {"ExpandNode", ExpandNode},
@@ -253,4 +264,4 @@ const luaL_Reg kTreeActions[] = {
 
 }  // namespace
 
-void RegisterTreeLibrary(lua_State* L) { RegisterObjectLibrary(L, kTreeLibrary, kTreeActions); }
+ObjectLibraryBinding TreeLibrary() { return {&kTreeLibrary, kTreeActions}; }

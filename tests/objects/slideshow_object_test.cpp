@@ -24,6 +24,7 @@
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/image_fixtures.h"
+#include "script/objects/ObjectKinds.h"
 
 namespace lvx::test {
 namespace {
@@ -132,13 +133,13 @@ TEST(SlideShowObject, ConstructedDefaultsEventsAndKind) {
   EXPECT_EQ(events, (std::vector<std::string>{"On Click()", "On Right-Click()", "On Enter()", "On Leave()",
                                               "On Play()", "On Pause()", "On Finished()",
                                               "On Slide Changed(number e_Index, string e_FilePath)"}));
-  RegisterObjectKinds();
+  EnterObjectKinds();
   const ObjectKind* kind = FindObjectKind(kKindSlideShow);
   ASSERT_NE(kind, nullptr);
   EXPECT_EQ(kind->archiveClass, RUNTIME_CLASS(CLumivexSlideShowObject));
   EXPECT_TRUE(kind->Has(kRoleSlideShow | kRoleOwnHitTest));
   EXPECT_EQ(kind->releaseRule, ObjectReleaseRule::kAlsoInWindowedMode);
-  EXPECT_STREQ(kind->library, "SlideShow");
+  EXPECT_STREQ(FindScriptObjectKind(ProductObjectKinds(), kKindSlideShow)->library, "SlideShow");
   ASSERT_NE(kind->create, nullptr);
   auto made = kind->create();
   EXPECT_NE(dynamic_cast<ISlideShowRole*>(made.get()), nullptr);

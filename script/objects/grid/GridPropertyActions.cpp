@@ -204,7 +204,7 @@ int SetProperties(lua_State* L) {
 
 }  // namespace
 
-const luaL_Reg kGridPropertyActions[] = {
+const ScriptAction kGridPropertyActions[] = {
     {"GetProperties", GetProperties},
     {"SetProperties", SetProperties},
     {nullptr, nullptr},
