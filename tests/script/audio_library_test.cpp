@@ -42,7 +42,7 @@ class AudioLibrary : public ::testing::Test {
   }
   void Eval(const std::string& code) { ASSERT_TRUE(lua.Eval(code).ok) << code; }
 
-  SoundDir dir;
+  TempDir dir;
   // The kit outlives the document, whose sound manager unloads its channels when it goes.
   lvx::sound::SoundKit kit;
   lvx::sound::NullOutput out{kit};

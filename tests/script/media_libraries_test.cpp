@@ -303,7 +303,7 @@ TEST(MediaLibraries, ADamagedClipGivesTheFailureCodesAndNoHang) {
   if (clip.empty()) GTEST_SKIP() << "gst-launch-1.0 cannot make clips here";
   std::ifstream in(clip, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string damaged = MediaScratchFolder() + "/damaged-library.webm";
+  const std::string damaged = RunTempFolder() + "/damaged-library.webm";
   std::ofstream(damaged, std::ios::binary) << bytes.substr(0, 300);
   p.video->m_videoFile = damaged;
   p.movie->m_movieFile = damaged;
