@@ -21,6 +21,7 @@
 #include "tests/script/script_cases.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptPage.h"
 #include "tests/support/media_fixtures.h"
 
 namespace lvx::test {
@@ -28,31 +29,18 @@ namespace {
 
 using lvx::base::Rect;
 
-struct MediaPage {
+struct MediaPage : ScriptPage {
   MediaPage() {
-    ui::Application::Ensure();
-    auto project = std::make_unique<CProjectData>();
-    auto page = std::make_unique<CLumivexMenuPage>();
-    page->m_name = "P";
-    auto video = std::make_unique<CLumivexVideoObject>();
-    video->SetName("V");
-    video->SetRect({10, 20, 330, 260});
+    video = Add<CLumivexVideoObject>("V", {10, 20, 330, 260});
     video->m_highlightSoundMode = 1;
-    this->video = static_cast<CLumivexVideoObject*>(page->AddObject(std::move(video)));
-    auto movie = std::make_unique<CLumivexQuickTimeObject>();
-    movie->SetName("Q");
-    movie->SetRect({40, 50, 240, 200});
-    this->movie = static_cast<CLumivexQuickTimeObject*>(page->AddObject(std::move(movie)));
-    project->m_pages.push_back(std::move(page));
-    EXPECT_TRUE(lua.Doc().OpenProject(std::move(project)));
-    lua.Doc().JumpToPage(0, true);
+    movie = Add<CLumivexQuickTimeObject>("Q", {40, 50, 240, 200});
+    Open();
   }
   ~MediaPage() {
     video->ReleaseResources();
     movie->ReleaseResources();
     if (frame.IsWindow()) frame.DestroyWindow();
   }
-  void Cases(std::initializer_list<ScriptCase> cases) { RunScriptCases(lua, cases.begin(), cases.end()); }
   std::string Error(const std::string& code) {
     const LuaResult r = lua.Eval(code);
     return r.ok ? "no error" : r.error;
@@ -72,7 +60,6 @@ struct MediaPage {
     spec.frames = 45;
     return CachedClip(spec);
   }
-  LuaTestEngine lua;
   CLumivexVideoObject* video;
   CLumivexQuickTimeObject* movie;
   ui::Window frame;
