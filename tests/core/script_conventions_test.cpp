@@ -15,6 +15,7 @@
 #include "script/system/HTTPLibraryTransfer.h"
 #include "platform/sys/files.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptCases.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -185,12 +186,7 @@ TEST_F(ConventionsTest, TypedChecksRaiseNamedArgumentErrors) {
       {"NeedsTable()", "Test, Line 1: Argument 1 must be of type table."},
       {"StoreCode()", "Test, Line 1: 1 arguments required."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.call);
-    auto r = lua.Eval(c.call);
-    ASSERT_FALSE(r.ok);
-    EXPECT_EQ(r.error, c.message);
-  }
+  for (const Case& c : cases) EXPECT_TRUE(lvx::test::RaisesExactly(lua, c.call, c.message));
   EXPECT_TRUE(lua.Eval("Getters(1, nil, nil, nil) NeedsTable({})").ok);
 }
 

@@ -32,10 +32,6 @@ struct GridPage : ScriptPage {
     for (auto* g : grids) g->ReleaseResources();
     window.DestroyWindow();
   }
-  std::string Error(const std::string& code) {
-    const LuaResult r = lua.Eval(code);
-    return r.ok ? "no error" : r.error;
-  }
   CLVXGridCtrl& Control() { return *grids[0]->GetGridWindow(); }
   std::string Path(const std::string& name) { return dir.Make(name); }
 
@@ -170,7 +166,7 @@ TEST(GridLibrary, WrongArgumentsRaise) {
       {"Grid.SetProperties('G', 5)", "Argument 2"},
       {"Grid.SaveToFile('G', {})", "Argument 2"},
   };
-  for (const auto& b : bad) EXPECT_NE(p.Error(b.call).find(b.message), std::string::npos) << b.call << ": " << p.Error(b.call);
+  for (const auto& b : bad) EXPECT_TRUE(Raises(p.lua, b.call, b.message));
   // Optional booleans of another type give the default instead of an error.
   p.Cases({{"Grid.InsertRow('G', -1, 'no')", "10", 0}, {"Grid.SetRedraw('G', true, 7)", "nil", 0}});
 }

@@ -379,11 +379,7 @@ TEST(GridLookActions, WrongCallsRaiseScriptErrors) {
       {"Grid.GetGridColors({})", "Argument 1 must be of type string."},
       {"Grid.ExpandToFit(nil)", "Argument 1 must be of type string."},
   };
-  for (const Bad& b : bad) {
-    const LuaResult r = p.lua.Eval(std::string("return ") + b.call);
-    EXPECT_FALSE(r.ok) << b.call;
-    EXPECT_NE(r.error.find(b.message), std::string::npos) << b.call << ": " << r.error;
-  }
+  for (const Bad& b : bad) EXPECT_TRUE(Raises(p.lua, std::string("return ") + b.call, b.message));
 }
 
 }  // namespace

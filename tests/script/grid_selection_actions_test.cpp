@@ -310,9 +310,7 @@ TEST(GridSelectionActions, NextItemsAreFoundByDirectionAndState) {
       {"Grid.GetNextItem('Nope', 1, 1, 512, 2)", "nil", 1100},
       {"Grid.GetNextItem('Undrawn', 1, 1, 512, 2)", "nil", 12403},
   });
-  const LuaResult r = p.lua.Eval("return Grid.GetNextItem('G', 1, 1, 512)");
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("5 arguments required."), std::string::npos) << r.error;
+  EXPECT_TRUE(Raises(p.lua, "return Grid.GetNextItem('G', 1, 1, 512)", "5 arguments required."));
 }
 
 TEST(GridSelectionActions, ListModeStartsAfreshAndSingleRowSelectionNeedsIt) {
@@ -552,11 +550,7 @@ TEST(GridSelectionActions, WrongCallsRaiseScriptErrors) {
       {"Grid.GetEditable()", "1 arguments required."},
       {"Grid.EditPaste(5 > 4)", "Argument 1 must be of type string."},
   };
-  for (const Bad& b : bad) {
-    const LuaResult r = p.lua.Eval(std::string("return ") + b.call);
-    EXPECT_FALSE(r.ok) << b.call;
-    EXPECT_NE(r.error.find(b.message), std::string::npos) << b.call << ": " << r.error;
-  }
+  for (const Bad& b : bad) EXPECT_TRUE(Raises(p.lua, std::string("return ") + b.call, b.message));
 }
 
 }  // namespace

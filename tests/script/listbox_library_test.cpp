@@ -156,11 +156,7 @@ TEST(ListBoxLibrary, TypesUpdateAndArgumentErrors) {
       {"ListBox.SetUpdate('L', 1)", "Argument 2 must be of type boolean."},
       {"ListBox.SetProperties('L', 5)", "Argument 2 must be of type table."},
   };
-  for (const Bad& b : bad) {
-    const LuaResult r = p.lua.Eval(std::string("return ") + b.call);
-    EXPECT_FALSE(r.ok) << b.call;
-    EXPECT_NE(r.error.find(b.message), std::string::npos) << b.call << ": " << r.error;
-  }
+  for (const Bad& b : bad) EXPECT_TRUE(Raises(p.lua, std::string("return ") + b.call, b.message));
 }
 
 TEST(ListBoxLibrary, WindowFollowsTheListAndScriptChangesFireTheEvents) {

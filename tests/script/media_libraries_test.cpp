@@ -41,10 +41,6 @@ struct MediaPage : ScriptPage {
     movie->ReleaseResources();
     if (frame.IsWindow()) frame.DestroyWindow();
   }
-  std::string Error(const std::string& code) {
-    const LuaResult r = lua.Eval(code);
-    return r.ok ? "no error" : r.error;
-  }
   // Draws both objects on a window, as the page view does: their players are made.
   void DrawOnWindow() {
     if (!frame.IsWindow()) {
@@ -132,7 +128,7 @@ TEST(VideoLibrary, ActionsBeforeThePlayerExists) {
       {"Video.Play()", "1 arguments required."},
       {"Video.SetProperties('V', 5)", "Argument 2 must be of type table."},
   };
-  for (const auto& e : errors) EXPECT_NE(p.Error(e.call).find(e.error), std::string::npos) << e.call << ": " << p.Error(e.call);
+  for (const auto& e : errors) EXPECT_TRUE(Raises(p.lua, e.call, e.error));
 }
 
 TEST(VideoLibrary, PropertiesBothWaysAndTheirRules) {
@@ -195,8 +191,8 @@ TEST(QuickTimeLibrary, ActionsWithoutAControl) {
   EXPECT_EQ(p.movie->GetFullScreenSizing(), 2);
   EXPECT_EQ(p.movie->GetFullScreenMonitor(), 1);
   EXPECT_EQ(p.movie->m_autostart, 0);
-  EXPECT_NE(p.Error("QuickTime.SetMute('Q', 1)").find("Argument 2 must be of type boolean."), std::string::npos);
-  EXPECT_NE(p.Error("QuickTime.SetFullScreen('Q')").find("2 arguments required."), std::string::npos);
+  EXPECT_TRUE(Raises(p.lua, "QuickTime.SetMute('Q', 1)", "Argument 2 must be of type boolean."));
+  EXPECT_TRUE(Raises(p.lua, "QuickTime.SetFullScreen('Q')", "2 arguments required."));
 }
 
 TEST(QuickTimeLibrary, PropertiesInTheApplierOrder) {

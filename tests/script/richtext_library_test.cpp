@@ -416,11 +416,7 @@ TEST(RichTextLibrary, ArgumentErrorsAndNoDocument) {
       {"RichText.SetSelectionFormat('R', 'bold')", "Argument 2 must be of type table."},
       {"RichText.GetParagraphFormat('R', 0)", "Argument 2 must be of type boolean."},
   };
-  for (const Bad& b : bad) {
-    const LuaResult r = p.lua.Eval(std::string("return ") + b.call);
-    EXPECT_FALSE(r.ok) << b.call;
-    EXPECT_NE(r.error.find(b.message), std::string::npos) << b.call << ": " << r.error;
-  }
+  for (const Bad& b : bad) EXPECT_TRUE(Raises(p.lua, std::string("return ") + b.call, b.message));
   // SetSelectionFormat's WholeWords takes only a boolean, anything else is the default.
   p.Cases({{"RichText.SetSelectionFormat('R', {Bold = true}, 'yes')", "nil", 0}});
   // The setters need a document.

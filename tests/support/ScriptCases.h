@@ -1,6 +1,6 @@
 #pragma once
 // Runs tables of Lua expressions through the engine and compares each result and the last
-// error code it left.
+// error code it left; checks the error a call raises.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +28,29 @@ inline void RunScriptCases(LuaTestEngine& lua, const ScriptCase* begin, const Sc
 template <size_t N>
 void RunScriptCases(LuaTestEngine& lua, const ScriptCase (&cases)[N]) {
   RunScriptCases(lua, cases, cases + N);
+}
+
+// Passes when code, run as the chunk `chunk`, raises an error whose text holds `message`: the
+// chunk and line come before an action's message, so the message alone is enough. Otherwise it
+// says what was raised instead.
+//   EXPECT_TRUE(Raises(lua, "Grid.GetRowCount()", "1 arguments required."));
+inline ::testing::AssertionResult Raises(LuaTestEngine& lua, const std::string& code,
+                                         const std::string& message, const std::string& chunk = "Test") {
+  const LuaResult r = lua.Eval(code, chunk);
+  if (r.ok) return ::testing::AssertionFailure() << code << "\n  raised nothing; expected: " << message;
+  if (r.error.find(message) == std::string::npos)
+    return ::testing::AssertionFailure() << code << "\n  raised: " << r.error << "\n  expected: " << message;
+  return ::testing::AssertionSuccess();
+}
+
+// The same, the whole error text equal to `text` (where it was raised included).
+inline ::testing::AssertionResult RaisesExactly(LuaTestEngine& lua, const std::string& code,
+                                                const std::string& text, const std::string& chunk = "Test") {
+  const LuaResult r = lua.Eval(code, chunk);
+  if (r.ok) return ::testing::AssertionFailure() << code << "\n  raised nothing; expected: " << text;
+  if (r.error != text)
+    return ::testing::AssertionFailure() << code << "\n  raised: " << r.error << "\n  expected: " << text;
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace lvx::test
