@@ -246,7 +246,7 @@ TEST_F(PlaybackWindowTest, FullScreenEndsOnEscapeClickOrFocusLoss) {
 }
 
 TEST_F(PlaybackWindowTest, DamagedFilesAreRefusedWithTheirTextAndNoHang) {
-  const std::string folder = lvx::test::MediaScratchFolder();
+  const std::string folder = lvx::test::RunTempFolder();
   const std::string good = Clip(ClipFormat::kWebm, 15);
   std::ifstream in(good, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

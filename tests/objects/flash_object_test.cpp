@@ -18,6 +18,7 @@
 #include "platform/ui/paint/dc.h"
 #include "tests/objects/object_test_support.h"
 #include "script/objects/ObjectKinds.h"
+#include "tests/support/TempDir.h"
 
 namespace lvx::test {
 namespace {
@@ -77,8 +78,8 @@ struct PoolHost : ObjectHostDouble {
 TEST(FlashObject, PlaceholderPaintedOffscreenWithoutAControlId) {
   ui::Application::Ensure();
   EnterObjectKinds();
-  const fs::path folder = fs::temp_directory_path() / ("lvx_flash_" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  const lvx::test::TempDir temp;
+  const fs::path folder = temp.Path();
   const std::string movie = (folder / "movie.swf").string();
   std::ofstream(movie) << "FWS";
   struct Case {
@@ -135,8 +136,6 @@ TEST(FlashObject, PlaceholderPaintedOffscreenWithoutAControlId) {
   dc.FillSolidRect(Rect{0, 0, 60, 60}, RGB(1, 2, 3));
   hidden.Draw(nullptr, &dc, nullptr, 0);
   EXPECT_EQ(dc.GetPixel({25, 25}) & 0xFFFFFF, RGB(1, 2, 3));
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tests/objects/object_test_support.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/image_fixtures.h"
 #include "script/objects/ObjectKinds.h"
 
@@ -36,23 +37,16 @@ std::uint32_t Argb(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (Ge
 
 class Pictures {
  public:
-  Pictures() : m_root(fs::temp_directory_path() / ("lvx_show_obj_" + std::to_string(::getpid()))) {
-    fs::create_directories(m_root);
-  }
-  ~Pictures() {
-    std::error_code ec;
-    fs::remove_all(m_root, ec);
-  }
   std::string Png(const std::string& name, COLORREF c) {
     const auto bytes = lvx::image::testing::MakePngArgb(8, 8, std::vector<std::uint32_t>(64, Argb(c)));
-    const fs::path path = m_root / name;
+    const fs::path path = m_dir.Make(name);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
 
  private:
-  fs::path m_root;
+  lvx::test::TempDir m_dir;
 };
 
 // The record tail after the common head, as the tables give it: version, the file list (a

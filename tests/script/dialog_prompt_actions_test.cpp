@@ -316,11 +316,7 @@ TEST_F(DialogPrompts, WrongArgumentsAreScriptErrorsAndShowNothing) {
       {"Dialog.PageSearch('x')", "Argument 1 must be of type table."},
       {"Dialog.TimedMessage('T', 'x')", "3 arguments required."},
   };
-  for (const Case& c : cases) {
-    const lvx::test::LuaResult r = lua.Eval(c.call);
-    ASSERT_FALSE(r.ok) << c.call;
-    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.call << ": " << r.error;
-  }
+  for (const Case& c : cases) EXPECT_TRUE(lvx::test::Raises(lua, c.call, c.error));
   EXPECT_EQ(prompts->calls, 0);
 }
 
@@ -504,11 +500,7 @@ TEST_F(DialogPrompts, CreateObjectArgumentsAndNoDialog) {
       {"DialogEx.CreateObject(8, 'x')", "3 arguments required."},
       {"DialogEx.CreateObject(8, 'x', 'y')", "Argument 3 must be of type table."},
   };
-  for (const Case& c : errors) {
-    const lvx::test::LuaResult r = lua.Eval(c.call);
-    ASSERT_FALSE(r.ok) << c.call;
-    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.call << ": " << r.error;
-  }
+  for (const Case& c : errors) EXPECT_TRUE(lvx::test::Raises(lua, c.call, c.error));
 }
 
 }  // namespace
