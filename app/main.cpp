@@ -10,7 +10,7 @@
 #include "core/app/MissingControlsCheck.h"
 #include "core/app/RuntimeApp.h"
 #include "core/document/RuntimeDoc.h"
-#include "core/app/RuntimeServices.h"
+#include "core/document/RuntimeServices.h"
 #include "core/view/RuntimeView.h"
 #include "core/frame/TrayIconHooks.h"
 #include "engine/ErrorReport.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/bench_project.h"
-#include "core/document/BackgroundCache.h"
+#include "core/pages/BackgroundCache.h"
 #include "core/pages/LumivexMenuPage.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/paint/dc.h"

@@ -1,14 +1,14 @@
 #pragma once
 // What a script library reaches of the run beside the engine's own services: the document, the
 // main frame with its page view, and the stack of open dialog windows, as app/ and the document
-// handed them down (CLibraryServices, core/app/RuntimeServices.h). A library finds them through its
+// handed them down (CLibraryServices, core/document/RuntimeServices.h). A library finds them through its
 // Lua state, never through a global; each is null while the run has none (no frame before the
 // main window is made, nothing at all on a bare engine).
 
 #include <typeinfo>
 
 #include "core/frame/MainFrame.h"
-#include "core/app/RuntimeServices.h"
+#include "core/document/RuntimeServices.h"
 #include "engine/LUAEngine.h"
 
 class CPageDialogWndStack;

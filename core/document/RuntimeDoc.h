@@ -7,10 +7,10 @@
 
 #include "engine/LUAEngine.h"
 #include "core/document/KTTransitionDLLManager.h"
-#include "core/app/MissingTechnologyItemRT.h"
+#include "core/project/MissingTechnologyItemRT.h"
 #include "core/dialogs/PageDialogWndStack.h"
-#include "core/document/ProjectData.h"
-#include "core/app/RuntimeServices.h"
+#include "core/project/ProjectData.h"
+#include "core/document/RuntimeServices.h"
 #include "core/document/RuntimeWindows.h"
 #include "objects/plugin/KTDLLPluginManager.h"
 #include "objects/base/ObjectHost.h"
@@ -47,7 +47,7 @@ class CRuntimeDoc {
   CRuntimeDoc& operator=(const CRuntimeDoc&) = delete;
 
   CLUAEngine& GetScriptEngine() { return *m_engine; }
-  // What the script libraries reach through their state (core/app/RuntimeServices.h): this
+  // What the script libraries reach through their state (core/document/RuntimeServices.h): this
   // document, the main frame once it is made, the open dialog windows.
   CLibraryServices& GetLibraryServices() { return m_libraryServices; }
   // The dialog windows open now, innermost last (the running dialogs enter and leave it).

@@ -1,9 +1,9 @@
 // The document's sound: the sound manager it owns, the background music and object sounds.
 
-#include "core/document/AudioBGMusic.h"
-#include "core/document/LumivexProjectInfo.h"
-#include "core/document/ProjectData.h"
-#include "core/document/ProjectSound.h"
+#include "core/project/AudioBGMusic.h"
+#include "core/project/LumivexProjectInfo.h"
+#include "core/project/ProjectData.h"
+#include "core/project/ProjectSound.h"
 #include "core/app/RuntimeApp.h"
 #include "core/document/RuntimeDoc.h"
 #include "media/FMODSoundManager.h"

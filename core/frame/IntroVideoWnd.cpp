@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "classlib/foundation/drawing/ISImageEx.h"
-#include "core/document/LumivexProjectInfo.h"
+#include "core/project/LumivexProjectInfo.h"
 #include "media/DirectShowPlayerWnd.h"
 #include "objects/base/UniqueWindowIDMgr.h"
 #include "objects/base/WindowlessDrawing.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "classlib/foundation/text/KTStringList.h"
-#include "core/document/BackgroundCache.h"
+#include "core/pages/BackgroundCache.h"
 #include "engine/KTEvent.h"
 #include "objects/base/LumivexBaseObject.h"
 #include "objects/base/ObjectContainer.h"

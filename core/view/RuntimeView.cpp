@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "core/document/ContainerDisplay.h"
-#include "core/frame/MainFrame.h"
-#include "core/view/PageTransition.h"
+#include "core/document/PageTransition.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/document/RuntimeMessages.h"
 #include "objects/base/ObjectKind.h"

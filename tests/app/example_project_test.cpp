@@ -14,7 +14,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/document/LumivexProjectInfo.h"
+#include "core/project/LumivexProjectInfo.h"
 #include "core/pages/LumivexMenuDialog.h"
 #include "core/pages/LumivexMenuPage.h"
 #include "core/frame/MainFrame.h"

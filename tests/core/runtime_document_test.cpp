@@ -11,7 +11,7 @@
 #include "core/app/RuntimeApp.h"
 #include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "core/app/SerialClasses.h"
+#include "core/project/SerialClasses.h"
 #include "platform/base/path.h"
 #include "platform/sys/registry_store.h"
 #include "platform/ui/app/application.h"

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/app/ArchivePassword.h"
-#include "core/app/SerialClasses.h"
+#include "core/project/ArchivePassword.h"
+#include "core/project/SerialClasses.h"
 #include "platform/serial/archive.h"
 
 namespace lvx::test {

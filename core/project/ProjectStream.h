@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "core/document/LumivexProjectInfo.h"
-#include "core/app/MissingTechnologyItemRT.h"
+#include "core/project/LumivexProjectInfo.h"
+#include "core/project/MissingTechnologyItemRT.h"
 #include "platform/serial/archive.h"
 
 // Run modes of the project stream.
