@@ -9,6 +9,7 @@
 #include "core/frame/MainFrame.h"
 #include "core/app/MissingControlsCheck.h"
 #include "core/app/RuntimeApp.h"
+#include "core/app/RuntimeAppService.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/document/RuntimeServices.h"
 #include "core/view/RuntimeView.h"
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
   // change.
   ui::Application application(argc, argv);
   CRuntimeServices services = BuildServices(application);
+  CRuntimeAppService appService(app);
+  services.application = &appService;
   app.SetErrorReporter(services.script.reportError);
   app.SetSoundLibrary(PlatformSound(soundKit));
 

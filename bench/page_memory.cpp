@@ -55,11 +55,11 @@ Result Visit(int pages, bool budgeted) {
       return r;
     }
   }
-  SetViewPageSize({lvx::bench::kPageWidth, lvx::bench::kPageHeight});
   if (!budgeted) CBackgroundCache::Shared().SetBudget(std::numeric_limits<std::size_t>::max());
   std::vector<std::unique_ptr<CLumivexMenuPage>> list;
   for (int i = 0; i < pages; ++i) {
     auto page = std::make_unique<CLumivexMenuPage>();
+    page->SetViewPageSize({lvx::bench::kPageWidth, lvx::bench::kPageHeight});
     page->m_useCustomSettings = true;
     page->m_backgroundType = CLumivexMenuPage::kImage;
     page->m_imageStretchMode = CLumivexMenuPage::kStretched;

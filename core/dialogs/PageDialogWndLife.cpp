@@ -8,7 +8,6 @@
 #include "core/dialogs/PageDialog.h"
 #include "core/dialogs/PageDialogWnd.h"
 #include "core/dialogs/PageDialogWndStack.h"
-#include "core/app/RuntimeApp.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/document/RuntimeMessages.h"
 #include "engine/ScriptConventions.h"
@@ -39,7 +38,7 @@ void CPageDialogWnd::ShowDefinition(CLumivexMenuDialog* definition) {
   SetCursor(ui::Cursor::Arrow);
 
   bool mediaRefused = false;
-  while (!IsSourceMediaPresent() && GetRuntimeApp() != nullptr) {
+  while (m_doc.GetApplication() != nullptr && !m_doc.GetApplication()->IsSourceMediaPresent()) {
     if (ui::MessageBox(this, "Please put the CD-ROM back in the drive.", "Insert Media",
                        MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) {
       // The dialog closes: its frame ends the modal loop (the window alone going would leave an

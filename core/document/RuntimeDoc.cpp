@@ -16,6 +16,7 @@
 
 CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
     : m_objectHost(MakeObjectHost(*this)),
+      m_application(services.application),
       m_fonts(std::make_unique<CKTTTFManager>()),
       m_windowHooks(std::move(services.windows)) {
   // The document answers what is its own when app/ left it open.

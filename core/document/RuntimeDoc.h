@@ -181,6 +181,9 @@ class CRuntimeDoc {
   // Mode 0 becomes 1 for up to 20 pages, 2 above; 1 and 2 stay.
   void InitObjectReleaseMode();
 
+  // The page size the page view shows, handed to every page (stretched backgrounds are
+  // prepared at it, anchors start from it): the project's page size at the open, then the view's.
+  void SetViewPageSize(lvx::base::Size size);
   int GetPageCount() const { return static_cast<int>(m_project->m_pages.size()); }
   CLumivexMenuPage* GetPage(int index) const;
   int FindPageIndex(const std::string& name) const;  // without regard to case; -1 none
@@ -288,7 +291,14 @@ class CRuntimeDoc {
     return m_openDialogs.empty() ? nullptr : m_openDialogs.back();
   }
   std::string GetCurrentContainerName() const;
+  // The program's arguments the scripts see, argument 0 first: those set here, else the
+  // application object's.
   void SetCommandLineArgs(std::vector<std::string> args) { m_commandLineArgs = std::move(args); }
+  const std::vector<std::string>& GetCommandLineArgs() const {
+    return m_application && m_commandLineArgs.empty() ? m_application->GetCommandLine() : m_commandLineArgs;
+  }
+  // The application object app/ handed down; null without one.
+  const IRuntimeApplication* GetApplication() const { return m_application; }
   // Page history of "Page.Jump" and "Page.Navigate": page names, the newest last.
   std::vector<std::string>& GetPageBackList() { return m_pageBackList; }
   std::vector<std::string>& GetPageForwardList() { return m_pageForwardList; }
@@ -333,6 +343,7 @@ class CRuntimeDoc {
   CLumivexMenuPage* m_currentPage = nullptr;
   int m_currentPageIndex = 0;
   IRuntimeWindows* m_windows = nullptr;
+  IRuntimeApplication* m_application = nullptr;
   bool m_releasingObjects = false;
   bool m_redrawEnabled = true;
   bool m_exitRequested = false;

@@ -12,7 +12,6 @@
 #include "core/document/ContainerDisplay.h"
 #include "core/dialogs/PageDialogWnd.h"
 #include "core/dialogs/PageDialogWndStack.h"
-#include "core/app/RuntimeApp.h"
 #include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectInputRouter.h"
@@ -134,10 +133,9 @@ std::unique_ptr<IObjectHost> CRuntimeDoc::MakeObjectHost(CRuntimeDoc& doc) {
 namespace {
 
 constexpr const char* kDetectEntry = "_detect.dat";
-constexpr std::size_t kMaxEntrySize = CRuntimeApp::kMaxProjectEntrySize;
 
 void Report(const CRuntimeDoc& doc, const std::string& text) {
-  const CRuntimeApp* app = GetRuntimeApp();
+  const IRuntimeApplication* app = doc.GetApplication();
   const std::string caption = app ? app->GetExecutableTitle() : std::string();
   doc.ReportError(caption.empty() ? "Lumivex" : caption, text);
 }
@@ -148,6 +146,10 @@ std::string PageNameAt(const CRuntimeDoc& doc, int index) {
 }
 
 }  // namespace
+
+void CRuntimeDoc::SetViewPageSize(Size size) {
+  for (auto& page : m_project->m_pages) page->SetViewPageSize(size);
+}
 
 CLumivexMenuPage* CRuntimeDoc::GetPage(int index) const {
   if (index < 0 || index >= GetPageCount()) return nullptr;
@@ -200,17 +202,17 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
   int code = 0;
   std::unique_ptr<lvx::zip::Archive> archive = lvx::zip::Archive::Open(dataFilePath, &code);
   if (!archive) {
-    Report(*this, CRuntimeApp::kNoDirectory);
+    Report(*this, kNoArchiveDirectoryText);
     return false;
   }
   std::uint64_t index = 0;
-  if (!archive->Locate(CRuntimeApp::kProjectEntry, true, &index)) {
-    Report(*this, CRuntimeApp::kNoProjectEntry);
+  if (!archive->Locate(kProjectStreamEntry, true, &index)) {
+    Report(*this, kNoProjectEntryText);
     return false;
   }
   std::vector<std::uint8_t> bytes;
-  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxEntrySize) != lvx::zip::kUnzipOk) {
-    Report(*this, CRuntimeApp::kExtractFailed);
+  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxProjectStreamSize) != lvx::zip::kUnzipOk) {
+    Report(*this, kProjectExtractText);
     return false;
   }
   auto project = std::make_unique<CProjectData>();
@@ -227,7 +229,7 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
     Report(*this, kNoDetectEntryText);
     return false;
   }
-  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxEntrySize) != lvx::zip::kUnzipOk) {
+  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxProjectStreamSize) != lvx::zip::kUnzipOk) {
     Report(*this, kDetectExtractText);
     return false;
   }
@@ -308,8 +310,7 @@ void CRuntimeDoc::ReportPluginLoadFailure(const std::string& path, int code) {
 
 void CRuntimeDoc::ReadEmbeddedFonts() {
   if (IsAuthoringRun()) return;
-  const CRuntimeApp* app = GetRuntimeApp();
-  const std::string& path = app ? app->m_openPath : m_dataFilePath;
+  const std::string& path = m_application ? m_application->GetOpenPath() : m_dataFilePath;
   if (path.empty() || !lvx::base::GetFileId(path)) return;
   bool loaded = false;
   try {
@@ -405,9 +406,9 @@ class CBuiltInVariableSetter {
 
   // The file name of the argument that names the self-extracting source, else of the
   // executable.
-  static std::string GetSourceFilename() {
-    const std::string sfx = FindCommandLineArg("SFXSOURCE");
-    const CRuntimeApp* app = GetRuntimeApp();
+  std::string GetSourceFilename() const {
+    const IRuntimeApplication* app = m_doc.GetApplication();
+    const std::string sfx = app ? FindCommandLineArg(app->GetCommandLine(), "SFXSOURCE") : std::string();
     const std::string from = !sfx.empty() ? sfx : (app ? app->GetExecutablePath() : lvx::base::GetExecutablePath());
     // Either separator ends a folder: the argument may carry a Windows path.
     const std::size_t slash = from.find_last_of("/\\");
@@ -438,9 +439,8 @@ void CRuntimeDoc::SetStartupGlobals() {
 
   engine.SetGlobalBoolean("_ShowIntroVideo", true);
   engine.SetGlobalBoolean("_AutoTabOrder", true);
-  CRuntimeApp* app = GetRuntimeApp();
   // A project judged silent has not tried its sound yet: as before any start, it counts as there.
-  engine.SetGlobalBoolean("_SoundInitialized", app ? app->PeekSoundAvailable() : m_soundInitialized);
+  engine.SetGlobalBoolean("_SoundInitialized", m_application ? m_application->PeekSoundAvailable() : m_soundInitialized);
 }
 
 void CRuntimeDoc::SetLastErrorGlobals() {
@@ -454,8 +454,7 @@ void CRuntimeDoc::SetBuiltInVariables() {
 }
 
 void CRuntimeDoc::CreateCommandLineTable() {
-  const CRuntimeApp* app = GetRuntimeApp();
-  const std::vector<std::string>& args = app && m_commandLineArgs.empty() ? app->GetCommandLine() : m_commandLineArgs;
+  const std::vector<std::string>& args = GetCommandLineArgs();
   lua_State* L = m_engine->GetState();
   lua_newtable(L);
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -516,7 +515,7 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
       if (m_windows->SnapshotNewPage(newShot, index) && !oldShot.IsEmpty())
         m_windows->RunPageTransition(oldShot, newShot, *transition);
     }
-    while (!IsSourceMediaPresent() && GetRuntimeApp() != nullptr) {
+    while (m_application != nullptr && !m_application->IsSourceMediaPresent()) {
       if (!m_windows || !m_windows->PromptInsertMedia()) {
         if (m_windows) m_windows->PostClose();
         return;

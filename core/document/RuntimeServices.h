@@ -5,11 +5,17 @@
 //    question, status-window test); the libraries reach them through their Lua state;
 //  - the libraries, beside those: CLibraryServices (below), the document, frame and dialogs;
 //  - the frame and the view: the window hooks, through the document they are built on;
+//  - the document: the application object (IRuntimeApplication, below);
 //  - objects: IObjectHost, which the document implements and hands to its pages and dialogs.
 // Nothing below app/ installs or fishes a service from a global.
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "core/document/RuntimeWindows.h"
 #include "engine/ScriptServices.h"
+#include "platform/base/text.h"
 
 class CMainFrame;
 class CPageDialogWndStack;
@@ -26,8 +32,41 @@ struct CLibraryServices final : IScriptHost {
   CPageDialogWndStack* dialogs = nullptr;
 };
 
+// What the document asks of the application object (core/app/RuntimeApp), which app/ hands
+// down with the services. Without one (tests, a document of its own) no data file was found at
+// start, no sound start was made, and the document's own command line and data file count.
+class IRuntimeApplication {
+ public:
+  virtual ~IRuntimeApplication() = default;
+  // The executable's file name without folder and extension (the caption of open errors).
+  virtual std::string GetExecutableTitle() const = 0;
+  // The executable's path as started.
+  virtual std::string GetExecutablePath() const = 0;
+  // The program's arguments, argument 0 (its own path) first.
+  virtual const std::vector<std::string>& GetCommandLine() const = 0;
+  // The data file start-up opened (the project's fonts are read from it).
+  virtual const std::string& GetOpenPath() const = 0;
+  // Whether the data file found at start still exists (the medium may have been taken out).
+  virtual bool IsSourceMediaPresent() const = 0;
+  // The sound start (CRuntimeApp::BeginSoundStart): settled at the open, asked at the first
+  // sound, and peeked at without starting anything.
+  virtual void SettleSoundStart(bool playsSound) = 0;
+  virtual bool IsSoundAvailable() = 0;
+  virtual bool PeekSoundAvailable() = 0;
+};
+
+// The first argument after the program's own path (a Linux install path may well contain "/x")
+// that contains key, compared without regard to case; empty when none.
+inline std::string FindCommandLineArg(const std::vector<std::string>& args, std::string_view key) {
+  for (std::size_t i = 1; i < args.size(); ++i)
+    if (lvx::base::FindNoCase(args[i], key) != std::string::npos) return args[i];
+  return {};
+}
+
 struct CRuntimeServices {
   ScriptLibraryTable libraries;
   CScriptServices script;
   CRuntimeWindowHooks windows;
+  // The application object; null: none.
+  IRuntimeApplication* application = nullptr;
 };

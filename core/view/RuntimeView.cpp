@@ -119,7 +119,7 @@ void CRuntimeView::UpdateScrollSizes() {
     for (int i = 0; i < m_doc.GetPageCount(); ++i) m_doc.GetPage(i)->ApplyPageOffset(m_offset);
   }
   // Stretched page backgrounds are prepared at this size.
-  SetViewPageSize(m_pageSize);
+  m_doc.SetViewPageSize(m_pageSize);
   RebuildTooltips();
 }
 
@@ -157,7 +157,7 @@ void CRuntimeView::OnPaint(ui::DC& dc) {
   } else if (pageRect.GetSize() != m_pageSize) {
     // A new window size: stretched backgrounds are prepared again for it.
     m_pageSize = pageRect.GetSize();
-    SetViewPageSize(m_pageSize);
+    m_doc.SetViewPageSize(m_pageSize);
     for (int i = 0; i < m_doc.GetPageCount(); ++i) m_doc.GetPage(i)->InvalidateBackground();
   }
   // What the page does not cover (around a full-screen page) shows the window colour; a page

@@ -9,6 +9,7 @@
 #include "classlib/services/KTRegistry.h"
 #include "engine/ErrorReport.h"
 #include "core/app/RuntimeApp.h"
+#include "core/app/RuntimeAppService.h"
 #include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "core/project/SerialClasses.h"
@@ -578,7 +579,10 @@ TEST_F(BuiltInVariables, MachineLocationAndCommandLine) {
   app.SetExecutablePath(source);
   app.SetCommandLine({source, "/SFXSOURCE:C:\\Downloads\\Setup.EXE", "two words"});
   app.m_soundAvailable = false;
-  CRuntimeDoc doc{lvx::test::TestServices()};
+  CRuntimeAppService appService(app);
+  CRuntimeServices services = lvx::test::TestServices();
+  services.application = &appService;
+  CRuntimeDoc doc{std::move(services)};
   doc.SetExecutableFolder(m_dir.Path() + "/media/cd/app/");
   ASSERT_TRUE(doc.OnNewDocument(m_dir.Path() + "/media/cd/app/Run.cdd"));
 
