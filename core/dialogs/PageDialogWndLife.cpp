@@ -173,7 +173,7 @@ void CPageDialogWnd::OnDestroy() {
   m_dialogTimers.clear();
   m_router.EndScrollCapture();
   KillTimer(IDT_SCROLLREPEAT);
-  m_doc.GetDialogWndStack().RemoveDialogWnd(this);
+  if (CPageDialogWndStack* dialogs = m_doc.GetLibraryServices().dialogs) dialogs->RemoveDialogWnd(this);
   // A window that goes without its close path having run still gives its definition back, so
   // that the dialog can be shown again.
   if (CLumivexMenuDialog* dialog = m_shown ? m_shown : m_preloading; dialog != nullptr && dialog->IsOpen()) {

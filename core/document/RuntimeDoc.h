@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "engine/LUAEngine.h"
+#include "core/document/DocumentWindows.h"
 #include "core/document/KTTransitionDLLManager.h"
 #include "core/project/MissingTechnologyItemRT.h"
-#include "core/dialogs/PageDialogWndStack.h"
 #include "core/project/ProjectData.h"
 #include "core/document/RuntimeServices.h"
 #include "core/document/RuntimeWindows.h"
@@ -16,8 +16,8 @@
 #include "objects/base/ObjectHost.h"
 #include "objects/base/UniqueWindowIDMgr.h"
 
+class CDocObjectHost;
 class CFMODSoundManager;
-class CKTLUAStatusDlg;
 class CKTTTFManager;
 namespace lvx::sound {
 class SoundKit;
@@ -48,10 +48,9 @@ class CRuntimeDoc {
 
   CLUAEngine& GetScriptEngine() { return *m_engine; }
   // What the script libraries reach through their state (core/document/RuntimeServices.h): this
-  // document, the main frame once it is made, the open dialog windows.
+  // document, the main frame once it is made, the open dialog windows and the status window
+  // (both made with the document's windows, CRuntimeServices::makeWindows).
   CLibraryServices& GetLibraryServices() { return m_libraryServices; }
-  // The dialog windows open now, innermost last (the running dialogs enter and leave it).
-  CPageDialogWndStack& GetDialogWndStack() { return m_dialogWnds; }
   // The hooks the frame and the view call (see core/document/RuntimeWindows.h).
   CRuntimeWindowHooks& GetWindowHooks() { return m_windowHooks; }
   // What objects see of the document; its pages and dialogs hand it to their objects.
@@ -230,8 +229,6 @@ class CRuntimeDoc {
   // The size of a video for the intro video and the splash video (plus 25 in height with the
   // control bar): 1 when the video could be read, 0 (and 100 by 50) when it cannot.
   int GetVideoSize(const std::string& file, int* width, int* height, bool controlBar) const;
-  // The project's intro at start-up, over the page view; returns when it is over.
-  void PlayIntroVideo(ui::Window& view);
   // Whether windows follow the changes now ("Application.SetRedraw").
   bool IsRedrawEnabled() const { return m_redrawEnabled; }
   // Repaints the area on the window of the innermost open dialog, else on the page view;
@@ -251,26 +248,6 @@ class CRuntimeDoc {
   void SetBuiltInVariables();
   void CreateCommandLineTable();
   void SetPageGlobals(int pageIndex);
-
-  // ---- the status window (RuntimeDocStatus.cpp) ----
-  // Every setter creates the window (hidden) when there is none. False where the window could
-  // not be made (no window layer, or its creation failed).
-  bool CreateStatusDlg(int iconStyle);
-  // Busy test: the window exists and shows. A window showing that no script showed is hidden.
-  bool IsStatusDlgShowing();
-  bool ShowStatusDlg(int iconStyle, bool cancelled);
-  bool HideStatusDlg();
-  bool GetStatusDlgAutoSize() const;
-  void SetStatusDlgAutoSize(bool autoSize);
-  void SetStatusDlgCancelled(bool cancelled);
-  bool SetStatusDlgMeterRange(int low, int high);
-  bool SetStatusDlgMeterPos(int position);
-  bool SetStatusDlgStatusText(const std::string& text);
-  bool SetStatusDlgMessage(const std::string& text);
-  bool SetStatusDlgTitle(const std::string& text);
-  void ShowStatusDlgCancelButton(bool show, const std::string& text);
-  void ShowStatusDlgProgressMeter(bool show);
-  CKTLUAStatusDlg* GetStatusDlg() const { return m_statusDlg.get(); }
 
   CControlIdPools& GetControlIdPools() { return m_pools; }
   void SetWindows(IRuntimeWindows* windows) { m_windows = windows; }
@@ -322,14 +299,14 @@ class CRuntimeDoc {
   std::string GetStandardSound(bool click) const;
 
  private:
+  // The face towards page objects reaches the dialog windows as the document does.
+  friend class CDocObjectHost;
   static std::unique_ptr<IObjectHost> MakeObjectHost(CRuntimeDoc& doc);
   bool AskCloseQuery(const char* function, const std::string* argument);
   void RunDetectionScripts();
   void ReleasePageObjects(CLumivexMenuPage& page);
-  bool EnsureStatusDlg();
-  void ApplyStatusDlgText(std::string CKTLUAStatusDlg::*field, int part, const std::string& text);
-  // Where the status window goes: the open dialog's window, else the main window.
-  ui::Window* GetModalParentWindow() const;
+  // The window of the innermost open dialog; null without one.
+  ui::Window* GetInnermostDialogWindow() const;
 
   // Before the project, so that they outlive its objects: the plug-in objects of its pages
   // give their instances back to the manager, and every object releases its control id
@@ -366,13 +343,12 @@ class CRuntimeDoc {
   ActionPluginLoader m_actionPluginLoader;
   std::unique_ptr<CKTTTFManager> m_fonts;
   bool m_fontsRegistered = false;
-  std::unique_ptr<CKTLUAStatusDlg> m_statusDlg;
-  bool m_statusShownByScript = false;
 
   CTransferErrors m_transferErrors;
-  CPageDialogWndStack m_dialogWnds;
   CLibraryServices m_libraryServices;
   CRuntimeWindowHooks m_windowHooks;
   ScriptRoadState m_road;  // before the engine: the engine points at it
   std::unique_ptr<CLUAEngine> m_engine;
+  // Made last, once everything they are handed stands; they go before the engine.
+  std::unique_ptr<IDocumentWindows> m_documentWindows;
 };

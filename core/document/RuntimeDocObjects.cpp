@@ -1,16 +1,16 @@
 // Object services the object libraries share: position, size, visibility, enabled state and
-// text of an object found by name and kind where the calling script looks, and the tab order
-// of the current page.
+// text of an object found by name and kind where the calling script looks, the tab order of the
+// current page, and the size of a video.
 
 #include <algorithm>
 
 #include "classlib/foundation/drawing/ISImageEx.h"
 #include "classlib/foundation/drawing/ShapedWindowRgn.h"
 #include "core/pages/LumivexMenuDialog.h"
-#include "core/dialogs/PageDialogWnd.h"
-#include "core/dialogs/PageDialogWndStack.h"
+#include "core/document/DocumentWindows.h"
 #include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "media/VideoProbe.h"
 #include "objects/base/ObjectKind.h"
 #include "objects/base/ObjectRoles.h"
 #include "platform/base/path.h"
@@ -51,8 +51,8 @@ int VisualStateFor(int state, bool enabled) {
 void CRuntimeDoc::RedrawCurrentContainer(const Rect& rect, bool now) {
   // An open dialog's window redraws its objects, unless its redraw switch is off.
   if (CLumivexMenuDialog* dialog = GetInnermostOpenDialog()) {
-    CPageDialogWnd* window = m_dialogWnds.GetCurrentDialogWnd();
-    if (dialog->IsRedrawEnabled() && window != nullptr && window->IsWindow()) {
+    ui::Window* window = m_documentWindows ? m_documentWindows->GetInnermostDialogWindow() : nullptr;
+    if (dialog->IsRedrawEnabled() && window != nullptr) {
       window->InvalidateRect(rect);
       if (now) window->UpdateWindow();
     }
@@ -161,6 +161,12 @@ int CRuntimeDoc::GetObjectText(const std::string& name, int kind, std::string* t
     *text = stored->GetObjectText();
   }
   return kResultSuccess;
+}
+
+int CRuntimeDoc::GetVideoSize(const std::string& file, int* width, int* height, bool controlBar) const {
+  const int answer = ProbeVideoSize(file, width, height) ? 1 : 0;
+  if (controlBar) *height += 25;
+  return answer;
 }
 
 CLumivexBaseObject* CRuntimeDoc::GetObjectByTabIndex(int index) const {

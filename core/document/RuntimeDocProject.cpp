@@ -10,8 +10,6 @@
 #include "core/document/PageTransition.h"
 #include "engine/ErrorReport.h"
 #include "core/document/ContainerDisplay.h"
-#include "core/dialogs/PageDialogWnd.h"
-#include "core/dialogs/PageDialogWndStack.h"
 #include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectInputRouter.h"
@@ -23,6 +21,7 @@
 #include "platform/sys/special_folders.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/shell/prompt.h"
+#include "platform/ui/windows/window.h"
 #include "platform/zip/zip_read.h"
 
 using lvx::base::Rect;
@@ -52,8 +51,8 @@ public:
   }
   bool InvalidateCurrentContainer(const Rect& rect) override {
     if (m_doc.GetInnermostOpenDialog()) {
-      CPageDialogWnd* window = m_doc.GetDialogWndStack().GetCurrentDialogWnd();
-      if (window == nullptr || !window->IsWindow()) return false;
+      ui::Window* window = m_doc.GetInnermostDialogWindow();
+      if (window == nullptr) return false;
       window->InvalidateRect(rect);
       return true;
     }
@@ -62,8 +61,7 @@ public:
   }
   void OnObjectOrderChanged() override {
     if (m_doc.GetInnermostOpenDialog()) {
-      if (CPageDialogWnd* window = m_doc.GetDialogWndStack().GetCurrentDialogWnd(); window && window->IsWindow())
-        window->RedrawNow();
+      if (ui::Window* window = m_doc.GetInnermostDialogWindow()) window->RedrawNow();
       return;
     }
     if (m_doc.GetWindows()) m_doc.GetWindows()->RedrawView();
@@ -96,12 +94,14 @@ public:
   }
 
 private:
+  CObjectInputRouter* FindDialogInputRouter(const CLumivexMenuDialog& dialog) const {
+    return m_doc.m_documentWindows ? m_doc.m_documentWindows->FindDialogInputRouter(dialog) : nullptr;
+  }
   // The input of the window that shows the container: the dialog window of a running dialog,
   // the page view for the current page; null when no window shows it.
   CObjectInputRouter* FindInputRouter(CLumivexMenuPage& container) const {
     if (auto* dialog = dynamic_cast<CLumivexMenuDialog*>(&container))
-      if (CPageDialogWnd* window = m_doc.GetDialogWndStack().FindDialogWndShowing(dialog))
-        return &window->GetInputRouter();
+      if (CObjectInputRouter* router = FindDialogInputRouter(*dialog)) return router;
     IRuntimeWindows* windows = m_doc.GetWindows();
     return &container == m_doc.GetCurrentPage() && windows ? windows->GetPageInputRouter() : nullptr;
   }
@@ -119,6 +119,10 @@ void CRuntimeDoc::TabToNextObject(bool forward) {
 void CRuntimeDoc::TabToNextObject(IObjectContainer& container, bool forward) {
   if (!GetScriptEngine().GetGlobalBoolean("_AutoTabOrder")) return;
   if (auto* objects = dynamic_cast<CObjectContainer*>(&container)) objects->MoveFocusByTabOrder(forward);
+}
+
+ui::Window* CRuntimeDoc::GetInnermostDialogWindow() const {
+  return m_documentWindows ? m_documentWindows->GetInnermostDialogWindow() : nullptr;
 }
 
 CKTDLLPluginManager& CRuntimeDoc::GetPluginManager() {

@@ -3,12 +3,16 @@
 // Each layer gets only its part:
 //  - the engine: the library table and CScriptServices (error box, message pump, Yes/No
 //    question, status-window test); the libraries reach them through their Lua state;
-//  - the libraries, beside those: CLibraryServices (below), the document, frame and dialogs;
+//  - the libraries, beside those: CLibraryServices (below), the document, frame, dialogs and
+//    status window;
 //  - the frame and the view: the window hooks, through the document they are built on;
-//  - the document: the application object (IRuntimeApplication, below);
+//  - the document: the application object (IRuntimeApplication, below) and the maker of the
+//    windows that serve it (IDocumentWindows, core/document/DocumentWindows.h);
 //  - objects: IObjectHost, which the document implements and hands to its pages and dialogs.
 // Nothing below app/ installs or fishes a service from a global.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,16 +24,21 @@
 class CMainFrame;
 class CPageDialogWndStack;
 class CRuntimeDoc;
+class CStatusWindowService;
+class IDocumentWindows;
 
 // What the script libraries reach of the run beside the engine's services: the document, the
-// main frame (with its page view) while it exists, and the stack of open dialog windows. The
-// document keeps the record, fills it with itself and its stack, and hands it to its engine as
-// the services' host; the frame enters itself when it is made on the document. A library reads
-// it through its state (script/LibraryServices.h); tests replace single members.
+// main frame (with its page view) while it exists, the stack of open dialog windows and the
+// status window. The document keeps the record, fills in itself and hands it to its engine as
+// the services' host; the windows made for the document enter the stack and the status window,
+// the frame enters itself when it is made on the document. A library reads it through its state
+// (script/LibraryServices.h); the dialog windows enter and leave the stack through it; tests
+// replace single members.
 struct CLibraryServices final : IScriptHost {
   CRuntimeDoc* document = nullptr;
   CMainFrame* frame = nullptr;
   CPageDialogWndStack* dialogs = nullptr;
+  CStatusWindowService* status = nullptr;
 };
 
 // What the document asks of the application object (core/app/RuntimeApp), which app/ hands
@@ -69,4 +78,7 @@ struct CRuntimeServices {
   CRuntimeWindowHooks windows;
   // The application object; null: none.
   IRuntimeApplication* application = nullptr;
+  // Makes the windows that serve the document, once it stands (core/app's MakeDocumentWindows);
+  // empty: a document without them, where no dialog runs and no status window shows.
+  std::function<std::unique_ptr<IDocumentWindows>(CRuntimeDoc&)> makeWindows;
 };

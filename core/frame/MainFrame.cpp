@@ -564,7 +564,7 @@ void CMainFrame::RunCloseRoad() {
   m_closing = true;
   // The open dialogs close first, innermost first, and may not refuse: their loops would keep
   // the scripts that showed them running, and the window waits for those to end.
-  m_doc.GetDialogWndStack().CloseAllForExit();
+  if (CPageDialogWndStack* dialogs = m_doc.GetLibraryServices().dialogs) dialogs->CloseAllForExit();
   if (!m_missingAborted) {
     if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
       m_doc.RunScript(page->GetEventScript("On Close"), ChunkOwner::ContainerEvent(page->m_name, "On Close"),
@@ -585,7 +585,7 @@ void CMainFrame::OnTimer(ui::UINT id) {
   // pumping action keeps it); the timer stays armed until then, so the shut-down that has
   // run is always followed by the close. A dialog that a script opened after the shut-down
   // began closes as well.
-  m_doc.GetDialogWndStack().CloseAllForExit();
+  if (CPageDialogWndStack* dialogs = m_doc.GetLibraryServices().dialogs) dialogs->CloseAllForExit();
   if (m_doc.GetScriptDepth() > 0) return;
   KillTimer(IDT_CLOSEWAIT);
   ShowWindow(ui::Show::Hide);
