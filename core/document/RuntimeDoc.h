@@ -8,6 +8,7 @@
 #include "engine/LUAEngine.h"
 #include "core/document/DocumentWindows.h"
 #include "core/document/KTTransitionDLLManager.h"
+#include "core/document/PageNavigation.h"
 #include "core/project/MissingTechnologyItemRT.h"
 #include "core/project/ProjectData.h"
 #include "core/document/RuntimeServices.h"
@@ -276,9 +277,8 @@ class CRuntimeDoc {
   }
   // The application object app/ handed down; null without one.
   const IRuntimeApplication* GetApplication() const { return m_application; }
-  // Page history of "Page.Jump" and "Page.Navigate": page names, the newest last.
-  std::vector<std::string>& GetPageBackList() { return m_pageBackList; }
-  std::vector<std::string>& GetPageForwardList() { return m_pageForwardList; }
+  // The page history of "Page.Jump" and "Page.Navigate" and the moves that keep it.
+  CPageNavigation& GetNavigation() { return m_navigation; }
   // Whether sound started; without an application object the document's own setting counts.
   void SetSoundInitialized(bool on) { m_soundInitialized = on; }
 
@@ -332,8 +332,7 @@ class CRuntimeDoc {
   int m_preloadDepth = 0;
   std::vector<std::string> m_commandLineArgs;
   std::vector<CLumivexMenuDialog*> m_openDialogs;
-  std::vector<std::string> m_pageBackList;
-  std::vector<std::string> m_pageForwardList;
+  CPageNavigation m_navigation{*this};
   std::int64_t m_startTime = 0;
   std::string m_dataFilePath;
   std::string m_pluginFolder;

@@ -253,8 +253,7 @@ void CRuntimeDoc::RunDetectionScripts() {
 }
 
 bool CRuntimeDoc::OnNewDocument(const std::string& dataFilePath) {
-  m_pageBackList.clear();
-  m_pageForwardList.clear();
+  m_navigation.Clear();
   m_startTime = std::chrono::duration_cast<std::chrono::seconds>(
                     std::chrono::system_clock::now().time_since_epoch()).count();
   // A project that cannot be read ends start-up after its message: nothing runs over an
