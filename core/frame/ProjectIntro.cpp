@@ -6,6 +6,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "media/VideoProbe.h"
 
 using lvx::base::Rect;
 
@@ -15,15 +16,13 @@ void PlayProjectIntro(CRuntimeDoc& doc, ui::Window& view) {
   intro.CopySettings(settings);
   intro.m_mediaFile = ResolvePath(settings.m_mediaFile, doc.GetExecutableFolder());
   intro.m_videoIds = doc.GetControlIdPools().ForKind(kKindVideo);  // none until the video kind is listed
-  intro.m_videoSize = [&doc](const std::string& file, int* w, int* h) {
-    return doc.GetVideoSize(file, w, h, false) == 1;
-  };
+  intro.m_videoSize = ProbeVideoSize;
   intro.m_now = doc.GetScriptEngine().Services().steadyNow;
   // The media's size: the video's own, else the project's default size.
   int width = settings.m_defaultWidth, height = settings.m_defaultHeight;
   if (settings.m_mediaType == 0) {
     int w = 0, h = 0;
-    if (doc.GetVideoSize(intro.m_mediaFile, &w, &h, false) == 1) {
+    if (ProbeVideoSize(intro.m_mediaFile, &w, &h)) {
       width = w;
       height = h;
     }

@@ -167,7 +167,7 @@ void CRuntimeView::OnPaint(ui::DC& dc) {
     dc.FillSolidRect(clip, info.m_windowBackgroundColor);
   page->DrawBackground(dc, pageRect, m_offset);
 
-  if (!m_doc.IsReleasingObjects() && m_doc.IsRedrawEnabledFlag())
+  if (!m_doc.IsReleasingObjects() && m_doc.IsRedrawEnabled())
     PaintContainerObjects(*page, dc, this, m_toolTip.get(), ObjectRedrawTest::kAskObject);
 
   if (m_firstPaint) {

@@ -60,7 +60,7 @@ int Object_SetPos(lua_State* L) {
   const int y = LuaGetInt(L, 3);
   const ObjectLibrary& lib = ActionLibrary(L);
   CRuntimeDoc* doc = Doc(L);
-  SetScriptLastError(L, doc ? doc->SetObjectPos(name, lib.kind, x, y, lib.redraws, L) : kResultObjectNotFound);
+  SetScriptLastError(L, doc ? doc->GetObjectServices().SetObjectPos(name, lib.kind, x, y, lib.redraws, L) : kResultObjectNotFound);
   return 0;
 }
 
@@ -79,25 +79,25 @@ int Object_SetSize(lua_State* L) {
     height = LuaGetInt(L, 3);
   }
   CRuntimeDoc* doc = Doc(L);
-  SetScriptLastError(L, doc ? doc->SetObjectSize(name, lib.kind, width, height, lib.redraws, L)
+  SetScriptLastError(L, doc ? doc->GetObjectServices().SetObjectSize(name, lib.kind, width, height, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
 }
 
 // "IsVisible" and "IsEnabled": false with 1100 for a missing object.
-int AnswerFlag(lua_State* L, int (CRuntimeDoc::*get)(const std::string&, int, bool*, lua_State*) const) {
+int AnswerFlag(lua_State* L, int (CObjectServices::*get)(const std::string&, int, bool*, lua_State*) const) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   bool flag = false;
   CRuntimeDoc* doc = Doc(L);
-  SetScriptLastError(L, doc ? (doc->*get)(name, ActionLibrary(L).kind, &flag, L) : kResultObjectNotFound);
+  SetScriptLastError(L, doc ? (doc->GetObjectServices().*get)(name, ActionLibrary(L).kind, &flag, L) : kResultObjectNotFound);
   lua_pushboolean(L, flag ? 1 : 0);
   return 1;
 }
 
-int Object_IsVisible(lua_State* L) { return AnswerFlag(L, &CRuntimeDoc::GetObjectVisible); }
-int Object_IsEnabled(lua_State* L) { return AnswerFlag(L, &CRuntimeDoc::GetObjectEnabled); }
+int Object_IsVisible(lua_State* L) { return AnswerFlag(L, &CObjectServices::GetObjectVisible); }
+int Object_IsEnabled(lua_State* L) { return AnswerFlag(L, &CObjectServices::GetObjectEnabled); }
 
 int Object_SetVisible(lua_State* L) {
   ResetScriptLastError(L);
@@ -108,7 +108,7 @@ int Object_SetVisible(lua_State* L) {
   bool visible = true;
   if (lua_gettop(L) >= 2 && !(lib.setVisibleNilShows && lua_isnil(L, 2))) visible = LuaCheckBoolean(L, 2);
   CRuntimeDoc* doc = Doc(L);
-  SetScriptLastError(L, doc ? doc->SetObjectVisible(name, lib.kind, visible, lib.redraws, L)
+  SetScriptLastError(L, doc ? doc->GetObjectServices().SetObjectVisible(name, lib.kind, visible, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
 }
@@ -120,7 +120,7 @@ int Object_SetEnabled(lua_State* L) {
   const ObjectLibrary& lib = ActionLibrary(L);
   const bool enabled = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : true;
   CRuntimeDoc* doc = Doc(L);
-  SetScriptLastError(L, doc ? doc->SetObjectEnabled(name, lib.kind, enabled, lib.redraws, L)
+  SetScriptLastError(L, doc ? doc->GetObjectServices().SetObjectEnabled(name, lib.kind, enabled, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
 }
@@ -220,8 +220,8 @@ void ApplyStateAndPlaceKeys(lua_State* L, int table, CRuntimeDoc* doc, int kind,
     if (RawField(L, table, enabled ? "Enabled" : "Visible") == LUA_TBOOLEAN) {
       const bool on = lua_toboolean(L, -1) != 0;
       if (doc) {
-        *code = enabled ? doc->SetObjectEnabled(o.GetName(), kind, on, false, L)
-                        : doc->SetObjectVisible(o.GetName(), kind, on, false, L);
+        *code = enabled ? doc->GetObjectServices().SetObjectEnabled(o.GetName(), kind, on, false, L)
+                        : doc->GetObjectServices().SetObjectVisible(o.GetName(), kind, on, false, L);
       } else if (enabled) {
         o.SetEnabled(on);
       } else {
@@ -499,12 +499,12 @@ bool CObjectPropertyWriter::ApplySharedKey(const std::string& key, int index) {
   if (key == "ObjectName" || (key == "WindowHandle" && (keys & kKeyWindowHandle))) return true;  // read only
   if (key == "Enabled") {
     if (ReadPropertyBoolean(L, index, flag) && m_doc)
-      m_code = m_doc->SetObjectEnabled(name, m_lib.kind, flag, false, L);
+      m_code = m_doc->GetObjectServices().SetObjectEnabled(name, m_lib.kind, flag, false, L);
     return true;
   }
   if (key == "Visible" && (keys & kKeyVisible)) {
     if (ReadPropertyBoolean(L, index, flag) && m_doc)
-      m_code = m_doc->SetObjectVisible(name, m_lib.kind, flag, false, L);
+      m_code = m_doc->GetObjectServices().SetObjectVisible(name, m_lib.kind, flag, false, L);
     return true;
   }
   const bool isX = key == "X", isY = key == "Y";
@@ -578,7 +578,7 @@ void CObjectPropertyWriter::Finish() {
     m_object.CaptureLayout();
     if (m_handToMove && m_doc) {
       const Point offset = ScriptPageOffset(m_L);
-      m_code = m_doc->SetObjectPos(m_object.GetName(), m_lib.kind, SaturatingSub(now.left, offset.x),
+      m_code = m_doc->GetObjectServices().SetObjectPos(m_object.GetName(), m_lib.kind, SaturatingSub(now.left, offset.x),
                                    SaturatingSub(now.top, offset.y), false, m_L);
     }
   }
