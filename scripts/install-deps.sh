@@ -6,27 +6,28 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config ccache clang lld libclang-rt-14-dev python3
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip
+  # tests and benchmarks; the package test (cpack's dpkg-shlibdeps, readelf, objcopy)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip dpkg-dev binutils
+  # the example's tour on a real X display: keys and clicks through the X server, window hints
+  xdotool x11-utils
   # scripts
   liblua5.3-dev
   # windows, drawing, fonts
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core
-  # PDF documents (the pdf module; the tests also read printed pages back with it) and web pages
-  # (the web module: Qt WebEngine with its helper process); the PDF benchmark's reference
-  # renderer; the web tests' self-signed certificate
-  qt6-pdf-dev qt6-webengine-dev poppler-utils openssl
+  # PDF documents (the pdf module: poppler's Qt 6 binding; the tests read printed pages back with
+  # Qt PDF, a second reader) and web pages (the web module: Qt WebEngine with its helper process);
+  # the PDF benchmark's reference renderer and its prototype's headers (poppler's core library);
+  # the web tests' self-signed certificate
+  libpoppler-qt6-dev qt6-pdf-dev qt6-webengine-dev poppler-utils libpoppler-private-dev openssl
   # pictures
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libwmf-dev libemf2svg-dev qt6-svg-dev fonts-urw-base35
   # sound output, sound files (Ogg Vorbis, MP3, WAV/AIFF/FLAC); the tests encode Ogg and MP3
   # fixtures; the benchmark compares with the reference command-line decoders
   libsdl2-dev libvorbis-dev libmpg123-dev libsndfile1-dev libmp3lame-dev vorbis-tools mpg123
-  # video and movies: Qt Multimedia over GStreamer with the plugins for the common formats; the
-  # tests make their clips with gst-launch-1.0
-  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-libav gstreamer1.0-tools
-  # the first-frame benchmark's prototype player made directly on GStreamer (its headers)
-  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  # video and movies: GStreamer (the media module builds on its headers) with the plugins for the
+  # common formats; the tests make their clips with gst-launch-1.0
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
   # zip archives
   libzip-dev zlib1g-dev
   # registry store, dynamic calls, file permissions, shell verbs
