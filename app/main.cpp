@@ -7,11 +7,13 @@
 
 #include "classlib/services/KTFolder.h"
 #include "core/frame/MainFrame.h"
+#include "core/app/DocumentWindowSet.h"
 #include "core/app/MissingControlsCheck.h"
 #include "core/app/RuntimeApp.h"
+#include "core/app/RuntimeAppService.h"
 #include "core/app/RuntimeCommandLine.h"
 #include "core/document/RuntimeDoc.h"
-#include "core/app/RuntimeServices.h"
+#include "core/document/RuntimeServices.h"
 #include "core/view/RuntimeView.h"
 #include "core/frame/TrayIconHooks.h"
 #include "engine/ErrorReport.h"
@@ -81,9 +83,10 @@ bool HasDisplayOrPlatform() {
 
 // The services of the run over the window layer, handed down with the document: the 48
 // libraries for its engine; the error box, message pumping in long operations and the Yes/No
-// question for the engine and its libraries. The document answers the status window's busy
-// test, the sleep switch, the font release and the window mask itself; the notification-area
-// icon is the desktop's; the frame's other hooks stay empty until their subsystems exist.
+// question for the engine and its libraries; the windows that serve the document (the open
+// dialog windows, the status window with its busy test, the intro). The document answers the
+// sleep switch, the font release and the window mask itself; the notification-area icon is the
+// desktop's; the frame's other hooks stay empty until their subsystems exist.
 CRuntimeServices BuildServices(ui::Application& application) {
   CRuntimeServices services;
   services.libraries = kScriptLibraries;
@@ -102,6 +105,7 @@ CRuntimeServices BuildServices(ui::Application& application) {
     return ui::MessageBox(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
   };
   InstallTrayIconHooks(services.windows, [] { return ui::MakeSystemTrayHost(); });
+  services.makeWindows = MakeDocumentWindows;
   return services;
 }
 
@@ -205,6 +209,8 @@ int main(int argc, char** argv) {
   // change.
   ui::Application application(argc, argv);
   CRuntimeServices services = BuildServices(application);
+  CRuntimeAppService appService(app);
+  services.application = &appService;
   app.SetErrorReporter(services.script.reportError);
   app.SetSoundLibrary(PlatformSound(soundKit));
 

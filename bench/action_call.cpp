@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "objects/windowless/LabelObject.h"

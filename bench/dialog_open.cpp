@@ -95,7 +95,7 @@ int g_repaints = 0;
 double g_dialogPaintMs = 0, g_pagePaintMs = 0;
 int Lua_Measure(lua_State*) {
   Scene& s = TheScene();
-  CPageDialogWnd& window = s.doc->GetDialogWndStack().GetCurrentPageDialog()->GetDialogWnd();
+  CPageDialogWnd& window = s.doc->GetLibraryServices().dialogs->GetCurrentPageDialog()->GetDialogWnd();
   ui::DC dc(kPageW, kPageH);
   for (int i = 0; i < g_repaints; ++i) {
     double t0 = lvx::bench::ProcessCpuMs();

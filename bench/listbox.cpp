@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/forms/ListBoxObject.h"
 #include "platform/ui/app/application.h"
 #include "tests/support/LuaTestEngine.h"

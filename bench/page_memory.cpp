@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/bench_project.h"
-#include "core/document/BackgroundCache.h"
+#include "core/pages/BackgroundCache.h"
 #include "core/pages/LumivexMenuPage.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/paint/dc.h"
@@ -55,11 +55,11 @@ Result Visit(int pages, bool budgeted) {
       return r;
     }
   }
-  SetViewPageSize({lvx::bench::kPageWidth, lvx::bench::kPageHeight});
   if (!budgeted) CBackgroundCache::Shared().SetBudget(std::numeric_limits<std::size_t>::max());
   std::vector<std::unique_ptr<CLumivexMenuPage>> list;
   for (int i = 0; i < pages; ++i) {
     auto page = std::make_unique<CLumivexMenuPage>();
+    page->SetViewPageSize({lvx::bench::kPageWidth, lvx::bench::kPageHeight});
     page->m_useCustomSettings = true;
     page->m_backgroundType = CLumivexMenuPage::kImage;
     page->m_imageStretchMode = CLumivexMenuPage::kStretched;

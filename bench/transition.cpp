@@ -19,7 +19,7 @@
 #include "bench/bench_project.h"
 #include "core/document/KTTransitionDLLManager.h"
 #include "core/frame/MainFrame.h"
-#include "core/view/PageTransition.h"
+#include "core/document/PageTransition.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/view/RuntimeView.h"
 #include "platform/base/path.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/tree/DataTree.h"
 #include "objects/tree/LVXTreeCtrl.h"
 #include "objects/tree/TreeObject.h"

@@ -1,6 +1,6 @@
 #pragma once
 // What the script engine and the libraries need from the layers above them, handed down by
-// app/ when it builds the document (core/app/RuntimeServices.h holds the whole set). The engine
+// app/ when it builds the document (core/document/RuntimeServices.h holds the whole set). The engine
 // keeps its copy; a library reaches it through its Lua state (GetScriptServices in
 // engine/ScriptConventions.h), never through a global. An empty member means the service is
 // absent and its documented fallback applies.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/MissingTechnologyItemRT.h"
+#include "core/project/MissingTechnologyItemRT.h"
 
 class CRuntimeDoc;
 

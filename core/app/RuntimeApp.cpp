@@ -6,12 +6,12 @@
 
 #include "classlib/foundation/zip/KTUnzipToMemory.h"
 #include "classlib/foundation/zip/KTZipDir.h"
-#include "core/app/ArchivePassword.h"
+#include "core/project/ArchivePassword.h"
 #include "engine/ErrorReport.h"
-#include "core/document/LumivexProjectInfo.h"
-#include "core/document/ProjectSound.h"
-#include "core/document/ProjectStream.h"
-#include "core/app/SerialClasses.h"
+#include "core/project/LumivexProjectInfo.h"
+#include "core/project/ProjectSound.h"
+#include "core/project/ProjectStream.h"
+#include "core/project/SerialClasses.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"
 

@@ -58,7 +58,7 @@ CPageDialogWnd::CPageDialogWnd(CRuntimeDoc& doc)
 
 CPageDialogWnd::~CPageDialogWnd() {
   m_router.EndScrollCapture();
-  m_doc.GetDialogWndStack().RemoveDialogWnd(this);
+  if (CPageDialogWndStack* dialogs = m_doc.GetLibraryServices().dialogs) dialogs->RemoveDialogWnd(this);
 }
 
 bool CPageDialogWnd::Create(CPageDialog* frame, const Rect& rect) {
@@ -67,7 +67,7 @@ bool CPageDialogWnd::Create(CPageDialog* frame, const Rect& rect) {
   m_toolTip = std::make_unique<ui::ToolTip>(this);
   m_toolTip->SetTextProvider([this](int, Point p) { return GetToolTipTextFor(p); });
   ApplyProjectToolTipStyle(*m_toolTip, m_doc.GetProjectInfo());
-  m_doc.GetDialogWndStack().PushDialogWnd(this);
+  if (CPageDialogWndStack* dialogs = m_doc.GetLibraryServices().dialogs) dialogs->PushDialogWnd(this);
   return true;
 }
 

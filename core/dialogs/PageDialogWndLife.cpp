@@ -8,7 +8,6 @@
 #include "core/dialogs/PageDialog.h"
 #include "core/dialogs/PageDialogWnd.h"
 #include "core/dialogs/PageDialogWndStack.h"
-#include "core/app/RuntimeApp.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/document/RuntimeMessages.h"
 #include "engine/ScriptConventions.h"
@@ -39,7 +38,7 @@ void CPageDialogWnd::ShowDefinition(CLumivexMenuDialog* definition) {
   SetCursor(ui::Cursor::Arrow);
 
   bool mediaRefused = false;
-  while (!IsSourceMediaPresent() && GetRuntimeApp() != nullptr) {
+  while (m_doc.GetApplication() != nullptr && !m_doc.GetApplication()->IsSourceMediaPresent()) {
     if (ui::MessageBox(this, "Please put the CD-ROM back in the drive.", "Insert Media",
                        MB_RETRYCANCEL | MB_ICONWARNING) != IDRETRY) {
       // The dialog closes: its frame ends the modal loop (the window alone going would leave an
@@ -174,7 +173,7 @@ void CPageDialogWnd::OnDestroy() {
   m_dialogTimers.clear();
   m_router.EndScrollCapture();
   KillTimer(IDT_SCROLLREPEAT);
-  m_doc.GetDialogWndStack().RemoveDialogWnd(this);
+  if (CPageDialogWndStack* dialogs = m_doc.GetLibraryServices().dialogs) dialogs->RemoveDialogWnd(this);
   // A window that goes without its close path having run still gives its definition back, so
   // that the dialog can be shown again.
   if (CLumivexMenuDialog* dialog = m_shown ? m_shown : m_preloading; dialog != nullptr && dialog->IsOpen()) {

@@ -1,8 +1,9 @@
 #pragma once
-// The dialog windows that are open, innermost last. The document keeps the one stack of the
-// run (CRuntimeDoc::GetDialogWndStack) and hands it to the libraries with its services;
-// everything that addresses "the current dialog" (the dialog actions, object lookup, redraws,
-// sound notifications) asks it. It does not own the windows.
+// The dialog windows that are open, innermost last. The windows made for the document keep the
+// one stack of the run (core/app/DocumentWindowSet.h) and hand it to the libraries with the
+// document's services (CLibraryServices::dialogs); everything that addresses "the current
+// dialog" (the dialog actions, object lookup, redraws, sound notifications) asks it. It does not
+// own the windows.
 
 #include <string>
 #include <vector>

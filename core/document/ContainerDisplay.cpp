@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/pages/LumivexMenuPage.h"
-#include "core/document/LumivexProjectInfo.h"
+#include "core/project/LumivexProjectInfo.h"
 #include "engine/ScriptChunk.h"
 #include "objects/base/ObjectInputRouter.h"
 #include "objects/base/ObjectKind.h"

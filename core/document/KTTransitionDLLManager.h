@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/view/PageTransition.h"
+#include "core/document/PageTransition.h"
 #include "platform/base/types.h"
 
 class CKTTransitionDLLInfo {

@@ -4,39 +4,28 @@
 #include <ctime>
 
 #include "classlib/foundation/fonts/KTTTFInfo.h"
-#include "core/frame/KTLUAStatusDlg.h"
-#include "core/dialogs/PageDialogWnd.h"
-#include "core/dialogs/PageDialogWndStack.h"
 #include "engine/ErrorReport.h"
 #include "engine/ScriptConventions.h"
 #include "media/FMODSoundManager.h"
 #include "objects/base/ObjectKind.h"
 #include "platform/base/path.h"
 #include "platform/ui/app/application.h"
+#include "platform/ui/windows/window.h"
 
 CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
     : m_objectHost(MakeObjectHost(*this)),
+      m_application(services.application),
       m_fonts(std::make_unique<CKTTTFManager>()),
       m_windowHooks(std::move(services.windows)) {
   // The document answers what is its own when app/ left it open.
   CScriptServices& script = services.script;
   // The libraries' part; registering them must not reach the document, which is not built yet.
   m_libraryServices.document = this;
-  m_libraryServices.dialogs = &m_dialogWnds;
   script.host = &m_libraryServices;
-  if (!script.isStatusDlgShowing) script.isStatusDlgShowing = [this] { return IsStatusDlgShowing(); };
   CRuntimeWindowHooks& hooks = m_windowHooks;
-  if (!hooks.isStatusDlgShowing) hooks.isStatusDlgShowing = [this] { return IsStatusDlgShowing(); };
   if (!hooks.isSleeping) hooks.isSleeping = [this] { return IsSleeping(); };
   if (!hooks.unregisterProjectFonts) hooks.unregisterProjectFonts = [this] { UnregisterProjectFonts(); };
   if (!hooks.applyWindowMask) hooks.applyWindowMask = [this](ui::Window& view) { ApplyWindowMask(view.GetTopLevel()); };
-  if (!hooks.postDialogAudioEvent)
-    hooks.postDialogAudioEvent = [this](int state, int channel) {
-      CPageDialogWnd* window = m_dialogWnds.GetCurrentDialogWnd();
-      return window != nullptr && window->IsWindow() &&
-             window->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(state), channel);
-    };
-  if (!hooks.playIntroVideo) hooks.playIntroVideo = [this](ui::Window& view) { PlayIntroVideo(view); };
   if (!hooks.playNextBackgroundTrack)
     hooks.playNextBackgroundTrack = [this](bool restart) { PlayNextBackgroundTrack(restart); };
   m_transitionScan = [this](const std::string& folder) { m_transitions.ScanFolder(folder, ReportPluginLoadFailure); };
@@ -47,18 +36,22 @@ CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
   m_engine->SetProjectFolders({lvx::base::GetExecutableFolder(), {}});
   // The background music's random order differs from run to run.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
+  // The windows that serve the document (the open dialog windows, the status window, the
+  // intro) are made above it; they hand themselves to the libraries and the hooks.
+  if (services.makeWindows) m_documentWindows = services.makeWindows(*this);
 }
 
 CRuntimeDoc::~CRuntimeDoc() {
   // The sound manager goes first: it unloads all seven channels.
   m_sound.reset();
-  m_statusDlg.reset();
   // The pages and dialogs next, while everything their objects call on release (the object
-  // host, the control-id pools, the project settings, the script engine) still stands.
+  // host, the control-id pools, the project settings, the script engine, the windows that
+  // show them) still stands.
   m_openDialogs.clear();
   m_currentPage = nullptr;
   m_project->m_pages.clear();
   m_project->m_dialogs.clear();
+  m_documentWindows.reset();
   m_engine.reset();
 }
 

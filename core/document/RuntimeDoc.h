@@ -6,18 +6,20 @@
 #include <string_view>
 
 #include "engine/LUAEngine.h"
+#include "core/document/DocumentWindows.h"
 #include "core/document/KTTransitionDLLManager.h"
-#include "core/app/MissingTechnologyItemRT.h"
-#include "core/dialogs/PageDialogWndStack.h"
-#include "core/document/ProjectData.h"
-#include "core/app/RuntimeServices.h"
+#include "core/document/ObjectServices.h"
+#include "core/document/PageNavigation.h"
+#include "core/project/MissingTechnologyItemRT.h"
+#include "core/project/ProjectData.h"
+#include "core/document/RuntimeServices.h"
 #include "core/document/RuntimeWindows.h"
 #include "objects/plugin/KTDLLPluginManager.h"
 #include "objects/base/ObjectHost.h"
 #include "objects/base/UniqueWindowIDMgr.h"
 
+class CDocObjectHost;
 class CFMODSoundManager;
-class CKTLUAStatusDlg;
 class CKTTTFManager;
 namespace lvx::sound {
 class SoundKit;
@@ -47,11 +49,10 @@ class CRuntimeDoc {
   CRuntimeDoc& operator=(const CRuntimeDoc&) = delete;
 
   CLUAEngine& GetScriptEngine() { return *m_engine; }
-  // What the script libraries reach through their state (core/app/RuntimeServices.h): this
-  // document, the main frame once it is made, the open dialog windows.
+  // What the script libraries reach through their state (core/document/RuntimeServices.h): this
+  // document, the main frame once it is made, the open dialog windows and the status window
+  // (both made with the document's windows, CRuntimeServices::makeWindows).
   CLibraryServices& GetLibraryServices() { return m_libraryServices; }
-  // The dialog windows open now, innermost last (the running dialogs enter and leave it).
-  CPageDialogWndStack& GetDialogWndStack() { return m_dialogWnds; }
   // The hooks the frame and the view call (see core/document/RuntimeWindows.h).
   CRuntimeWindowHooks& GetWindowHooks() { return m_windowHooks; }
   // What objects see of the document; its pages and dialogs hand it to their objects.
@@ -77,7 +78,6 @@ class CRuntimeDoc {
 
   int GetScriptDepth() const { return m_road.scriptDepth; }
   const std::string& GetCurrentChunkName() const { return m_road.currentChunkName; }
-  const std::string& GetLastTracedLocation() const { return m_road.lastTracedLocation; }
 
   // Raises "<current chunk name>, Line <n>: <message>" on L; does not return.
   [[noreturn]] static void RaiseScriptError(lua_State* L, const std::string& message);
@@ -152,16 +152,8 @@ class CRuntimeDoc {
       std::function<std::unique_ptr<ITransitionEffect>(const std::string& name, std::string& settings)>;
   void SetTransitionFinder(TransitionFinder finder) { m_transitionFinder = std::move(finder); }
   void SetActionPluginLoader(ActionPluginLoader loader) { m_actionPluginLoader = std::move(loader); }
-  // Each plug-in of the project's list, in order; a failure shows its message and the next
-  // one is tried.
-  void LoadActionPlugins();
   // "Failed to load plugin: <path> (#<code>)" in a "Load Error" box; start-up goes on.
   static void ReportPluginLoadFailure(const std::string& path, int code);
-  // "_fonts.dat" of the data file, registered for the run (not in a run from the authoring
-  // tool); UnregisterProjectFonts takes them away again at close.
-  void ReadEmbeddedFonts();
-  void UnregisterProjectFonts();
-  CKTTTFManager& GetFontManager() { return *m_fonts; }
 
   // Window style 4: the main window takes the shape of the project's mask picture (black cut
   // away), fitted to the page size when the project asks. False when no shape was applied.
@@ -179,9 +171,10 @@ class CRuntimeDoc {
   bool IsPreviewMode() const { return m_runMode == 2 || m_runMode == 3; }
   bool IsAuthoringRun() const { return m_runMode != 0; }
   int GetObjectReleaseMode() const { return m_project->m_info.m_objectReleaseMode; }
-  // Mode 0 becomes 1 for up to 20 pages, 2 above; 1 and 2 stay.
-  void InitObjectReleaseMode();
 
+  // The page size the page view shows, handed to every page (stretched backgrounds are
+  // prepared at it, anchors start from it): the project's page size at the open, then the view's.
+  void SetViewPageSize(lvx::base::Size size);
   int GetPageCount() const { return static_cast<int>(m_project->m_pages.size()); }
   CLumivexMenuPage* GetPage(int index) const;
   int FindPageIndex(const std::string& name) const;  // without regard to case; -1 none
@@ -204,8 +197,6 @@ class CRuntimeDoc {
   // A script's page jump: sent at once while "On Preload" or "On Startup" runs, else posted to
   // the view. False when it could not be asked for.
   bool RequestPageJump(int index);
-  // The page whose "On Preload" is running, -1 when none.
-  bool IsInPreloadOrStartup() const { return m_preloadDepth > 0 || m_inStartup; }
   // "On Show" of a page, run by the view for a posted page-shown message. Only the page that is
   // still current shows: a page left meanwhile (a jump from its "On Preload") is skipped.
   void RunPageShown(int pageIndex);
@@ -216,66 +207,20 @@ class CRuntimeDoc {
   // null for the current page), then exact name and kind.
   CLumivexBaseObject* FindObject(std::string_view name, int kind, lua_State* L = nullptr) const;
 
-  // Object services of the actions: 0, or 1100 when the object is not where the caller looks.
-  // x and y are page coordinates. Redraw repaints the area the change touched.
-  int SetObjectPos(const std::string& name, int kind, int x, int y, bool redraw, lua_State* L = nullptr);
-  int SetObjectSize(const std::string& name, int kind, int width, int height, bool redraw, lua_State* L = nullptr);
-  int SetObjectVisible(const std::string& name, int kind, bool visible, bool redraw, lua_State* L = nullptr);
-  int SetObjectEnabled(const std::string& name, int kind, bool enabled, bool redraw, lua_State* L = nullptr);
-  int GetObjectVisible(const std::string& name, int kind, bool* visible, lua_State* L = nullptr) const;
-  int GetObjectEnabled(const std::string& name, int kind, bool* enabled, lua_State* L = nullptr) const;
-  int GetObjectText(const std::string& name, int kind, std::string* text, lua_State* L = nullptr) const;
-  // The size of a video for the intro video and the splash video (plus 25 in height with the
-  // control bar): 1 when the video could be read, 0 (and 100 by 50) when it cannot.
-  int GetVideoSize(const std::string& file, int* width, int* height, bool controlBar) const;
-  // The project's intro at start-up, over the page view; returns when it is over.
-  void PlayIntroVideo(ui::Window& view);
+  // The object services of the actions (position, size, flags, text, tab order).
+  CObjectServices& GetObjectServices() { return m_objectServices; }
+  const CObjectServices& GetObjectServices() const { return m_objectServices; }
   // Whether windows follow the changes now ("Application.SetRedraw").
   bool IsRedrawEnabled() const { return m_redrawEnabled; }
   // Repaints the area on the window of the innermost open dialog, else on the page view;
   // nothing without that window. `now`: painted before this returns, so that an object whose
   // window was released has its new one at once.
   void RedrawCurrentContainer(const lvx::base::Rect& rect, bool now = false);
-  // Tab order on the current page: the first object of a tab index, the largest index and the
-  // smallest index other than -1 (-1 when none).
-  CLumivexBaseObject* GetObjectByTabIndex(int index) const;
-  int GetMaxTabIndex() const;
-  int GetMinTabIndex() const;
-
-  // Built-in script variables: SetStartupGlobals runs the steps in order (last error, the
-  // machine and location variables, the command line, the notification texts, the switches).
-  void SetStartupGlobals();
-  void SetLastErrorGlobals();
-  void SetBuiltInVariables();
-  void CreateCommandLineTable();
-  void SetPageGlobals(int pageIndex);
-
-  // ---- the status window (RuntimeDocStatus.cpp) ----
-  // Every setter creates the window (hidden) when there is none. False where the window could
-  // not be made (no window layer, or its creation failed).
-  bool CreateStatusDlg(int iconStyle);
-  // Busy test: the window exists and shows. A window showing that no script showed is hidden.
-  bool IsStatusDlgShowing();
-  bool ShowStatusDlg(int iconStyle, bool cancelled);
-  bool HideStatusDlg();
-  bool GetStatusDlgAutoSize() const;
-  void SetStatusDlgAutoSize(bool autoSize);
-  void SetStatusDlgCancelled(bool cancelled);
-  bool SetStatusDlgMeterRange(int low, int high);
-  bool SetStatusDlgMeterPos(int position);
-  bool SetStatusDlgStatusText(const std::string& text);
-  bool SetStatusDlgMessage(const std::string& text);
-  bool SetStatusDlgTitle(const std::string& text);
-  void ShowStatusDlgCancelButton(bool show, const std::string& text);
-  void ShowStatusDlgProgressMeter(bool show);
-  CKTLUAStatusDlg* GetStatusDlg() const { return m_statusDlg.get(); }
-
   CControlIdPools& GetControlIdPools() { return m_pools; }
   void SetWindows(IRuntimeWindows* windows) { m_windows = windows; }
   IRuntimeWindows* GetWindows() const { return m_windows; }
   bool IsReleasingObjects() const { return m_releasingObjects; }
   void SetRedrawEnabled(bool on) { m_redrawEnabled = on; }
-  bool IsRedrawEnabledFlag() const { return m_redrawEnabled; }
   // "Application.Sleep" waits while this is set.
   void SetSleeping(bool on) { m_sleeping = on; }
   bool IsSleeping() const { return m_sleeping; }
@@ -289,10 +234,16 @@ class CRuntimeDoc {
     return m_openDialogs.empty() ? nullptr : m_openDialogs.back();
   }
   std::string GetCurrentContainerName() const;
+  // The program's arguments the scripts see, argument 0 first: those set here, else the
+  // application object's.
   void SetCommandLineArgs(std::vector<std::string> args) { m_commandLineArgs = std::move(args); }
-  // Page history of "Page.Jump" and "Page.Navigate": page names, the newest last.
-  std::vector<std::string>& GetPageBackList() { return m_pageBackList; }
-  std::vector<std::string>& GetPageForwardList() { return m_pageForwardList; }
+  const std::vector<std::string>& GetCommandLineArgs() const {
+    return m_application && m_commandLineArgs.empty() ? m_application->GetCommandLine() : m_commandLineArgs;
+  }
+  // The application object app/ handed down; null without one.
+  const IRuntimeApplication* GetApplication() const { return m_application; }
+  // The page history of "Page.Jump" and "Page.Navigate" and the moves that keep it.
+  CPageNavigation& GetNavigation() { return m_navigation; }
   // Whether sound started; without an application object the document's own setting counts.
   void SetSoundInitialized(bool on) { m_soundInitialized = on; }
 
@@ -306,21 +257,43 @@ class CRuntimeDoc {
   // At the open: starts sound for a project that plays it, and ends a sound start under way
   // (before any script runs).
   void SettleSoundStart();
-  // The project's background music: the next track (at start-up with restart).
-  void PlayNextBackgroundTrack(bool restart);
   // An object's click or highlight sound on channel 0, replacing what plays there.
   void PlayObjectSound(const std::string& path);
   std::string GetStandardSound(bool click) const;
 
  private:
+  // The face towards page objects reaches the dialog windows as the document does.
+  friend class CDocObjectHost;
   static std::unique_ptr<IObjectHost> MakeObjectHost(CRuntimeDoc& doc);
   bool AskCloseQuery(const char* function, const std::string* argument);
   void RunDetectionScripts();
   void ReleasePageObjects(CLumivexMenuPage& page);
-  bool EnsureStatusDlg();
-  void ApplyStatusDlgText(std::string CKTLUAStatusDlg::*field, int part, const std::string& text);
-  // Where the status window goes: the open dialog's window, else the main window.
-  ui::Window* GetModalParentWindow() const;
+  // The window of the innermost open dialog; null without one.
+  ui::Window* GetInnermostDialogWindow() const;
+
+  // ---- steps of the open and the run, the document's own ----
+  // Each plug-in of the project's list, in order; a failure shows its message and the next
+  // one is tried.
+  void LoadActionPlugins();
+  // "_fonts.dat" of the data file, registered for the run (not in a run from the authoring
+  // tool); UnregisterProjectFonts takes them away again at close.
+  void ReadEmbeddedFonts();
+  void UnregisterProjectFonts();
+  CKTTTFManager& GetFontManager() { return *m_fonts; }
+  // Mode 0 becomes 1 for up to 20 pages, 2 above; 1 and 2 stay.
+  void InitObjectReleaseMode();
+  // While a page's "On Preload" or the project's "On Startup" runs.
+  bool IsInPreloadOrStartup() const { return m_preloadDepth > 0 || m_inStartup; }
+  // Built-in script variables: SetStartupGlobals runs the steps in order (last error, the
+  // machine and location variables, the command line, the notification texts, the switches).
+  void SetStartupGlobals();
+  void SetLastErrorGlobals();
+  void SetBuiltInVariables();
+  void CreateCommandLineTable();
+  void SetPageGlobals(int pageIndex);
+
+  // The project's background music: the next track (at start-up with restart).
+  void PlayNextBackgroundTrack(bool restart);
 
   // Before the project, so that they outlive its objects: the plug-in objects of its pages
   // give their instances back to the manager, and every object releases its control id
@@ -334,6 +307,7 @@ class CRuntimeDoc {
   CLumivexMenuPage* m_currentPage = nullptr;
   int m_currentPageIndex = 0;
   IRuntimeWindows* m_windows = nullptr;
+  IRuntimeApplication* m_application = nullptr;
   bool m_releasingObjects = false;
   bool m_redrawEnabled = true;
   bool m_exitRequested = false;
@@ -345,8 +319,8 @@ class CRuntimeDoc {
   int m_preloadDepth = 0;
   std::vector<std::string> m_commandLineArgs;
   std::vector<CLumivexMenuDialog*> m_openDialogs;
-  std::vector<std::string> m_pageBackList;
-  std::vector<std::string> m_pageForwardList;
+  CPageNavigation m_navigation{*this};
+  CObjectServices m_objectServices{*this};
   std::int64_t m_startTime = 0;
   std::string m_dataFilePath;
   std::string m_pluginFolder;
@@ -356,13 +330,12 @@ class CRuntimeDoc {
   ActionPluginLoader m_actionPluginLoader;
   std::unique_ptr<CKTTTFManager> m_fonts;
   bool m_fontsRegistered = false;
-  std::unique_ptr<CKTLUAStatusDlg> m_statusDlg;
-  bool m_statusShownByScript = false;
 
   CTransferErrors m_transferErrors;
-  CPageDialogWndStack m_dialogWnds;
   CLibraryServices m_libraryServices;
   CRuntimeWindowHooks m_windowHooks;
   ScriptRoadState m_road;  // before the engine: the engine points at it
   std::unique_ptr<CLUAEngine> m_engine;
+  // Made last, once everything they are handed stands; they go before the engine.
+  std::unique_ptr<IDocumentWindows> m_documentWindows;
 };

@@ -6,14 +6,10 @@
 
 #include "classlib/foundation/fonts/KTTTFInfo.h"
 #include "classlib/services/KTRegistry.h"
-#include "core/app/ArchivePassword.h"
-#include "core/view/PageTransition.h"
+#include "core/project/ArchivePassword.h"
+#include "core/document/PageTransition.h"
 #include "engine/ErrorReport.h"
 #include "core/document/ContainerDisplay.h"
-#include "core/dialogs/PageDialogWnd.h"
-#include "core/dialogs/PageDialogWndStack.h"
-#include "core/app/RuntimeApp.h"
-#include "core/frame/MainFrame.h"
 #include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectInputRouter.h"
@@ -25,6 +21,7 @@
 #include "platform/sys/special_folders.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/shell/prompt.h"
+#include "platform/ui/windows/window.h"
 #include "platform/zip/zip_read.h"
 
 using lvx::base::Rect;
@@ -54,8 +51,8 @@ public:
   }
   bool InvalidateCurrentContainer(const Rect& rect) override {
     if (m_doc.GetInnermostOpenDialog()) {
-      CPageDialogWnd* window = m_doc.GetDialogWndStack().GetCurrentDialogWnd();
-      if (window == nullptr || !window->IsWindow()) return false;
+      ui::Window* window = m_doc.GetInnermostDialogWindow();
+      if (window == nullptr) return false;
       window->InvalidateRect(rect);
       return true;
     }
@@ -64,8 +61,7 @@ public:
   }
   void OnObjectOrderChanged() override {
     if (m_doc.GetInnermostOpenDialog()) {
-      if (CPageDialogWnd* window = m_doc.GetDialogWndStack().GetCurrentDialogWnd(); window && window->IsWindow())
-        window->RedrawNow();
+      if (ui::Window* window = m_doc.GetInnermostDialogWindow()) window->RedrawNow();
       return;
     }
     if (m_doc.GetWindows()) m_doc.GetWindows()->RedrawView();
@@ -98,12 +94,14 @@ public:
   }
 
 private:
+  CObjectInputRouter* FindDialogInputRouter(const CLumivexMenuDialog& dialog) const {
+    return m_doc.m_documentWindows ? m_doc.m_documentWindows->FindDialogInputRouter(dialog) : nullptr;
+  }
   // The input of the window that shows the container: the dialog window of a running dialog,
   // the page view for the current page; null when no window shows it.
   CObjectInputRouter* FindInputRouter(CLumivexMenuPage& container) const {
     if (auto* dialog = dynamic_cast<CLumivexMenuDialog*>(&container))
-      if (CPageDialogWnd* window = m_doc.GetDialogWndStack().FindDialogWndShowing(dialog))
-        return &window->GetInputRouter();
+      if (CObjectInputRouter* router = FindDialogInputRouter(*dialog)) return router;
     IRuntimeWindows* windows = m_doc.GetWindows();
     return &container == m_doc.GetCurrentPage() && windows ? windows->GetPageInputRouter() : nullptr;
   }
@@ -123,6 +121,10 @@ void CRuntimeDoc::TabToNextObject(IObjectContainer& container, bool forward) {
   if (auto* objects = dynamic_cast<CObjectContainer*>(&container)) objects->MoveFocusByTabOrder(forward);
 }
 
+ui::Window* CRuntimeDoc::GetInnermostDialogWindow() const {
+  return m_documentWindows ? m_documentWindows->GetInnermostDialogWindow() : nullptr;
+}
+
 CKTDLLPluginManager& CRuntimeDoc::GetPluginManager() {
   if (!m_pluginManager) m_pluginManager = std::make_unique<CKTDLLPluginManager>();
   return *m_pluginManager;
@@ -135,11 +137,10 @@ std::unique_ptr<IObjectHost> CRuntimeDoc::MakeObjectHost(CRuntimeDoc& doc) {
 namespace {
 
 constexpr const char* kDetectEntry = "_detect.dat";
-constexpr std::size_t kMaxEntrySize = CRuntimeApp::kMaxProjectEntrySize;
 
 // An error of the data file: the line on standard error names it.
 void Report(const CRuntimeDoc& doc, const std::string& text) {
-  const CRuntimeApp* app = GetRuntimeApp();
+  const IRuntimeApplication* app = doc.GetApplication();
   const std::string caption = app ? app->GetExecutableTitle() : std::string();
   doc.ReportError(caption.empty() ? "Lumivex" : caption, text, doc.GetDataFilePath());
 }
@@ -150,6 +151,10 @@ std::string PageNameAt(const CRuntimeDoc& doc, int index) {
 }
 
 }  // namespace
+
+void CRuntimeDoc::SetViewPageSize(Size size) {
+  for (auto& page : m_project->m_pages) page->SetViewPageSize(size);
+}
 
 CLumivexMenuPage* CRuntimeDoc::GetPage(int index) const {
   if (index < 0 || index >= GetPageCount()) return nullptr;
@@ -202,17 +207,17 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
   int code = 0;
   std::unique_ptr<lvx::zip::Archive> archive = lvx::zip::Archive::Open(dataFilePath, &code);
   if (!archive) {
-    Report(*this, CRuntimeApp::kNoDirectory);
+    Report(*this, kNoArchiveDirectoryText);
     return false;
   }
   std::uint64_t index = 0;
-  if (!archive->Locate(CRuntimeApp::kProjectEntry, true, &index)) {
-    Report(*this, CRuntimeApp::kNoProjectEntry);
+  if (!archive->Locate(kProjectStreamEntry, true, &index)) {
+    Report(*this, kNoProjectEntryText);
     return false;
   }
   std::vector<std::uint8_t> bytes;
-  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxEntrySize) != lvx::zip::kUnzipOk) {
-    Report(*this, CRuntimeApp::kExtractFailed);
+  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxProjectStreamSize) != lvx::zip::kUnzipOk) {
+    Report(*this, kProjectExtractText);
     return false;
   }
   auto project = std::make_unique<CProjectData>();
@@ -229,7 +234,7 @@ bool CRuntimeDoc::OnOpenDocument(const std::string& dataFilePath) {
     Report(*this, kNoDetectEntryText);
     return false;
   }
-  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxEntrySize) != lvx::zip::kUnzipOk) {
+  if (archive->Extract(index, GetArchivePassword(), &bytes, kMaxProjectStreamSize) != lvx::zip::kUnzipOk) {
     Report(*this, kDetectExtractText);
     return false;
   }
@@ -249,8 +254,7 @@ void CRuntimeDoc::RunDetectionScripts() {
 }
 
 bool CRuntimeDoc::OnNewDocument(const std::string& dataFilePath) {
-  m_pageBackList.clear();
-  m_pageForwardList.clear();
+  m_navigation.Clear();
   m_startTime = std::chrono::duration_cast<std::chrono::seconds>(
                     std::chrono::system_clock::now().time_since_epoch()).count();
   // A project that cannot be read ends start-up after its message: nothing runs over an
@@ -310,8 +314,7 @@ void CRuntimeDoc::ReportPluginLoadFailure(const std::string& path, int code) {
 
 void CRuntimeDoc::ReadEmbeddedFonts() {
   if (IsAuthoringRun()) return;
-  const CRuntimeApp* app = GetRuntimeApp();
-  const std::string& path = app ? app->m_openPath : m_dataFilePath;
+  const std::string& path = m_application ? m_application->GetOpenPath() : m_dataFilePath;
   if (path.empty() || !lvx::base::GetFileId(path)) return;
   bool loaded = false;
   try {
@@ -407,9 +410,9 @@ class CBuiltInVariableSetter {
 
   // The file name of the argument that names the self-extracting source, else of the
   // executable.
-  static std::string GetSourceFilename() {
-    const std::string sfx = FindCommandLineArg("SFXSOURCE");
-    const CRuntimeApp* app = GetRuntimeApp();
+  std::string GetSourceFilename() const {
+    const IRuntimeApplication* app = m_doc.GetApplication();
+    const std::string sfx = app ? FindCommandLineArg(app->GetCommandLine(), "SFXSOURCE") : std::string();
     const std::string from = !sfx.empty() ? sfx : (app ? app->GetExecutablePath() : lvx::base::GetExecutablePath());
     // Either separator ends a folder: the argument may carry a Windows path.
     const std::size_t slash = from.find_last_of("/\\");
@@ -440,9 +443,8 @@ void CRuntimeDoc::SetStartupGlobals() {
 
   engine.SetGlobalBoolean("_ShowIntroVideo", true);
   engine.SetGlobalBoolean("_AutoTabOrder", true);
-  CRuntimeApp* app = GetRuntimeApp();
   // A project judged silent has not tried its sound yet: as before any start, it counts as there.
-  engine.SetGlobalBoolean("_SoundInitialized", app ? app->PeekSoundAvailable() : m_soundInitialized);
+  engine.SetGlobalBoolean("_SoundInitialized", m_application ? m_application->PeekSoundAvailable() : m_soundInitialized);
 }
 
 void CRuntimeDoc::SetLastErrorGlobals() {
@@ -456,8 +458,7 @@ void CRuntimeDoc::SetBuiltInVariables() {
 }
 
 void CRuntimeDoc::CreateCommandLineTable() {
-  const CRuntimeApp* app = GetRuntimeApp();
-  const std::vector<std::string>& args = app && m_commandLineArgs.empty() ? app->GetCommandLine() : m_commandLineArgs;
+  const std::vector<std::string>& args = GetCommandLineArgs();
   lua_State* L = m_engine->GetState();
   lua_newtable(L);
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -518,7 +519,7 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
       if (m_windows->SnapshotNewPage(newShot, index) && !oldShot.IsEmpty())
         m_windows->RunPageTransition(oldShot, newShot, *transition);
     }
-    while (!IsSourceMediaPresent() && GetRuntimeApp() != nullptr) {
+    while (m_application != nullptr && !m_application->IsSourceMediaPresent()) {
       if (!m_windows || !m_windows->PromptInsertMedia()) {
         if (m_windows) m_windows->PostClose();
         return;

@@ -1,10 +1,9 @@
 // The document's sound: the sound manager it owns, the background music and object sounds.
 
-#include "core/document/AudioBGMusic.h"
-#include "core/document/LumivexProjectInfo.h"
-#include "core/document/ProjectData.h"
-#include "core/document/ProjectSound.h"
-#include "core/app/RuntimeApp.h"
+#include "core/project/AudioBGMusic.h"
+#include "core/project/LumivexProjectInfo.h"
+#include "core/project/ProjectData.h"
+#include "core/project/ProjectSound.h"
 #include "core/document/RuntimeDoc.h"
 #include "media/FMODSoundManager.h"
 
@@ -16,7 +15,7 @@ void CRuntimeDoc::SetSoundKit(lvx::sound::SoundKit* kit) {
 void CRuntimeDoc::SettleSoundStart() {
   // Everything of the sound start ends here, before scripts may change what it reads; a
   // project that plays sound has it started now.
-  if (CRuntimeApp* app = GetRuntimeApp()) app->SettleSoundStart(m_project && ProjectMayPlaySound(*m_project));
+  if (m_application) m_application->SettleSoundStart(m_project && ProjectMayPlaySound(*m_project));
 }
 
 CFMODSoundManager& CRuntimeDoc::GetSoundManager() {
@@ -24,8 +23,7 @@ CFMODSoundManager& CRuntimeDoc::GetSoundManager() {
     // The output starts at the manager's first operation, if nothing started it before: made
     // by the frame, the manager of a silent project never loads the sound library.
     m_sound = std::make_unique<CFMODSoundManager>(m_soundKit, [this] {
-      CRuntimeApp* app = GetRuntimeApp();
-      return app ? app->IsSoundAvailable() : m_soundInitialized;
+      return m_application ? m_application->IsSoundAvailable() : m_soundInitialized;
     });
     m_sound->SetObjectSoundVolumeSource([this] { return GetProjectInfo().m_bgMusic.m_objectSoundVolume; });
   }

@@ -11,6 +11,7 @@
 #include "platform/base/types.h"
 
 class CObjectInputRouter;
+struct CRuntimeMenuItemInfo;
 class CLumivexMenuDialog;
 class ITransitionEffect;
 namespace lvx::image {
@@ -66,20 +67,11 @@ public:
   virtual void SetMissingComponentsAborted(bool) {}
 };
 
-// A menu item as the frame's menu bar holds it ("On Menu" and the menu update callbacks).
-struct CRuntimeMenuItemInfo {
-  std::string text;
-  unsigned id = 0;
-  bool checked = false;
-  bool enabled = true;
-  int iconId = -1;
-};
-
 // Subsystems that come later (status window, menus, tray, fonts, missing-components dialog,
 // window mask, intro video, background music, running dialogs) plug in here. Objects have no
 // hook here: what they tell goes to their container as a notice (objects/base/ObjectNotice.h). An
 // empty hook means the subsystem is not there: the frame and the view then go on as if it had nothing to do or say. app/ builds them with the services of the
-// run (core/app/RuntimeServices.h); the document keeps them and the frame and the view read them
+// run (core/document/RuntimeServices.h); the document keeps them and the frame and the view read them
 // through it (CRuntimeDoc::GetWindowHooks). The document answers the hooks that are its own
 // (status window, sleep, fonts, window mask) when app/ leaves them empty.
 struct CRuntimeWindowHooks {

@@ -3,11 +3,10 @@
 #include <cmath>
 
 #include "classlib/foundation/drawing/ISImageEx.h"
-#include "core/document/LumivexProjectInfo.h"
+#include "core/project/LumivexProjectInfo.h"
 #include "media/DirectShowPlayerWnd.h"
 #include "objects/base/UniqueWindowIDMgr.h"
 #include "objects/base/WindowlessDrawing.h"
-#include "platform/media/media_player.h"
 #include "platform/ui/paint/dc.h"
 
 using lvx::base::Rect;
@@ -16,17 +15,6 @@ namespace {
 constexpr ui::UINT kClockTimer = 1;
 constexpr ui::UINT kClockPeriodMs = 50;
 }  // namespace
-
-bool ProbeVideoSize(const std::string& file, int* width, int* height) {
-  *width = 100;
-  *height = 50;
-  lvx::media::MediaPlayer probe;
-  if (!probe.Open(file)) return false;
-  const lvx::base::Size size = probe.HasVideo() ? probe.GetVideoSize() : lvx::base::Size{};
-  *width = size.cx > 0 ? size.cx : 100;
-  *height = size.cy > 0 ? size.cy : 100;
-  return true;
-}
 
 CIntroVideoWnd::CIntroVideoWnd() = default;
 

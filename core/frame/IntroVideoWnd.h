@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "media/VideoProbe.h"
 #include "platform/base/types.h"
 #include "platform/ui/windows/window.h"
 
@@ -21,10 +22,6 @@ class CDrawnPicture;
 class CISImageEx;
 class CUniqueWindowIDMgr;
 struct CIntroVideoSettings;
-
-// The size of a video as the media engine reads it (100 x 100 for a file without video); false,
-// with 100 x 50, when the file cannot be played. No window is made and no message pumped.
-bool ProbeVideoSize(const std::string& file, int* width, int* height);
 
 class CIntroVideoWnd : public ui::Window {
  public:

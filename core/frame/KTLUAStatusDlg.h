@@ -1,8 +1,8 @@
 #pragma once
 // The status window: a small modeless progress window with a caption, a message beside an
 // optional icon, a one-line status text, a progress meter and an optional cancel button. The
-// document owns at most one and drives it (RuntimeDocStatus.cpp); the cancel button and
-// Escape only set a flag that the running operation polls.
+// status window service owns at most one and drives it (StatusWindowService.h); the cancel
+// button and Escape only set a flag that the running operation polls.
 //
 // The parts are drawn by the window itself; each keeps a rectangle in client coordinates, a
 // shown flag and the text it shows, so that the layout rules work on rectangles as they stand.
@@ -66,7 +66,7 @@ class CKTLUAStatusDlg : public ui::Window {
   // How often parts were painted at once (RedrawPart); tests read it.
   int GetImmediateRedrawCount() const { return m_immediateRedraws; }
 
-  // Fields the document sets.
+  // Fields the status window service sets.
   int m_iconStyle = kIconNone;
   std::string m_statusText;
   std::string m_captionText;

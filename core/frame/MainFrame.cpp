@@ -5,7 +5,6 @@
 
 #include "core/frame/DebugWindow.h"
 #include "core/dialogs/PageDialogWndStack.h"
-#include "core/app/RuntimeApp.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/document/RuntimeMessages.h"
 #include "core/view/RuntimeView.h"
@@ -23,8 +22,8 @@ using lvx::base::Size;
 
 namespace {
 // The number after the last ':' of the first argument holding key; none without one.
-std::optional<int> PlacementArg(const char* key) {
-  const std::string arg = FindCommandLineArg(key);
+std::optional<int> PlacementArg(const std::vector<std::string>& args, const char* key) {
+  const std::string arg = FindCommandLineArg(args, key);
   const std::size_t colon = arg.rfind(':');
   if (arg.empty() || colon == std::string::npos) return std::nullopt;
   return std::atoi(arg.c_str() + colon + 1);
@@ -109,8 +108,8 @@ Rect CMainFrame::ComputeClientRect() const {
   const int height = std::min(info.GetPageHeight(), work.Height());
   int x = std::max(0, (work.Width() - width) / 2) + work.left;
   int y = std::max(0, (work.Height() - height) / 2) + work.top;
-  if (auto px = PlacementArg("/x")) x = *px;
-  if (auto py = PlacementArg("/y")) y = *py;
+  if (auto px = PlacementArg(m_doc.GetCommandLineArgs(), "/x")) x = *px;
+  if (auto py = PlacementArg(m_doc.GetCommandLineArgs(), "/y")) y = *py;
   return lvx::base::MakeRectWH(x, y, width, height);
 }
 
@@ -137,8 +136,8 @@ bool CMainFrame::Create() {
   const Rect client = ComputeClientRect();
   if (!CreateFrame(info.m_title, ComputeStyles(), client)) return false;
   // The command line places the window's outer corner.
-  if (FindCommandLineArg("/x").find(':') != std::string::npos ||
-      FindCommandLineArg("/y").find(':') != std::string::npos) {
+  if (FindCommandLineArg(m_doc.GetCommandLineArgs(), "/x").find(':') != std::string::npos ||
+      FindCommandLineArg(m_doc.GetCommandLineArgs(), "/y").find(':') != std::string::npos) {
     const Rect outer = GetWindowRect();
     const Point inner = ClientToScreen({0, 0});
     Rect placed = client;
@@ -565,7 +564,7 @@ void CMainFrame::RunCloseRoad() {
   m_closing = true;
   // The open dialogs close first, innermost first, and may not refuse: their loops would keep
   // the scripts that showed them running, and the window waits for those to end.
-  m_doc.GetDialogWndStack().CloseAllForExit();
+  if (CPageDialogWndStack* dialogs = m_doc.GetLibraryServices().dialogs) dialogs->CloseAllForExit();
   if (!m_missingAborted) {
     if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
       m_doc.RunScript(page->GetEventScript("On Close"), ChunkOwner::ContainerEvent(page->m_name, "On Close"),
@@ -586,7 +585,7 @@ void CMainFrame::OnTimer(ui::UINT id) {
   // pumping action keeps it); the timer stays armed until then, so the shut-down that has
   // run is always followed by the close. A dialog that a script opened after the shut-down
   // began closes as well.
-  m_doc.GetDialogWndStack().CloseAllForExit();
+  if (CPageDialogWndStack* dialogs = m_doc.GetLibraryServices().dialogs) dialogs->CloseAllForExit();
   if (m_doc.GetScriptDepth() > 0) return;
   KillTimer(IDT_CLOSEWAIT);
   ShowWindow(ui::Show::Hide);

@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "classlib/foundation/drawing/ISImageEx.h"
-#include "core/document/RuntimeWindows.h"
 #include "platform/lua/lua.h"
 #include "platform/ui/shell/menu.h"
 #include "platform/ui/windows/window.h"

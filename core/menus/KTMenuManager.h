@@ -12,7 +12,6 @@
 #include "platform/serial/archive.h"
 
 struct lua_State;
-struct CRuntimeMenuItemInfo;
 namespace ui {
 class Menu;
 class Window;
@@ -33,6 +32,15 @@ class CKTMenuItem : public CObject {
   std::string m_text;          // "---" is a separator; a tab starts the accelerator text
   std::int32_t m_iconId = -1;  // index in the icon strip, -1 for none
   std::vector<std::unique_ptr<CKTMenuItem>> m_subItems;
+};
+
+// A menu item as the frame's menu bar holds it ("On Menu" and the menu update callbacks).
+struct CRuntimeMenuItemInfo {
+  std::string text;
+  unsigned id = 0;
+  bool checked = false;
+  bool enabled = true;
+  int iconId = -1;
 };
 
 using CKTMenuItemList = std::vector<std::unique_ptr<CKTMenuItem>>;

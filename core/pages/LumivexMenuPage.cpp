@@ -21,8 +21,6 @@ using lvx::base::Size;
 IMPLEMENT_SERIAL(CLumivexMenuPage, CObject, VERSIONABLE_SCHEMA | 1)
 
 namespace {
-Size g_viewPageSize{790, 545};
-
 constexpr DefaultEvent kPageEvents[] = {
     {"On Preload", "", false},
     {"On Show", "", false},
@@ -39,9 +37,6 @@ constexpr DefaultEvent kPageEvents[] = {
     {"On Mouse Wheel", "table e_Flags, number e_Delta, number e_X, number e_Y", true},
 };
 }  // namespace
-
-Size GetViewPageSize() { return g_viewPageSize; }
-void SetViewPageSize(Size size) { g_viewPageSize = size; }
 
 CLumivexMenuPage::CLumivexMenuPage() { CLumivexMenuPage::SetDefaults(); }
 
@@ -68,7 +63,7 @@ void CLumivexMenuPage::AddDefaultEvents() {
   EnsureEvents(m_events, kPageEvents);
 }
 
-Size CLumivexMenuPage::GetSize() const { return GetViewPageSize(); }
+Size CLumivexMenuPage::GetSize() const { return m_viewPageSize; }
 
 void CLumivexMenuPage::Serialize(CArchive& ar) {
   if (ar.IsLoading()) m_events.clear();

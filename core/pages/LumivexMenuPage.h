@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "classlib/foundation/text/KTStringList.h"
-#include "core/document/BackgroundCache.h"
+#include "core/pages/BackgroundCache.h"
 #include "engine/KTEvent.h"
 #include "objects/base/LumivexBaseObject.h"
 #include "objects/base/ObjectContainer.h"
@@ -38,9 +38,11 @@ class CLumivexMenuPage : public CObject, public CObjectContainer {
 
   virtual void SetDefaults();
   virtual int GetContainerType() const { return 1; }
-  // A page's size is the page size the page view holds.
+  // A page's size is the page size the page view holds, which the document hands to every
+  // page (a page has no size of its own).
   virtual lvx::base::Size GetSize() const;
   virtual void SetSize(lvx::base::Size) {}
+  void SetViewPageSize(lvx::base::Size size) { m_viewPageSize = size; }
   virtual void AddDefaultEvents();
 
   const std::string& GetContainerName() const override { return m_name; }
@@ -122,6 +124,8 @@ class CLumivexMenuPage : public CObject, public CObjectContainer {
   bool m_redrawEnabled = true;
 
  private:
+  lvx::base::Size m_viewPageSize{790, 545};
+
   ui::BlitOptions BackgroundBlit() const;
   bool MoveTo(std::size_t from, std::size_t to);
   // Media windows back above their siblings in list order, then the objects' window redrawn.
@@ -130,6 +134,3 @@ class CLumivexMenuPage : public CObject, public CObjectContainer {
   std::vector<std::string> SplitKeywords() const;
 };
 
-// The page size the page view holds; the document sets it (a page has no size of its own).
-lvx::base::Size GetViewPageSize();
-void SetViewPageSize(lvx::base::Size size);

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "core/document/ContainerDisplay.h"
-#include "core/frame/MainFrame.h"
-#include "core/view/PageTransition.h"
+#include "core/document/PageTransition.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/document/RuntimeMessages.h"
 #include "objects/base/ObjectKind.h"
@@ -120,7 +119,7 @@ void CRuntimeView::UpdateScrollSizes() {
     for (int i = 0; i < m_doc.GetPageCount(); ++i) m_doc.GetPage(i)->ApplyPageOffset(m_offset);
   }
   // Stretched page backgrounds are prepared at this size.
-  SetViewPageSize(m_pageSize);
+  m_doc.SetViewPageSize(m_pageSize);
   RebuildTooltips();
 }
 
@@ -158,7 +157,7 @@ void CRuntimeView::OnPaint(ui::DC& dc) {
   } else if (pageRect.GetSize() != m_pageSize) {
     // A new window size: stretched backgrounds are prepared again for it.
     m_pageSize = pageRect.GetSize();
-    SetViewPageSize(m_pageSize);
+    m_doc.SetViewPageSize(m_pageSize);
     for (int i = 0; i < m_doc.GetPageCount(); ++i) m_doc.GetPage(i)->InvalidateBackground();
   }
   // What the page does not cover (around a full-screen page) shows the window colour; a page
@@ -168,7 +167,7 @@ void CRuntimeView::OnPaint(ui::DC& dc) {
     dc.FillSolidRect(clip, info.m_windowBackgroundColor);
   page->DrawBackground(dc, pageRect, m_offset);
 
-  if (!m_doc.IsReleasingObjects() && m_doc.IsRedrawEnabledFlag())
+  if (!m_doc.IsReleasingObjects() && m_doc.IsRedrawEnabled())
     PaintContainerObjects(*page, dc, this, m_toolTip.get(), ObjectRedrawTest::kAskObject);
 
   if (m_firstPaint) {

@@ -9,6 +9,7 @@
 #include "core/view/LVXPrint.h"
 #include "core/pages/LumivexMenuDialog.h"
 #include "core/frame/MainFrame.h"
+#include "core/frame/StatusWindowService.h"
 #include "core/dialogs/PageDialog.h"
 #include "core/dialogs/PageDialogWnd.h"
 #include "core/dialogs/PageDialogWndStack.h"
@@ -62,7 +63,10 @@ unsigned TimerIdArg(lua_State* L, int index) {
   return id == 0 ? IDT_PAGETIMER_DEFAULT : id;
 }
 
-bool StatusShowing(CRuntimeDoc& doc) { return doc.IsStatusDlgShowing(); }
+bool StatusShowing(lua_State* L) {
+  CStatusWindowService* status = LibraryStatusWindow(L);
+  return status != nullptr && status->IsStatusDlgShowing();
+}
 
 // The dialog window and its frame, painted now.
 void RedrawWhole(CPageDialogWnd& window) {
@@ -85,7 +89,7 @@ int DialogEx_Show(lua_State* L) {
   CLumivexMenuDialog* definition = nullptr;
   if (doc == nullptr)
     code = kDialogNotFound;
-  else if (StatusShowing(*doc))
+  else if (StatusShowing(L))
     code = kShowWhileStatusShowing;
   else if ((definition = doc->FindDialog(name)) == nullptr)
     code = kDialogNotFound;
@@ -117,7 +121,7 @@ int DialogEx_Close(lua_State* L) {
   ResetScriptLastError(L);
   const int result = ArgGiven(L, 1) ? LuaGetInt(L, 1) : 0;
   CRuntimeDoc* doc = LibraryDocument(L);
-  if (doc != nullptr && StatusShowing(*doc)) {
+  if (doc != nullptr && StatusShowing(L)) {
     SetScriptLastError(L, kCloseWhileStatusShowing);
     lua_pushboolean(L, 0);
     return 1;

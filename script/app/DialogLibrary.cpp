@@ -362,8 +362,7 @@ int Dialog_SplashVideo(lua_State* L) {
   const bool skippable = ArgGiven(L, 3) ? LuaCheckBoolean(L, 3) : false;
   CRuntimeDoc* doc = LibraryDocument(L);
   int width = 0, height = 0;
-  const bool readable = doc ? doc->GetVideoSize(file, &width, &height, false) == 1
-                            : ProbeVideoSize(file, &width, &height);
+  const bool readable = ProbeVideoSize(file, &width, &height);
   if (!readable) {
     SetScriptLastError(L, kMediaNotReadable);
     return 0;

@@ -9,6 +9,7 @@
 #include "core/view/LVXPrint.h"
 #include "core/pages/LumivexMenuDialog.h"
 #include "core/frame/MainFrame.h"
+#include "core/document/PageNavigation.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/document/RuntimeMessages.h"
 #include "core/view/RuntimeView.h"
@@ -27,9 +28,6 @@ namespace {
 constexpr int kPageNotFound = 1300;
 constexpr int kNoCurrentPage = 1301;
 constexpr int kPageDialogOpen = 1303;
-
-// Navigation modes of "Page.Navigate".
-enum NavigateMode { kFirst = 0, kLast = 1, kNext = 2, kPrevious = 3, kBack = 4, kForward = 5 };
 
 // Whether a delivered jump lets the script go on; read before the jump, since a sent jump runs
 // the next page's events first.
@@ -87,17 +85,8 @@ int Page_Jump(lua_State* L) {
     SetScriptLastError(L, kPageNotFound);
     return 0;
   }
-  std::vector<std::string>& back = doc->GetPageBackList();
-  std::vector<std::string>& forward = doc->GetPageForwardList();
-  const std::vector<std::string> savedBack = back, savedForward = forward;
-  if (const CLumivexMenuPage* current = doc->GetCurrentPage(); current && current->m_name != name) {
-    back.push_back(current->m_name);
-    forward.clear();
-  }
-  if (!doc->RequestPageJump(index)) {
+  if (!doc->GetNavigation().JumpTo(index, name)) {
     // No view to deliver to: nothing happened.
-    back = savedBack;
-    forward = savedForward;
     SetScriptLastError(L, kResultGenericFailure);
     return 0;
   }
@@ -124,72 +113,15 @@ int Page_Navigate(lua_State* L) {
     SetScriptLastError(L, kResultSuccess);
     return 0;
   }
-  std::vector<std::string>& back = doc->GetPageBackList();
-  std::vector<std::string>& forward = doc->GetPageForwardList();
-  const std::vector<std::string> savedBack = back, savedForward = forward;
-  const CLumivexMenuPage* current = doc->GetCurrentPage();
-  const int i = doc->GetCurrentPageIndex();
-  const int n = doc->GetPageCount();
-
-  // History first (only with a page on show); the back and forward moves take their target
-  // name from the list they leave.
-  std::string targetName;
-  if (current) {
-    if (mode == kBack) {
-      forward.push_back(current->m_name);
-      if (!back.empty()) {
-        targetName = back.back();
-        back.pop_back();
-      }
-    } else if (mode == kForward) {
-      back.push_back(current->m_name);
-      if (!forward.empty()) {
-        targetName = forward.back();
-        forward.pop_back();
-      }
-    } else {
-      back.push_back(current->m_name);
-      forward.clear();
-    }
-  }
-
-  int target = -1;
-  switch (mode) {
-    case kFirst:
-      target = n > 0 ? 0 : -1;
+  switch (doc->GetNavigation().Navigate(mode)) {
+    case CPageNavigation::Outcome::kNoTarget:
+      SetScriptLastError(L, kResultSuccess);
+      return 0;
+    case CPageNavigation::Outcome::kNotDelivered:
+      SetScriptLastError(L, kResultGenericFailure);
+      return 0;
+    case CPageNavigation::Outcome::kDelivered:
       break;
-    case kLast:
-      target = n - 1;
-      break;
-    case kNext:
-      target = i + 1 <= n - 1 ? i + 1 : -1;
-      break;
-    case kPrevious:
-      target = i - 1;
-      break;
-    case kBack:
-    case kForward:
-      target = targetName.empty() ? -1 : doc->FindPageIndex(targetName);
-      break;
-    default:
-      break;
-  }
-  if (target < 0 || target >= n) {
-    // Undo the entry just made; a forward list emptied above stays empty.
-    std::vector<std::string>& undo = mode == kBack ? forward : back;
-    if (current && !undo.empty()) undo.pop_back();
-    SetScriptLastError(L, kResultSuccess);
-    return 0;
-  }
-  if (current && mode != kBack && mode != kForward && doc->GetPage(target)->m_name == current->m_name)
-    back.pop_back();  // no history entry for the page on show
-  IRuntimeWindows* windows = doc->GetWindows();
-  // Without windows the document changes the page itself.
-  if (windows ? !windows->PostPageJump(target) : !doc->RequestPageJump(target)) {
-    back = savedBack;
-    forward = savedForward;
-    SetScriptLastError(L, kResultGenericFailure);
-    return 0;
   }
   return EndScriptAfterJump(L, keepRunning);
 }
@@ -323,7 +255,7 @@ int Page_CreateObject(lua_State* L) {
     SetScriptLastError(L, kNoCurrentPage);
     return 0;
   }
-  const ObjectFactoryPlace place{doc->IsRedrawEnabledFlag(), view, view->GetToolTip(), view->GetPageOffset()};
+  const ObjectFactoryPlace place{doc->IsRedrawEnabled(), view, view->GetToolTip(), view->GetPageOffset()};
   SetScriptLastError(L, CreateContainerObject(L, *page, name, kind, place));
   return 0;
 }

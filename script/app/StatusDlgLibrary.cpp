@@ -1,9 +1,8 @@
-// "StatusDlg": scripts drive the document's status window. The long operations of the file,
+// "StatusDlg": scripts drive the status window. The long operations of the file,
 // folder, zip and transfer actions call these functions by name through the "StatusDlg" table,
 // so a script that replaces one redirects their progress too.
 
-#include "core/frame/KTLUAStatusDlg.h"
-#include "core/document/RuntimeDoc.h"
+#include "core/frame/StatusWindowService.h"
 #include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "script/LibraryServices.h"
@@ -21,10 +20,10 @@ constexpr int kStatusDlgMessageFailed = 1405;
 constexpr int kStatusDlgTitleFailed = 1406;
 constexpr int kStatusDlgNoWindow = 1407;
 
-// The document owns the window; an engine without one (a tool that runs scripts alone) has no
-// status window to drive.
-CRuntimeDoc& Doc(lua_State* L) {
-  if (CRuntimeDoc* doc = LibraryDocument(L)) return *doc;
+// The windows made for the document own the window; an engine without them (a tool that runs
+// scripts alone) has no status window to drive.
+CStatusWindowService& Status(lua_State* L) {
+  if (CStatusWindowService* status = LibraryStatusWindow(L)) return *status;
   RaiseScriptError(L, "No status window without a running project.");
 }
 
@@ -36,71 +35,71 @@ int Done(lua_State* L, int code, int results) {
 
 int GetAutoSize(lua_State* L) {
   ResetScriptLastError(L);
-  const bool autoSize = Doc(L).GetStatusDlgAutoSize();
+  const bool autoSize = Status(L).GetStatusDlgAutoSize();
   lua_pushboolean(L, autoSize);
   return Done(L, 0, 1);
 }
 
 int GetMeterPos(lua_State* L) {
   ResetScriptLastError(L);
-  const CKTLUAStatusDlg* dlg = Doc(L).GetStatusDlg();
+  const CKTLUAStatusDlg* dlg = Status(L).GetStatusDlg();
   lua_pushinteger(L, dlg ? dlg->GetMeterPos() : -1);
   return Done(L, dlg ? 0 : kStatusDlgNoWindow, 1);
 }
 
 int Hide(lua_State* L) {
   ResetScriptLastError(L);
-  return Done(L, Doc(L).HideStatusDlg() ? 0 : kStatusDlgHideFailed, 0);
+  return Done(L, Status(L).HideStatusDlg() ? 0 : kStatusDlgHideFailed, 0);
 }
 
 int SetAutoSize(lua_State* L) {
-  Doc(L).SetStatusDlgAutoSize(LuaCheckBoolean(L, 1));
+  Status(L).SetStatusDlgAutoSize(LuaCheckBoolean(L, 1));
   return Done(L, 0, 0);
 }
 
 int SetMessage(lua_State* L) {
   const std::string text = LuaCheckString(L, 1);
-  return Done(L, Doc(L).SetStatusDlgMessage(text) ? 0 : kStatusDlgMessageFailed, 0);
+  return Done(L, Status(L).SetStatusDlgMessage(text) ? 0 : kStatusDlgMessageFailed, 0);
 }
 
 int SetMeterPos(lua_State* L) {
   const int position = LuaGetInt(L, 1);
-  return Done(L, Doc(L).SetStatusDlgMeterPos(position) ? 0 : kStatusDlgMeterPosFailed, 0);
+  return Done(L, Status(L).SetStatusDlgMeterPos(position) ? 0 : kStatusDlgMeterPosFailed, 0);
 }
 
 int SetMeterRange(lua_State* L) {
   const int low = LuaGetInt(L, 1);
   const int high = LuaGetInt(L, 2);
-  return Done(L, Doc(L).SetStatusDlgMeterRange(low, high) ? 0 : kStatusDlgMeterRangeFailed, 0);
+  return Done(L, Status(L).SetStatusDlgMeterRange(low, high) ? 0 : kStatusDlgMeterRangeFailed, 0);
 }
 
 int SetStatusText(lua_State* L) {
   const std::string text = LuaCheckString(L, 1);
-  return Done(L, Doc(L).SetStatusDlgStatusText(text) ? 0 : kStatusDlgStatusTextFailed, 0);
+  return Done(L, Status(L).SetStatusDlgStatusText(text) ? 0 : kStatusDlgStatusTextFailed, 0);
 }
 
 int SetTitle(lua_State* L) {
   const std::string text = LuaCheckString(L, 1);
-  return Done(L, Doc(L).SetStatusDlgTitle(text) ? 0 : kStatusDlgTitleFailed, 0);
+  return Done(L, Status(L).SetStatusDlgTitle(text) ? 0 : kStatusDlgTitleFailed, 0);
 }
 
 int ShowCancelButton(lua_State* L) {
   ResetScriptLastError(L);
   const bool show = LuaArgPresent(L, 1) ? LuaCheckBoolean(L, 1) : true;
   const std::string text = LuaArgPresent(L, 2) ? LuaCheckString(L, 2) : std::string("Cancel");
-  Doc(L).ShowStatusDlgCancelButton(show, text);
+  Status(L).ShowStatusDlgCancelButton(show, text);
   return Done(L, 0, 0);
 }
 
 int IsCancelled(lua_State* L) {
   ResetScriptLastError(L);
-  const CKTLUAStatusDlg* dlg = Doc(L).GetStatusDlg();
+  const CKTLUAStatusDlg* dlg = Status(L).GetStatusDlg();
   lua_pushboolean(L, dlg && dlg->m_cancelled);
   return Done(L, dlg ? 0 : kStatusDlgNoWindow, 1);
 }
 
 int SetCancelled(lua_State* L) {
-  Doc(L).SetStatusDlgCancelled(LuaCheckBoolean(L, 1));
+  Status(L).SetStatusDlgCancelled(LuaCheckBoolean(L, 1));
   return Done(L, 0, 0);
 }
 
@@ -109,13 +108,13 @@ int Show(lua_State* L) {
   int style = LuaArgPresent(L, 1) ? LuaGetInt(L, 1) : 0;
   if (style < 0 || style > 64) style = 0;
   const bool cancelled = LuaArgPresent(L, 2) ? LuaCheckBoolean(L, 2) : false;
-  return Done(L, Doc(L).ShowStatusDlg(style, cancelled) ? 0 : kStatusDlgShowFailed, 0);
+  return Done(L, Status(L).ShowStatusDlg(style, cancelled) ? 0 : kStatusDlgShowFailed, 0);
 }
 
 int ShowProgressMeter(lua_State* L) {
   ResetScriptLastError(L);
   const bool show = LuaArgPresent(L, 1) ? LuaCheckBoolean(L, 1) : true;
-  Doc(L).ShowStatusDlgProgressMeter(show);
+  Status(L).ShowStatusDlgProgressMeter(show);
   return Done(L, 0, 0);
 }
 

@@ -63,7 +63,7 @@ int Button_GetText(lua_State* L) {
   const std::string name = LuaCheckString(L, 1);
   std::string text;
   const CRuntimeDoc* doc = LibraryDocument(L);
-  SetScriptLastError(L, doc ? doc->GetObjectText(name, kKindButton, &text, L) : kResultObjectNotFound);
+  SetScriptLastError(L, doc ? doc->GetObjectServices().GetObjectText(name, kKindButton, &text, L) : kResultObjectNotFound);
   lua_pushlstring(L, text.data(), text.size());
   return 1;
 }

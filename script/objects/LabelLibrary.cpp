@@ -73,7 +73,7 @@ int Label_GetText(lua_State* L) {
   const std::string name = LuaCheckString(L, 1);
   std::string text;
   const CRuntimeDoc* doc = LibraryDocument(L);
-  SetScriptLastError(L, doc ? doc->GetObjectText(name, kKindLabel, &text, L) : kResultObjectNotFound);
+  SetScriptLastError(L, doc ? doc->GetObjectServices().GetObjectText(name, kKindLabel, &text, L) : kResultObjectNotFound);
   lua_pushlstring(L, text.data(), text.size());
   return 1;
 }

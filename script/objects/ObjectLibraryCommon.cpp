@@ -56,7 +56,7 @@ int Object_SetPos(lua_State* L) {
   const int y = ObjectNumberArg(L, 3, ScriptNumberUse::kPlace);
   const ObjectLibrary& lib = ActionLibrary(L);
   CRuntimeDoc* doc = Doc(L);
-  SetScriptLastError(L, doc ? doc->SetObjectPos(name, lib.kind, x, y, lib.redraws, L) : kResultObjectNotFound);
+  SetScriptLastError(L, doc ? doc->GetObjectServices().SetObjectPos(name, lib.kind, x, y, lib.redraws, L) : kResultObjectNotFound);
   return 0;
 }
 
@@ -75,7 +75,7 @@ int Object_SetSize(lua_State* L) {
     height = ObjectNumberArg(L, 3, ScriptNumberUse::kPlace);
   }
   CRuntimeDoc* doc = Doc(L);
-  SetScriptLastError(L, doc ? doc->SetObjectSize(name, lib.kind, width, height, lib.redraws, L)
+  SetScriptLastError(L, doc ? doc->GetObjectServices().SetObjectSize(name, lib.kind, width, height, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
 }
@@ -85,13 +85,13 @@ int AnswerFlag(lua_State* L, int (CRuntimeDoc::*get)(const std::string&, int, bo
   const std::string name = LuaCheckString(L, 1);
   bool flag = false;
   CRuntimeDoc* doc = Doc(L);
-  SetScriptLastError(L, doc ? (doc->*get)(name, ActionLibrary(L).kind, &flag, L) : kResultObjectNotFound);
+  SetScriptLastError(L, doc ? (doc->GetObjectServices().*get)(name, ActionLibrary(L).kind, &flag, L) : kResultObjectNotFound);
   lua_pushboolean(L, flag ? 1 : 0);
   return 1;
 }
 
-int Object_IsVisible(lua_State* L) { return AnswerFlag(L, &CRuntimeDoc::GetObjectVisible); }
-int Object_IsEnabled(lua_State* L) { return AnswerFlag(L, &CRuntimeDoc::GetObjectEnabled); }
+int Object_IsVisible(lua_State* L) { return AnswerFlag(L, &CObjectServices::GetObjectVisible); }
+int Object_IsEnabled(lua_State* L) { return AnswerFlag(L, &CObjectServices::GetObjectEnabled); }
 
 int Object_SetVisible(lua_State* L) {
   const std::string name = LuaCheckString(L, 1);
@@ -100,7 +100,7 @@ int Object_SetVisible(lua_State* L) {
   bool visible = true;
   if (lua_gettop(L) >= 2 && !(lib.setVisibleNilShows && lua_isnil(L, 2))) visible = LuaCheckBoolean(L, 2);
   CRuntimeDoc* doc = Doc(L);
-  SetScriptLastError(L, doc ? doc->SetObjectVisible(name, lib.kind, visible, lib.redraws, L)
+  SetScriptLastError(L, doc ? doc->GetObjectServices().SetObjectVisible(name, lib.kind, visible, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
 }
@@ -110,7 +110,7 @@ int Object_SetEnabled(lua_State* L) {
   const ObjectLibrary& lib = ActionLibrary(L);
   const bool enabled = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : true;
   CRuntimeDoc* doc = Doc(L);
-  SetScriptLastError(L, doc ? doc->SetObjectEnabled(name, lib.kind, enabled, lib.redraws, L)
+  SetScriptLastError(L, doc ? doc->GetObjectServices().SetObjectEnabled(name, lib.kind, enabled, lib.redraws, L)
                             : kResultObjectNotFound);
   return 0;
 }
@@ -219,8 +219,8 @@ void ApplyStateAndPlaceKeys(lua_State* L, int table, CRuntimeDoc* doc, int kind,
     if (RawField(L, table, enabled ? "Enabled" : "Visible") == LUA_TBOOLEAN) {
       const bool on = lua_toboolean(L, -1) != 0;
       if (doc) {
-        *code = enabled ? doc->SetObjectEnabled(o.GetName(), kind, on, false, L)
-                        : doc->SetObjectVisible(o.GetName(), kind, on, false, L);
+        *code = enabled ? doc->GetObjectServices().SetObjectEnabled(o.GetName(), kind, on, false, L)
+                        : doc->GetObjectServices().SetObjectVisible(o.GetName(), kind, on, false, L);
       } else if (enabled) {
         o.SetEnabled(on);
       } else {

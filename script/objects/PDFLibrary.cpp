@@ -212,8 +212,8 @@ int ApplyPDFProperties(CLumivexPDFObject* o, lua_State* L, int table, bool onPag
       const bool on = lua_toboolean(L, -1) != 0;
       const bool enabled = std::string(key) == "Enabled";
       if (doc) {
-        report(enabled ? doc->SetObjectEnabled(o->GetName(), kKindPDF, on, false, L)
-                       : doc->SetObjectVisible(o->GetName(), kKindPDF, on, false, L));
+        report(enabled ? doc->GetObjectServices().SetObjectEnabled(o->GetName(), kKindPDF, on, false, L)
+                       : doc->GetObjectServices().SetObjectVisible(o->GetName(), kKindPDF, on, false, L));
       } else if (enabled) {
         o->SetEnabled(on);
       } else {

@@ -67,7 +67,7 @@ int Paragraph_GetText(lua_State* L) {
   const std::string name = LuaCheckString(L, 1);
   std::string text;
   const CRuntimeDoc* doc = LibraryDocument(L);
-  SetScriptLastError(L, doc ? doc->GetObjectText(name, kKindParagraph, &text, L) : kResultObjectNotFound);
+  SetScriptLastError(L, doc ? doc->GetObjectServices().GetObjectText(name, kKindParagraph, &text, L) : kResultObjectNotFound);
   lua_pushlstring(L, text.data(), text.size());
   return 1;
 }

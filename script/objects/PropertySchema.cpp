@@ -332,8 +332,8 @@ CObjectPropertyWriter::CObjectPropertyWriter(lua_State* L, const ObjectLibrary& 
 void CObjectPropertyWriter::ApplyState(bool enabled, bool on) {
   if (m_doc == nullptr) return;
   const std::string& name = m_object.GetName();
-  m_code = enabled ? m_doc->SetObjectEnabled(name, m_lib.kind, on, false, m_L)
-                   : m_doc->SetObjectVisible(name, m_lib.kind, on, false, m_L);
+  m_code = enabled ? m_doc->GetObjectServices().SetObjectEnabled(name, m_lib.kind, on, false, m_L)
+                   : m_doc->GetObjectServices().SetObjectVisible(name, m_lib.kind, on, false, m_L);
 }
 
 Point CObjectPropertyWriter::PlaceOffset() const { return ScriptPageOffset(m_L); }
@@ -353,7 +353,7 @@ void CObjectPropertyWriter::Finish() {
     m_object.CaptureLayout();
     if (m_handToMove && m_doc) {
       const Point offset = ScriptPageOffset(m_L);
-      m_code = m_doc->SetObjectPos(m_object.GetName(), m_lib.kind, SaturatingSub(now.left, offset.x),
+      m_code = m_doc->GetObjectServices().SetObjectPos(m_object.GetName(), m_lib.kind, SaturatingSub(now.left, offset.x),
                                    SaturatingSub(now.top, offset.y), false, m_L);
     }
   }

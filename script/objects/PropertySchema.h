@@ -225,7 +225,7 @@ class CObjectPropertyWriter : public CPropertyApplier {
   bool Resized() const;
   bool RedrawWasOn() const { return m_redrawWasOn; }
   // The libraries that hand the position to the document's move set this: after the keys a
-  // changed rectangle's page-relative position goes to CRuntimeDoc::SetObjectPos (redraw off),
+  // changed rectangle's page-relative position goes to CObjectServices::SetObjectPos (redraw off),
   // whose answer becomes the result code, and a control window follows at once while the redraw
   // switch is on.
   void HandPositionToMove() { m_handToMove = true; }

@@ -14,7 +14,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/document/LumivexProjectInfo.h"
+#include "core/project/LumivexProjectInfo.h"
 #include "core/pages/LumivexMenuDialog.h"
 #include "core/pages/LumivexMenuPage.h"
 #include "core/frame/MainFrame.h"
@@ -506,7 +506,7 @@ int PatienceOver(lua_State* L) {
   return 1;
 }
 int InspectDialog(lua_State* L) {
-  CPageDialogWnd* window = g_exampleDoc ? g_exampleDoc->GetDialogWndStack().GetCurrentDialogWnd() : nullptr;
+  CPageDialogWnd* window = g_exampleDoc ? g_exampleDoc->GetLibraryServices().dialogs->GetCurrentDialogWnd() : nullptr;
   CLumivexBaseObject* close = window && window->GetDialog() ? window->GetDialog()->FindObjectAnyKind("Close") : nullptr;
   ui::Window* control = close ? close->GetControlWnd(true) : nullptr;
   if (control != nullptr) {
@@ -591,7 +591,7 @@ TEST_F(ExampleInProcess, TheMenuOpensADialogThatMakesItsControls) {
     StdoutCapture capture;
     way.click();
     const std::string output = capture.Take();
-    EXPECT_EQ(doc->GetDialogWndStack().GetCurrentDialogWnd(), nullptr);
+    EXPECT_EQ(doc->GetLibraryServices().dialogs->GetCurrentDialogWnd(), nullptr);
     EXPECT_EQ(g_dialogObjects, "Question;Level;Mute;Close;");
     EXPECT_NE(output.find("Dialog Settings shows 4 objects\nMute was false\n"), std::string::npos) << output;
     ui::Application::Get()->PumpMessages();

@@ -80,7 +80,7 @@ int Lua_HasWindow(lua_State* L) {
 // by the user ("user", the close box); then a paint reaches its window, as one still waiting in
 // the dialog's loop would.
 int Lua_CloseThenPaint(lua_State* L) {
-  CPageDialog* frame = g_doc->GetDialogWndStack().GetCurrentPageDialog();
+  CPageDialog* frame = g_doc->GetLibraryServices().dialogs->GetCurrentPageDialog();
   if (frame == nullptr) return 0;
   if (std::string(lua_tostring(L, 1)) == "user")
     frame->SendMessage(WM_CLOSE);
@@ -140,7 +140,7 @@ class ControlWindowsLife : public RuntimeWindowsTest {
       void OnTimer(ui::UINT) override {
         fired = true;
         SetTimer(1, 20);
-        if (CPageDialog* frame = g_doc->GetDialogWndStack().GetCurrentPageDialog()) frame->DestroyWindow();
+        if (CPageDialog* frame = g_doc->GetLibraryServices().dialogs->GetCurrentPageDialog()) frame->DestroyWindow();
       }
     } watchdog;
     Run(script);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "classlib/foundation/zip/KTUnzipMemToMem.h"
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/base/ObjectKind.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/flash/FlashObject.h"

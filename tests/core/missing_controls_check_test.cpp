@@ -8,7 +8,7 @@
 
 #include "core/app/MissingControlsCheck.h"
 #include "core/document/RuntimeDoc.h"
-#include "core/app/SerialClasses.h"
+#include "core/project/SerialClasses.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/document/KTTransitionDLLManager.h"
-#include "core/view/PageTransition.h"
+#include "core/document/PageTransition.h"
 #include "platform/base/path.h"
 #include "platform/image/bitmap.h"
 #include "platform/sys/shared_object.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/document/ProjectData.h"
-#include "core/document/ProjectSound.h"
+#include "core/project/ProjectData.h"
+#include "core/project/ProjectSound.h"
 #include "objects/windowless/ButtonObject.h"
 #include "objects/forms/CheckBoxObject.h"
 #include "objects/windowless/HotspotObject.h"

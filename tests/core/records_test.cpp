@@ -8,15 +8,15 @@
 #include <tuple>
 #include <vector>
 
-#include "core/document/AudioBGMusic.h"
+#include "core/project/AudioBGMusic.h"
 #include "engine/KTEvent.h"
 #include "core/menus/KTMenuManager.h"
-#include "core/document/LumivexLanguageSetting.h"
-#include "core/document/LumivexProjectInfo.h"
-#include "core/app/MissingTechnologyItemRT.h"
-#include "core/document/ProjectGlobals.h"
-#include "core/document/ProjectStream.h"
-#include "core/app/SerialClasses.h"
+#include "core/project/LumivexLanguageSetting.h"
+#include "core/project/LumivexProjectInfo.h"
+#include "core/project/MissingTechnologyItemRT.h"
+#include "core/project/ProjectGlobals.h"
+#include "core/project/ProjectStream.h"
+#include "core/project/SerialClasses.h"
 #include "tests/support/ByteBuilder.h"
 
 using lvx::test::ByteBuilder;

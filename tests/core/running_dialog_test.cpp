@@ -30,11 +30,11 @@ using lvx::base::Rect;
 
 CRuntimeDoc* g_doc = nullptr;
 
-CPageDialog* InnermostFrame() { return g_doc ? g_doc->GetDialogWndStack().GetCurrentPageDialog() : nullptr; }
+CPageDialog* InnermostFrame() { return g_doc ? g_doc->GetLibraryServices().dialogs->GetCurrentPageDialog() : nullptr; }
 
 // Lua helpers the dialogs' scripts call to act as the user would.
 int Lua_StackDepth(lua_State* L) {
-  lua_pushinteger(L, g_doc ? g_doc->GetDialogWndStack().GetCount() : -1);
+  lua_pushinteger(L, g_doc ? g_doc->GetLibraryServices().dialogs->GetCount() : -1);
   return 1;
 }
 int Lua_ScriptDepth(lua_State* L) {
@@ -79,7 +79,7 @@ int Lua_Grab(lua_State*) {
 // The stack's answers for a few names, innermost first.
 std::string g_found;
 int Lua_Look(lua_State*) {
-  CPageDialogWndStack& stack = g_doc->GetDialogWndStack();
+  CPageDialogWndStack& stack = *g_doc->GetLibraryServices().dialogs;
   for (const char* name : {"Outer", "Inner", "inner", ""}) {
     CPageDialogWnd* w = stack.FindDialogWnd(name);
     g_found += std::string(name) + "=" + (w ? w->GetDialogName() : "none") + ";";
@@ -218,7 +218,7 @@ TEST_F(RunningDialogs, NestedThreeDeepRunTheirEventsInOrderAndReturnTheirResults
   EXPECT_EQ(Log(),
             "preD1;showD11;preD2;showD22;preD3;showD33;tick5;closeD3;r3=33;closeD2;r2=22;closeD1;");
   EXPECT_EQ(Global("r1"), "11");
-  EXPECT_EQ(doc->GetDialogWndStack().GetCount(), 0);
+  EXPECT_EQ(doc->GetLibraryServices().dialogs->GetCount(), 0);
   EXPECT_EQ(doc->GetInnermostOpenDialog(), nullptr);
   for (const char* name : {"D1", "D2", "D3"}) EXPECT_FALSE(doc->FindDialog(name)->IsOpen()) << name;
 }
@@ -392,7 +392,7 @@ TEST_F(RunningDialogs, ExitClosesEveryOpenDialogInnermostFirstWithoutAsking) {
     RunShowing("r1 = DialogEx.Show('Outer') log = log .. 'after Outer ' .. r1 .. ';'");
     EXPECT_EQ(Log(), "close Inner;close Outer;shutdown;after Inner 2;after Outer 2;");
     EXPECT_EQ(GetProcessExitCode(), 5);
-    EXPECT_EQ(doc->GetDialogWndStack().GetCount(), 0);
+    EXPECT_EQ(doc->GetLibraryServices().dialogs->GetCount(), 0);
     // Nothing runs any more: the main window closes.
     EXPECT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
     TearDown();
@@ -555,7 +555,7 @@ TEST_F(RunningDialogs, PositionIsOnTheScreenOrInTheOwnersClientArea) {
 TEST_F(RunningDialogs, StackRemovesTheWindowBeingDestroyedWhereverItStands) {
   OpenWith({});
   CPageDialogWnd a(*doc), b(*doc), c(*doc);
-  CPageDialogWndStack& stack = doc->GetDialogWndStack();
+  CPageDialogWndStack& stack = *doc->GetLibraryServices().dialogs;
   for (CPageDialogWnd* w : {&a, &b, &c}) stack.PushDialogWnd(w);
   EXPECT_EQ(stack.GetCurrentDialogWnd(), &c);
   EXPECT_EQ(stack.FindDialogWnd(""), &c);

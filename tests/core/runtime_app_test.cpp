@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/ArchivePassword.h"
+#include "core/project/ArchivePassword.h"
 #include "engine/ErrorReport.h"
 #include "core/app/RuntimeApp.h"
 #include "core/document/RuntimeDoc.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "core/pages/LumivexMenuDialog.h"
-#include "core/app/SerialClasses.h"
+#include "core/project/SerialClasses.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"

@@ -9,9 +9,11 @@
 #include "classlib/services/KTRegistry.h"
 #include "engine/ErrorReport.h"
 #include "core/app/RuntimeApp.h"
+#include "core/app/RuntimeAppService.h"
 #include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "core/app/SerialClasses.h"
+#include "core/project/SerialClasses.h"
+#include "media/VideoProbe.h"
 #include "platform/base/path.h"
 #include "platform/sys/registry_store.h"
 #include "platform/ui/app/application.h"
@@ -442,59 +444,59 @@ TEST_F(DocumentWithObjects, PropertyServices) {
   // Missing objects (no such name, or another kind) give 1100 and leave the outputs cleared.
   bool flag = true;
   std::string text = "old";
-  EXPECT_EQ(doc.SetObjectPos("Nope", kKindButton, 1, 1, true), kResultObjectNotFound);
-  EXPECT_EQ(doc.SetObjectSize("Btn", kKindLabel, 1, 1, true), kResultObjectNotFound);
-  EXPECT_EQ(doc.SetObjectVisible("Btn", kKindImage, false, true), kResultObjectNotFound);
-  EXPECT_EQ(doc.SetObjectEnabled("btn", kKindButton, false, true), kResultObjectNotFound);
-  EXPECT_EQ(doc.GetObjectVisible("Nope", kKindButton, &flag), kResultObjectNotFound);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectPos("Nope", kKindButton, 1, 1, true), kResultObjectNotFound);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectSize("Btn", kKindLabel, 1, 1, true), kResultObjectNotFound);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectVisible("Btn", kKindImage, false, true), kResultObjectNotFound);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectEnabled("btn", kKindButton, false, true), kResultObjectNotFound);
+  EXPECT_EQ(doc.GetObjectServices().GetObjectVisible("Nope", kKindButton, &flag), kResultObjectNotFound);
   EXPECT_FALSE(flag);
-  EXPECT_EQ(doc.GetObjectText("Nope", kKindButton, &text), kResultObjectNotFound);
+  EXPECT_EQ(doc.GetObjectServices().GetObjectText("Nope", kKindButton, &text), kResultObjectNotFound);
   EXPECT_EQ(text, "");
 
   // Position keeps the size; size keeps the top left; the same size changes nothing.
-  EXPECT_EQ(doc.SetObjectPos("Btn", kKindButton, 200, 300, true), 0);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectPos("Btn", kKindButton, 200, 300, true), 0);
   EXPECT_EQ(object("Btn", kKindButton)->GetRect(), (lvx::base::Rect{200, 300, 240, 320}));
-  EXPECT_EQ(doc.SetObjectSize("Pic", kKindImage, 40, 20, true), 0);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectSize("Pic", kKindImage, 40, 20, true), 0);
   EXPECT_EQ(object("Pic", kKindImage)->m_releases, 0);
-  EXPECT_EQ(doc.SetObjectSize("Pic", kKindImage, 80, 60, true), 0);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectSize("Pic", kKindImage, 80, 60, true), 0);
   EXPECT_EQ(object("Pic", kKindImage)->GetRect(), (lvx::base::Rect{50, 10, 130, 70}));
   EXPECT_EQ(object("Pic", kKindImage)->m_releases, 1);  // made again at the new size
 
   // Enabled moves the visual state: down states stay down.
   CTestKindObject* button = object("Btn", kKindButton);
   button->SetVisualState(kVisualDown);
-  EXPECT_EQ(doc.SetObjectEnabled("Btn", kKindButton, false, true), 0);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectEnabled("Btn", kKindButton, false, true), 0);
   EXPECT_EQ(button->GetVisualState(), kVisualDownDisabled);
-  EXPECT_EQ(doc.GetObjectEnabled("Btn", kKindButton, &flag), 0);
+  EXPECT_EQ(doc.GetObjectServices().GetObjectEnabled("Btn", kKindButton, &flag), 0);
   EXPECT_FALSE(flag);
-  EXPECT_EQ(doc.SetObjectEnabled("Btn", kKindButton, true, true), 0);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectEnabled("Btn", kKindButton, true, true), 0);
   EXPECT_EQ(button->GetVisualState(), kVisualDown);
   button->SetVisualState(kVisualHighlight);
-  EXPECT_EQ(doc.SetObjectEnabled("Btn", kKindButton, false, false), 0);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectEnabled("Btn", kKindButton, false, false), 0);
   EXPECT_EQ(button->GetVisualState(), kVisualDisabled);
 
   // A windowed kind hears of its flags through its own operation; with redraw off only the
   // flag changes, and an unchanged value does nothing at all.
   CTestKindObject* edit = object("Edit", kKindInput);
-  EXPECT_EQ(doc.SetObjectVisible("Edit", kKindInput, true, true), 0);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectVisible("Edit", kKindInput, true, true), 0);
   EXPECT_EQ(edit->m_windowCalls, 0);
-  EXPECT_EQ(doc.SetObjectVisible("Edit", kKindInput, false, true), 0);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectVisible("Edit", kKindInput, false, true), 0);
   EXPECT_EQ(edit->m_windowCalls, 1);
   doc.SetRedrawEnabled(false);
-  EXPECT_EQ(doc.SetObjectVisible("Edit", kKindInput, true, true), 0);
-  EXPECT_EQ(doc.SetObjectEnabled("Edit", kKindInput, false, true), 0);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectVisible("Edit", kKindInput, true, true), 0);
+  EXPECT_EQ(doc.GetObjectServices().SetObjectEnabled("Edit", kKindInput, false, true), 0);
   EXPECT_EQ(edit->m_windowCalls, 1);
   EXPECT_TRUE(edit->IsVisible());
   EXPECT_FALSE(edit->IsEnabled());
   doc.SetRedrawEnabled(true);
-  EXPECT_EQ(doc.GetObjectVisible("Edit", kKindInput, &flag), 0);
+  EXPECT_EQ(doc.GetObjectServices().GetObjectVisible("Edit", kKindInput, &flag), 0);
   EXPECT_TRUE(flag);
 
   int width = 0, height = 0;
-  // A video that cannot be read says so, with the default size and the control bar's 25.
-  EXPECT_EQ(doc.GetVideoSize("missing.mpg", &width, &height, true), 0);
+  // A video that cannot be read says so, with the default size.
+  EXPECT_FALSE(ProbeVideoSize("missing.mpg", &width, &height));
   EXPECT_EQ(width, 100);
-  EXPECT_EQ(height, 75);
+  EXPECT_EQ(height, 50);
 }
 
 TEST_F(DocumentWithObjects, TabIndexesOfTheCurrentPage) {
@@ -507,16 +509,16 @@ TEST_F(DocumentWithObjects, TabIndexesOfTheCurrentPage) {
   writer.m_pages.push_back(Page("Page1", {a, b, c, d}));
   writer.m_pages.push_back(Page("Empty", {}));
   CRuntimeDoc doc{Services()};
-  EXPECT_EQ(doc.GetMaxTabIndex(), -1);  // no current page
+  EXPECT_EQ(doc.GetObjectServices().GetMaxTabIndex(), -1);  // no current page
   Open(writer, doc);
   doc.JumpToPage(0, true);
-  EXPECT_EQ(doc.GetMinTabIndex(), 2);  // -1 is not in the order
-  EXPECT_EQ(doc.GetMaxTabIndex(), 9);
-  EXPECT_EQ(doc.GetObjectByTabIndex(5)->GetName(), "A");
-  EXPECT_EQ(doc.GetObjectByTabIndex(3), nullptr);
+  EXPECT_EQ(doc.GetObjectServices().GetMinTabIndex(), 2);  // -1 is not in the order
+  EXPECT_EQ(doc.GetObjectServices().GetMaxTabIndex(), 9);
+  EXPECT_EQ(doc.GetObjectServices().GetObjectByTabIndex(5)->GetName(), "A");
+  EXPECT_EQ(doc.GetObjectServices().GetObjectByTabIndex(3), nullptr);
   doc.JumpToPage(1, false);
-  EXPECT_EQ(doc.GetMinTabIndex(), -1);
-  EXPECT_EQ(doc.GetMaxTabIndex(), -1);
+  EXPECT_EQ(doc.GetObjectServices().GetMinTabIndex(), -1);
+  EXPECT_EQ(doc.GetObjectServices().GetMaxTabIndex(), -1);
 }
 
 }  // namespace
@@ -578,7 +580,10 @@ TEST_F(BuiltInVariables, MachineLocationAndCommandLine) {
   app.SetExecutablePath(source);
   app.SetCommandLine({source, "/SFXSOURCE:C:\\Downloads\\Setup.EXE", "two words"});
   app.m_soundAvailable = false;
-  CRuntimeDoc doc{lvx::test::TestServices()};
+  CRuntimeAppService appService(app);
+  CRuntimeServices services = lvx::test::TestServices();
+  services.application = &appService;
+  CRuntimeDoc doc{std::move(services)};
   doc.SetExecutableFolder(m_dir.Path() + "/media/cd/app/");
   ASSERT_TRUE(doc.OnNewDocument(m_dir.Path() + "/media/cd/app/Run.cdd"));
 
@@ -639,7 +644,7 @@ TEST_F(BuiltInVariables, FallbacksAndOtherPlaces) {
     SCOPED_TRACE(c.name);
     CRuntimeDoc doc{lvx::test::TestServices()};
     doc.SetExecutableFolder(c.folder);
-    doc.SetBuiltInVariables();
+    doc.OpenProject(MakeProject(1));  // the open sets the built-in variables
     EXPECT_EQ(Global(doc, "_SourceDrive"), c.drive);
   }
   // Without a registry entry the program folder is the platform's stand-in; without an

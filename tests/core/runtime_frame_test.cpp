@@ -9,6 +9,7 @@
 #include "platform/ui/shell/prompt.h"
 #include "platform/ui/app/synthetic_input.h"
 #include "platform/base/path.h"
+#include "core/app/RuntimeAppService.h"
 #include "core/document/RuntimeMessages.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/image_fixtures.h"
@@ -420,12 +421,15 @@ TEST_F(FrameSettings, CommandLinePlacesTheWindow) {
     std::vector<std::string> line{"/opt/xapp/yrun"};  // the program's own path is not searched
     line.insert(line.end(), c.args.begin(), c.args.end());
     app.SetCommandLine(line);
+    CRuntimeAppService appService(app);
+    m_application = &appService;
     Open(Project());
     const Point corner = frame->ClientToScreen({0, 0});
     EXPECT_EQ(corner.x, c.x);
     EXPECT_EQ(corner.y, c.y);
     EXPECT_EQ(frame->GetClientRect().GetSize(), (lvx::base::Size{400, 300}));
     TearDown();
+    m_application = nullptr;
   }
 }
 

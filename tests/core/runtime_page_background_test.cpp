@@ -17,7 +17,6 @@
 
 using lvx::base::Point;
 using lvx::base::Rect;
-using lvx::base::Size;
 
 namespace {
 
@@ -69,11 +68,7 @@ COLORREF At(const ui::DC& dc, int x, int y) { return dc.GetPixel({x, y}) & 0xFFF
 
 class PageBackground : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ui::Application::Ensure();
-    m_savedViewSize = GetViewPageSize();
-  }
-  void TearDown() override { SetViewPageSize(m_savedViewSize); }
+  void SetUp() override { ui::Application::Ensure(); }
 
   // A picture of size w x h pre-filled with kOutside.
   static std::unique_ptr<ui::DC> Surface(int w, int h) {
@@ -90,7 +85,6 @@ class PageBackground : public ::testing::Test {
   }
 
   lvx::test::TempDir m_dir;
-  Size m_savedViewSize;
 };
 
 TEST_F(PageBackground, WithoutCustomSettingsTheButtonFaceColourFillsWhateverTheType) {
@@ -192,7 +186,7 @@ TEST_F(PageBackground, StretchedPictureFillsTheContainerSize) {
 
   CLumivexMenuPage page;
   UsePicture(page, picture, CLumivexMenuPage::kStretched);
-  SetViewPageSize({40, 20});
+  page.SetViewPageSize({40, 20});
   auto dc = Surface(50, 30);
   page.DrawBackground(*dc, {0, 0, 40, 20}, {0, 0});
   EXPECT_EQ(At(*dc, 2, 2), RGB(255, 0, 0));
@@ -202,7 +196,7 @@ TEST_F(PageBackground, StretchedPictureFillsTheContainerSize) {
   EXPECT_EQ(At(*dc, 40, 19), kOutside);
 
   // A new page size: the picture is prepared again for it once the view says so.
-  SetViewPageSize({20, 10});
+  page.SetViewPageSize({20, 10});
   page.DrawBackground(*dc, {0, 0, 40, 20}, {0, 0});
   EXPECT_EQ(At(*dc, 39, 19), RGB(0, 255, 0));  // still the old preparation
   page.InvalidateBackground();
@@ -299,13 +293,13 @@ TEST_F(PageBackground, PreparedPicturesStayUnderTheBudgetAndComeBackUnchanged) {
   const std::size_t savedBudget = cache.GetBudget();
   const std::size_t onePicture = 40 * 30 * 4;
   cache.SetBudget(3 * onePicture);  // three pictures of 40x30
-  SetViewPageSize({40, 30});
   std::vector<std::unique_ptr<CLumivexMenuPage>> pages;
   auto colourOf = [](int page) { return [page](int x, int y) { return RGB(page * 40, x * 5, y * 7); }; };
   for (int i = 0; i < 6; ++i) {
     const std::string picture = m_dir.Make("page" + std::to_string(i) + ".bmp");
     WriteBmp(picture, 40, 30, colourOf(i));
     pages.push_back(std::make_unique<CLumivexMenuPage>());
+    pages.back()->SetViewPageSize({40, 30});
     UsePicture(*pages.back(), picture, CLumivexMenuPage::kStretched);
   }
   auto draw = [&](int i) {

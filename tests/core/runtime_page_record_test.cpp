@@ -7,8 +7,8 @@
 
 #include "core/pages/LumivexMenuDialog.h"
 #include "core/pages/LumivexMenuPage.h"
-#include "core/document/ProjectData.h"
-#include "core/app/SerialClasses.h"
+#include "core/project/ProjectData.h"
+#include "core/project/SerialClasses.h"
 #include "objects/base/ObjectRoles.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/paint/dc.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/document/ProjectData.h"
-#include "core/app/SerialClasses.h"
+#include "core/project/ProjectData.h"
+#include "core/project/SerialClasses.h"
 #include "tests/support/ByteBuilder.h"
 
 using lvx::test::ByteBuilder;

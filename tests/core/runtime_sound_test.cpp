@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "core/document/AudioBGMusic.h"
+#include "core/project/AudioBGMusic.h"
 #include "media/FMODSoundManager.h"
 #include "platform/sound/sound_kit.h"
 #include "tests/core/runtime_view_fixture.h"

@@ -94,6 +94,7 @@ public:
   CRuntimeServices Services() {
     CRuntimeServices services = lvx::test::TestServices();
     services.windows = m_hooks;
+    services.application = m_application;
     return services;
   }
 
@@ -164,6 +165,8 @@ public:
   }
 
   CRuntimeWindowHooks m_hooks;
+  // The application object handed to the documents opened next; none by default.
+  IRuntimeApplication* m_application = nullptr;
   std::unique_ptr<CRuntimeDoc> doc;
   std::unique_ptr<CMainFrame> frame;
   TempDir m_dir;

@@ -103,7 +103,7 @@ class TabOrder : public RuntimeWindowsTest {
     g_drive = [&] {
       ran = true;
       m_container = doc->FindDialog("Dlg");
-      m_window = doc->GetDialogWndStack().GetCurrentDialogWnd();
+      m_window = doc->GetLibraryServices().dialogs->GetCurrentDialogWnd();
       body();
     };
     Run("DialogEx.Show('Dlg')");

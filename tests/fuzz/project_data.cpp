@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "tests/support/PlainTestObject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

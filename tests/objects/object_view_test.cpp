@@ -205,22 +205,22 @@ TEST_F(ObjectsOnAPage, TheDocumentsObjectServicesReachTheKinds) {
   OpenPage();
   Object<CLumivexButtonObject>(0).m_text = "Caption";
   std::string text;
-  EXPECT_EQ(doc->GetObjectText("Btn", kKindButton, &text), 0);
+  EXPECT_EQ(doc->GetObjectServices().GetObjectText("Btn", kKindButton, &text), 0);
   EXPECT_EQ(text, "Caption");
-  EXPECT_EQ(doc->GetObjectText("Lbl", kKindLabel, &text), 0);
+  EXPECT_EQ(doc->GetObjectServices().GetObjectText("Lbl", kKindLabel, &text), 0);
   EXPECT_EQ(text, "Label");
-  EXPECT_EQ(doc->GetObjectText("Par", kKindParagraph, &text), 0);
+  EXPECT_EQ(doc->GetObjectServices().GetObjectText("Par", kKindParagraph, &text), 0);
   EXPECT_EQ(text, CLumivexParagraphObject::kDefaultText);
-  EXPECT_EQ(doc->GetObjectText("Img", kKindImage, &text), 0);
+  EXPECT_EQ(doc->GetObjectServices().GetObjectText("Img", kKindImage, &text), 0);
   EXPECT_EQ(text, "");
   // A label given a size fits its font to it.
   auto& label = Object<CLumivexTextObject>(4);
   const int before = label.m_font.m_height;
-  EXPECT_EQ(doc->SetObjectSize("Lbl", kKindLabel, 200, 60, true), 0);
+  EXPECT_EQ(doc->GetObjectServices().SetObjectSize("Lbl", kKindLabel, 200, 60, true), 0);
   EXPECT_LT(label.m_font.m_height, before);  // a taller font (heights are negative)
   EXPECT_LE(label.GetRect().Height(), 66);
   // Disabling moves the look; the next paint shows it.
-  EXPECT_EQ(doc->SetObjectEnabled("Btn", kKindButton, false, true), 0);
+  EXPECT_EQ(doc->GetObjectServices().SetObjectEnabled("Btn", kKindButton, false, true), 0);
   EXPECT_EQ(Object<CLumivexButtonObject>(0).GetVisualState(), kVisualDisabled);
   PumpPast(20);
   EXPECT_EQ(Shown({11, 11}), kDisabled);  // a corner the caption leaves free

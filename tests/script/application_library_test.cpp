@@ -15,7 +15,7 @@
 
 #include "classlib/services/KTRegistry.h"
 #include "core/frame/MainFrame.h"
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "platform/sys/registry_store.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/app/synthetic_input.h"

@@ -10,7 +10,7 @@
 
 #include "core/frame/DebugWindow.h"
 #include "core/frame/MainFrame.h"
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "platform/ui/app/application.h"
 #include "tests/classlib/services/services_fixture.h"
 #include "tests/support/LuaTestEngine.h"

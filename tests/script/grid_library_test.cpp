@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/grid/GridObject.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/shell/prompt.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/grid/GridObject.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/paint/dc.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/grid/GridObject.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/shell/clipboard.h"

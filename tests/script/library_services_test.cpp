@@ -32,7 +32,11 @@ TEST(LibraryServices, EachStateReachesItsOwnDocumentAndWhatReplacesIt) {
   ASSERT_TRUE(second.Doc().OpenProject(PagesNamed({"B1"})));
   const CLibraryServices& services = GetLibraryServices(first.L());
   EXPECT_EQ(services.document, &first.Doc());
-  EXPECT_EQ(services.dialogs, &first.Doc().GetDialogWndStack());
+  // Each document's windows: a stack of open dialog windows and a status window of its own.
+  ASSERT_NE(services.dialogs, nullptr);
+  ASSERT_NE(services.status, nullptr);
+  EXPECT_NE(services.dialogs, GetLibraryServices(second.L()).dialogs);
+  EXPECT_NE(services.status, GetLibraryServices(second.L()).status);
   EXPECT_EQ(services.frame, nullptr);  // no main window yet
   EXPECT_EQ(LibraryDocument(second.L()), &second.Doc());
 
@@ -121,7 +125,8 @@ TEST(LibraryServices, DialogActionsAskTheStackOfTheServices) {
   run.lua.Run("r = DialogEx.Show('Dlg')");
   EXPECT_EQ(run.Eval("seen"), "120/nil/5001");
   EXPECT_EQ(run.Eval("r"), "3");
-  EXPECT_EQ(run.lua.Doc().GetLibraryServices().dialogs, &run.lua.Doc().GetDialogWndStack());
+  ASSERT_NE(g_realStack, nullptr);
+  EXPECT_EQ(run.lua.Doc().GetLibraryServices().dialogs, g_realStack);
 }
 
 }  // namespace

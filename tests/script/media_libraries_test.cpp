@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/media/QuickTimeObject.h"
 #include "objects/media/VideoObject.h"

@@ -306,7 +306,7 @@ TEST_F(ObjectFactory, EveryStandingKindInTheDialog) {
   OpenWithDialog();
   g_running = this;
   lua_register(doc->GetLuaState(), "runDialogCases", [](lua_State* L) -> int {
-    CPageDialogWnd* window = g_running->doc->GetDialogWndStack().GetCurrentDialogWnd();
+    CPageDialogWnd* window = g_running->doc->GetLibraryServices().dialogs->GetCurrentDialogWnd();
     const bool open = window != nullptr && window->IsWindow() && window->GetDialog() != nullptr;
     if (open)
       for (const KindCase& c : kKinds) g_running->CheckKind(c, "DialogEx", *window, *window->GetDialog());

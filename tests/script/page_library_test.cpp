@@ -177,14 +177,14 @@ TEST(PageLibrary, JumpsAndNavigationChangePagesAndHistory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     ShownProject run;
-    run.lua.Doc().GetPageForwardList() = {"Third"};
+    run.lua.Doc().GetNavigation().ForwardList() = {"Third"};
     run.lua.Eval("log = ''");
     EXPECT_EQ(run.RunToEnd(c.script), c.ranToEnd);
     EXPECT_EQ(run.lua.Doc().GetLastErrorCode(), c.code);
     EXPECT_TRUE(run.PumpUntil([&] { return run.Page() == c.page && run.Log() == c.log; }))
         << run.Page() << " " << run.Log();
-    EXPECT_EQ(Join(run.lua.Doc().GetPageBackList()), c.back);
-    EXPECT_EQ(Join(run.lua.Doc().GetPageForwardList()), c.forward);
+    EXPECT_EQ(Join(run.lua.Doc().GetNavigation().BackList()), c.back);
+    EXPECT_EQ(Join(run.lua.Doc().GetNavigation().ForwardList()), c.forward);
     EXPECT_TRUE(run.lua.errors().empty());
   }
 }
@@ -207,8 +207,8 @@ TEST(PageLibrary, BackAndForwardWalkTheHistory) {
     SCOPED_TRACE(s.script);
     run.RunToEnd(s.script);
     EXPECT_TRUE(run.PumpUntil([&] { return run.Page() == s.page; })) << run.Page();
-    EXPECT_EQ(Join(run.lua.Doc().GetPageBackList()), s.back);
-    EXPECT_EQ(Join(run.lua.Doc().GetPageForwardList()), s.forward);
+    EXPECT_EQ(Join(run.lua.Doc().GetNavigation().BackList()), s.back);
+    EXPECT_EQ(Join(run.lua.Doc().GetNavigation().ForwardList()), s.forward);
   }
 }
 
@@ -237,8 +237,8 @@ TEST(PageLibrary, WrongCallsRaiseAndRefusalsLeaveThePageAndHistory) {
     run.Settle();
     EXPECT_EQ(run.Page(), "Red");
     EXPECT_EQ(run.Log(), "");
-    EXPECT_TRUE(run.lua.Doc().GetPageBackList().empty());
-    EXPECT_TRUE(run.lua.Doc().GetPageForwardList().empty());
+    EXPECT_TRUE(run.lua.Doc().GetNavigation().BackList().empty());
+    EXPECT_TRUE(run.lua.Doc().GetNavigation().ForwardList().empty());
   }
   run.lua.Doc().RemoveOpenDialog(&dialog);
 
@@ -257,7 +257,7 @@ TEST(PageLibrary, WrongCallsRaiseAndRefusalsLeaveThePageAndHistory) {
   run.Settle();
   EXPECT_EQ(run.Page(), "Red");
   EXPECT_EQ(run.Log(), "");
-  EXPECT_TRUE(run.lua.Doc().GetPageBackList().empty());
+  EXPECT_TRUE(run.lua.Doc().GetNavigation().BackList().empty());
   const std::string icon = std::to_string(MB_ICONINFORMATION);
   EXPECT_EQ(boxes,
             (std::vector<std::string>{"Notice|Page.Jump does not work during a Page Preview|" + icon,

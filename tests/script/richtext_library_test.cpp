@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/richtext/RichTextObject.h"
 #include "platform/ui/app/application.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/slideshow/SlideShowObject.h"
 #include "objects/windowless/HotspotObject.h"
 #include "platform/ui/app/application.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/frame/KTLUAStatusDlg.h"
+#include "core/frame/StatusWindowService.h"
 #include "platform/ui/app/application.h"
 #include "script/system/ZipProgress.h"
 #include "tests/script/script_cases.h"
@@ -20,7 +20,7 @@ class StatusDlgLibrary : public ::testing::Test {
   void SetUp() override {
     ui::Application::Ensure();
   }
-  CKTLUAStatusDlg* Dlg() { return lua.Doc().GetStatusDlg(); }
+  CKTLUAStatusDlg* Dlg() { return lua.Doc().GetLibraryServices().status->GetStatusDlg(); }
 
   lvx::test::LuaTestEngine lua;
 };

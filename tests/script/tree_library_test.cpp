@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/tree/TreeObject.h"
 #include "platform/ui/app/application.h"
 #include "tests/script/script_cases.h"

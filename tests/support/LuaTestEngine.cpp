@@ -1,5 +1,6 @@
 #include "tests/support/LuaTestEngine.h"
 
+#include "core/app/DocumentWindowSet.h"
 #include "script/ScriptLibraries.h"
 
 namespace lvx::test {
@@ -7,6 +8,7 @@ namespace lvx::test {
 CRuntimeServices TestServices() {
   CRuntimeServices services;
   services.libraries = kScriptLibraries;
+  services.makeWindows = MakeDocumentWindows;
   return services;
 }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/document/RuntimeDoc.h"
-#include "core/app/RuntimeServices.h"
+#include "core/document/RuntimeServices.h"
 #include "engine/LUAEngine.h"
 
 namespace lvx::test {

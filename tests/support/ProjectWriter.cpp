@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/app/SerialClasses.h"
+#include "core/project/SerialClasses.h"
 #include "platform/serial/archive.h"
 
 namespace lvx::test {

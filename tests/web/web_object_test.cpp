@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/base/UniqueWindowIDMgr.h"
 #include "objects/media/WebObject.h"

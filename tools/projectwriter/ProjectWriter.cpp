@@ -1,7 +1,7 @@
 #include "tools/projectwriter/ProjectWriter.h"
 
-#include "core/app/ArchivePassword.h"
-#include "core/app/SerialClasses.h"
+#include "core/project/ArchivePassword.h"
+#include "core/project/SerialClasses.h"
 #include "platform/serial/archive.h"
 #include "script/objects/ObjectKinds.h"
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/document/LumivexProjectInfo.h"
-#include "core/app/MissingTechnologyItemRT.h"
-#include "core/document/ProjectStream.h"
+#include "core/project/LumivexProjectInfo.h"
+#include "core/project/MissingTechnologyItemRT.h"
+#include "core/project/ProjectStream.h"
 #include "platform/zip/zip_write.h"
 
 // The namespace the tests, its first users, gave it.

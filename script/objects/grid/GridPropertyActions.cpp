@@ -120,8 +120,8 @@ int ApplyGridProperties(CLumivexDataGridObject* o, lua_State* L, int table, bool
     with(enabled ? "Enabled" : "Visible", [&](int v) {
       if (!ReadPropertyBoolean(L, v, flag)) return;
       if (doc != nullptr) {
-        code = enabled ? doc->SetObjectEnabled(o->GetName(), kKindGrid, flag, false, L)
-                       : doc->SetObjectVisible(o->GetName(), kKindGrid, flag, false, L);
+        code = enabled ? doc->GetObjectServices().SetObjectEnabled(o->GetName(), kKindGrid, flag, false, L)
+                       : doc->GetObjectServices().SetObjectVisible(o->GetName(), kKindGrid, flag, false, L);
       } else if (enabled) {
         o->SetEnabled(flag);
       } else {

@@ -1,9 +1,5 @@
-// The document's status window: created hidden on first use, shown and hidden by scripts,
-// changed by the long operations; most changes pump messages so that the window repaints and
-// its cancel button can be pressed while a script runs.
+#include "core/frame/StatusWindowService.h"
 
-#include "core/frame/KTLUAStatusDlg.h"
-#include "core/document/RuntimeDoc.h"
 #include "core/dialogs/PageDialog.h"
 #include "core/dialogs/PageDialogWndStack.h"
 #include "platform/ui/app/application.h"
@@ -30,15 +26,25 @@ Rect ReferenceRect() {
   return main && main->IsWindow() ? main->GetWindowRect() : ui::Window::GetScreenRect();
 }
 
+// One round of message pumping; nothing without the window layer.
+void PumpMessages() {
+  if (ui::Application* app = ui::Application::Get()) app->PumpMessages();
+}
+
 }  // namespace
 
-ui::Window* CRuntimeDoc::GetModalParentWindow() const {
+CStatusWindowService::CStatusWindowService(const CPageDialogWndStack* dialogs) : m_dialogs(dialogs) {}
+
+CStatusWindowService::~CStatusWindowService() = default;
+
+ui::Window* CStatusWindowService::GetModalParentWindow() const {
   // The innermost running dialog's frame, else the main window.
-  if (CPageDialog* frame = m_dialogWnds.GetCurrentPageDialog(); frame && frame->IsWindow()) return frame;
+  CPageDialog* frame = m_dialogs ? m_dialogs->GetCurrentPageDialog() : nullptr;
+  if (frame && frame->IsWindow()) return frame;
   return MainWindow();
 }
 
-bool CRuntimeDoc::CreateStatusDlg(int iconStyle) {
+bool CStatusWindowService::CreateStatusDlg(int iconStyle) {
   if (m_statusDlg) return true;
   if (ui::Application::Get() == nullptr) return false;
   auto dlg = std::make_unique<CKTLUAStatusDlg>(GetModalParentWindow());
@@ -54,9 +60,9 @@ bool CRuntimeDoc::CreateStatusDlg(int iconStyle) {
   return true;
 }
 
-bool CRuntimeDoc::EnsureStatusDlg() { return m_statusDlg || CreateStatusDlg(0); }
+bool CStatusWindowService::EnsureStatusDlg() { return m_statusDlg || CreateStatusDlg(0); }
 
-bool CRuntimeDoc::IsStatusDlgShowing() {
+bool CStatusWindowService::IsStatusDlgShowing() {
   bool showing = m_statusDlg && m_statusDlg->IsWindow() && m_statusDlg->IsWindowVisible();
   if (showing && !m_statusShownByScript) {
     // A status window that no script showed is not left on screen.
@@ -67,7 +73,7 @@ bool CRuntimeDoc::IsStatusDlgShowing() {
   return showing;
 }
 
-bool CRuntimeDoc::ShowStatusDlg(int iconStyle, bool cancelled) {
+bool CStatusWindowService::ShowStatusDlg(int iconStyle, bool cancelled) {
   if (!m_statusDlg && !CreateStatusDlg(iconStyle)) return false;
   CKTLUAStatusDlg& dlg = *m_statusDlg;
   dlg.m_iconStyle = iconStyle;
@@ -84,7 +90,7 @@ bool CRuntimeDoc::ShowStatusDlg(int iconStyle, bool cancelled) {
   return true;
 }
 
-bool CRuntimeDoc::HideStatusDlg() {
+bool CStatusWindowService::HideStatusDlg() {
   if (!m_statusDlg) return true;
   m_statusShownByScript = false;
   // Hidden until the window system agrees, within reason: a window that never reports hidden
@@ -99,17 +105,19 @@ bool CRuntimeDoc::HideStatusDlg() {
   return true;
 }
 
-bool CRuntimeDoc::GetStatusDlgAutoSize() const { return m_statusDlg ? m_statusDlg->m_autoSize : true; }
+bool CStatusWindowService::GetStatusDlgAutoSize() const {
+  return m_statusDlg ? m_statusDlg->m_autoSize : true;
+}
 
-void CRuntimeDoc::SetStatusDlgAutoSize(bool autoSize) {
+void CStatusWindowService::SetStatusDlgAutoSize(bool autoSize) {
   if (EnsureStatusDlg()) m_statusDlg->m_autoSize = autoSize;
 }
 
-void CRuntimeDoc::SetStatusDlgCancelled(bool cancelled) {
+void CStatusWindowService::SetStatusDlgCancelled(bool cancelled) {
   if (EnsureStatusDlg()) m_statusDlg->m_cancelled = cancelled;
 }
 
-bool CRuntimeDoc::SetStatusDlgMeterRange(int low, int high) {
+bool CStatusWindowService::SetStatusDlgMeterRange(int low, int high) {
   if (!EnsureStatusDlg()) {
     PumpMessages();
     return false;
@@ -119,7 +127,7 @@ bool CRuntimeDoc::SetStatusDlgMeterRange(int low, int high) {
   return true;
 }
 
-bool CRuntimeDoc::SetStatusDlgMeterPos(int position) {
+bool CStatusWindowService::SetStatusDlgMeterPos(int position) {
   if (!EnsureStatusDlg()) {
     PumpMessages();
     return false;
@@ -134,7 +142,8 @@ bool CRuntimeDoc::SetStatusDlgMeterPos(int position) {
 
 // Stores a text of the window; a text that differs shows at once while the window shows (and
 // lays the window out again with auto size on). An unchanged text touches nothing.
-void CRuntimeDoc::ApplyStatusDlgText(std::string CKTLUAStatusDlg::*field, int part, const std::string& text) {
+void CStatusWindowService::ApplyStatusDlgText(std::string CKTLUAStatusDlg::*field, int part,
+                                              const std::string& text) {
   CKTLUAStatusDlg& dlg = *m_statusDlg;
   if (text == dlg.*field) return;
   dlg.*field = text;
@@ -144,14 +153,14 @@ void CRuntimeDoc::ApplyStatusDlgText(std::string CKTLUAStatusDlg::*field, int pa
   dlg.RedrawPart(part);
 }
 
-bool CRuntimeDoc::SetStatusDlgStatusText(const std::string& text) {
+bool CStatusWindowService::SetStatusDlgStatusText(const std::string& text) {
   const bool ok = EnsureStatusDlg();
   if (ok) ApplyStatusDlgText(&CKTLUAStatusDlg::m_statusText, CKTLUAStatusDlg::kStatusText, text);
   PumpMessages();
   return ok;
 }
 
-bool CRuntimeDoc::SetStatusDlgMessage(const std::string& text) {
+bool CStatusWindowService::SetStatusDlgMessage(const std::string& text) {
   PumpMessages();
   const bool ok = EnsureStatusDlg();
   if (ok) ApplyStatusDlgText(&CKTLUAStatusDlg::m_messageText, CKTLUAStatusDlg::kMessage, text);
@@ -159,7 +168,7 @@ bool CRuntimeDoc::SetStatusDlgMessage(const std::string& text) {
   return ok;
 }
 
-bool CRuntimeDoc::SetStatusDlgTitle(const std::string& text) {
+bool CStatusWindowService::SetStatusDlgTitle(const std::string& text) {
   const bool ok = EnsureStatusDlg();
   if (ok && text != m_statusDlg->m_captionText) {
     m_statusDlg->m_captionText = text;
@@ -169,7 +178,7 @@ bool CRuntimeDoc::SetStatusDlgTitle(const std::string& text) {
   return ok;
 }
 
-void CRuntimeDoc::ShowStatusDlgCancelButton(bool show, const std::string& text) {
+void CStatusWindowService::ShowStatusDlgCancelButton(bool show, const std::string& text) {
   if (!EnsureStatusDlg()) return;
   CKTLUAStatusDlg& dlg = *m_statusDlg;
   const bool visible = dlg.IsWindowVisible();
@@ -192,7 +201,7 @@ void CRuntimeDoc::ShowStatusDlgCancelButton(bool show, const std::string& text) 
   }
 }
 
-void CRuntimeDoc::ShowStatusDlgProgressMeter(bool show) {
+void CStatusWindowService::ShowStatusDlgProgressMeter(bool show) {
   if (!EnsureStatusDlg()) return;
   CKTLUAStatusDlg& dlg = *m_statusDlg;
   const bool visible = dlg.IsWindowVisible();

@@ -10,8 +10,8 @@
 
 #include "core/pages/LumivexMenuDialog.h"
 #include "core/pages/LumivexMenuPage.h"
-#include "core/document/LumivexProjectInfo.h"
-#include "core/document/ProjectStream.h"
+#include "core/project/LumivexProjectInfo.h"
+#include "core/project/ProjectStream.h"
 
 inline constexpr int kMaxPages = 2500;
 

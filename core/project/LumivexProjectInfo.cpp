@@ -1,4 +1,4 @@
-#include "core/document/LumivexProjectInfo.h"
+#include "core/project/LumivexProjectInfo.h"
 
 IMPLEMENT_SERIAL(CLumivexProjectInfo, CObject, VERSIONABLE_SCHEMA | 1)
 

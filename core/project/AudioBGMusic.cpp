@@ -1,4 +1,4 @@
-#include "core/document/AudioBGMusic.h"
+#include "core/project/AudioBGMusic.h"
 
 #include "classlib/foundation/text/StringUtilities.h"
 #include "engine/ScriptConventions.h"

@@ -1,10 +1,10 @@
-#include "core/document/ProjectStream.h"
+#include "core/project/ProjectStream.h"
 
 #include <new>
 #include <stdexcept>
 #include <vector>
 
-#include "core/app/SerialClasses.h"
+#include "core/project/SerialClasses.h"
 
 void CProjectStreamHeader::Serialize(CArchive& ar) {
   ar.Io(m_version);

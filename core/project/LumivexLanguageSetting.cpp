@@ -1,4 +1,4 @@
-#include "core/document/LumivexLanguageSetting.h"
+#include "core/project/LumivexLanguageSetting.h"
 
 IMPLEMENT_SERIAL(CLumivexLanguageSetting, CObject, VERSIONABLE_SCHEMA | 1)
 

@@ -1,8 +1,8 @@
-#include "core/document/ProjectSound.h"
+#include "core/project/ProjectSound.h"
 
 #include <string_view>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "objects/base/LumivexBaseObject.h"
 
 namespace {

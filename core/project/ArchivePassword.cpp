@@ -1,4 +1,4 @@
-#include "core/app/ArchivePassword.h"
+#include "core/project/ArchivePassword.h"
 
 #include <cstddef>
 

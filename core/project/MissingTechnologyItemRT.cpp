@@ -1,4 +1,4 @@
-#include "core/app/MissingTechnologyItemRT.h"
+#include "core/project/MissingTechnologyItemRT.h"
 
 IMPLEMENT_SERIAL(CMissingTechnologyItemRT, CObject, VERSIONABLE_SCHEMA | 1)
 

@@ -1,4 +1,4 @@
-#include "core/view/PageTransition.h"
+#include "core/document/PageTransition.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "core/app/SerialClasses.h"
+#include "core/project/SerialClasses.h"
 
 #include <mutex>
 
@@ -9,10 +9,10 @@
 #include "core/menus/KTMenuManager.h"
 #include "core/pages/LumivexMenuDialog.h"
 #include "core/pages/LumivexMenuPage.h"
-#include "core/document/LumivexLanguageSetting.h"
-#include "core/document/LumivexProjectInfo.h"
-#include "core/app/MissingTechnologyItemRT.h"
-#include "core/document/ProjectGlobals.h"
+#include "core/project/LumivexLanguageSetting.h"
+#include "core/project/LumivexProjectInfo.h"
+#include "core/project/MissingTechnologyItemRT.h"
+#include "core/project/ProjectGlobals.h"
 
 void RegisterSerialClasses() {
   static std::once_flag once;

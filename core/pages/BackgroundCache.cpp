@@ -1,4 +1,4 @@
-#include "core/document/BackgroundCache.h"
+#include "core/pages/BackgroundCache.h"
 
 #include <utility>
 

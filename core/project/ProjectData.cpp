@@ -1,6 +1,6 @@
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 
-#include "core/app/SerialClasses.h"
+#include "core/project/SerialClasses.h"
 
 void CProjectData::SerializeBody(CArchive& ar) {
   RegisterSerialClasses();

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/document/AudioBGMusic.h"
+#include "core/project/AudioBGMusic.h"
 #include "engine/KTEvent.h"
 #include "core/menus/KTMenuManager.h"
-#include "core/document/ProjectGlobals.h"
+#include "core/project/ProjectGlobals.h"
 #include "platform/base/types.h"
 #include "platform/serial/archive.h"
 

@@ -8,9 +8,19 @@
 #include <functional>
 #include <string>
 
-#include "core/document/LumivexProjectInfo.h"
-#include "core/app/MissingTechnologyItemRT.h"
+#include "core/project/LumivexProjectInfo.h"
+#include "core/project/MissingTechnologyItemRT.h"
 #include "platform/serial/archive.h"
+
+// The data file: the project stream's entry, and the largest entry extracted (a larger declared
+// size is a damaged file; far beyond any real project's stream, and small enough that reading it,
+// at most 8 times its size in lists, fits). What an open reports when the data file does not
+// give the stream.
+inline constexpr const char* kProjectStreamEntry = "_proj.dat";
+inline constexpr std::size_t kMaxProjectStreamSize = std::size_t{128} << 20;
+inline constexpr const char* kNoArchiveDirectoryText = "Failed to get archive directory listing.";
+inline constexpr const char* kNoProjectEntryText = "Failed to find project file in archive.";
+inline constexpr const char* kProjectExtractText = "Failed to extract project file to memory.";
 
 // Run modes of the project stream.
 enum RunMode : int {

@@ -1,4 +1,4 @@
-#include "core/document/ProjectGlobals.h"
+#include "core/project/ProjectGlobals.h"
 
 IMPLEMENT_SERIAL(CProjectGlobals, CObject, VERSIONABLE_SCHEMA | 1)
 

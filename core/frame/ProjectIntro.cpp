@@ -1,4 +1,4 @@
-// The document's media services: the video-size probe and the project's intro at start-up.
+#include "core/frame/ProjectIntro.h"
 
 #include <algorithm>
 
@@ -6,30 +6,23 @@
 #include "objects/base/ObjectKinds.h"
 #include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
+#include "media/VideoProbe.h"
 
 using lvx::base::Rect;
 
-int CRuntimeDoc::GetVideoSize(const std::string& file, int* width, int* height, bool controlBar) const {
-  const int answer = ProbeVideoSize(file, width, height) ? 1 : 0;
-  if (controlBar) *height += 25;
-  return answer;
-}
-
-void CRuntimeDoc::PlayIntroVideo(ui::Window& view) {
-  const CIntroVideoSettings& settings = GetProjectInfo().m_intro;
+void PlayProjectIntro(CRuntimeDoc& doc, ui::Window& view) {
+  const CIntroVideoSettings& settings = doc.GetProjectInfo().m_intro;
   CIntroVideoWnd intro;
   intro.CopySettings(settings);
-  intro.m_mediaFile = ResolvePath(settings.m_mediaFile, GetExecutableFolder());
-  intro.m_videoIds = GetControlIdPools().ForKind(kKindVideo);  // none until the video kind is listed
-  intro.m_videoSize = [this](const std::string& file, int* w, int* h) {
-    return GetVideoSize(file, w, h, false) == 1;
-  };
-  intro.m_now = GetScriptEngine().Services().steadyNow;
+  intro.m_mediaFile = ResolvePath(settings.m_mediaFile, doc.GetExecutableFolder());
+  intro.m_videoIds = doc.GetControlIdPools().ForKind(kKindVideo);  // none until the video kind is listed
+  intro.m_videoSize = ProbeVideoSize;
+  intro.m_now = doc.GetScriptEngine().Services().steadyNow;
   // The media's size: the video's own, else the project's default size.
   int width = settings.m_defaultWidth, height = settings.m_defaultHeight;
   if (settings.m_mediaType == 0) {
     int w = 0, h = 0;
-    if (GetVideoSize(intro.m_mediaFile, &w, &h, false) == 1) {
+    if (ProbeVideoSize(intro.m_mediaFile, &w, &h)) {
       width = w;
       height = h;
     }

@@ -1,0 +1,13 @@
+#pragma once
+// The project's intro at start-up: a video or picture over the page view, in a window of the
+// size its settings ask for, centred on the screen. The window hook playIntroVideo of a run
+// with windows (core/app/DocumentWindowSet.h).
+
+class CRuntimeDoc;
+namespace ui {
+class Window;
+}
+
+// Plays the intro of the document's project; returns when it is over (at once when no window
+// can be made for it).
+void PlayProjectIntro(CRuntimeDoc& doc, ui::Window& view);
