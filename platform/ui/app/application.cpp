@@ -74,6 +74,7 @@ class Dispatcher : public QObject {
  public:
   bool event(QEvent* e) override;
   bool m_reapPosted = false;
+  bool m_flushPosted = false;
 };
 
 namespace {
@@ -84,6 +85,7 @@ std::mutex g_dispatcherLock;
 Dispatcher* g_dispatcher = nullptr;
 const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kReap = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kFlushPaints = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 struct PostedMessageEvent : QEvent {
   PostedMessageEvent(WindowHandle w, UINT m, WPARAM wp, LPARAM lp)
@@ -111,6 +113,13 @@ void ScheduleReap() {
   QCoreApplication::postEvent(g_dispatcher, new QEvent(kReap));
 }
 
+void ScheduleFlush() {
+  // Only the UI thread invalidates windows, and only it replaces the dispatcher: no lock.
+  if (!g_dispatcher || g_dispatcher->m_flushPosted) return;
+  g_dispatcher->m_flushPosted = true;
+  QCoreApplication::postEvent(g_dispatcher, new QEvent(kFlushPaints));
+}
+
 LRESULT DeliverMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 
 bool Dispatcher::event(QEvent* e) {
@@ -122,6 +131,11 @@ bool Dispatcher::event(QEvent* e) {
   if (e->type() == kCallOnUIThread) {
     auto* call = static_cast<CallEvent*>(e);
     call->result.set_value(call->call());
+    return true;
+  }
+  if (e->type() == kFlushPaints) {
+    m_flushPosted = false;
+    FlushPendingPaints();
     return true;
   }
   if (e->type() == kReap) {
@@ -181,6 +195,11 @@ class InputFilter : public QObject {
       case QEvent::MouseMove:
       case QEvent::Wheel:
         break;
+      case QEvent::Expose:
+        // A window coming on screen: what waits to be painted is painted before Qt shows it, so
+        // its first frame is the painted one.
+        if (!receiver->isWidgetType()) FlushPendingPaints();
+        return false;
       default:
         return false;
     }

@@ -56,7 +56,9 @@ class Recorder : public ui::Window {
 class LoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    // Input an earlier test left queued (the offscreen platform turns a cursor move into a mouse
+    // event of its own) is handled before this test's windows exist.
+    App().PumpMessages();
     g_log.clear();
   }
 };
