@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache clang lld libclang-rt-14-dev python3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip
+  # the example's tour on a real X display: keys and clicks through the X server, window hints
+  xdotool x11-utils
   # scripts
   liblua5.3-dev
   # windows, drawing, fonts

@@ -90,8 +90,10 @@ int Label_SetText(lua_State* L) {
     SetScriptLastError(L, kResultObjectNotFound);
     return 0;
   }
-  // A label set to the text it shows (a timer refreshing it) keeps its buffer as it is.
-  if (label->m_text != text) label->m_text.assign(text);
+  // A label set to the text it shows (a timer refreshing it) keeps its buffer as it is. Only what
+  // changes visibly is redrawn: nothing for a hidden label, nor for an unchanged one.
+  const bool changed = label->m_text != text;
+  if (changed) label->m_text.assign(text);
   CRuntimeDoc& doc = *LibraryDocument(L);
   if (HasOwnerWindow(doc)) {
     const Rect old = label->GetRect();
@@ -101,7 +103,8 @@ int Label_SetText(lua_State* L) {
       label->CaptureLayout();
       area = RedrawArea(old, label->GetRect());
     }
-    if (doc.IsRedrawEnabled()) doc.RedrawCurrentContainer(area);
+    if (doc.IsRedrawEnabled() && label->IsVisible() && (changed || label->GetRect() != old))
+      doc.RedrawCurrentContainer(area);
   }
   SetScriptLastError(L, kResultSuccess);
   return 0;

@@ -55,6 +55,7 @@ class WindowWidget : public QWidget {
   QImage& canvas() { return m_canvas; }
   // Brings the canvas to the widget's size (keeping what it showed); true when it changed.
   bool FitCanvas(const QColor& background);
+  QSize CanvasSize() const;  // the widget's size, bounded by what a screen can show
   bool m_rendering = false;  // a handler paints into the canvas now
 
  protected:

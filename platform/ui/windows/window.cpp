@@ -67,6 +67,9 @@ struct Window::Impl {
   // What the window's canvas does not show yet (invalidated, shown, resized): the next paint
   // of the window covers it, and UpdateWindow paints only that.
   QRegion pending;
+  // A rectangle known to lie inside `pending` (empty when none is known): an invalidation inside
+  // it adds nothing, and is answered with a few comparisons. Reset whenever `pending` shrinks.
+  Rect pendingBox;
 };
 
 // Calls into the protected handlers for the layer's own classes.
@@ -118,13 +121,17 @@ QRegion WindowDispatch::Render(Window* w, const QRegion& area, bool unexposedToo
   }
   if (widget->width() <= 0 || widget->height() <= 0) {
     d.pending = QRegion();
+    d.pendingBox = Rect{};
     return {};
   }
   QRegion region = area & widget->rect();
   // A new size paints the whole window again, as the window system asks after a resize.
   if (widget->FitCanvas(detail::ToQColor(d.background))) region = widget->rect();
-  if (region.isEmpty()) return {};
+  // What lies beyond the canvas is never shown: it is owed no more either.
   d.pending -= region;
+  d.pendingBox = Rect{};
+  region &= QRect(QPoint(0, 0), widget->CanvasSize());
+  if (region.isEmpty()) return {};
   auto alive = d.alive;
   // Painting leaves the keyboard where it is: a control made while the page paints (a viewer
   // that focuses itself when made) must not take the keys from the page.
@@ -140,7 +147,7 @@ QRegion WindowDispatch::Render(Window* w, const QRegion& area, bool unexposedToo
       for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
       painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    auto dc = detail::MakePainterDC(&painter, region, widget->size());
+    auto dc = detail::MakePainterDC(&painter, region, widget->CanvasSize());
     if (WindowDispatch::Erase(w, *dc) && *alive && widget->uiWindow() == w) WindowDispatch::Paint(w, *dc);
   }
   --g_rendering;
@@ -191,9 +198,18 @@ void WindowWidget::Leave() {
   if (--m_depth == 0 && m_zombie) ScheduleReap();
 }
 
+QSize WindowWidget::CanvasSize() const {
+  // A window far larger than any screen (a script's extreme size) shows at most a screen of it;
+  // its canvas stops there, and Qt's paint fills what lies beyond.
+  QSize limit = window()->size();
+  if (const QScreen* screen = this->screen()) limit = limit.expandedTo(screen->size());
+  limit = limit.boundedTo(QSize(16384, 16384));
+  return size().boundedTo(limit);
+}
+
 bool WindowWidget::FitCanvas(const QColor& background) {
   const qreal ratio = devicePixelRatioF();
-  const QSize need = (QSizeF(size()) * ratio).toSize();
+  const QSize need = (QSizeF(CanvasSize()) * ratio).toSize();
   // A window that lets its parent show through (not opaque) keeps the alpha of what it paints.
   const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
   const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
@@ -925,12 +941,15 @@ void Window::Invalidate() {
 void Window::InvalidateRect(const Rect& r) {
   QWidget* w = m_impl->widget;
   if (!w) return;
-  const QRect area = ToQ(r) & w->rect();
-  if (area.isEmpty()) return;
-  QRegion& pending = m_impl->pending;
   // Invalid already (a setter called again and again before the next paint): nothing to add.
-  if (pending.rectCount() == 1 && pending.boundingRect().contains(area)) return;
-  pending += area;
+  const Rect& box = m_impl->pendingBox;
+  const int left = std::max(r.left, 0), top = std::max(r.top, 0);
+  const int right = std::min(r.right, w->width()), bottom = std::min(r.bottom, w->height());
+  if (left >= right || top >= bottom) return;
+  if (left >= box.left && top >= box.top && right <= box.right && bottom <= box.bottom) return;
+  QRegion& pending = m_impl->pending;
+  pending += QRect(left, top, right - left, bottom - top);
+  if (pending.rectCount() == 1) m_impl->pendingBox = FromQ(pending.boundingRect());
   detail::ScheduleFlush();
 }
 void Window::UpdateWindow() {
