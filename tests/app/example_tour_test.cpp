@@ -98,13 +98,18 @@ class RunningExample {
     posix_spawn_file_actions_addopen(&files, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const std::string exe = kExampleDir + "/Example";
     // The example opens the data file beside the executable's link; the sound goes nowhere.
+    // Under the sanitizers the run's leaks are not looked at here: on an X display the web engine
+    // loads Mesa's GL driver, which the exit unloads, and its allocations have no name to be
+    // suppressed by (the offscreen runs of the executable check the leaks).
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
                                     "XDG_DATA_HOME=" + folder + "/data"};
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
-      if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0 &&
-          entry.rfind("XDG_DATA_HOME=", 0) != 0)
-        env.push_back(entry);
+      if (entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
+          entry.rfind("XDG_DATA_HOME=", 0) == 0)
+        continue;
+      if (entry.rfind("ASAN_OPTIONS=", 0) == 0) env.push_back(entry + ":detect_leaks=0");
+      else env.push_back(entry);
     }
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
@@ -143,7 +148,7 @@ class RunningExample {
   std::string Window(const std::string& title) {
     std::string id;
     WaitUntil([&] {
-      id = Output("xdotool search --onlyvisible --pid " + std::to_string(m_pid) + " --name '^" + title +
+      id = Output("xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) + " --name '^" + title +
                   "$' 2>/dev/null | head -1");
       return !id.empty() || !Alive();
     });
@@ -211,7 +216,15 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   for (int i = 8; i >= 1; --i) {
     SCOPED_TRACE(pages[i - 1]);
     ASSERT_TRUE(run.KeyUntil(std::to_string(i), std::string("Page ") + pages[i - 1] + ": ")) << run.Out();
-    if (std::string(pages[i - 1]) == "Media") ASSERT_TRUE(run.WaitFor("Media objects: 4")) << run.Out();
+    if (std::string(pages[i - 1]) == "Media") {
+      ASSERT_TRUE(run.WaitFor("Media objects: 4")) << run.Out();
+      // The web object's page, once loaded, makes Qt build the main window's native window anew;
+      // a key pressed just then reaches no window. The tour waits for that (or a while) first.
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      WaitUntil([&] {
+        return run.Window("Lumivex example") != main || std::chrono::steady_clock::now() > giveUp;
+      });
+    }
   }
   {
     SCOPED_TRACE("keys on the media page");
@@ -242,13 +255,18 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   ASSERT_TRUE(run.WaitFor("Made 14 controls")) << run.Out();
   for (const auto& control : forms) {
     SCOPED_TRACE(control.name);
-    const int shown = Count(run.Out(), "Page Forms: ");
     const int left = Count(run.Out(), "Leaving Forms");
     RunningExample::Click(page, control.x, control.y);
-    RunningExample::Key("Escape");  // closes a list that the click opened; the page ignores it there
+    // The combo box's list opens with the click and closes with the next one.
+    if (std::string(control.name) == "Colour") RunningExample::Click(page, control.x, control.y);
     ASSERT_TRUE(run.Alive()) << run.Err();
-    if (Count(run.Out(), "Leaving Forms") > left) ASSERT_TRUE(run.KeyUntil("6", "Page Forms: ")) << run.Out();
-    (void)shown;
+    if (Count(run.Out(), "Leaving Forms") > left) {
+      // The release may have landed on a control of the page shown meanwhile, which then has
+      // the keys, as after any click on a control: a click on the page's free corner gives them
+      // back to the page (and shows the next page), then the key brings "Forms" back.
+      RunningExample::Click(page, 630, 390);
+      ASSERT_TRUE(run.KeyUntil("6", "Page Forms: ")) << run.Out();
+    }
   }
   // The tree, the grid and the rich text of "Documents".
   ASSERT_TRUE(run.KeyUntil("8", "Page Documents: ")) << run.Out();
@@ -286,7 +304,7 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   EXPECT_TRUE(WaitUntil([&] { return !run.Alive(); })) << run.Out();
   ASSERT_TRUE(run.Ended());
   EXPECT_TRUE(WIFEXITED(run.Status())) << "ended by signal " << WTERMSIG(run.Status()) << "\n" << run.Err();
-  if (WIFEXITED(run.Status())) EXPECT_EQ(WEXITSTATUS(run.Status()), 0);
+  if (WIFEXITED(run.Status())) EXPECT_EQ(WEXITSTATUS(run.Status()), 0) << run.Err();
   EXPECT_NE(run.Out().find("Goodbye"), std::string::npos) << run.Out();
   EXPECT_EQ(PaintingWarnings(run.Err()), std::vector<std::string>{}) << run.Err();
 }
