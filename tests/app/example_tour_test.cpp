@@ -175,6 +175,18 @@ class RunningExample {
                  " click 1 >/dev/null 2>&1")
                     .c_str());
   }
+  // The same, pressing again when nothing came of a press for a while: for the moments when Qt
+  // remakes the main window's native window (a key pressed just then reaches no window). Keys
+  // that never reach the page still fail.
+  bool KeyAgainUntil(const std::string& key, const std::string& part) {
+    const int before = Count(Out(), part);
+    for (int press = 0; press < 3 && Count(Out(), part) == before && Alive(); ++press) {
+      Key(key);
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(press < 2 ? 10 : 60);
+      WaitUntil([&] { return Count(Out(), part) > before || !Alive() || std::chrono::steady_clock::now() > giveUp; });
+    }
+    return Count(Out(), part) > before;
+  }
   // Presses `key` once and waits until the output holds `part` once more than before.
   bool KeyUntil(const std::string& key, const std::string& part) {
     const int before = Count(Out(), part);
@@ -215,7 +227,11 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   const char* pages[] = {"Welcome", "Sunset", "Tiles", "Landscape", "Menu", "Forms", "Media", "Documents"};
   for (int i = 8; i >= 1; --i) {
     SCOPED_TRACE(pages[i - 1]);
-    ASSERT_TRUE(run.KeyUntil(std::to_string(i), std::string("Page ") + pages[i - 1] + ": ")) << run.Out();
+    // The key after the media page may meet the main window being made anew (see KeyAgainUntil).
+    const bool afterMedia = i == 6;
+    const std::string shown = std::string("Page ") + pages[i - 1] + ": ";
+    ASSERT_TRUE(afterMedia ? run.KeyAgainUntil(std::to_string(i), shown) : run.KeyUntil(std::to_string(i), shown))
+        << run.Out();
     if (std::string(pages[i - 1]) == "Media") {
       ASSERT_TRUE(run.WaitFor("Media objects: 4")) << run.Out();
       // The web object's page, once loaded, makes Qt build the main window's native window anew;
@@ -229,16 +245,8 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   {
     SCOPED_TRACE("keys on the media page");
     ASSERT_TRUE(run.KeyUntil("7", "Page Media: ")) << run.Out();
-    // The web object's first page makes Qt build the main window's native window anew (a key
-    // pressed just then reaches no window); the keys must reach the page once it stands.
     const int before = Count(run.Out(), "Page Documents: ");
-    for (int press = 0; press < 3 && Count(run.Out(), "Page Documents: ") == before && run.Alive(); ++press) {
-      RunningExample::Key("Right");
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(press < 2 ? 10 : 60);
-      WaitUntil([&] {
-        return Count(run.Out(), "Page Documents: ") > before || !run.Alive() || std::chrono::steady_clock::now() > giveUp;
-      });
-    }
+    run.KeyAgainUntil("Right", "Page Documents: ");
     EXPECT_GT(Count(run.Out(), "Page Documents: "), before) << run.Out();
   }
 
@@ -277,7 +285,10 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   }
 
   // The Settings dialog from the menu page, closed by its button; the keys reach the page again.
-  ASSERT_TRUE(run.KeyUntil("5", "Page Menu: ")) << run.Out();
+  // (A click on the page's free corner first: the last click may have left a control with the
+  // keys, or have been taken for a click on the page shown meanwhile.)
+  RunningExample::Click(page, 630, 390);
+  ASSERT_TRUE(run.KeyAgainUntil("5", "Page Menu: ")) << run.Out();
   RunningExample::Click(page, 100, 316);
   ASSERT_TRUE(run.WaitFor("Dialog Settings shows 4 objects")) << run.Out();
   const std::string dialog = run.Window("Settings");
