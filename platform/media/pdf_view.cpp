@@ -25,7 +25,11 @@ PdfDocumentBackend* MakeDocument() {
 lvx::image::Bitmap ToBitmap(const QImage& image) {
   lvx::image::Bitmap bitmap;
   if (image.isNull()) return bitmap;
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  // The reader hands out 0xffRRGGBB pixels already: they are copied as they are, without a
+  // converted picture in between.
+  const QImage argb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+                          ? image
+                          : image.convertToFormat(QImage::Format_ARGB32);
   bitmap.Reset(argb.width(), argb.height());
   for (int y = 0; y < argb.height(); ++y)
     std::copy_n(reinterpret_cast<const std::uint32_t*>(argb.constScanLine(y)), argb.width(), bitmap.Row(y));
@@ -44,6 +48,11 @@ PdfDocument::PdfDocument() : m_impl(std::make_unique<Impl>()) {}
 PdfDocument::~PdfDocument() = default;
 
 bool PdfDocument::IsAvailable() { return lvx::base::ModuleSymbol(kPdfModule, kPdfDocumentEntry) != nullptr; }
+
+void PdfDocument::SetLoadsForTests(int deadlineMs, bool hold) {
+  auto set = reinterpret_cast<PdfLoadsForTestsFn>(lvx::base::ModuleSymbol(kPdfModule, kPdfLoadsForTestsEntry));
+  if (set) set(deadlineMs, hold);
+}
 
 bool PdfDocument::Open(const std::string& path) {
   if (!m_impl->backend) m_impl->backend.reset(MakeDocument());
@@ -215,7 +224,9 @@ bool PdfView::GoBackwardStack() {
   return true;
 }
 
-bool PdfView::SetNamedDest(const std::string&) { return false; }
+bool PdfView::SetNamedDest(const std::string& name) {
+  return m_impl->backend && m_impl->backend->GoToNamedDest(name);
+}
 
 bool PdfView::PrintWithDialog() { return Print(true, 1, GetPageCount(), true); }
 bool PdfView::PrintAllPages(bool shrinkToFit) { return Print(false, 1, GetPageCount(), shrinkToFit); }

@@ -362,8 +362,8 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
                                                  "libgssapi", "libldap", "libssh", "libnghttp2", "librtmp"};
   const std::vector<std::string> otherLibraries = {
       "liblvxmod_registry", "libsqlite3", "liblvxmod_ffi", "liblvxmod_tiff", "libtiff",
-      "liblvxmod_metafile", "libQt6Svg", "libQt6Multimedia", "liblvxmod_pdf", "libQt6Pdf", "liblvxmod_web",
-      "libQt6WebEngine"};
+      "liblvxmod_metafile", "libQt6Svg", "libQt6Multimedia", "liblvxmod_pdf", "libpoppler-qt6", "libpoppler.so",
+      "libQt6Pdf", "liblvxmod_web", "libQt6WebEngine"};
   const std::string writeMaps =
       "local maps = io.open('/proc/self/maps'):read('a')\n"
       "local f = io.open(_SourceFolder .. '/maps.txt', 'w'); f:write(maps); f:close()\n"
@@ -383,7 +383,7 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
       {"a web object", "", false, false, Shows::kWeb},
   };
   // The libraries of a shown object, mapped by its case only.
-  const std::vector<std::string> pdfLibraries = {"liblvxmod_pdf", "libQt6Pdf"};
+  const std::vector<std::string> pdfLibraries = {"liblvxmod_pdf", "libpoppler-qt6", "libpoppler.so"};
   const std::vector<std::string> webLibraries = {"liblvxmod_web", "libQt6WebEngine"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -418,7 +418,8 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
         EXPECT_FALSE(mapped(library)) << library;
     for (const std::string& library : otherLibraries)
       if (std::find(own.begin(), own.end(), library) == own.end() &&
-          (!engine || library.rfind("liblvxmod_", 0) == 0 || library == "libQt6Pdf" || library == "libQt6WebEngine"))
+          (!engine || library.rfind("liblvxmod_", 0) == 0 || library.rfind("libpoppler", 0) == 0 ||
+           library == "libQt6Pdf" || library == "libQt6WebEngine"))
         EXPECT_FALSE(mapped(library)) << library;
     // The dynamic-call library comes with the transfer's and the sound servers' libraries, and
     // with nothing else.
