@@ -203,7 +203,7 @@ class InputFilter : public QObject {
       default:
         return false;
     }
-    if (m_dropInput > 0 && IsDroppable(e)) return true;
+    if (DroppingInput() && IsDroppable(e)) return true;
     if (!receiver->isWidgetType()) return false;  // the widget level sees it next
     if (IsPropagation(receiver, e)) return false;
     TrackKeyEvent(e);
@@ -251,7 +251,25 @@ class InputFilter : public QObject {
     return propagated;
   }
 
-  int m_dropInput = 0;
+  // The pumps that drop input, innermost last: the loop level each runs at, or kInputWanted for
+  // a pump nested in one that takes input again. Only the pump itself drops input: a loop a
+  // handler runs inside it (a modal dialog a timer's script opens, a menu) and a pump that asks
+  // for input take the user's input, or the dialog could never be answered.
+  static constexpr int kInputWanted = -1;
+  std::vector<int> m_dropLevels;
+  bool DroppingInput() const {
+    return !m_dropLevels.empty() && m_dropLevels.back() == QThread::currentThread()->loopLevel();
+  }
+  // Runs `pump` with input dropped (or taken again) at the current loop level.
+  template <typename Pump>
+  void PumpAt(int level, Pump&& pump) {
+    m_dropLevels.push_back(level);
+    struct Pop {
+      std::vector<int>& levels;
+      ~Pop() { levels.pop_back(); }
+    } pop{m_dropLevels};
+    pump();
+  }
   std::function<void(const Message&)> m_hook;
 
  private:
@@ -274,6 +292,14 @@ struct Application::Impl {
   WindowHandle mainHandle = 0;
   std::map<int, std::unique_ptr<QSocketNotifier>> readWatches;
 };
+
+namespace detail {
+void SendInput(QObject* target, QEvent* e) {
+  // Sent now, not waiting in the queue: a pump without input running meanwhile keeps it.
+  if (g_app) g_app->impl().filter.PumpAt(InputFilter::kInputWanted, [&] { QCoreApplication::sendEvent(target, e); });
+  else QCoreApplication::sendEvent(target, e);
+}
+}  // namespace detail
 
 void SettleProcessLocale() {
   // Qt's start takes the whole locale from the environment. Numbers, collation and character
@@ -347,15 +373,14 @@ void Application::SetExitCode(int code) { m_impl->exitCode = code; }
 
 bool Application::PumpMessages() {
   if (m_impl->quitRequested) return false;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  m_impl->filter.PumpAt(detail::InputFilter::kInputWanted, [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
   return !m_impl->quitRequested;
 }
 
 bool Application::PumpMessagesNoInput() {
   if (m_impl->quitRequested) return false;
-  ++m_impl->filter.m_dropInput;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  --m_impl->filter.m_dropInput;
+  m_impl->filter.PumpAt(QThread::currentThread()->loopLevel(),
+                        [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
   return !m_impl->quitRequested;
 }
 
@@ -365,9 +390,9 @@ bool Application::WaitMessagesNoInput(int milliseconds) {
   QTimer wake;
   wake.setSingleShot(true);
   wake.start(milliseconds < 0 ? 0 : milliseconds);
-  ++m_impl->filter.m_dropInput;
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  --m_impl->filter.m_dropInput;
+  m_impl->filter.PumpAt(QThread::currentThread()->loopLevel(), [] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  });
   return !m_impl->quitRequested;
 }
 

@@ -88,6 +88,9 @@ QCursor ToQCursor(Cursor c);
 class QuitAwareLoop;
 void RegisterLoop(QuitAwareLoop* loop);
 void UnregisterLoop(QuitAwareLoop* loop);
+// Delivers input the program makes at once: the user's input waiting in the queue is what a pump
+// without input drops, not this.
+void SendInput(QObject* target, QEvent* e);
 // Frees windows destroyed while one of their handlers was running, once none runs.
 void ScheduleReap();
 // Paints the windows' pending areas in the next turn of the loop (once, however often asked).
