@@ -250,8 +250,10 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
     EXPECT_GT(Count(run.Out(), "Page Documents: "), before) << run.Out();
   }
 
-  // A click on each control of "Forms" (their rectangles as its script makes them). A click
-  // that leaves the page is taken back: the tour looks at survival and warnings.
+  // A click on each control of "Forms" (their rectangles as its script makes them) is the
+  // control's: the page stays. A click on the page's free corner then marks the point where
+  // every click before it has been handled (the X server hands them over in order): it is the
+  // first to leave the page, for the next one.
   const struct {
     const char* name;
     int x, y;
@@ -261,34 +263,50 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
                {"Clear", 520, 255}};
   ASSERT_TRUE(run.KeyUntil("6", "Page Forms: ")) << run.Out();
   ASSERT_TRUE(run.WaitFor("Made 14 controls")) << run.Out();
+  // What the page wrote since it was shown this time.
+  const std::size_t formsFrom = run.Out().rfind("Page Forms: ") + 1;
   for (const auto& control : forms) {
     SCOPED_TRACE(control.name);
-    const int left = Count(run.Out(), "Leaving Forms");
     RunningExample::Click(page, control.x, control.y);
     // The combo box's list opens with the click and closes with the next one.
     if (std::string(control.name) == "Colour") RunningExample::Click(page, control.x, control.y);
     ASSERT_TRUE(run.Alive()) << run.Err();
-    if (Count(run.Out(), "Leaving Forms") > left) {
-      // The release may have landed on a control of the page shown meanwhile, which then has
-      // the keys, as after any click on a control: a click on the page's free corner gives them
-      // back to the page (and shows the next page), then the key brings "Forms" back.
-      RunningExample::Click(page, 630, 390);
-      ASSERT_TRUE(run.KeyUntil("6", "Page Forms: ")) << run.Out();
-    }
   }
-  // The tree, the grid and the rich text of "Documents".
-  ASSERT_TRUE(run.KeyUntil("8", "Page Documents: ")) << run.Out();
+  {
+    SCOPED_TRACE("clicks on the controls of Forms");
+    const int media = Count(run.Out(), "Page Media: ");
+    RunningExample::Click(page, 630, 390);
+    ASSERT_TRUE(run.WaitFor("Page Media: ", media + 1)) << run.Out();
+    const std::string during = run.Out().substr(formsFrom);
+    EXPECT_EQ(Count(during, "Leaving "), 1) << during;
+    EXPECT_LT(during.find("Leaving Forms"), during.find("Page Media: ")) << during;
+    EXPECT_EQ(during.find("Page "), during.find("Page Media: ")) << during;
+    // And the controls saw them: the list, the radio buttons and the two skinned buttons answer.
+    for (const char* answer : {"Fruit: ", "Size: Small", "Size: Large", "Checked all", "Cleared"})
+      EXPECT_NE(during.find(answer), std::string::npos) << answer << "\n" << during;
+  }
+  // The tree, the grid and the rich text of "Documents" (the key after the media page may meet
+  // the main window being made anew).
+  ASSERT_TRUE(run.KeyAgainUntil("8", "Page Documents: ")) << run.Out();
   ASSERT_TRUE(run.WaitFor("Notes: ")) << run.Out();
+  const std::size_t documentsFrom = run.Out().rfind("Page Documents: ") + 1;
   for (const auto& at : {std::pair{60, 40}, std::pair{300, 60}, std::pair{400, 260}}) {
     RunningExample::Click(page, at.first, at.second);
     ASSERT_TRUE(run.Alive()) << run.Err();
   }
+  {
+    // The same mark: from the last page a click on the bare page shows the first.
+    SCOPED_TRACE("clicks on the controls of Documents");
+    const int welcome = Count(run.Out(), "Page Welcome: ");
+    RunningExample::Click(page, 630, 390);
+    ASSERT_TRUE(run.WaitFor("Page Welcome: ", welcome + 1)) << run.Out();
+    const std::string during = run.Out().substr(documentsFrom);
+    EXPECT_EQ(Count(during, "Leaving "), 1) << during;
+    EXPECT_EQ(during.find("Page "), during.find("Page Welcome: ")) << during;
+  }
 
   // The Settings dialog from the menu page, closed by its button; the keys reach the page again.
-  // (A click on the page's free corner first: the last click may have left a control with the
-  // keys, or have been taken for a click on the page shown meanwhile.)
-  RunningExample::Click(page, 630, 390);
-  ASSERT_TRUE(run.KeyAgainUntil("5", "Page Menu: ")) << run.Out();
+  ASSERT_TRUE(run.KeyUntil("5", "Page Menu: ")) << run.Out();
   RunningExample::Click(page, 100, 316);
   ASSERT_TRUE(run.WaitFor("Dialog Settings shows 4 objects")) << run.Out();
   const std::string dialog = run.Window("Settings");
