@@ -2,8 +2,9 @@
 // poppler), against poppler's own `pdftoppm -r 150` of the same page in the same run. The page
 // (written here with QPdfWriter) is an A4 page of body text in three faces, ruled tables,
 // gradients, curves and a photograph-like picture. Two fair pairs, each ours against pdftoppm:
-//   BM_FreshProcess       a new process of ours opens the file, renders the page and writes its
-//                         pixels as a PPM file (what pdftoppm does), against
+//   BM_FreshProcess       a new process of ours (bench_pdf_render_once, bench/pdf_render_once)
+//                         opens the file, renders the page into the runtime's picture and writes
+//                         its pixels as a PPM file (what pdftoppm does), against
 //   BM_PdftoppmWhole      a whole pdftoppm run of the one page;
 //   BM_WarmRender         the page drawn again from an open document (the viewer scrolling or
 //                         zooming), against
@@ -12,9 +13,9 @@
 // Target: each of ours at most 1.0 times its pdftoppm case. For the ratios run the four cases
 // interleaved in one run:
 //   --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
-// BM_OpenAndRenderPage (open and render in a running process, what "PDF.LoadFile" costs) is
-// there for information. Option beyond Google Benchmark's: --render-once=PDF,OUT (the fresh
-// process: render page 1 of PDF at 150 dpi into the PPM file OUT, then exit).
+// BM_OpenAndRenderPage (open and render in a running process, what "PDF.LoadFile" costs) and
+// BM_FreshProcessCorePrototype (where poppler's private headers are installed) are there for
+// information.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -34,7 +35,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,7 +49,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-std::string g_self;
 
 void DrawPage(QPainter& p);
 
@@ -155,38 +154,31 @@ bool Pdftoppm(const std::string& pdf, int last) {
   return Run({"pdftoppm", "-r", "150", "-f", "1", "-l", std::to_string(last), pdf, GetFiles().Out()});
 }
 
-// The fresh process's work: render, then write the pixels as pdftoppm writes them (binary PPM).
-int RenderOnce(const std::string& pdf, const std::string& out) {
-  lvx::media::PdfDocument doc;
-  if (!doc.Open(pdf)) return 1;
-  const lvx::image::Bitmap page = doc.RenderPage(1, 150);
-  if (page.IsEmpty()) return 1;
-  std::FILE* f = std::fopen(out.c_str(), "wb");
-  if (f == nullptr) return 1;
-  std::fprintf(f, "P6\n%d %d\n255\n", page.Width(), page.Height());
-  std::vector<unsigned char> row(static_cast<std::size_t>(page.Width()) * 3);
-  for (int y = 0; y < page.Height(); ++y) {
-    const std::uint32_t* in = page.Row(y);
-    for (int x = 0; x < page.Width(); ++x) {
-      row[3 * x] = static_cast<unsigned char>(lvx::image::RedOf(in[x]));
-      row[3 * x + 1] = static_cast<unsigned char>(lvx::image::GreenOf(in[x]));
-      row[3 * x + 2] = static_cast<unsigned char>(lvx::image::BlueOf(in[x]));
-    }
-    std::fwrite(row.data(), 1, row.size(), f);
-  }
-  return std::fclose(f) == 0 ? 0 : 1;
-}
-
 void BM_FreshProcess(benchmark::State& state) {
-  const std::string arg = "--render-once=" + GetFiles().Path() + "," + GetFiles().Out() + ".ppm";
+  const std::string pdf = GetFiles().Path(), out = GetFiles().Out() + ".ppm";
   for (auto _ : state) {
-    if (!Run({g_self, arg})) {
+    if (!Run({LVX_PDF_RENDER_ONCE_EXE, pdf, out})) {
       state.SkipWithError("the fresh process did not render the page");
       break;
     }
   }
 }
 BENCHMARK(BM_FreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef LVX_PDF_CORE_PROTOTYPE_EXE
+// For information: the prototype of the fastest fresh process found (the same page drawn through
+// poppler's core library, no Qt mapped; bench/pdf_render_once/core_prototype.cpp).
+void BM_FreshProcessCorePrototype(benchmark::State& state) {
+  const std::string pdf = GetFiles().Path(), out = GetFiles().Out() + "-prototype.ppm";
+  for (auto _ : state) {
+    if (!Run({LVX_PDF_CORE_PROTOTYPE_EXE, pdf, out})) {
+      state.SkipWithError("the prototype did not render the page");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_FreshProcessCorePrototype)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 void BM_PdftoppmWhole(benchmark::State& state) {
   const std::string path = GetFiles().Path();
@@ -254,14 +246,6 @@ BENCHMARK(BM_OpenAndRenderPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  g_self = argv[0];
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--render-once=", 14) != 0) continue;
-    const std::string spec = argv[i] + 14;
-    const std::size_t comma = spec.find(',');
-    if (comma == std::string::npos) return 2;
-    return RenderOnce(spec.substr(0, comma), spec.substr(comma + 1));
-  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

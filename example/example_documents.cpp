@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/media_fixtures.h"
+#include "tools/projectwriter/clips.h"
 
 namespace fs = std::filesystem;
 

@@ -37,8 +37,8 @@
 #include "objects/windowless/ParagraphObject.h"
 #include "objects/forms/xButtonObject.h"
 #include "platform/zip/zip_write.h"
-#include "tests/support/ProjectWriter.h"
-#include "tests/support/sound_fixtures.h"
+#include "tools/projectwriter/ProjectWriter.h"
+#include "tools/projectwriter/sound_files.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The test run of CI and of the README: one clang build with AddressSanitizer, UndefinedBehaviorSanitizer
 # and libFuzzer's coverage (the tests, the benchmarks, which are only started, and the fuzz targets all
-# come from it), every test, then the tests that use threads under ThreadSanitizer, then each fuzz
-# target for a short, bounded time (scripts/fuzz.sh), two at a time per core pair.
+# come from it), every test, then the tests that use threads under ThreadSanitizer, then the product
+# as users build, install and package it, then each fuzz target for a short, bounded time
+# (scripts/fuzz.sh), two at a time per core pair.
 # Each phase's wall and CPU time is printed at the end (scripts/ci-budget.sh collects them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,18 @@ tsan() {
     ctest --test-dir build-tsan -L threads --output-on-failure -j"$jobs" --timeout 300
 }
 phase tsan tsan
+
+# The product as users build it (scripts/setup.sh's build: scripts/build.sh with the default
+# compiler, Release, no tests), installed into a temporary prefix and made into a Debian package,
+# each run offscreen on the example (tests/check_install.sh). product_args and LUMIVEX_PRODUCT_ARGS
+# add configure arguments.
+product_args=(-DCMAKE_BUILD_TYPE=Release)
+product() {
+  # shellcheck disable=SC2086
+  bash scripts/build.sh build-release ${product_args[@]+"${product_args[@]}"} ${LUMIVEX_PRODUCT_ARGS:-}
+  bash tests/check_install.sh build-release
+}
+phase product product
 
 fuzz() {
   # Corpus entries, crash inputs and logs go to a temporary folder, never into the checkout; it

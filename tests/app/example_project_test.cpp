@@ -47,15 +47,6 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// Standard error without the line Qt writes when XDG_RUNTIME_DIR is not set.
-std::string UnexpectedErrors(const std::string& errors) {
-  std::istringstream lines(errors);
-  std::string line, rest;
-  while (std::getline(lines, line))
-    if (line.rfind("QStandardPaths: XDG_RUNTIME_DIR", 0) != 0) rest += line + "\n";
-  return rest;
-}
-
 TEST(ExampleProject, RunsOffscreenThroughItsLinkAndStaysOpen) {
   ASSERT_TRUE(fs::is_regular_file(kExampleDir + "/Lumivex/Example.cdd"));
   ASSERT_TRUE(fs::is_symlink(kExampleDir + "/Example"));
@@ -78,7 +69,9 @@ TEST(ExampleProject, RunsOffscreenThroughItsLinkAndStaysOpen) {
       << output;
   EXPECT_NE(output.find("\nLeaving Welcome\nPage Sunset: a gradient (visit 1)\n"), std::string::npos)
       << output;
-  EXPECT_EQ(UnexpectedErrors(ReadFile(err)), "");
+  // A normal run writes nothing on standard error: Qt's own warnings (XDG_RUNTIME_DIR not set,
+  // painting) are quiet by default.
+  EXPECT_EQ(ReadFile(err), "");
 }
 
 // The example in this process: the document opens the data file beside the link, the frame

@@ -91,6 +91,47 @@ TEST_F(RichEditTest, RtfInAndOutKeepsTextAndLooks) {
   EXPECT_TRUE(box->events.empty());
 }
 
+// Qt's layout never finishes a document taller than its fixed-point positions reach (2^25
+// pixels). A document that could reach past half of that is refused and the content stays,
+// however small its text: many lines, huge fonts, fixed line spacing or spaces; in a box without
+// wrapping, one long line. Documents short of it load.
+TEST_F(RichEditTest, DocumentsQtCouldNotLayOutAreRefused) {
+  auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::string rtf;
+    bool taken;
+  } cases[] = {
+      {"a few lines", "{\\rtf1 one\\par two\\par three}", true},
+      {"20000 lines at 12 points", "{\\rtf1 " + repeat("line\\par ", 20000) + "}", true},
+      {"20000 lines at 1500 points", "{\\rtf1\\fs3000 " + repeat("x\\par ", 20000) + "}", false},
+      {"1.2 million empty lines", std::string(1200000, '\n'), false},
+      {"fixed line spacing of 22 inches", "{\\rtf1\\sl-31680 " + repeat("x\\par ", 10000) + "}", false},
+      {"22 inches before every paragraph", "{\\rtf1\\sb31680 " + repeat("x\\par ", 10000) + "}", false},
+      {"the largest indent the reader keeps", "{\\rtf1\\li31680 x\\par}", true},
+      {"a character wider than the box on every line", "{\\rtf1\\fs3276 " + std::string(20000, 'W') + "}", false},
+  };
+  auto box = Make();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(box->SetText("kept"));
+    EXPECT_EQ(box->SetRTF(c.rtf), c.taken);
+    if (!c.taken) EXPECT_EQ(box->GetText(), "kept");
+  }
+  // Without wrapping only the width of a line counts: many lines of a long word fit, one line
+  // too wide for Qt does not.
+  auto wide = std::make_unique<Box>();
+  ui::RichEditStyle style;
+  style.hscroll = true;
+  ASSERT_TRUE(wide->Create(&m_page, Rect{0, 0, 380, 280}, 4801, style));
+  EXPECT_TRUE(wide->SetRTF("{\\rtf1\\fs200 " + repeat(std::string(2000, 'W') + "\\par ", 10)));
+  EXPECT_FALSE(wide->SetRTF("{\\rtf1\\fs2000 " + std::string(200000, 'W') + "}"));
+}
+
 // The owner's content after the user typed into a box that was given plain text: RTF, marked
 // as RTF, so a window made again from it shows the text and no RTF codes.
 TEST_F(RichEditTest, EditedPlainTextComesBackAsMarkedRtf) {
