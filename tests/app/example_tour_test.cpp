@@ -307,7 +307,7 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
 
   // The Settings dialog from the menu page, closed by its button; the keys reach the page again.
   ASSERT_TRUE(run.KeyUntil("5", "Page Menu: ")) << run.Out();
-  RunningExample::Click(page, 100, 316);
+  RunningExample::Click(page, 100, 352);  // "Open a dialog", below the column of page buttons
   ASSERT_TRUE(run.WaitFor("Dialog Settings shows 4 objects")) << run.Out();
   const std::string dialog = run.Window("Settings");
   ASSERT_FALSE(dialog.empty());
