@@ -27,8 +27,10 @@ report() { printf '%s\n' "${phases[@]}"; }
 trap report EXIT
 
 command -v clang++ >/dev/null || { echo "test.sh: clang++ is needed (scripts/install-deps.sh)" >&2; exit 2; }
+# A compiler warning stops the build (LUMIVEX_WERROR).
 configure() {
-  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DLUMIVEX_SANITIZE=ON -DLUMIVEX_FUZZ=ON -DLUMIVEX_BENCH=ON
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DLUMIVEX_SANITIZE=ON -DLUMIVEX_FUZZ=ON -DLUMIVEX_BENCH=ON \
+    -DLUMIVEX_WERROR=ON
 }
 build() { cmake --build build-asan -j"$jobs"; }
 run_tests() { ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300; }

@@ -201,7 +201,7 @@ bool CRuntimeApp::ReadProjectInfo() {
   CLumivexProjectInfo info;
   std::string error;
   if (!ReadProjectHead(bytes.data(), bytes.size(), header, info, &error)) {
-    Fail(std::string(kProjectDamaged) + " " + error);
+    Fail(std::string(kProjectDamaged).append(" ").append(error));
     return false;
   }
 
