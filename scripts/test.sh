@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test run of CI and of the README: one clang build with AddressSanitizer, UndefinedBehaviorSanitizer
 # and libFuzzer's coverage (the tests, the benchmarks, which are only started, and the fuzz targets all
-# come from it), every test, then the tests that use threads under ThreadSanitizer, then each fuzz
+# come from it), every test (the house checks of format and commit messages among them), clang-tidy's
+# small set over the changed files, then the tests that use threads under ThreadSanitizer, then each fuzz
 # target for a short, bounded time (scripts/fuzz.sh), two at a time per core pair.
 # Each phase's wall and CPU time is printed at the end (scripts/ci-budget.sh collects them).
 set -euo pipefail
@@ -37,6 +38,15 @@ run_tests() { ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeou
 phase configure configure
 phase build build
 phase tests run_tests
+
+# clang-tidy's small set (.clang-tidy) over the files changed under the house rules; it reads the
+# build's compile_commands.json (tests/check_tidy.sh).
+tidy() {
+  local rc=0
+  bash tests/check_tidy.sh . build-asan || rc=$?
+  [ "$rc" = 0 ] || [ "$rc" = 77 ]
+}
+phase tidy tidy
 
 # ThreadSanitizer: one small test program (tests labelled "threads").
 tsan() {
