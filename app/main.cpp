@@ -9,6 +9,7 @@
 #include "core/frame/MainFrame.h"
 #include "core/app/MissingControlsCheck.h"
 #include "core/app/RuntimeApp.h"
+#include "core/app/RuntimeCommandLine.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/app/RuntimeServices.h"
 #include "core/view/RuntimeView.h"
@@ -24,7 +25,49 @@
 #include "platform/ui/shell/tray.h"
 #include "script/ScriptLibraries.h"
 
+#ifndef LVX_VERSION
+#define LVX_VERSION "0"
+#endif
+
 namespace {
+
+constexpr const char* kUsage =
+    "Usage: lumivex PATH/TO/Name.cdd [ARGUMENT...]\n"
+    "       lumivex --help | --version\n"
+    "\n"
+    "Runs the Lumivex project whose data file is Name.cdd; the arguments after it are the\n"
+    "project's (_CommandLineArgs).\n"
+    "\n"
+    "A project ships as a folder: its data file in Lumivex/Name.cdd (or Name.cdd) beside a link\n"
+    "to this program, or a copy of it, named Name. Started through that link, the runtime opens\n"
+    "the data file by the link's name and every argument is the project's.\n"
+    "\n"
+    "Errors are shown in a message box and written to standard error. Environment:\n"
+    "  QT_QPA_PLATFORM=offscreen  run without a display\n"
+    "  LUMIVEX_VERBOSE=1          let Qt and the web engine write their own messages\n"
+    "\n"
+    "Exit status: the project's (Application.Exit; 0 when the window closes), 1 when the\n"
+    "project cannot be started, 2 for a wrong command line, 128 + the signal's number after\n"
+    "SIGINT or SIGTERM.\n";
+
+// Qt's and the web engine's own messages (painting warnings, Chromium's start-up lines) say
+// nothing to a user of a project; a normal run keeps standard error for the errors of the
+// project and the machine. What the user set stays, and LUMIVEX_VERBOSE lets them all through.
+void QuietLibraryLogging() {
+  const char* verbose = std::getenv("LUMIVEX_VERBOSE");
+  if (verbose && *verbose && std::string_view(verbose) != "0") return;
+  // Warnings of Qt's modules stay on where they are critical; debug, info and warnings go.
+  ::setenv("QT_LOGGING_RULES", "*.debug=false;*.info=false;*.warning=false", 0);
+  // Chromium: fatal messages only.
+  const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  std::string chromium = flags ? flags : "";
+  if (chromium.find("--log-level") == std::string::npos) {
+    if (!chromium.empty()) chromium += ' ';
+    chromium += "--log-level=3";
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", chromium.c_str(), 1);
+  }
+}
+
 // Without a display and without a platform chosen for running without one, the window system
 // would abort on its own terms; say what is missing instead.
 bool HasDisplayOrPlatform() {
@@ -43,8 +86,12 @@ bool HasDisplayOrPlatform() {
 CRuntimeServices BuildServices(ui::Application& application) {
   CRuntimeServices services;
   services.libraries = kScriptLibraries;
-  services.script.reportError = [](std::string_view caption, std::string_view text) {
-    ui::MessageBox(nullptr, std::string(text), std::string(caption), MB_OK | MB_ICONEXCLAMATION);
+  // Every error also goes to standard error, where a terminal or a launcher's log sees it, with
+  // the data file it concerns; the box keeps its own texts. Without a display the line is all.
+  services.script.reportError = [](std::string_view caption, std::string_view text, std::string_view file) {
+    WriteErrorToStderr(caption, text, file);
+    if (!ui::Application::IsHeadless())
+      ui::MessageBox(nullptr, std::string(text), std::string(caption), MB_OK | MB_ICONEXCLAMATION);
   };
   services.script.pumpMessages = [&application] { application.PumpMessages(); };
   services.script.waitMessages = [&application](int milliseconds) {
@@ -85,9 +132,11 @@ class SignalInterruptScope {
 // The first SIGTERM or SIGINT, seen by the event loop: the script it interrupted has ended, the
 // close road runs without its refusals (the run must end), and what still runs below it (a
 // script waiting for a dialog the road closed, a pumping action) ends at its next step, after
-// which the window closes.
-void EndRunOnSignal(CRuntimeDoc& doc, CMainFrame& frame) {
-  if (lvx::sys::TakeTerminationSignal() == 0) return;
+// which the window closes. The signal's number is kept for the exit code.
+void EndRunOnSignal(CRuntimeDoc& doc, CMainFrame& frame, int& endedBySignal) {
+  const int signal = lvx::sys::TakeTerminationSignal();
+  if (signal == 0) return;
+  if (endedBySignal == 0) endedBySignal = signal;
   CLUAEngine& engine = doc.GetScriptEngine();
   engine.CancelInterrupt();  // the shut-down scripts run
   if (!frame.IsWindow() || frame.IsClosing()) {
@@ -100,10 +149,28 @@ void EndRunOnSignal(CRuntimeDoc& doc, CMainFrame& frame) {
 }
 }  // namespace
 
-// The runtime: finds the data file named after the executable, opens the project, shows the
-// main window with the first page and runs until the window closes.
+// The runtime: finds the data file named after the executable (or named on its command line),
+// opens the project, shows the main window with the first page and runs until the window closes.
 int main(int argc, char** argv) {
   lvx::base::SetExecutablePath(argc > 0 ? argv[0] : "");
+  const RuntimeCommandLine commandLine =
+      ParseRuntimeCommandLine(lvx::base::GetExecutablePath(), std::vector<std::string>(argv, argv + argc));
+  switch (commandLine.action) {
+    case RuntimeCommandLine::Action::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case RuntimeCommandLine::Action::kVersion:
+      std::printf("lumivex %s\n", LVX_VERSION);
+      return 0;
+    case RuntimeCommandLine::Action::kWrongUsage:
+      std::fprintf(stderr, "lumivex: %s\nTry 'lumivex --help'.\n", commandLine.problem.c_str());
+      return 2;
+    case RuntimeCommandLine::Action::kRun:
+      break;
+  }
+  // A data file named on the command line: the run goes by the path of the project's link.
+  if (!commandLine.dataFile.empty()) lvx::base::SetExecutablePath(commandLine.startedAs);
+  QuietLibraryLogging();
   // Before any thread starts: every later thread hands the two signals on to this one. A signal
   // that comes before the main window exists ends the run after the step it interrupted, with
   // 128 + its number, as there is no shutdown to run yet.
@@ -122,7 +189,8 @@ int main(int argc, char** argv) {
   // CRuntimeApp::BeginSoundStart): a silent one never loads the sound library.
   lvx::sound::SoundKit soundKit(CRuntimeApp::kSoundRate);
   CRuntimeApp app;
-  app.SetCommandLine(std::vector<std::string>(argv, argv + argc));
+  app.SetCommandLine(commandLine.args);
+  app.SetDataFile(commandLine.dataFile);
   // The web engine takes settings of its own before the window system's application object
   // exists: they are made for a project that holds web pages (one whose first web page comes
   // from a script gets them at that page). The project stream read here is the one InitInstance
@@ -139,6 +207,8 @@ int main(int argc, char** argv) {
 
   if (!app.InitInstance()) {
     app.ExitInstance();
+    if (lvx::base::NamePart(commandLine.startedAs) == kRuntimeName && app.m_dataFilePath.empty())
+      std::fprintf(stderr, "lumivex: to open a data file: lumivex PATH/TO/Name.cdd (lumivex --help)\n");
     return 1;
   }
   // A sound start begun for the project's head goes on while the document reads the project;
@@ -168,10 +238,15 @@ int main(int argc, char** argv) {
   if (const char* exitAfterPaint = std::getenv("LUMIVEX_EXIT_AFTER_FIRST_PAINT"); exitAfterPaint && *exitAfterPaint)
     frame.GetView()->SetPaintedCallback([] { std::_Exit(0); });
   application.SetMainWindow(&frame);
-  application.WatchReadable(lvx::sys::TerminationSignalFd(), [&doc, &frame] { EndRunOnSignal(doc, frame); });
+  int endedBySignal = 0;
+  application.WatchReadable(lvx::sys::TerminationSignalFd(),
+                            [&doc, &frame, &endedBySignal] { EndRunOnSignal(doc, frame, endedBySignal); });
   frame.ShowWindow(ui::Show::Show);
   frame.GetView()->OnInitialUpdate();
   application.Run();
   application.WatchReadable(lvx::sys::TerminationSignalFd(), {});
-  return app.ExitInstance();
+  const int exitCode = app.ExitInstance();
+  // A run a signal ended exits as a program killed by it would report (a shell loop stops), its
+  // shutdown having run; the project's own code is for the ends it chose.
+  return endedBySignal != 0 ? 128 + endedBySignal : exitCode;
 }

@@ -1,5 +1,7 @@
 // Cheap actions called ten million times from a script, against a plain Lua C function called
-// as often in the same run: "Math.Abs" against "math.abs", "String.Length" against "string.len",
+// as often in the same run: "Math.Abs" against "math.abs" (and two of its kin: "Math.Floor",
+// which computes as "Math.Abs" does, and "Math.Max", which calls the engine's function in its
+// frame, against theirs), "String.Length" against "string.len",
 // "Page.GetObjectType" against a bare C function that returns a number and "Label.SetText" on a
 // hidden label against a bare C function that returns nothing. Each script runs through the
 // document's script road with trace mode off. Target: at most 2.5 times the bare call.
@@ -91,6 +93,10 @@ double Least(const std::vector<double>& values) { return *std::min_element(value
 
 void BM_Action_MathAbs(benchmark::State& s) { RunLoop(s, "Math.Abs", "n = n + f(-1.5)"); }
 void BM_Bare_math_abs(benchmark::State& s) { RunLoop(s, "math.abs", "n = n + f(-1.5)"); }
+void BM_Action_MathFloor(benchmark::State& s) { RunLoop(s, "Math.Floor", "n = n + f(-1.5)"); }
+void BM_Bare_math_floor(benchmark::State& s) { RunLoop(s, "math.floor", "n = n + f(-1.5)"); }
+void BM_Action_MathMax(benchmark::State& s) { RunLoop(s, "Math.Max", "n = n + f(-1.5, 2.5)"); }
+void BM_Bare_math_max(benchmark::State& s) { RunLoop(s, "math.max", "n = n + f(-1.5, 2.5)"); }
 void BM_Action_StringLength(benchmark::State& s) { RunLoop(s, "String.Length", "n = n + f('a cheap text')"); }
 void BM_Bare_string_len(benchmark::State& s) { RunLoop(s, "string.len", "n = n + f('a cheap text')"); }
 void BM_Action_PageGetObjectType(benchmark::State& s) { RunLoop(s, "Page.GetObjectType", "n = n + f('Label1')"); }
@@ -101,6 +107,10 @@ void BM_ConventionsOnly(benchmark::State& s) { RunLoop(s, "ConventionsOnly", "n 
 
 BENCHMARK(BM_Action_MathAbs)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
 BENCHMARK(BM_Bare_math_abs)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Action_MathFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Bare_math_floor)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Action_MathMax)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
+BENCHMARK(BM_Bare_math_max)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
 BENCHMARK(BM_Action_StringLength)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
 BENCHMARK(BM_Bare_string_len)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);
 BENCHMARK(BM_Action_PageGetObjectType)->Unit(benchmark::kMillisecond)->Iterations(1)->ComputeStatistics("min", Least);

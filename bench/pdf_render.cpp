@@ -1,9 +1,21 @@
 // One PDF page rendered at 150 dpi through the platform's PDF document (the "pdf" module over
-// Qt PDF), against `pdftoppm -r 150` of the same page in the same run. The page (written here
-// with QPdfWriter) is an A4 page of body text in three faces, ruled tables, gradients, curves and
-// a photograph-like picture. Target: opening and rendering take at most pdftoppm's time.
-// BM_RenderPage is the page drawn again from an open document (what the viewer does when it
-// scrolls or zooms).
+// poppler), against poppler's own `pdftoppm -r 150` of the same page in the same run. The page
+// (written here with QPdfWriter) is an A4 page of body text in three faces, ruled tables,
+// gradients, curves and a photograph-like picture. Two fair pairs, each ours against pdftoppm:
+//   BM_FreshProcess       a new process of ours (bench_pdf_render_once, bench/pdf_render_once)
+//                         opens the file, renders the page into the runtime's picture and writes
+//                         its pixels as a PPM file (what pdftoppm does), against
+//   BM_PdftoppmWhole      a whole pdftoppm run of the one page;
+//   BM_WarmRender         the page drawn again from an open document (the viewer scrolling or
+//                         zooming), against
+//   BM_PdftoppmPerPage    pdftoppm's cost of one more page: (a run over 20 copies of the page - a
+//                         run over one) / 19, measured as one pair per iteration.
+// Target: each of ours at most 1.0 times its pdftoppm case. For the ratios run the four cases
+// interleaved in one run:
+//   --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+// BM_OpenAndRenderPage (open and render in a running process, what "PDF.LoadFile" costs) and
+// BM_FreshProcessCorePrototype (where poppler's private headers are installed) are there for
+// information.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,11 +32,14 @@
 #include <QPdfWriter>
 #include <QRadialGradient>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/image/bitmap.h"
 #include "platform/media/pdf_view.h"
 #include "platform/ui/app/application.h"
 
@@ -33,13 +48,24 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-void WritePage(const std::string& path) {
+void DrawPage(QPainter& p);
+
+// The same page `pages` times.
+void WritePage(const std::string& path, int pages) {
   QPdfWriter writer(QString::fromStdString(path));
   writer.setPageSize(QPageSize(QPageSize::A4));
   writer.setResolution(72);
   writer.setPageMargins(QMarginsF(0, 0, 0, 0));
   QPainter p(&writer);
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) writer.newPage();
+    DrawPage(p);
+  }
+}
+
+void DrawPage(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   // A picture with a smooth and a noisy part, as a photograph has.
   QImage photo(900, 600, QImage::Format_RGB32);
@@ -81,13 +107,16 @@ struct Files {
     ui::Application::Ensure();
     root = fs::temp_directory_path() / ("lvx-bench-pdf-" + std::to_string(::getpid()));
     fs::create_directories(root);
-    WritePage(Path());
+    WritePage(Path(), 1);
+    WritePage(Path20(), 20);
   }
   ~Files() {
     std::error_code ec;
     fs::remove_all(root, ec);
   }
   std::string Path() const { return (root / "page.pdf").string(); }
+  std::string Path20() const { return (root / "pages20.pdf").string(); }
+  std::string Out() const { return (root / "out").string(); }
   fs::path root;
 };
 
@@ -101,7 +130,103 @@ void Count(benchmark::State& state, const lvx::image::Bitmap& page) {
   state.counters["height"] = page.Height();
 }
 
-// What pdftoppm does in one run: open the file, render the page, hand out its pixels.
+// Runs the program to its end; false when it cannot start or fails.
+bool Run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// pdftoppm at 150 dpi over the pages first..last of `pdf`, its raw pixel format into the
+// temporary folder (its cheapest output).
+bool Pdftoppm(const std::string& pdf, int last) {
+  return Run({"pdftoppm", "-r", "150", "-f", "1", "-l", std::to_string(last), pdf, GetFiles().Out()});
+}
+
+void BM_FreshProcess(benchmark::State& state) {
+  const std::string pdf = GetFiles().Path(), out = GetFiles().Out() + ".ppm";
+  for (auto _ : state) {
+    if (!Run({LVX_PDF_RENDER_ONCE_EXE, pdf, out})) {
+      state.SkipWithError("the fresh process did not render the page");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_FreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef LVX_PDF_CORE_PROTOTYPE_EXE
+// For information: the prototype of the fastest fresh process found (the same page drawn through
+// poppler's core library, no Qt mapped; bench/pdf_render_once/core_prototype.cpp).
+void BM_FreshProcessCorePrototype(benchmark::State& state) {
+  const std::string pdf = GetFiles().Path(), out = GetFiles().Out() + "-prototype.ppm";
+  for (auto _ : state) {
+    if (!Run({LVX_PDF_CORE_PROTOTYPE_EXE, pdf, out})) {
+      state.SkipWithError("the prototype did not render the page");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_FreshProcessCorePrototype)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+void BM_PdftoppmWhole(benchmark::State& state) {
+  const std::string path = GetFiles().Path();
+  for (auto _ : state) {
+    if (!Pdftoppm(path, 1)) {
+      state.SkipWithError("pdftoppm did not run (scripts/install-deps.sh installs poppler-utils)");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_PdftoppmWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WarmRender(benchmark::State& state) {
+  lvx::media::PdfDocument doc;
+  if (!doc.Open(GetFiles().Path())) {
+    state.SkipWithError("the pdf module did not open the page");
+    return;
+  }
+  lvx::image::Bitmap page;
+  for (auto _ : state) {
+    page = doc.RenderPage(1, 150);
+    benchmark::DoNotOptimize(page.Data());
+  }
+  Count(state, page);
+}
+BENCHMARK(BM_WarmRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One pair of runs per iteration, the 20-page and the 1-page run in turn, so that both see the
+// same load of the machine; the iteration's time is their difference over 19 pages.
+void BM_PdftoppmPerPage(benchmark::State& state) {
+  const std::string one = GetFiles().Path(), twenty = GetFiles().Path20();
+  for (auto _ : state) {
+    const Clock::time_point a = Clock::now();
+    const bool ok1 = Pdftoppm(one, 1);
+    const Clock::time_point b = Clock::now();
+    const bool ok20 = Pdftoppm(twenty, 20);
+    const Clock::time_point c = Clock::now();
+    if (!ok1 || !ok20) {
+      state.SkipWithError("pdftoppm did not run (scripts/install-deps.sh installs poppler-utils)");
+      break;
+    }
+    const double perPage = (std::chrono::duration<double>(c - b) - std::chrono::duration<double>(b - a)).count() / 19;
+    state.SetIterationTime(std::max(perPage, 0.0));
+  }
+}
+BENCHMARK(BM_PdftoppmPerPage)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// For information: open and render in a process that runs already.
 void BM_OpenAndRenderPage(benchmark::State& state) {
   const std::string path = GetFiles().Path();
   lvx::image::Bitmap page;
@@ -118,53 +243,12 @@ void BM_OpenAndRenderPage(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndRenderPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RenderPage(benchmark::State& state) {
-  lvx::media::PdfDocument doc;
-  if (!doc.Open(GetFiles().Path())) {
-    state.SkipWithError("the pdf module did not open the page");
-    return;
-  }
-  lvx::image::Bitmap page;
-  for (auto _ : state) {
-    page = doc.RenderPage(1, 150);
-    benchmark::DoNotOptimize(page.Data());
-  }
-  Count(state, page);
-}
-BENCHMARK(BM_RenderPage)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// pdftoppm's picture of the same page at the same resolution, written to a file in the temporary
-// folder (its cheapest output, the raw pixel format).
-void BM_Pdftoppm(benchmark::State& state) {
-  const std::string path = GetFiles().Path();
-  const std::string out = (GetFiles().root / "out").string();
-  for (auto _ : state) {
-    std::vector<char*> argv = {const_cast<char*>("pdftoppm"),
-                               const_cast<char*>("-r"),
-                               const_cast<char*>("150"),
-                               const_cast<char*>("-f"),
-                               const_cast<char*>("1"),
-                               const_cast<char*>("-l"),
-                               const_cast<char*>("1"),
-                               const_cast<char*>("-singlefile"),
-                               const_cast<char*>(path.c_str()),
-                               const_cast<char*>(out.c_str()),
-                               nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, "pdftoppm", nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("pdftoppm is not installed (scripts/install-deps.sh)");
-      break;
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("pdftoppm failed");
-      break;
-    }
-  }
-}
-BENCHMARK(BM_Pdftoppm)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

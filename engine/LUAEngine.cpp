@@ -251,13 +251,6 @@ bool CLUAEngine::CheckOwnLastErrorFunctionsAnew(lua_State* L) {
   return own;
 }
 
-void CLUAEngine::InternKey(lua_State* L, int slot, const char* text) {
-  if (static_cast<size_t>(slot) >= m_keyRefs.size()) m_keyRefs.resize(static_cast<size_t>(slot) + 1, 0);
-  lua_pushstring(L, text);
-  lua_pushvalue(L, -1);
-  m_keyRefs[static_cast<size_t>(slot)] = luaL_ref(L, LUA_REGISTRYINDEX);
-}
-
 void CLUAEngine::SetOutput(IScriptOutput* output) { m_output = output ? output : &m_defaultOutput; }
 
 namespace {

@@ -76,14 +76,6 @@ class CLUAEngine : public ScriptActionState {
   };
   void PushName(lua_State* L, ScriptName name) const { lua_rawgeti(L, LUA_REGISTRYINDEX, m_nameRefs[name]); }
   static const char* NameText(ScriptName name);
-  // The same for the names of the libraries (ScriptKey): `slot` numbers `text` in the process.
-  void PushKey(lua_State* L, int slot, const char* text) {
-    if (static_cast<size_t>(slot) < m_keyRefs.size() && m_keyRefs[static_cast<size_t>(slot)] != 0) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, m_keyRefs[static_cast<size_t>(slot)]);
-      return;
-    }
-    InternKey(L, slot, text);
-  }
 
   // libraries: registered in order after the standard libraries. services: what the libraries
   // need from above (see engine/ScriptServices.h). road: the document's script-road state, or
@@ -294,8 +286,6 @@ class CLUAEngine : public ScriptActionState {
   int m_traceMode = 0;
   int m_currentLine = 0;
   int m_nameRefs[kNameCount] = {};
-  std::vector<int> m_keyRefs;  // by key number; 0 for a key not used yet
-  void InternKey(lua_State* L, int slot, const char* text);
   std::unordered_map<const char*, ChunkRecord> m_chunks;
   HookMode m_hookMode = HookMode::kOff;
   struct TableWatch {

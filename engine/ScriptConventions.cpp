@@ -156,37 +156,6 @@ bool LuaOptBoolean(lua_State* L, int index, bool def) {
   return LuaArgPresent(L, index) ? LuaCheckBoolean(L, index) : def;
 }
 
-void PushScriptKey(lua_State* L, const ScriptKey& key) {
-  static std::atomic<int> nextSlot{0};
-  int slot = key.slot.load(std::memory_order_relaxed);
-  if (slot < 0) {
-    const int mine = nextSlot.fetch_add(1, std::memory_order_relaxed);
-    slot = key.slot.compare_exchange_strong(slot, mine, std::memory_order_relaxed) ? mine : slot;
-  }
-  if (CLUAEngine* engine = CLUAEngine::FromState(L))
-    engine->PushKey(L, slot, key.text);
-  else
-    lua_pushstring(L, key.text);
-}
-
-void PushGlobalField(lua_State* L, const ScriptKey& table, const ScriptKey& field) {
-  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
-  PushScriptKey(L, table);
-  if (lua_rawget(L, -2) == LUA_TTABLE) {
-    PushScriptKey(L, field);
-    if (lua_rawget(L, -2) != LUA_TNIL) {
-      lua_replace(L, -3);  // globals, table, value -> value, table
-      lua_pop(L, 1);
-      return;
-    }
-    lua_pop(L, 1);
-  }
-  lua_pop(L, 2);
-  lua_getglobal(L, table.text);
-  lua_getfield(L, -1, field.text);
-  lua_remove(L, -2);
-}
-
 void RegisterScriptLibrary(lua_State* L, const char* name, const luaL_Reg* actions) {
   int count = 0;
   while (actions[count].name != nullptr) ++count;

@@ -102,21 +102,6 @@ inline int LuaOptInt(lua_State* L, int index, int def) {
   return LuaArgPresent(L, index) ? LuaNumberToInteger<int>(LuaOptNumber(L, index, def)) : def;
 }
 
-// ---- names looked up on every call ----
-// A name an action looks up on every call (a standard library and its functions): its Lua
-// string is made once per state and kept by the engine under the key's number, so that a raw
-// lookup compares string identities instead of hashing C text. Keys have static storage.
-struct ScriptKey {
-  constexpr explicit ScriptKey(const char* name) : text(name) {}
-  const char* text;
-  mutable std::atomic<int> slot{-1};  // the key's number in the process, given at its first use
-};
-void PushScriptKey(lua_State* L, const ScriptKey& key);
-// Pushes the global `table`.`field` as a script's lookup finds it: raw lookups with the
-// interned names while both values are present (metamethods act only on absent keys), else
-// the full lookup, which raises as a script's would when the global is no table.
-void PushGlobalField(lua_State* L, const ScriptKey& table, const ScriptKey& field);
-
 // ---- libraries ----
 // Makes `actions` (ended by {nullptr, nullptr}) the global table `name`, enters it in
 // package.loaded and leaves it on the stack, so that a library can add its constants.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/media_fixtures.h"
+#include "tools/projectwriter/clips.h"
 
 namespace fs = std::filesystem;
 
@@ -49,9 +49,9 @@ constexpr const char* kNotes =
     "\\pard\\ql\\sa80\\fs20 This box is a rich-text object loaded from an RTF file that the build wrote: "
     "\\b bold\\b0 , \\i italic\\i0 , \\ul underlined\\ulnone , \\strike struck\\strike0 , \\cf2 red\\cf0 , "
     "{\\highlight3 highlighted} and {\\f1 monospaced} text.\\par\r\n"
-    "\\pard\\li400\\fi-200\\sa40\\'b7\\tab The tree on the left lists the pages of the example.\\par\r\n"
-    "\\pard\\li400\\fi-200\\sa40\\'b7\\tab The grid above was read from a grid text file.\\par\r\n"
-    "\\pard\\li400\\fi-200\\sa80\\'b7\\tab A caf\\'e9 au lait costs \\u8364?3.50.\\par\r\n"
+    "\\pard\\li400\\fi-200\\sa40\\'95\\tab The tree on the left lists the pages of the example.\\par\r\n"
+    "\\pard\\li400\\fi-200\\sa40\\'95\\tab The grid above was read from a grid text file.\\par\r\n"
+    "\\pard\\li400\\fi-200\\sa80\\'95\\tab A caf\\'e9 au lait costs \\u8364?3.50.\\par\r\n"
     "\\pard\\qr\\i\\fs16 Written for the Lumivex example\\i0\\par\r\n"
     "}";
 
@@ -158,17 +158,18 @@ end
 )lua";
 
 // A video clip that starts by itself and loops, a PDF document with its toolbar, a web page and a
-// slide show of the example's pictures.
+// slide show of the example's pictures. The viewer opens at the page's width: under its toolbar
+// and between its scroll bars it is tall enough for a whole page of the guide, footer included.
 const char* const kMediaShow = R"lua(
 if Visits[this] == 1 then
   local data = _SourceFolder .. "/Lumivex/"
   Page.CreateObject(5, "Clip", {X = 20, Y = 20, Width = 290, Height = 210, VideoFile = data .. "Media/clip.webm",
     AutoStart = true, Loop = true, ControlButtons = true, Slider = true})
-  Page.CreateObject(18, "Guide", {X = 330, Y = 20, Width = 290, Height = 210, File = data .. "Media/guide.pdf",
+  Page.CreateObject(18, "Guide", {X = 330, Y = 20, Width = 290, Height = 260, File = data .. "Media/guide.pdf",
     ShowToolbar = true, ShowScrollbars = true})
   Page.CreateObject(6, "Browser", {X = 20, Y = 240, Width = 290, Height = 140,
     URL = "file://" .. data .. "Media/page.html"})
-  Page.CreateObject(16, "Pictures", {X = 330, Y = 240, Width = 290, Height = 140, Interval = 2000,
+  Page.CreateObject(16, "Pictures", {X = 330, Y = 290, Width = 290, Height = 90, Interval = 2000,
     AutoStart = true, Loop = true, ImageFiles = {data .. "Images/landscape.bmp", data .. "Images/tile.bmp"}})
   Say("Media objects: " .. #Page.EnumerateObjects())
 end

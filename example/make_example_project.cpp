@@ -8,10 +8,10 @@
 // Usage: make_example_project <out folder> <runtime executable>
 //
 // Four pages show the kinds of page background (a colour, a gradient, a tiled and a stretched
-// picture); page events, a page timer and jumps by name and by position move between them. A
-// fifth page is a menu of page objects: picture buttons with sounds that jump to the other
-// pages, labels (one turned on its side), a scrolling paragraph, pictures and hotspots, and a
-// button that opens a dialog whose script makes its own controls. The sixth page holds form
+// picture), the first with the help; page events, a page timer and jumps by name and by position
+// move between them. A fifth page is a menu of page objects: picture buttons with sounds that jump
+// to each of the other pages, labels (one turned on its side), a scrolling paragraph, pictures and
+// hotspots, and a button that opens a dialog whose script makes its own controls. The sixth page holds form
 // controls (inputs, lists, check boxes, radio buttons, a progress bar, skinned buttons) that its
 // script makes from property tables the first time it shows. Two soft tones, written as Ogg
 // Vorbis, play in turn as the project's background music, over and over.
@@ -37,8 +37,8 @@
 #include "objects/windowless/ParagraphObject.h"
 #include "objects/forms/xButtonObject.h"
 #include "platform/zip/zip_write.h"
-#include "tests/support/ProjectWriter.h"
-#include "tests/support/sound_fixtures.h"
+#include "tools/projectwriter/ProjectWriter.h"
+#include "tools/projectwriter/sound_files.h"
 
 namespace fs = std::filesystem;
 
@@ -122,8 +122,33 @@ constexpr const char* kGlobals = R"lua(
 function Say(text) io.write(text, "\n"); io.flush() end
 PageNames = {"Welcome", "Sunset", "Tiles", "Landscape", "Menu", "Forms", "Media", "Documents"}
 Visits = {}
--- Set by a menu object's click, so that the page's own click handling leaves that click alone.
-ObjectClicked = false
+
+-- The library of each object kind: every one of them has "GetPos", "GetSize" and (but for the
+-- hotspot's) "IsVisible".
+KindLibraries = {[0] = Button, [1] = Label, [2] = Paragraph, [3] = Image, [5] = Video, [6] = Web,
+  [7] = Input, [8] = Hotspot, [9] = ListBox, [10] = ComboBox, [11] = Progress, [12] = Tree,
+  [13] = RadioButton, [14] = RichText, [15] = CheckBox, [16] = SlideShow, [17] = Grid, [18] = PDF,
+  [19] = QuickTime, [20] = xButton, [40] = Plugin}
+
+-- The name of the topmost visible object of the page under the point, nil on the bare page.
+-- A page's "On Mouse Button" runs for every click, on its objects too: after a picture button's
+-- or a hotspot's "On Click", and for a control with a window of its own (an input, a list, a
+-- check box, a skinned button...) even before the control has seen the click. So the page asks
+-- where the click fell rather than whether an object's event ran first.
+function ObjectAt(x, y)
+  local names = Page.EnumerateObjects() or {}
+  for i = #names, 1, -1 do
+    local name = names[i]
+    local library = KindLibraries[Page.GetObjectType(name)]
+    if library and (library.IsVisible == nil or library.IsVisible(name)) then
+      local at, size = library.GetPos(name), library.GetSize(name)
+      if at and size and x >= at.X and x < at.X + size.Width and y >= at.Y and y < at.Y + size.Height then
+        return name
+      end
+    end
+  end
+  return nil
+end
 
 -- Right or Space: next page; Left: previous; Home / End: first / last; Backspace / F: back and
 -- forward through the pages seen; 1-8: a page by its name; Escape ends the run.
@@ -147,15 +172,13 @@ function OnPageKey(key)
   end
 end
 
--- A left click shows the next page (the first after the last), a right click the previous one.
-function OnPageClick(kind)
-  if ObjectClicked then
-    if kind == 1 then ObjectClicked = false end
-    return
-  end
+-- A left click on the bare page shows the next page (the first after the last), a right click
+-- the previous one; a click on an object is the object's.
+function OnPageClick(kind, x, y)
+  if (kind ~= 1 and kind ~= 3) or ObjectAt(x, y) then return end
   if kind == 1 then
     if _PageNext == "" then Page.Navigate(0) else Page.Navigate(2) end
-  elseif kind == 3 then
+  else
     Page.Navigate(3)
   end
 end
@@ -163,7 +186,17 @@ end
 
 constexpr const char* kHelp =
     "Keys: Right/Space next, Left previous, Home/End first/last, Backspace/F back/forward, 1-8 a page by "
-    "name, Esc quits; a left click shows the next page, a right click the previous one.";
+    "name, Esc quits; a left click on the bare page shows the next page, a right click the previous one.";
+
+// The help the first page shows (standard output gets kHelp).
+constexpr const char* kWelcomeHelp =
+    "Right or Space: the next page.  Left: the previous page.\n"
+    "Home and End: the first and the last page.\n"
+    "Backspace and F: back and forward through the pages seen.\n"
+    "1 to 8: a page by its number.  Esc: quit.\n\n"
+    "A left click on the bare page shows the next page, a right click the previous one; a click on "
+    "an object is the object's. The page \"Menu\" (5) has a button for every page.\n\n"
+    "On the first visit this page moves on by itself after six seconds.";
 
 std::unique_ptr<CLumivexMenuPage> MakePage(const std::string& name, const std::string& description) {
   auto page = std::make_unique<CLumivexMenuPage>();
@@ -174,7 +207,7 @@ std::unique_ptr<CLumivexMenuPage> MakePage(const std::string& name, const std::s
                                         " (visit \" .. Visits[this] .. \")\")");
   page->FindEvent("On Close")->SetScript("Say(\"Leaving \" .. this)");
   page->FindEvent("On Key")->SetScript("OnPageKey(e_Key)");
-  page->FindEvent("On Mouse Button")->SetScript("OnPageClick(e_Type)");
+  page->FindEvent("On Mouse Button")->SetScript("OnPageClick(e_Type, e_X, e_Y)");
   return page;
 }
 
@@ -253,10 +286,10 @@ bool WriteButtonFile(const fs::path& path) {
 }
 
 constexpr const char* kMenuText =
-    "This page is made of page objects. The four buttons on the left are picture buttons drawn from a "
-    "button file: they light up under the mouse with a sound, look pressed while held, click with another "
-    "sound and jump to their pages.\n\nThe title and the turned caption are labels. This text is a "
-    "paragraph: it wraps inside its box and scrolls with its own scroll bar, the mouse wheel or a drag of "
+    "This page is made of page objects. The seven buttons on the left are picture buttons drawn from a "
+    "button file, one for each of the other pages: they light up under the mouse with a sound, look "
+    "pressed while held, click with another sound and jump to their pages.\n\nThe title and the turned "
+    "caption are labels. This text is a paragraph: it wraps inside its box and scrolls with its own scroll bar, the mouse wheel or a drag of "
     "the thumb.\n\nThe two pictures are image objects, the landscape half transparent. Invisible hotspots "
     "lie over the sun and the lake: point at them to see their tooltips, click them to hear from them.\n\n"
     "The button below the others opens a dialog. Keys still move between the pages, and a click on the "
@@ -269,6 +302,12 @@ constexpr const char* kFormsShow = R"lua(
 if Visits[this] == 1 then
   local font = {FontName = "DejaVu Sans", FontSize = 10}
   local function with(t) for k, v in pairs(font) do t[k] = v end return t end
+  -- Captions of check boxes and radio buttons in light colours, for they stand on the page's dark
+  -- blue: white, pale yellow under the mouse, grey when disabled.
+  local function light(t)
+    t.ColorNormal, t.ColorHighlight, t.ColorDown, t.ColorDisabled = 16777215, 10092543, 16777215, 10526880
+    return with(t)
+  end
   Page.CreateObject(1, "FormsTitle", with({X = 20, Y = 10, Text = "Form controls made by the page's script",
     FontSize = 16, FontWeight = 700, ColorNormal = 16777215}))
   Page.CreateObject(7, "Name", with({X = 20, Y = 50, Width = 220, Height = 24, Text = "Your name",
@@ -283,11 +322,11 @@ if Visits[this] == 1 then
   Page.CreateObject(10, "Colour", with({X = 430, Y = 50, Width = 180, LinesToDisplay = 5}))
   for _, colour in ipairs({"Red", "Green", "Blue"}) do ComboBox.AddItem("Colour", colour) end
   ComboBox.SetSelected("Colour", 1)
-  Page.CreateObject(15, "Music", with({X = 430, Y = 90, Width = 180, Height = 22, Text = "Background music",
+  Page.CreateObject(15, "Music", light({X = 430, Y = 90, Width = 180, Height = 22, Text = "Background music",
     Checked = true}))
-  Page.CreateObject(15, "Sounds", with({X = 430, Y = 116, Width = 180, Height = 22, Text = "Button sounds"}))
+  Page.CreateObject(15, "Sounds", light({X = 430, Y = 116, Width = 180, Height = 22, Text = "Button sounds"}))
   for i, size in ipairs({"Small", "Medium", "Large"}) do
-    Page.CreateObject(13, "Size" .. size, with({X = 20 + (i - 1) * 110, Y = 200, Width = 100, Height = 22,
+    Page.CreateObject(13, "Size" .. size, light({X = 20 + (i - 1) * 110, Y = 200, Width = 100, Height = 22,
       GroupID = "Size", Value = size, Text = size, Checked = size == "Medium"}))
   end
   Page.CreateObject(11, "Done", with({X = 20, Y = 240, Width = 390, Height = 22, MinRange = 0, MaxRange = 6,
@@ -296,12 +335,10 @@ if Visits[this] == 1 then
     Theme = 5, TooltipText = "Checks both boxes and fills the bar"}))
   Page.CreateObject(20, "Clear", with({X = 430, Y = 240, Width = 180, Height = 30, Text = "Clear", Theme = 1}))
   Page.SetObjectScript("CheckAll", "On Click", [[
-ObjectClicked = true
 CheckBox.SetChecked("Music", true) CheckBox.SetChecked("Sounds", true)
 Progress.SetCurrentPos("Done", 6)
 Say("Checked all")]])
   Page.SetObjectScript("Clear", "On Click", [[
-ObjectClicked = true
 CheckBox.SetChecked("Music", false) CheckBox.SetChecked("Sounds", false)
 Input.SetText("Name", "") Progress.SetCurrentPos("Done", 0)
 Say("Cleared")]])
@@ -310,7 +347,7 @@ if chosen then Say("Fruit: " .. ListBox.GetItemText("Fruits", chosen[1])) end
 Progress.StepIt("Done")]])
   Page.SetObjectScript("Colour", "On Select", [[Say("Colour: " .. ComboBox.GetItemText("Colour", e_Selection))]])
   for _, size in ipairs({"Small", "Medium", "Large"}) do
-    Page.SetObjectScript("Size" .. size, "On Click", [[ObjectClicked = true Say("Size: " .. Page.GetRadioValue("Size"))]])
+    Page.SetObjectScript("Size" .. size, "On Click", [[Say("Size: " .. Page.GetRadioValue("Size"))]])
   end
   Say("Made " .. #Page.EnumerateObjects() .. " controls")
 end
@@ -336,6 +373,25 @@ std::unique_ptr<T> MakeObject(const char* name, int x, int y, int w, int h) {
   return o;
 }
 
+// The first page: a title and the help, in white on the page's blue.
+void AddWelcomeObjects(CLumivexMenuPage& page) {
+  auto title = MakeObject<CLumivexTextObject>("Title", 40, 40, 560, 44);
+  title->m_text = "Welcome to the Lumivex example";
+  title->m_font.m_height = -30;
+  title->m_font.m_weight = 700;
+  title->m_colorNormal = title->m_colorHighlight = title->m_colorDown = RGB(255, 255, 255);
+  page.AddObject(std::move(title));
+  auto help = MakeObject<CLumivexParagraphObject>("Help", 40, 110, 560, 200);
+  help->m_text = kWelcomeHelp;
+  help->m_colorNormal = help->m_colorHighlight = help->m_colorDown = RGB(230, 236, 250);
+  help->m_font.m_height = -16;
+  page.AddObject(std::move(help));
+}
+
+// The menu's column of page buttons (40 high) and, below them, the button that opens the dialog.
+constexpr int kMenuButtonTop = 14;
+constexpr int kMenuButtonStep = 46;
+
 std::unique_ptr<CLumivexMenuPage> MakeMenuPage(std::unique_ptr<CLumivexMenuPage> page) {
   page->m_backgroundColor = RGB(32, 64, 128);
   auto title = MakeObject<CLumivexTextObject>("Title", 200, 12, 300, 40);
@@ -353,9 +409,10 @@ std::unique_ptr<CLumivexMenuPage> MakeMenuPage(std::unique_ptr<CLumivexMenuPage>
   side->SetTooltipText("A label turned by 90 degrees");
   page->AddObject(std::move(side));
 
-  const char* targets[4] = {"Welcome", "Sunset", "Tiles", "Landscape"};
-  for (int i = 0; i < 4; ++i) {
-    auto button = MakeObject<CLumivexButtonObject>(targets[i], 20, 70 + i * 55, 160, 40);
+  // A button for each of the other pages, in page order, in a column down the left side.
+  const char* targets[] = {"Welcome", "Sunset", "Tiles", "Landscape", "Forms", "Media", "Documents"};
+  for (int i = 0; i < 7; ++i) {
+    auto button = MakeObject<CLumivexButtonObject>(targets[i], 20, kMenuButtonTop + i * kMenuButtonStep, 160, 40);
     button->m_buttonFile = "Lumivex\\Buttons\\menu.btn";
     button->m_text = targets[i];
     button->m_font.m_height = -16;
@@ -363,16 +420,16 @@ std::unique_ptr<CLumivexMenuPage> MakeMenuPage(std::unique_ptr<CLumivexMenuPage>
     button->m_colorNormal = button->m_colorHighlight = button->m_colorDown = RGB(255, 255, 255);
     button->m_colorDisabled = RGB(200, 200, 200);
     button->SetTooltipText(std::string("Go to the page ") + targets[i]);
-    button->FindEvent("On Click")->SetScript(std::string("ObjectClicked = true\r\nPage.Jump(\"") + targets[i] + "\")");
+    button->FindEvent("On Click")->SetScript(std::string("Page.Jump(\"") + targets[i] + "\")");
     button->FindEvent("On Enter")->SetScript("Say(\"Over \" .. this)");
     page->AddObject(std::move(button));
   }
 
-  auto opener = MakeObject<CLumivexxButtonObject>("Open dialog", 20, 300, 160, 32);
+  auto opener = MakeObject<CLumivexxButtonObject>("Open dialog", 20, kMenuButtonTop + 7 * kMenuButtonStep, 160, 32);
   opener->SetText("Open a dialog", false);
   opener->SetTheme(5);
   opener->SetTooltipText("A dialog whose script makes its own controls");
-  opener->FindEvent("On Click")->SetScript("ObjectClicked = true\r\nDialogEx.Show(\"Settings\")");
+  opener->FindEvent("On Click")->SetScript("DialogEx.Show(\"Settings\")");
   page->AddObject(std::move(opener));
 
   auto text = MakeObject<CLumivexParagraphObject>("About", 200, 70, 250, 210);
@@ -391,18 +448,18 @@ std::unique_ptr<CLumivexMenuPage> MakeMenuPage(std::unique_ptr<CLumivexMenuPage>
   page->AddObject(std::move(landscape));
   auto tile = MakeObject<CLumivexImageObject>("Tile picture", 500, 200, 48, 48);
   tile->m_imageFile = "Lumivex\\Images\\tile.bmp";
-  tile->FindEvent("On Click")->SetScript("ObjectClicked = true\r\nSay(\"A tile\")");
+  tile->FindEvent("On Click")->SetScript("Say(\"A tile\")");
   page->AddObject(std::move(tile));
 
   auto sun = MakeObject<CLumivexHotspotObject>("Sun", 460 + 95, 70 + 10, 30, 30);
   sun->SetTooltipText("The sun");
-  sun->FindEvent("On Click")->SetScript("ObjectClicked = true\r\nSay(\"The sun is warm\")");
+  sun->FindEvent("On Click")->SetScript("Say(\"The sun is warm\")");
   page->AddObject(std::move(sun));
   auto lake = MakeObject<CLumivexHotspotObject>("Lake", 460, 70 + 75, 140, 13);
   lake->SetTooltipText("The lake");
   lake->m_clickSoundMode = CLumivexBaseObject::kSoundOwnFile;
   lake->m_clickSoundFile = "Lumivex\\Audio\\click.wav";
-  lake->FindEvent("On Click")->SetScript("ObjectClicked = true\r\nSay(\"Splash\")");
+  lake->FindEvent("On Click")->SetScript("Say(\"Splash\")");
   page->AddObject(std::move(lake));
   return page;
 }
@@ -461,10 +518,12 @@ int main(int argc, char** argv) {
 
   auto welcome = MakePage("Welcome", "a solid colour");
   welcome->m_backgroundColor = RGB(32, 64, 128);
-  // The first visit moves on by itself after two seconds: a page timer and a jump by name.
+  AddWelcomeObjects(*welcome);
+  // The first visit moves on by itself after six seconds, time to read the help: a page timer
+  // and a jump by name.
   welcome->FindEvent("On Show")->SetScript(welcome->GetEventScript("On Show") +
                                            "\r\nif Visits[this] == 1 then Say(\"" + kHelp +
-                                           "\"); Page.StartTimer(2000, 7) end");
+                                           "\"); Page.StartTimer(6000, 7) end");
   welcome->FindEvent("On Timer")->SetScript("if e_ID == 7 then Page.Jump(\"Sunset\") end");
 
   auto sunset = MakePage("Sunset", "a gradient");

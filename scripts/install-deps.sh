@@ -8,16 +8,17 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache clang lld libclang-rt-14-dev python3
   # the house checks (tests/check_format.sh, tests/check_tidy.sh)
   clang-format clang-tidy
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip
+  # tests and benchmarks; the package test (cpack's dpkg-shlibdeps, readelf, objcopy)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip dpkg-dev binutils
   # scripts
   liblua5.3-dev
   # windows, drawing, fonts
   qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fonts-dejavu-core
-  # PDF documents (the pdf module; the tests also read printed pages back with it) and web pages
-  # (the web module: Qt WebEngine with its helper process); the PDF benchmark's reference
-  # renderer; the web tests' self-signed certificate
-  qt6-pdf-dev qt6-webengine-dev poppler-utils openssl
+  # PDF documents (the pdf module: poppler's Qt 6 binding; the tests read printed pages back with
+  # Qt PDF, a second reader) and web pages (the web module: Qt WebEngine with its helper process);
+  # the PDF benchmark's reference renderer and its prototype's headers (poppler's core library);
+  # the web tests' self-signed certificate
+  libpoppler-qt6-dev qt6-pdf-dev qt6-webengine-dev poppler-utils libpoppler-private-dev openssl
   # pictures
   libpng-dev libjpeg62-turbo-dev libtiff-dev libgif-dev libwmf-dev libemf2svg-dev qt6-svg-dev fonts-urw-base35
   # sound output, sound files (Ogg Vorbis, MP3, WAV/AIFF/FLAC); the tests encode Ogg and MP3

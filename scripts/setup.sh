@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the packages, builds the runtime (which writes the example project) and runs the
-# example. Usage: scripts/setup.sh [build-dir]
+# Installs the packages, builds what the example needs (the runtime, its modules and the example
+# project; scripts/build.sh) and runs the example. The tests are built by scripts/test.sh.
+# Usage: scripts/setup.sh [build-dir]
 #
 # On a machine without a display the set-up ends after the build (exit code 0) and says how to
 # run the example offscreen; the example itself needs a window to show.
@@ -10,7 +11,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build}
 ${LUMIVEX_SETUP_INSTALL:-bash scripts/install-deps.sh}
-${LUMIVEX_SETUP_BUILD:-bash scripts/build.sh} "$dir"
+# Release: without debug information, which costs a good part of the compile time and which a
+# package strips anyway.
+${LUMIVEX_SETUP_BUILD:-bash scripts/build.sh} "$dir" -DCMAKE_BUILD_TYPE=Release
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
   echo "setup: installed and built in $dir. There is no display here, so the example is not started."
   echo "To run it without a display (it prints each page it shows; stop it with Ctrl+C):"

@@ -2,8 +2,9 @@
 # The test run of CI and of the README: one clang build with AddressSanitizer, UndefinedBehaviorSanitizer
 # and libFuzzer's coverage (the tests, the benchmarks, which are only started, and the fuzz targets all
 # come from it), every test (the house checks of format and commit messages among them), clang-tidy's
-# small set over the changed files, then the tests that use threads under ThreadSanitizer, then each fuzz
-# target for a short, bounded time (scripts/fuzz.sh), two at a time per core pair.
+# small set over the changed files, then the tests that use threads under ThreadSanitizer, then the
+# product as users build, install and package it, then each fuzz target for a short, bounded time
+# (scripts/fuzz.sh), two at a time per core pair.
 # Each phase's wall and CPU time is printed at the end (scripts/ci-budget.sh collects them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,7 +29,7 @@ report() { printf '%s\n' "${phases[@]}"; }
 trap report EXIT
 
 command -v clang++ >/dev/null || { echo "test.sh: clang++ is needed (scripts/install-deps.sh)" >&2; exit 2; }
-# A compiler warning stops the build (LUMIVEX_WERROR).
+# A compiler warning stops the build (LUMIVEX_WERROR): clang's here, gcc's in the product's build.
 configure() {
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DLUMIVEX_SANITIZE=ON -DLUMIVEX_FUZZ=ON -DLUMIVEX_BENCH=ON \
     -DLUMIVEX_WERROR=ON
@@ -55,6 +56,18 @@ tsan() {
     ctest --test-dir build-tsan -L threads --output-on-failure -j"$jobs" --timeout 300
 }
 phase tsan tsan
+
+# The product as users build it (scripts/setup.sh's build: scripts/build.sh with the default
+# compiler, Release, no tests), installed into a temporary prefix and made into a Debian package,
+# each run offscreen on the example (tests/check_install.sh). product_args and LUMIVEX_PRODUCT_ARGS
+# add configure arguments. A gcc warning stops it, as a clang one stops the build above.
+product_args=(-DCMAKE_BUILD_TYPE=Release -DLUMIVEX_WERROR=ON)
+product() {
+  # shellcheck disable=SC2086
+  bash scripts/build.sh build-release ${product_args[@]+"${product_args[@]}"} ${LUMIVEX_PRODUCT_ARGS:-}
+  bash tests/check_install.sh build-release
+}
+phase product product
 
 fuzz() {
   # Corpus entries, crash inputs and logs go to a temporary folder, never into the checkout; it

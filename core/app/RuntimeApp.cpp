@@ -50,9 +50,9 @@ std::string CRuntimeApp::GetExecutableTitle() const {
   return name;
 }
 
-void CRuntimeApp::Fail(std::string_view text) const {
+void CRuntimeApp::Fail(std::string_view text, std::string_view file) const {
   const std::string caption = GetExecutableTitle();
-  ReportError(m_reportError, caption.empty() ? "Lumivex" : caption, text);
+  ReportError(m_reportError, caption.empty() ? "Lumivex" : caption, text, file);
 }
 
 bool CRuntimeApp::InitInstance() {
@@ -63,14 +63,14 @@ bool CRuntimeApp::InitInstance() {
     std::string text = kNoDataFile;
     text += "\nLooked for:";
     for (const std::string& candidate : DataFileCandidates()) text += "\n  " + candidate;
-    text += "\n(named after the program as started: " + GetExecutablePath() + ")";
+    if (m_givenDataFile.empty()) text += "\n(named after the program as started: " + GetExecutablePath() + ")";
     Fail(text);
     return false;
   }
   try {
     if (!ReadProjectInfo()) return false;
   } catch (const std::bad_alloc&) {
-    Fail(kProjectDamaged);  // out of memory while reading fails like a damaged stream
+    Fail(kProjectDamaged, m_dataFilePath);  // out of memory while reading fails like a damaged stream
     return false;
   }
   if (m_headPlaysSound) BeginSoundStart();
@@ -128,6 +128,7 @@ int CRuntimeApp::ExitInstance() {
 }
 
 std::vector<std::string> CRuntimeApp::DataFileCandidates() const {
+  if (!m_givenDataFile.empty()) return {m_givenDataFile};
   const std::string folder = lvx::base::StripTrailingSeparators(lvx::base::FolderPart(GetExecutablePath()));
   const std::string fileName = GetExecutableTitle() + ".cdd";
   return {lvx::base::JoinPath(lvx::base::JoinPath(folder, "Lumivex"), fileName), lvx::base::JoinPath(folder, fileName)};
@@ -193,7 +194,7 @@ bool CRuntimeApp::ReadProjectInfo() {
     m_preRead.clear();
     m_preReadPath.clear();
   } else if (const char* failure = ExtractProjectStream(bytes)) {
-    Fail(failure);
+    Fail(failure, m_openPath);
     return false;
   }
 
@@ -201,7 +202,10 @@ bool CRuntimeApp::ReadProjectInfo() {
   CLumivexProjectInfo info;
   std::string error;
   if (!ReadProjectHead(bytes.data(), bytes.size(), header, info, &error)) {
-    Fail(std::string(kProjectDamaged).append(" ").append(error));
+    // Built in steps: gcc 12 takes the one-expression form for an out-of-bounds copy (-Warray-bounds).
+    std::string text = kProjectDamaged;
+    text.append(" ").append(error);
+    Fail(text, m_openPath);
     return false;
   }
 

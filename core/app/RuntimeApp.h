@@ -47,6 +47,9 @@ class CRuntimeApp {
   void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
   // The executable's path as started; empty uses the one the platform layer recorded.
   void SetExecutablePath(std::string path) { m_executablePath = std::move(path); }
+  // A data file named on the command line (`lumivex PATH/TO/Name.cdd`): start-up opens that file
+  // instead of looking for one by the executable's name. Empty: looked for by name.
+  void SetDataFile(std::string path) { m_givenDataFile = std::move(path); }
   std::string GetExecutablePath() const;
 
   // The sound start: 44100 Hz, 11 software channels, flags 0.
@@ -88,9 +91,10 @@ class CRuntimeApp {
   bool PeekSoundAvailable();
 
   // Looks for "<folder>/Lumivex/<title>.cdd", then "<folder>/<title>.cdd", named after the
-  // executable. Sets the data file path; false when neither exists.
+  // executable (or for the data file given, SetDataFile). Sets the data file path; false when
+  // none exists.
   bool FindDataFile();
-  // The two places, in the order they are tried.
+  // The two places, in the order they are tried (the one given, when a data file was given).
   std::vector<std::string> DataFileCandidates() const;
   // Reads items 1 to 11 of the project stream of the data file and fills the window settings.
   bool ReadProjectInfo();
@@ -135,10 +139,12 @@ class CRuntimeApp {
   bool m_headPlaysSound = false;
 
  private:
-  void Fail(std::string_view text) const;
+  // Reports a start-up error; `file`, the data file it concerns, is named on standard error.
+  void Fail(std::string_view text, std::string_view file = {}) const;
 
   std::vector<std::string> m_args;
   std::string m_executablePath;
+  std::string m_givenDataFile;
   void WaitForSoundStart();
   // The project stream of m_openPath, or the text of the failure.
   const char* ExtractProjectStream(std::vector<std::uint8_t>& bytes) const;

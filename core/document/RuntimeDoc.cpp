@@ -68,8 +68,8 @@ CRuntimeDoc::~CRuntimeDoc() {
   m_engine.reset();
 }
 
-void CRuntimeDoc::ReportError(std::string_view caption, std::string_view text) const {
-  ::ReportError(m_engine->Services().reportError, caption, text);
+void CRuntimeDoc::ReportError(std::string_view caption, std::string_view text, std::string_view file) const {
+  ::ReportError(m_engine->Services().reportError, caption, text, file);
 }
 
 std::string CRuntimeDoc::BuildChunkText(const std::string& script, const std::string& chunkName,

@@ -56,8 +56,9 @@ class CRuntimeDoc {
   CRuntimeWindowHooks& GetWindowHooks() { return m_windowHooks; }
   // What objects see of the document; its pages and dialogs hand it to their objects.
   IObjectHost& GetObjectHost() { return *m_objectHost; }
-  // The runtime's error box of the services (standard error without one).
-  void ReportError(std::string_view caption, std::string_view text) const;
+  // The runtime's error box of the services (standard error without one); `file`, the data file
+  // an error concerns, is named on standard error only.
+  void ReportError(std::string_view caption, std::string_view text, std::string_view file = {}) const;
   lua_State* GetLuaState() const { return m_engine->GetState(); }
 
   // Runs a project script on the engine's road: the chunk text is the prefix (one line of Lua

@@ -137,10 +137,11 @@ namespace {
 constexpr const char* kDetectEntry = "_detect.dat";
 constexpr std::size_t kMaxEntrySize = CRuntimeApp::kMaxProjectEntrySize;
 
+// An error of the data file: the line on standard error names it.
 void Report(const CRuntimeDoc& doc, const std::string& text) {
   const CRuntimeApp* app = GetRuntimeApp();
   const std::string caption = app ? app->GetExecutableTitle() : std::string();
-  doc.ReportError(caption.empty() ? "Lumivex" : caption, text);
+  doc.ReportError(caption.empty() ? "Lumivex" : caption, text, doc.GetDataFilePath());
 }
 
 std::string PageNameAt(const CRuntimeDoc& doc, int index) {

@@ -9,6 +9,8 @@
 #include "objects/base/ObjectKinds.h"
 #include "objects/base/ObjectNotice.h"
 #include "objects/base/UniqueWindowIDMgr.h"
+#include "platform/base/path.h"
+#include "platform/base/regular_file.h"
 #include "platform/ui/paint/dc.h"
 #include "platform/ui/windows/window.h"
 
@@ -244,7 +246,10 @@ void CLumivexQuickTimeObject::SetMovieFile(const std::string& file, bool apply) 
   CQTControl* c = GetControl();
   if (!apply || c == nullptr) return;
   m_movieAttached = false;
-  c->SetURL(Resolve(file));
+  // Only a file the player can read to its end reaches it: a pipe or a device would hold the
+  // player for ever. It is a movie that cannot be loaded.
+  const std::string path = Resolve(file);
+  c->SetURL(lvx::base::IsSpecialFile(lvx::base::NativePath(path)) ? std::string() : path);
   m_movieAttached = c->GetMovie() != nullptr;
   RegisterMovieEvents();
 }

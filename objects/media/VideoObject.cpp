@@ -7,6 +7,8 @@
 #include "objects/base/ObjectKinds.h"
 #include "objects/base/ObjectNotice.h"
 #include "objects/base/WindowlessDrawing.h"
+#include "platform/base/path.h"
+#include "platform/base/regular_file.h"
 #include "platform/ui/paint/dc.h"
 #include "platform/ui/windows/window.h"
 
@@ -116,6 +118,12 @@ CDirectShowPlayerWnd* CLumivexVideoObject::GetPlayer() const {
   return m_player && m_player->IsWindow() ? m_player.get() : nullptr;
 }
 
+bool CLumivexVideoObject::LoadIntoPlayer(const std::string& path) {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  if (player == nullptr || lvx::base::IsSpecialFile(lvx::base::NativePath(path))) return false;
+  return player->LoadMovie(path);
+}
+
 ui::Window* CLumivexVideoObject::GetControlWnd(bool onlyIfValid) {
   if (onlyIfValid) return GetPlayer();
   return m_player.get();
@@ -171,7 +179,8 @@ void CLumivexVideoObject::CreatePlayer(ui::Window* pageWnd, const std::string& p
   if (m_applyCustomMask) SetPlayerMask(true);
   m_player->GetVideoWnd()->SetOwner(this);
   m_player->SetLoop(m_loop != 0);
-  m_player->LoadMovie(path);
+  // A file that cannot be loaded leaves the stage and panel, as one that does not play.
+  LoadIntoPlayer(path);
   if (m_autoStart) m_player->Play();
   if (!m_enabled) m_player->EnableWindow(false);
   m_player->Invalidate();

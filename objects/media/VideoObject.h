@@ -55,6 +55,9 @@ class CLumivexVideoObject : public CLumivexBaseObject, public IVideoEventOwner {
   bool IsPointOutsideMask(int x, int y) const;
   // The player, when it exists as a window.
   CDirectShowPlayerWnd* GetPlayer() const;
+  // Hands a resolved file to the player; false when the player cannot load it. Only a regular
+  // file (or the empty path) reaches the player: a pipe or a device would hold it for ever.
+  bool LoadIntoPlayer(const std::string& path);
   int GetControlId() const { return m_controlId; }
   const std::optional<CShapeRegion>& GetPlayerShape() const { return m_playerShape; }
 

@@ -1,12 +1,10 @@
 #include "objects/richtext/RichTextObject.h"
 
-#include <istream>
-#include <iterator>
-
 #include "objects/base/ControlEvents.h"
 #include "objects/base/ControlWindows.h"
 #include "objects/base/ObjectKinds.h"
 #include "platform/base/atomic_file.h"
+#include "platform/base/regular_file.h"
 #include "platform/ui/app/keys.h"
 
 using lvx::base::Rect;
@@ -38,9 +36,16 @@ ObjectKind DescribeRichTextKind() {
 
 // ---- the window ----
 
-void CKTRichEditCtrl::StreamInFromFile(std::istream& in) {
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  SetRTF(bytes);
+CKTRichEditCtrl::StreamIn CKTRichEditCtrl::StreamInFromFile(const std::string& nativePath) {
+  std::string bytes;
+  switch (lvx::base::ReadRegularFile(nativePath, kMaxFileBytes, bytes)) {
+    case lvx::base::FileReadResult::kOk:
+      return SetRTF(bytes) ? StreamIn::kLoaded : StreamIn::kRefused;
+    case lvx::base::FileReadResult::kMissing:
+      return StreamIn::kMissing;
+    default:
+      return StreamIn::kRefused;
+  }
 }
 
 int CKTRichEditCtrl::StreamOutToFile(lvx::base::AtomicFile& out) const {

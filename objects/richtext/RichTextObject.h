@@ -10,6 +10,7 @@
 // while the object makes it (inside the paint pass) is held and runs after the paint, in the
 // order it came.
 
+#include <cstdint>
 #include <deque>
 #include <iosfwd>
 #include <memory>
@@ -37,8 +38,12 @@ class CKTRichEditCtrl : public ui::RichEditControl {
   // The whole content as RTF, in and out (loading notifies nothing).
   void SetRTFText(const std::string& rtf) { SetRTF(rtf); }
   std::string GetRTFText() const { return GetRTF(); }
-  // The content from a stream read to its end, as RTF (text that is not RTF reads as plain).
-  void StreamInFromFile(std::istream& in);
+  // The content from a file, as RTF (text that is not RTF reads as plain). Only a regular file of
+  // at most kMaxFileBytes is read, and only a document the window can lay out replaces the
+  // content; otherwise the content stays.
+  enum class StreamIn { kLoaded, kMissing, kRefused };
+  static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{16} << 20;
+  StreamIn StreamInFromFile(const std::string& nativePath);
   // The content as RTF into a file; 0 or an errno value.
   int StreamOutToFile(lvx::base::AtomicFile& out) const;
   void SetShowContextMenu(bool on) { ui::RichEditControl::SetShowContextMenu(on); }

@@ -1,6 +1,7 @@
 #include "objects/windowless/LabelObject.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "classlib/foundation/fonts/KTFontFit.h"
@@ -102,6 +103,13 @@ int LineLength(ui::DC* dc, const std::string& line, unsigned flags) {
 
 }  // namespace
 
+namespace {
+// Edges from scripts and files may lie anywhere in int; an edge worked out from one stops at the
+// limit.
+int Add(int a, int b) { return lvx::base::SaturatingAdd(a, b); }
+int Sub(int a, int b) { return lvx::base::SaturatingSub(a, b); }
+}  // namespace
+
 lvx::base::Size CLumivexTextObject::TextSizeNow(ui::DC* dc) {
   const CKTFont& f = m_font;
   const CKTFont& g = m_sizedFont;
@@ -153,46 +161,46 @@ void CLumivexTextObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, int) {
 
   switch (m_orientation) {
     case 0: {
-      r.right = r.left + W;
-      r.bottom = r.top + H;
-      Rect r0{r.left + 2, r.top, r.right + 2, r.bottom};
+      r.right = Add(r.left, W);
+      r.bottom = Add(r.top, H);
+      Rect r0{Add(r.left, 2), r.top, Add(r.right, 2), r.bottom};
       dc->DrawText(m_text, r0, flags | DT_NOCLIP);
       break;
     }
     case 90: {
-      r.top = r.bottom - W;
-      r.right = r.left + H;
+      r.top = Sub(r.bottom, W);
+      r.right = Add(r.left, H);
       for (const auto& line : lines)
         if (!line.empty()) {
           const int w = LineLength(dc, line, flags);
-          if (w > r.Height()) r.bottom = r.top + w;
+          if (w > r.Height()) r.bottom = Add(r.top, w);
         }
       const int p = N > 0 ? r.Width() / N : 0;
-      for (int i = 0; i < N; ++i) drawRotated(i, {r.left - 1 + i * p, r.bottom - 2}, r.Height());
+      for (int i = 0; i < N; ++i) drawRotated(i, {Add(r.left, -1 + i * p), Sub(r.bottom, 2)}, r.Height());
       break;
     }
     case 180: {
-      r.right = r.left + W;
-      r.bottom = r.top + H;
+      r.right = Add(r.left, W);
+      r.bottom = Add(r.top, H);
       for (const auto& line : lines)
         if (!line.empty()) {
           const int w = LineLength(dc, line, flags);
-          if (w > r.Width()) r.right = r.left + w;
+          if (w > r.Width()) r.right = Add(r.left, w);
         }
       const int p = N > 0 ? r.Height() / N : 0;
-      for (int i = 0; i < N; ++i) drawRotated(i, {r.right - 2, r.bottom - i * p}, r.Width());
+      for (int i = 0; i < N; ++i) drawRotated(i, {Sub(r.right, 2), Sub(r.bottom, i * p)}, r.Width());
       break;
     }
     case 270: {
       for (const auto& line : lines)
         if (!line.empty()) {
           const int w = LineLength(dc, line, flags);
-          if (w > r.Height()) r.top = r.bottom - w;
+          if (w > r.Height()) r.top = Sub(r.bottom, w);
         }
-      r.bottom = r.top + W;
-      r.right = r.left + H;
+      r.bottom = Add(r.top, W);
+      r.right = Add(r.left, H);
       const int p = N > 0 ? r.Width() / N : 0;
-      for (int i = 0; i < N; ++i) drawRotated(i, {r.right - 1 - i * p, r.top + 2}, r.Height());
+      for (int i = 0; i < N; ++i) drawRotated(i, {Sub(r.right, 1 + i * p), Add(r.top, 2)}, r.Height());
       break;
     }
     default:
@@ -208,16 +216,16 @@ Rect CLumivexTextObject::CalcRectFromText() const {
   Rect r = m_rect;
   switch (m_orientation) {
     case 90:
-      r.top = r.bottom - s.cx;
-      r.right = r.left + s.cy;
+      r.top = Sub(r.bottom, s.cx);
+      r.right = Add(r.left, s.cy);
       break;
     case 270:
-      r.right = r.left + s.cy;
-      r.bottom = r.top + s.cx;
+      r.right = Add(r.left, s.cy);
+      r.bottom = Add(r.top, s.cx);
       break;
     default:
-      r.right = r.left + s.cx;
-      r.bottom = r.top + s.cy;
+      r.right = Add(r.left, s.cx);
+      r.bottom = Add(r.top, s.cy);
       break;
   }
   return r;
@@ -232,39 +240,39 @@ void CLumivexTextObject::SetOrientation(int oldAngle, int newAngle) {
   if (!flatOld && oldAngle != 90 && oldAngle != 270) return;
   if (flatOld) {
     if (newAngle == 90) {
-      r.top = r.bottom - W;
-      r.right = r.left + H;
+      r.top = Sub(r.bottom, W);
+      r.right = Add(r.left, H);
     } else if (newAngle == 270) {
-      r.right = r.left + H;
-      r.bottom = r.top + W;
+      r.right = Add(r.left, H);
+      r.bottom = Add(r.top, W);
     }
   } else if (oldAngle == 90) {
     if (flatNew) {
-      r.top = r.bottom - W;
-      r.right = r.left + H;
+      r.top = Sub(r.bottom, W);
+      r.right = Add(r.left, H);
     } else if (newAngle == 270) {
       const int oldBottom = r.bottom;
-      r.top = r.bottom - W;
-      r.bottom = oldBottom + H - W;
+      r.top = Sub(r.bottom, W);
+      r.bottom = Sub(Add(oldBottom, H), W);
     }
   } else {
     if (flatNew) {
-      r.right = r.left + H;
-      r.bottom = r.top + W;
+      r.right = Add(r.left, H);
+      r.bottom = Add(r.top, W);
     } else if (newAngle == 90) {
       const int oldTop = r.top;
-      r.bottom = oldTop + W;
-      r.top = oldTop + W - H;
+      r.bottom = Add(oldTop, W);
+      r.top = Sub(Add(oldTop, W), H);
     }
   }
 }
 
 void CLumivexTextObject::FitFontToRect() {
-  const Rect& r = m_rect;
-  const int W = r.Width(), H = r.Height();
-  Rect box = r;
-  if (m_orientation == 90) box = Rect{r.left, r.top, r.left + H, r.top + W};
-  else if (m_orientation == 270) box = Rect{r.right - H, r.top, r.right, r.top + W};
+  // The fit depends on the box's size only: it is worked out at the origin, so that edges near
+  // the limits of int and a size a script made negative fit as an empty box.
+  const int W = std::max(0, m_rect.Width()), H = std::max(0, m_rect.Height());
+  const bool turned = m_orientation == 90 || m_orientation == 270;
+  const Rect box{0, 0, turned ? H : W, turned ? W : H};
   ui::DC dc;
   CKTFont byWidth = m_font, byHeight = m_font;
   byWidth.m_escapement = byHeight.m_escapement = 0;
@@ -287,20 +295,20 @@ void CLumivexTextObject::FitFontToRect() {
   const int w = t.Width(), h = t.Height();
   switch (m_orientation) {
     case 90:
-      m_rect.right = m_rect.left + h;
-      m_rect.bottom = m_rect.top + w;
+      m_rect.right = Add(m_rect.left, h);
+      m_rect.bottom = Add(m_rect.top, w);
       break;
     case 180:
-      m_rect.left = m_rect.right - w;
-      m_rect.bottom = m_rect.top + h;
+      m_rect.left = Sub(m_rect.right, w);
+      m_rect.bottom = Add(m_rect.top, h);
       break;
     case 270:
-      m_rect.left = m_rect.right - h;
-      m_rect.bottom = m_rect.top + w;
+      m_rect.left = Sub(m_rect.right, h);
+      m_rect.bottom = Add(m_rect.top, w);
       break;
     default:
-      m_rect.right = m_rect.left + w;
-      m_rect.bottom = m_rect.top + h;
+      m_rect.right = Add(m_rect.left, w);
+      m_rect.bottom = Add(m_rect.top, h);
       break;
   }
 }
@@ -339,14 +347,15 @@ int CLumivexTextObject::RefitFontHeight(CKTFont font, const std::string& text, c
   lvx::base::Size s = measure(height);
   marginX = std::min(marginX, box->Width());
   marginY = std::min(marginY, box->Height());
-  const int targetW = box->Width() - marginX, targetH = box->Height() - marginY;
+  const int targetW = Sub(box->Width(), marginX), targetH = Sub(box->Height(), marginY);
+  const auto tall = [&](lvx::base::Size size) { return std::int64_t{size.cy} * N; };
   const int sign = height < 0 ? -1 : 1;
   int magnitude = std::abs(height);
-  while ((s.cx < targetW || s.cy * N < targetH) && magnitude < kMaxFitHeight) {
+  while ((s.cx < targetW || tall(s) < targetH) && magnitude < kMaxFitHeight) {
     ++magnitude;
     s = measure(sign * magnitude);
   }
-  while (s.cx > targetW || s.cy * N > targetH) {
+  while (s.cx > targetW || tall(s) > targetH) {
     --magnitude;
     if (magnitude <= 2) break;
     s = measure(sign * magnitude);
@@ -375,7 +384,7 @@ void CLumivexTextObject::OnParentResize(int newWidth, int newHeight) {
   if (m_anchors & kAnchorBottom) m_layoutRect.bottom = moved(ref.bottom, dy);
   Rect box = m_layoutRect;
   if (m_orientation == 90 || m_orientation == 270)
-    box = Rect{box.left, box.top, box.left + m_layoutRect.Height(), box.top + m_layoutRect.Width()};
+    box = Rect{box.left, box.top, Add(box.left, m_layoutRect.Height()), Add(box.top, m_layoutRect.Width())};
   ui::DC dc;
   m_font.m_height = RefitFontHeight(m_font, m_text, &box, &dc, 6, 6);
   if (m_layoutRect == before) return;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,16 +21,27 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? std::string() : folder.substr(0, slash);
 }
 
+// Found by the real executable (a project's link resolved), never by a path of the build: a
+// copy of the runtime that carries its modules in lib/lumivex beside it (a shipped project
+// folder) uses those, and an install or a build folder has them in lib/lumivex beside the
+// executable's folder (bin/lumivex, app/lumivex).
 void* Open(const std::string& name) {
   const std::string file = "liblvxmod_" + name + ".so";
-  std::string candidates[] = {
-      ExecutableFolder() + "/../lib/lumivex/" + file,
-#ifdef LVX_MODULE_DIR
-      std::string(LVX_MODULE_DIR) + "/" + file,
-#endif
-  };
-  for (const std::string& path : candidates)
+  const std::string folder = ExecutableFolder();
+  // What the run then goes without is an error of the installation: say it once, on standard
+  // error, so that a missing sound or video can be traced.
+  for (const char* below : {"/lib/lumivex/", "/../lib/lumivex/"}) {
+    const std::string path = folder + below + file;
+    if (folder.empty() || ::access(path.c_str(), F_OK) != 0) continue;
     if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    // A module that is there but does not load (a library of its own missing) is not stood in
+    // for by another copy.
+    const char* why = dlerror();
+    std::fprintf(stderr, "lumivex: cannot load the %s module: %s\n", name.c_str(), why ? why : path.c_str());
+    return nullptr;
+  }
+  std::fprintf(stderr, "lumivex: no %s module (%s in %s/lib/lumivex or %s/../lib/lumivex)\n", name.c_str(),
+               file.c_str(), folder.c_str(), folder.c_str());
   return nullptr;
 }
 

@@ -5,9 +5,10 @@
 
 namespace lvx::base {
 
-// The address of `symbol` in module `name` (lib/lumivex/liblvxmod_<name>.so beside the
-// executable's folder), loading the module at the first call. Null when the module or the
-// symbol is missing; the failure is remembered.
+// The address of `symbol` in module `name`, liblvxmod_<name>.so in lib/lumivex inside the real
+// executable's folder, else in lib/lumivex beside it (an install's or a build's layout), loading
+// the module at the first call. Null when the module or the symbol is missing; the failure is
+// remembered.
 void* ModuleSymbol(const char* name, const char* symbol);
 // Whether module `name` is loaded (a release need not load a module that was never used).
 bool ModuleLoaded(const char* name);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "platform/base/regular_file.h"
 #include "platform/image/codecs.h"
 #include "platform/image/ops.h"
 
@@ -124,23 +125,8 @@ int Decode(int type, const std::uint8_t* d, std::size_t n, int page, Picture& ou
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-  out.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  long size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && size <= (1L << 30) && std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    try {
-      out.resize(static_cast<std::size_t>(size));
-      ok = size == 0 || std::fread(out.data(), 1, out.size(), f) == out.size();
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  }
-  std::fclose(f);
-  if (!ok) out.clear();
-  return ok;
+  // A picture is a regular file: a pipe or a device named as one would never end.
+  return lvx::base::ReadRegularFile(path, kMaxPictureFileBytes, out) == lvx::base::FileReadResult::kOk;
 }
 
 namespace detail {

@@ -33,7 +33,9 @@ bool ReadHeader(int type, const std::uint8_t* data, std::size_t size, HeaderInfo
 // KitError; on failure `out` is left empty.
 int Decode(int typeCode, const std::uint8_t* data, std::size_t size, int page, Picture& out);
 
-// Reads a whole file; false when it cannot be opened or read (or is over 1 GiB).
+// Reads a whole picture file; false when it is no regular file, cannot be read or is over
+// kMaxPictureFileBytes.
+constexpr std::uint64_t kMaxPictureFileBytes = std::uint64_t{1} << 30;
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out);
 
 }  // namespace lvx::image

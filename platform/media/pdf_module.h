@@ -1,6 +1,6 @@
 #pragma once
 // The interface between the platform's PDF document and view and the "pdf" module, a shared
-// object loaded at the first use that carries Qt PDF: a project without PDF documents never maps
+// object loaded at the first use that carries poppler: a project without PDF documents never maps
 // it. Only virtual calls cross: the module needs no symbol of the executable.
 
 #include <QImage>
@@ -19,7 +19,8 @@ namespace lvx::media {
 class PdfDocumentBackend {
  public:
   virtual ~PdfDocumentBackend() = default;
-  // Replaces the document (an empty path only closes it).
+  // Replaces the document (an empty path only closes it). Bounded in time: a load that has not
+  // ended by the module's deadline is given up as kDamaged.
   virtual PdfError Load(const std::string& path) = 0;
   virtual int PageCount() = 0;
   // In points (1/72 inch); empty outside the document.
@@ -62,6 +63,9 @@ class PdfViewBackend {
   virtual void PreviousPage() = 0;
   virtual bool GoBack() = 0;     // false when the history has no earlier place
   virtual bool GoForward() = 0;  // false when it has no later one
+  // Shows the document's named destination (a jump, kept in the history); false for a name the
+  // document does not have.
+  virtual bool GoToNamedDest(const std::string& name) = 0;
 
   virtual int CurrentPage() = 0;  // -1 without a document
   virtual double ZoomPercent() = 0;
@@ -79,5 +83,8 @@ using MakePdfViewFn = PdfViewBackend* (*)(QWidget* host);
 inline constexpr const char* kPdfModule = "pdf";
 inline constexpr const char* kPdfDocumentEntry = "lvx_make_pdf_document";
 inline constexpr const char* kPdfViewEntry = "lvx_make_pdf_view";
+// Tests: the load deadline in milliseconds (0 keeps it) and whether loads wait before reading.
+using PdfLoadsForTestsFn = void (*)(int deadlineMs, bool hold);
+inline constexpr const char* kPdfLoadsForTestsEntry = "lvx_pdf_loads_for_tests";
 
 }  // namespace lvx::media

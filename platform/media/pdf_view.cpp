@@ -15,64 +15,6 @@
 #include "platform/ui/shell/print.h"
 
 namespace lvx::media {
-namespace {
-
-PdfDocumentBackend* MakeDocument() {
-  auto make = reinterpret_cast<MakePdfDocumentFn>(lvx::base::ModuleSymbol(kPdfModule, kPdfDocumentEntry));
-  return make ? make() : nullptr;
-}
-
-lvx::image::Bitmap ToBitmap(const QImage& image) {
-  lvx::image::Bitmap bitmap;
-  if (image.isNull()) return bitmap;
-  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  bitmap.Reset(argb.width(), argb.height());
-  for (int y = 0; y < argb.height(); ++y)
-    std::copy_n(reinterpret_cast<const std::uint32_t*>(argb.constScanLine(y)), argb.width(), bitmap.Row(y));
-  return bitmap;
-}
-
-}  // namespace
-
-// ---- PdfDocument ----
-
-struct PdfDocument::Impl {
-  std::unique_ptr<PdfDocumentBackend> backend;
-};
-
-PdfDocument::PdfDocument() : m_impl(std::make_unique<Impl>()) {}
-PdfDocument::~PdfDocument() = default;
-
-bool PdfDocument::IsAvailable() { return lvx::base::ModuleSymbol(kPdfModule, kPdfDocumentEntry) != nullptr; }
-
-bool PdfDocument::Open(const std::string& path) {
-  if (!m_impl->backend) m_impl->backend.reset(MakeDocument());
-  if (!m_impl->backend) {
-    m_error = PdfError::kModuleMissing;
-    return false;
-  }
-  m_error = path.empty() ? PdfError::kNotFound : m_impl->backend->Load(path);
-  if (m_error != PdfError::kNone) m_impl->backend->Load("");
-  return m_error == PdfError::kNone;
-}
-
-void PdfDocument::Close() {
-  if (m_impl->backend) m_impl->backend->Load("");
-  m_error = PdfError::kNone;
-}
-
-int PdfDocument::GetPageCount() const { return m_impl->backend ? m_impl->backend->PageCount() : 0; }
-
-PdfPageSize PdfDocument::GetPageSize(int page) const {
-  if (!m_impl->backend) return {};
-  const QSizeF s = m_impl->backend->PageSize(page - 1);
-  return PdfPageSize{s.width(), s.height()};
-}
-
-lvx::image::Bitmap PdfDocument::RenderPage(int page, double dpi) const {
-  if (!m_impl->backend || !(dpi > 0) || !std::isfinite(dpi)) return {};
-  return ToBitmap(m_impl->backend->Render(page - 1, dpi));
-}
 
 // ---- PdfView ----
 
@@ -215,7 +157,9 @@ bool PdfView::GoBackwardStack() {
   return true;
 }
 
-bool PdfView::SetNamedDest(const std::string&) { return false; }
+bool PdfView::SetNamedDest(const std::string& name) {
+  return m_impl->backend && m_impl->backend->GoToNamedDest(name);
+}
 
 bool PdfView::PrintWithDialog() { return Print(true, 1, GetPageCount(), true); }
 bool PdfView::PrintAllPages(bool shrinkToFit) { return Print(false, 1, GetPageCount(), shrinkToFit); }

@@ -3,9 +3,12 @@
 // viewer window with a toolbar, a side panel, scroll bars, page layouts, views and zoom, a
 // history of places, and printing through the window layer's print jobs.
 //
-// Qt PDF lives in the "pdf" module (lib/lumivex/liblvxmod_pdf.so), loaded at the first document
-// or viewer: a run that shows no PDF never maps it. A missing module makes every document fail
-// with kModuleMissing and every viewer fail to be created.
+// The reader (poppler) lives in the "pdf" module (lib/lumivex/liblvxmod_pdf.so), loaded at the
+// first document or viewer: a run that shows no PDF never maps it. A missing module makes every
+// document fail with kModuleMissing and every viewer fail to be created. Files come from outside:
+// a load that has not ended after a second and a half is given up as kDamaged (the reader goes on
+// alone and frees what it read), and a page tree that does not give every page it counts (one that
+// lists itself, a count past its objects) is damaged too.
 //
 // Page numbers count from 1. The viewer's text settings take the names the project stores:
 //   layouts  "SinglePage" (one page at a time), "OneColumn" (pages one under the other),
@@ -30,9 +33,9 @@ namespace lvx::media {
 
 enum class PdfError {
   kNone,
-  kModuleMissing,  // the "pdf" module (or Qt PDF beneath it) is not installed
+  kModuleMissing,  // the "pdf" module (or poppler beneath it) is not installed
   kNotFound,       // no such file, or not a file
-  kDamaged,        // not a PDF, or one that cannot be read
+  kDamaged,        // not a PDF, one that cannot be read, or one whose load ran past the deadline
   kPassword,       // the document is locked by a password
   kOther,
 };
@@ -58,6 +61,9 @@ class PdfDocument {
 
   // Whether the module loads (loads it).
   static bool IsAvailable();
+  // Tests: the load deadline in milliseconds (0 keeps it), and whether loads wait before they
+  // read until released (so that a test reaches the deadline without a hostile file).
+  static void SetLoadsForTests(int deadlineMs, bool hold);
 
   bool Open(const std::string& path);
   void Close();
@@ -118,7 +124,7 @@ class PdfView : public ui::Window {
   bool SetCurrentPage(int page);  // a page outside the document changes nothing
   bool GoForwardStack();          // places left by a jump; nothing when there is none
   bool GoBackwardStack();
-  // Named destinations are not read from documents: always refused.
+  // Shows the document's named destination; false for a name it does not have.
   bool SetNamedDest(const std::string& name);
 
   // Printing through ui::PrintJob: the print dialog (where a display is), or the default printer.

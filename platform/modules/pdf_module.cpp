@@ -1,7 +1,13 @@
-// The "pdf" module: documents and the viewer over Qt PDF. The viewer draws the pages itself
-// (QPdfDocument renders them), so that its layouts, views and history are the ones the runtime
-// names: a toolbar, a side panel with the outline or small pictures of the pages, and the pages in
-// a scroll area.
+// The "pdf" module: documents and the viewer over poppler (its Qt 6 binding, drawing with Splash).
+// The viewer draws the pages itself, so that its layouts, views and history are the ones the
+// runtime names: a toolbar, a side panel with the outline or small pictures of the pages, and the
+// pages in a scroll area.
+//
+// Files come from outside: a load runs on a thread of its own and is given up at a deadline, so a
+// file that keeps the reader busy answers "damaged" in bounded time and the window never waits
+// for it; a page that takes too long to draw is left white.
+
+#include <poppler-qt6.h>
 
 #include <QAbstractListModel>
 #include <QAbstractScrollArea>
@@ -16,28 +22,37 @@
 #include <QListView>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPdfBookmarkModel>
-#include <QPdfDocument>
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeView>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "platform/media/pdf_module.h"
 
 namespace lvx::media {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr double kMinZoom = 0.01;  // 1 %
 constexpr double kMaxZoom = 64.0;  // 6400 %
@@ -46,45 +61,133 @@ constexpr int kGap = 8;            // pixels between pages
 // A page picture larger than this is not kept whole: only what shows is drawn.
 constexpr qint64 kMaxCachedPixels = 16LL * 1024 * 1024;
 constexpr qint64 kMaxRenderPixels = 400LL * 1000 * 1000;
+// How long one page may take to draw before it is given up (and left white from then on).
+constexpr std::chrono::milliseconds kRenderDeadline{5000};
+// The outline shown in the side panel: entries past these are left out.
+constexpr int kMaxOutlineEntries = 20000;
+constexpr int kMaxOutlineDepth = 64;
+
+// How long a load may take; a test shortens it and holds loads back to reach it.
+std::atomic<long long> g_loadDeadlineMs{1500};
+std::mutex g_holdMutex;
+std::condition_variable g_holdChanged;
+bool g_holdLoads = false;
 
 QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-PdfError FromQ(QPdfDocument::Error e) {
-  switch (e) {
-    case QPdfDocument::Error::None:
-      return PdfError::kNone;
-    case QPdfDocument::Error::FileNotFound:
-      return PdfError::kNotFound;
-    case QPdfDocument::Error::InvalidFileFormat:
-      return PdfError::kDamaged;
-    case QPdfDocument::Error::IncorrectPassword:
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-      return PdfError::kPassword;
-    default:
-      return PdfError::kOther;
+// Poppler reports what it repairs through one callback for the process; hostile files would fill
+// the log with it.
+void Quiet(const QString&, const QVariant&) {}
+
+// Everything a load reads, made on the loading thread and handed over whole.
+struct Loaded {
+  std::unique_ptr<Poppler::Document> doc;
+  std::vector<std::unique_ptr<Poppler::Page>> pages;
+  std::vector<QSizeF> sizes;
+  PdfError error = PdfError::kNone;
+};
+
+Loaded LoadNow(const QString& path) {
+  {
+    std::unique_lock<std::mutex> lock(g_holdMutex);
+    g_holdChanged.wait(lock, [] { return !g_holdLoads; });
   }
+  Loaded out;
+  out.doc = Poppler::Document::load(path);
+  if (!out.doc) {
+    out.error = PdfError::kDamaged;
+    return out;
+  }
+  if (out.doc->isLocked()) {
+    out.doc.reset();
+    out.error = PdfError::kPassword;
+    return out;
+  }
+  out.doc->setRenderBackend(Poppler::Document::SplashBackend);
+  out.doc->setRenderHint(Poppler::Document::Antialiasing);
+  out.doc->setRenderHint(Poppler::Document::TextAntialiasing);
+  out.doc->setPaperColor(Qt::white);
+  // The page tree must give every page it counts: one that counts pages it does not hold (a
+  // tree that lists itself, a count past its objects) is damaged, not shown in part.
+  const int count = out.doc->numPages();
+  if (count <= 0) {
+    out.doc.reset();
+    out.error = PdfError::kDamaged;
+    return out;
+  }
+  out.pages.reserve(static_cast<std::size_t>(count));
+  out.sizes.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    std::unique_ptr<Poppler::Page> page = out.doc->page(i);
+    const QSizeF size = page ? page->pageSizeF() : QSizeF();
+    if (!page || !(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width()) ||
+        !std::isfinite(size.height())) {
+      out.pages.clear();
+      out.doc.reset();
+      out.error = PdfError::kDamaged;
+      return out;
+    }
+    out.pages.push_back(std::move(page));
+    out.sizes.push_back(size);
+  }
+  return out;
+}
+
+// Loads on a thread of its own and waits at most until the deadline. A load that is given up runs
+// on alone and frees what it read when it ends; the caller has its answer at once.
+Loaded LoadBounded(const QString& path) {
+  struct Job {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    Loaded result;
+  };
+  auto job = std::make_shared<Job>();
+  try {
+    std::thread([job, path] {
+      Loaded result = LoadNow(path);
+      std::lock_guard<std::mutex> lock(job->mutex);
+      job->result = std::move(result);
+      job->finished = true;
+      job->done.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    Loaded failed;
+    failed.error = PdfError::kOther;
+    return failed;
+  }
+  std::unique_lock<std::mutex> lock(job->mutex);
+  if (!job->done.wait_for(lock, std::chrono::milliseconds(g_loadDeadlineMs.load()), [&] { return job->finished; })) {
+    Loaded late;
+    late.error = PdfError::kDamaged;
+    return late;
+  }
+  return std::move(job->result);
+}
+
+bool RenderTooLong(const QVariant& deadline) {
+  return Clock::now().time_since_epoch().count() > deadline.toLongLong();
 }
 
 class Document : public PdfDocumentBackend {
  public:
   PdfError Load(const std::string& path) override {
-    m_doc.close();
+    Close();
     if (path.empty()) return PdfError::kNone;
     const QFileInfo info(ToQ(path));
     // Only a plain file is opened: a pipe or a device would block the reader.
     if (!info.exists() || !info.isFile()) return PdfError::kNotFound;
-    const PdfError e = FromQ(m_doc.load(ToQ(path)));
-    if (e == PdfError::kNone && m_doc.pageCount() <= 0) {
-      m_doc.close();
-      return PdfError::kDamaged;
-    }
-    if (e != PdfError::kNone) m_doc.close();
-    return e;
+    Loaded loaded = LoadBounded(ToQ(path));
+    if (loaded.error != PdfError::kNone) return loaded.error;
+    m_doc = std::move(loaded.doc);
+    m_pages = std::move(loaded.pages);
+    m_sizes = std::move(loaded.sizes);
+    return PdfError::kNone;
   }
-  int PageCount() override { return m_doc.status() == QPdfDocument::Status::Ready ? m_doc.pageCount() : 0; }
+  int PageCount() override { return static_cast<int>(m_sizes.size()); }
   QSizeF PageSize(int page) override {
     if (page < 0 || page >= PageCount()) return QSizeF(0, 0);
-    return m_doc.pagePointSize(page);
+    return m_sizes[static_cast<std::size_t>(page)];
   }
   QImage Render(int page, double dpi) override {
     const QSizeF points = PageSize(page);
@@ -96,32 +199,79 @@ class Document : public PdfDocumentBackend {
   QImage RenderSize(int page, QSize size) {
     if (page < 0 || page >= PageCount() || size.isEmpty()) return {};
     if (static_cast<qint64>(size.width()) * size.height() > kMaxRenderPixels) return {};
-    QPdfDocumentRenderOptions options;
-    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-    return OnWhite(m_doc.render(page, size, options));
+    return RenderPart(page, size, QRect(QPoint(0, 0), size));
   }
   // The part `clip` of the page drawn at `full` size.
   QImage RenderPart(int page, QSize full, QRect clip) {
-    if (page < 0 || page >= PageCount() || clip.isEmpty()) return {};
-    QPdfDocumentRenderOptions options;
-    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-    options.setScaledSize(full);
-    options.setScaledClipRect(clip);
-    return OnWhite(m_doc.render(page, clip.size(), options));
+    if (page < 0 || page >= PageCount() || clip.isEmpty() || full.isEmpty()) return {};
+    if (static_cast<qint64>(clip.width()) * clip.height() > kMaxRenderPixels) return {};
+    if (m_slow.count(page)) return White(clip.size());
+    const QSizeF points = PageSize(page);
+    const double xres = full.width() * 72.0 / points.width();
+    const double yres = full.height() * 72.0 / points.height();
+    const long long deadline = (Clock::now() + kRenderDeadline).time_since_epoch().count();
+    QImage image = m_pages[static_cast<std::size_t>(page)]->renderToImage(
+        xres, yres, clip.x(), clip.y(), clip.width(), clip.height(), Poppler::Page::Rotate0, nullptr, nullptr,
+        RenderTooLong, QVariant(deadline));
+    if (Clock::now().time_since_epoch().count() > deadline) {
+      // Given up: the page stays white rather than keep the window waiting at every paint.
+      m_slow.insert(page);
+      return White(clip.size());
+    }
+    if (image.isNull()) return White(clip.size());
+    if (image.size() != clip.size()) image = image.copy(0, 0, clip.width(), clip.height());
+    return image;
   }
-  QPdfDocument& Qt() { return m_doc; }
+  Poppler::Document* Poppler() { return m_doc.get(); }
 
  private:
-  static QImage OnWhite(const QImage& image) {
-    if (image.isNull()) return image;
-    QImage out(image.size(), QImage::Format_ARGB32);
-    out.fill(Qt::white);
-    QPainter p(&out);
-    p.drawImage(0, 0, image);
-    return out;
+  static QImage White(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
   }
-  QPdfDocument m_doc;
+  void Close() {
+    m_pages.clear();
+    m_sizes.clear();
+    m_slow.clear();
+    m_doc.reset();
+  }
+  std::unique_ptr<Poppler::Document> m_doc;
+  std::vector<std::unique_ptr<Poppler::Page>> m_pages;
+  std::vector<QSizeF> m_sizes;
+  std::set<int> m_slow;  // pages given up at the deadline
 };
+
+// What tells one state of a file from another, for a load that failed.
+struct FileStamp {
+  bool valid = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long modified = 0;  // nanoseconds
+  long long changed = 0;
+  static FileStamp Of(const std::string& path) {
+    FileStamp s;
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return s;
+    s.valid = true;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modified = st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec;
+    s.changed = st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec;
+    return s;
+  }
+  bool operator==(const FileStamp&) const = default;
+};
+
+struct Failure {
+  std::string path;
+  FileStamp stamp;
+  PdfError error = PdfError::kNone;
+};
+
+constexpr int kOutlinePageRole = Qt::UserRole + 1;
 
 enum class Layout { kSinglePage, kOneColumn, kTwoColumnLeft, kTwoColumnRight, kTwoPageLeft, kTwoPageRight };
 enum class Fit { kNone, kPage, kWidth, kHeight };
@@ -210,13 +360,26 @@ class Viewer : public QWidget, public PdfViewBackend {
 
   PdfError Load(const std::string& path, bool keepOnFailure) override {
     auto doc = std::make_unique<::lvx::media::Document>();
-    const PdfError e = doc->Load(path);
+    // The load right after a refused one, of the same file unchanged, is refused at once: the
+    // source set after a failed load (what the objects do) does not wait for the reader again.
+    const FileStamp stamp = FileStamp::Of(path);
+    PdfError e = PdfError::kNone;
+    if (m_failed.error != PdfError::kNone && stamp.valid && stamp == m_failed.stamp && path == m_failed.path) {
+      e = m_failed.error;
+      m_failed = {};
+    } else {
+      e = doc->Load(path);
+      m_failed = {};
+      if (e != PdfError::kNone && e != PdfError::kNotFound && stamp.valid) m_failed = Failure{path, stamp, e};
+    }
     if (e != PdfError::kNone && keepOnFailure) return e;
     if (e != PdfError::kNone) doc = std::make_unique<::lvx::media::Document>();
     // The models move to the new document before the old one goes.
     if (m_thumbs) m_thumbs->Reset(doc.get());
-    if (m_bookmarks) m_bookmarks->setDocument(&doc->Qt());
+    if (m_bookmarks) m_bookmarks->clear();
+    m_outlineFilled = false;
     m_doc = std::move(doc);
+    if (m_bookmarkView && m_bookmarkView->isVisible()) FillOutline();
     m_cache.clear();
     m_back.clear();
     m_forward.clear();
@@ -337,6 +500,26 @@ class Viewer : public QWidget, public PdfViewBackend {
     m_back.push_back(Here());
     Restore(m_forward.back());
     m_forward.pop_back();
+    return true;
+  }
+
+  bool GoToNamedDest(const std::string& name) override {
+    Poppler::Document* doc = m_doc->Poppler();
+    if (doc == nullptr || name.empty()) return false;
+    const std::unique_ptr<Poppler::LinkDestination> dest = doc->linkDestination(ToQ(name));
+    if (!dest) return false;
+    const int page = dest->pageNumber() - 1;  // poppler counts from 1, 0 for no page
+    if (page < 0 || page >= m_doc->PageCount()) return false;
+    // The destination's corner, given as a fraction of the page.
+    const QSizeF size = m_doc->PageSize(page);
+    QPointF point(0, 0);
+    if (dest->isChangeLeft() && std::isfinite(dest->left())) point.setX(std::clamp(dest->left(), 0.0, 1.0) * size.width());
+    if (dest->isChangeTop() && std::isfinite(dest->top())) point.setY(std::clamp(dest->top(), 0.0, 1.0) * size.height());
+    if (page != m_current) {
+      m_back.push_back(Here());
+      m_forward.clear();
+    }
+    ScrollToPage(page, point);
     return true;
   }
 
@@ -484,7 +667,7 @@ class Viewer : public QWidget, public PdfViewBackend {
     return m_doc->PageSize(page);
   }
   QSizeF RowPoints(int r) {
-    QSizeF s;
+    QSizeF s(0, 0);  // an empty QSizeF is -1 by -1, which took a point off every fitted row
     for (std::size_t i = 0; i < m_rows[r].size(); ++i) {
       const QSizeF pt = PlaceSize(m_rows[r], i);
       s.setWidth(s.width() + pt.width());
@@ -493,21 +676,52 @@ class Viewer : public QWidget, public PdfViewBackend {
     return s;
   }
 
-  // The zoom a fit asks for, from the current row and the window's size.
+  // The zoom a fit asks for, from the current row and the window's size. The fit is made for the
+  // whole area without scroll bars; where the pages then reach past it the other way (a fitted
+  // width taller than the window), the scroll bar that this brings is taken off and the fit made
+  // again, so a fitted width never brings a scroll bar across as well. A pixel is kept in hand
+  // for the rounding of the page sizes.
   void ApplyFit() {
     if (m_fit == Fit::kNone || m_rows.empty()) return;
     const int r = RowOf(m_current);
     const QSizeF pt = RowPoints(r);
     if (pt.isEmpty()) return;
     const double dpi = logicalDpiX() / 72.0;
-    const QSize view = m_pages->viewport()->size();
+    const QSize full = m_pages->maximumViewportSize();
+    const int bar = m_scrollbars ? std::max(m_pages->verticalScrollBar()->sizeHint().width(),
+                                            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pages))
+                                 : 0;
     const double gaps = kGap * (static_cast<double>(m_rows[r].size()) - 1);
-    const double byWidth = (view.width() - 2.0 * kMargin - gaps) / (pt.width() * dpi);
-    const double byHeight = (view.height() - 2.0 * kMargin) / (pt.height() * dpi);
-    double zoom = m_fit == Fit::kWidth    ? byWidth
-                  : m_fit == Fit::kHeight ? byHeight
-                                          : std::min(byWidth, byHeight);
+    const auto byWidth = [&](int width) { return (width - 2.0 * kMargin - gaps - 1) / (pt.width() * dpi); };
+    const auto byHeight = [&](int height) { return (height - 2.0 * kMargin - 1) / (pt.height() * dpi); };
+    double zoom = 1;
+    if (m_fit == Fit::kWidth) {
+      zoom = byWidth(full.width());
+      if (ContentAt(zoom).height() > full.height()) zoom = byWidth(full.width() - bar);
+    } else if (m_fit == Fit::kHeight) {
+      zoom = byHeight(full.height());
+      if (ContentAt(zoom).width() > full.width()) zoom = byHeight(full.height() - bar);
+    } else {
+      zoom = std::min(byWidth(full.width()), byHeight(full.height()));
+      // The continuous layouts show the other pages below: their scroll bar takes its width.
+      if (ContentAt(zoom).height() > full.height()) zoom = std::min(byWidth(full.width() - bar), byHeight(full.height()));
+    }
     m_zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  }
+
+  // The size in pixels of what is laid out at `zoom`, margins included: the widest row and the
+  // rows' heights with the gaps between them (all rows in the continuous layouts, else the current).
+  QSizeF ContentAt(double zoom) {
+    const double ppp = zoom * logicalDpiX() / 72.0;
+    const int first = IsContinuous() ? 0 : RowOf(m_current);
+    const int last = IsContinuous() ? static_cast<int>(m_rows.size()) - 1 : first;
+    QSizeF size(0, 0);
+    for (int r = first; r <= last && r < static_cast<int>(m_rows.size()); ++r) {
+      const QSizeF row = RowPoints(r);
+      size.setWidth(std::max(size.width(), row.width() * ppp + kGap * (static_cast<double>(m_rows[r].size()) - 1)));
+      size.setHeight(size.height() + row.height() * ppp + (r > first ? kGap : 0));
+    }
+    return size + QSizeF(2 * kMargin, 2 * kMargin);
   }
 
   // Places the pages shown (all rows in the continuous layouts, the current row otherwise).
@@ -650,19 +864,20 @@ class Viewer : public QWidget, public PdfViewBackend {
       m_splitter->setStretchFactor(1, 1);
     }
     if (bookmarks && !m_bookmarkView) {
-      m_bookmarks = new QPdfBookmarkModel(m_panel);
-      m_bookmarks->setDocument(&m_doc->Qt());
+      m_bookmarks = new QStandardItemModel(m_panel);
       m_bookmarkView = new QTreeView(m_panel);
       m_bookmarkView->setHeaderHidden(true);
       m_bookmarkView->setModel(m_bookmarks);
-      QObject::connect(m_bookmarkView, &QTreeView::activated, m_bookmarkView, [this](const QModelIndex& i) {
-        Jump(i.data(static_cast<int>(QPdfBookmarkModel::Role::Page)).toInt());
-      });
-      QObject::connect(m_bookmarkView, &QTreeView::clicked, m_bookmarkView, [this](const QModelIndex& i) {
-        Jump(i.data(static_cast<int>(QPdfBookmarkModel::Role::Page)).toInt());
-      });
+      m_bookmarkView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      const auto go = [this](const QModelIndex& i) {
+        const QVariant page = i.data(kOutlinePageRole);
+        if (page.isValid()) Jump(page.toInt());
+      };
+      QObject::connect(m_bookmarkView, &QTreeView::activated, m_bookmarkView, go);
+      QObject::connect(m_bookmarkView, &QTreeView::clicked, m_bookmarkView, go);
       m_panel->layout()->addWidget(m_bookmarkView);
     }
+    if (bookmarks) FillOutline();
     if (!bookmarks && !m_thumbView) {
       m_thumbs = std::make_unique<ThumbModel>(m_doc.get());
       m_thumbView = new QListView(m_panel);
@@ -678,6 +893,29 @@ class Viewer : public QWidget, public PdfViewBackend {
     m_panel->show();
     const int total = std::max(200, m_splitter->width());
     m_splitter->setSizes({std::min(160, total / 3), total - std::min(160, total / 3)});
+  }
+
+  // The document's outline, read when the panel first shows it (bounded in size and depth).
+  void FillOutline() {
+    if (m_outlineFilled || m_bookmarks == nullptr) return;
+    m_outlineFilled = true;
+    m_bookmarks->clear();
+    Poppler::Document* doc = m_doc->Poppler();
+    if (doc == nullptr) return;
+    int budget = kMaxOutlineEntries;
+    AddOutline(m_bookmarks->invisibleRootItem(), doc->outline(), 0, budget);
+  }
+  void AddOutline(QStandardItem* parent, const QVector<Poppler::OutlineItem>& items, int depth, int& budget) {
+    for (const Poppler::OutlineItem& item : items) {
+      if (budget-- <= 0) return;
+      auto* row = new QStandardItem(item.name());
+      if (const auto dest = item.destination()) {
+        const int page = dest->pageNumber() - 1;
+        if (page >= 0 && page < m_doc->PageCount()) row->setData(page, kOutlinePageRole);
+      }
+      parent->appendRow(row);
+      if (depth + 1 < kMaxOutlineDepth && item.hasChildren()) AddOutline(row, item.children(), depth + 1, budget);
+    }
   }
 
   void BuildToolbar() {
@@ -736,7 +974,8 @@ class Viewer : public QWidget, public PdfViewBackend {
   PageArea* m_pages = nullptr;
   QWidget* m_panel = nullptr;
   QTreeView* m_bookmarkView = nullptr;
-  QPdfBookmarkModel* m_bookmarks = nullptr;
+  QStandardItemModel* m_bookmarks = nullptr;
+  bool m_outlineFilled = false;
   QListView* m_thumbView = nullptr;
   std::unique_ptr<ThumbModel> m_thumbs;
   QLineEdit* m_pageEdit = nullptr;
@@ -759,6 +998,7 @@ class Viewer : public QWidget, public PdfViewBackend {
   QSize m_content;
   std::list<std::pair<int, QImage>> m_cache;  // most recently used first
   std::vector<Place> m_back, m_forward;
+  Failure m_failed;
 };
 
 void PageArea::paintEvent(QPaintEvent* e) {
@@ -775,11 +1015,33 @@ void PageArea::keyPressEvent(QKeyEvent* e) { m_viewer->Key(e); }
 }  // namespace
 }  // namespace lvx::media
 
+namespace {
+void QuietOnce() {
+  static const bool quiet = [] {
+    Poppler::setDebugErrorFunction(lvx::media::Quiet, QVariant());
+    return true;
+  }();
+  (void)quiet;
+}
+}  // namespace
+
 extern "C" __attribute__((visibility("default"))) lvx::media::PdfDocumentBackend* lvx_make_pdf_document() {
+  QuietOnce();
   return new lvx::media::Document;
 }
 
 extern "C" __attribute__((visibility("default"))) lvx::media::PdfViewBackend* lvx_make_pdf_view(
     QWidget* host) {
+  QuietOnce();
   return new lvx::media::Viewer(host);
+}
+
+extern "C" __attribute__((visibility("default"))) void lvx_pdf_loads_for_tests(int deadlineMs, bool hold) {
+  using namespace lvx::media;
+  if (deadlineMs > 0) g_loadDeadlineMs = deadlineMs;
+  {
+    std::lock_guard<std::mutex> lock(g_holdMutex);
+    g_holdLoads = hold;
+  }
+  g_holdChanged.notify_all();
 }

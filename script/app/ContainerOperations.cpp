@@ -22,6 +22,14 @@ ui::Window* MainWindow() {
 }
 }  // namespace
 
+CLumivexBaseObject* FindContainerObject(const CLumivexMenuPage& container, const std::string& name) {
+  // The empty name too: the factory allows it, so it must be found to be deleted again.
+  const std::size_t count = container.GetObjectCount();
+  for (std::size_t i = 0; i < count; ++i)
+    if (CLumivexBaseObject* object = container.GetObjectAt(i); object->GetName() == name) return object;
+  return nullptr;
+}
+
 bool EnumerateContainerObjects(const CLumivexMenuPage& container, lua_State* L) {
   const std::vector<CLumivexBaseObject*> objects = container.GetObjectSnapshot();
   if (objects.empty()) return false;
@@ -35,13 +43,13 @@ bool EnumerateContainerObjects(const CLumivexMenuPage& container, lua_State* L) 
 }
 
 int GetContainerObjectType(const CLumivexMenuPage& container, const std::string& name, int& kind) {
-  const CLumivexBaseObject* object = container.FindObjectAnyKind(name);
+  const CLumivexBaseObject* object = FindContainerObject(container, name);
   kind = object ? object->GetKind() : -1;
   return object ? kResultSuccess : kResultObjectNotFound;
 }
 
 int ClickContainerObject(CRuntimeDoc& doc, CLumivexMenuPage& container, const std::string& name) {
-  const CLumivexBaseObject* object = container.FindObjectAnyKind(name);
+  const CLumivexBaseObject* object = FindContainerObject(container, name);
   if (object == nullptr) return kResultObjectNotFound;
   // Copies: the script may change or delete the object while it runs.
   const std::string script = object->GetEventScript("On Click");
@@ -51,7 +59,7 @@ int ClickContainerObject(CRuntimeDoc& doc, CLumivexMenuPage& container, const st
 }
 
 int DeleteContainerObject(CLumivexMenuPage& container, const std::string& name, ui::Window* window) {
-  CLumivexBaseObject* object = container.FindObjectAnyKind(name);
+  CLumivexBaseObject* object = FindContainerObject(container, name);
   if (object == nullptr) return kResultObjectNotFound;
   const lvx::base::Rect rect = object->GetRect();
   // Out of the list now; destroyed now, or once the events of the container that run have
@@ -131,7 +139,7 @@ CLumivexBaseObject* FindPluginObjectByNameOnCurrent(const CRuntimeDoc& doc, cons
 int GetContainerObjectScript(const CLumivexMenuPage& container, const std::string& object,
                              const std::string& event, std::string& script) {
   script.clear();
-  const CLumivexBaseObject* found = container.FindObjectAnyKind(object);
+  const CLumivexBaseObject* found = FindContainerObject(container, object);
   if (found == nullptr) return kResultObjectNotFound;
   const CKTEvent* e = found->FindEvent(event);
   if (e == nullptr) return kResultEventNotFound;
@@ -141,7 +149,7 @@ int GetContainerObjectScript(const CLumivexMenuPage& container, const std::strin
 
 int SetContainerObjectScript(CLumivexMenuPage& container, const std::string& object, const std::string& event,
                              const std::string& script) {
-  const CLumivexBaseObject* found = container.FindObjectAnyKind(object);
+  const CLumivexBaseObject* found = FindContainerObject(container, object);
   if (found == nullptr) return kResultObjectNotFound;
   CKTEvent* e = found->FindEvent(event);
   if (e == nullptr) return kResultEventNotFound;

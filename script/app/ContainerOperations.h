@@ -23,6 +23,9 @@ constexpr int kResultCannotCreate = 1126;    // the object could not be made
 constexpr int kResultEventNotFound = 1128;  // the object has no event of that name
 constexpr int kResultBadZOrderMode = 1130;  // a z-order mode outside 0..5
 
+// The first object of exactly that name in list order, whatever its kind; the empty name is a
+// name like any other. Null when there is none.
+CLumivexBaseObject* FindContainerObject(const CLumivexMenuPage& container, const std::string& name);
 // Pushes {1 = name, 2 = name, ...} in list order when the container holds an object; false
 // (nothing pushed) for an empty container.
 bool EnumerateContainerObjects(const CLumivexMenuPage& container, lua_State* L);

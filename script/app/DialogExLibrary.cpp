@@ -21,6 +21,7 @@
 #include "script/ScriptLibraries.h"
 #include "script/app/ContainerActions.h"
 #include "script/app/ContainerOperations.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 
@@ -78,8 +79,10 @@ int DialogEx_Show(lua_State* L) {
   const std::string name = LuaCheckString(L, 1);
   const bool relative = ArgGiven(L, 2) ? LuaCheckBoolean(L, 2) : true;
   std::optional<lvx::base::Point> position;
+  // A place far beyond any screen is held where the frame's offsets added to it stay within int;
+  // the window layer then keeps the window where the window system can show it.
   if (LuaArgPresent(L, 3) && LuaArgPresent(L, 4))
-    position = lvx::base::Point{LuaGetInt(L, 3), LuaGetInt(L, 4)};
+    position = lvx::base::Point{ObjectNumberArg(L, 3), ObjectNumberArg(L, 4)};
   CRuntimeDoc* doc = LibraryDocument(L);
   int code = kResultSuccess;
   CLumivexMenuDialog* definition = nullptr;

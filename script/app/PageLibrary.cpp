@@ -277,9 +277,9 @@ int Page_RedrawObject(lua_State* L) {
   const std::string name = LuaCheckString(L, 1);
   CRuntimeDoc* doc = LibraryDocument(L);
   CLumivexMenuDialog* dialog = doc ? doc->GetInnermostOpenDialog() : nullptr;
-  CLumivexBaseObject* object = dialog ? dialog->FindObjectAnyKind(name) : nullptr;
+  CLumivexBaseObject* object = dialog ? FindContainerObject(*dialog, name) : nullptr;
   if (object == nullptr && doc && doc->GetCurrentPage())
-    object = doc->GetCurrentPage()->FindObjectAnyKind(name);
+    object = FindContainerObject(*doc->GetCurrentPage(), name);
   CMainFrame* frame = LibraryFrame(L);
   if (object && dialog == nullptr && frame && frame->GetView()) {
     lvx::base::Rect rect = object->GetRect();

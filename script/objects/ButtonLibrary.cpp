@@ -88,7 +88,7 @@ int Button_SetState(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
-  const int state = lua_gettop(L) >= 2 ? LuaGetInt(L, 2) : 0;
+  const int state = lua_gettop(L) >= 2 ? ObjectNumberArg(L, 2) : 0;
   CLumivexButtonObject* button = FindButton(L, name);
   if (button == nullptr) {
     SetScriptLastError(L, kResultObjectNotFound);

@@ -155,7 +155,7 @@ int Image_SetOpacity(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
-  const int opacity = lua_gettop(L) >= 2 ? ClampOpacity(LuaGetInt(L, 2)) : 100;
+  const int opacity = lua_gettop(L) >= 2 ? ClampOpacity(ObjectNumberArg(L, 2)) : 100;
   CLumivexImageObject* image = FindImage(L, name);
   if (image == nullptr) {
     SetScriptLastError(L, kResultObjectNotFound);

@@ -90,8 +90,8 @@ int Input_SetSelection(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 3);
   const std::string name = LuaCheckString(L, 1);
-  const int start = ToControlPosition(LuaGetInt(L, 2));
-  const int end = ToControlPosition(LuaGetInt(L, 3));
+  const int start = ToControlPosition(ObjectNumberArg(L, 2));
+  const int end = ToControlPosition(ObjectNumberArg(L, 3));
   if (CLVXEditField* field = LiveField(FindInput(L, name))) {
     field->SetFocus();
     field->PostSelection(start, end);
@@ -120,7 +120,7 @@ int Input_ScrollLines(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
-  const int lines = LuaArgPresent(L, 2) ? LuaGetInt(L, 2) : 0;
+  const int lines = LuaArgPresent(L, 2) ? ObjectNumberArg(L, 2) : 0;
   if (CLVXEditField* field = LiveField(FindInput(L, name))) field->LineScroll(lines);
   return 0;
 }
@@ -129,7 +129,7 @@ int Input_ScrollToLine(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
-  const int line = LuaArgPresent(L, 2) ? LuaGetInt(L, 2) : 0;
+  const int line = LuaArgPresent(L, 2) ? ObjectNumberArg(L, 2) : 0;
   if (CLVXEditField* field = LiveField(FindInput(L, name))) {
     const int first = field->GetFirstVisibleLine();
     using lvx::base::SaturatingSub;

@@ -163,7 +163,7 @@ int Label_SetProperties(lua_State* L) {
       if (key == "Width" || key == "Height") {
         const bool width = key == "Width";
         const int current = width ? t.GetRect().Width() : t.GetRect().Height();
-        if (ReadPropertyNumber(L, index, number) && number >= 0 && number != current) {
+        if (ReadPropertyNumber(L, index, number, ScriptNumberUse::kPlace) && number >= 0 && number != current) {
           (width ? keptWidth : keptHeight) = number;
           redraw = layout = true;
         }

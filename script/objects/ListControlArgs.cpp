@@ -1,6 +1,7 @@
 #include "script/objects/ListControlArgs.h"
 
 #include "engine/ScriptConventions.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
 [[noreturn]] void TypeError(lua_State* L, int index, const char* type) {
@@ -10,7 +11,7 @@ namespace {
 
 int CheckIntArg(lua_State* L, int index) {
   if (lua_isnumber(L, index) == 0) TypeError(L, index, "number");
-  return LuaNumberToInteger<int>(lua_tonumber(L, index));
+  return ObjectNumber(lua_tonumber(L, index));
 }
 
 std::string OptStringArg(lua_State* L, int index, const std::string& def) {

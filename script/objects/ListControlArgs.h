@@ -6,7 +6,7 @@
 
 #include "platform/lua/lua.h"
 
-// A number argument, truncated; anything else raises "Argument %d must be of type %s.".
+// A number argument, read by ObjectNumber's rule; anything else raises "Argument %d must be of type %s.".
 int CheckIntArg(lua_State* L, int index);
 // An optional string: left out gives def; an explicit nil is a type error.
 std::string OptStringArg(lua_State* L, int index, const std::string& def);

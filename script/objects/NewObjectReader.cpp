@@ -57,14 +57,14 @@ bool CNewObjectReader::ApplySharedKey(const std::string& key, int index) {
   }
   const bool isX = key == "X", isY = key == "Y";
   if (isX || isY) {
-    if (!ReadPropertyNumber(L, index, number)) return true;
+    if (!ReadPropertyNumber(L, index, number, ScriptNumberUse::kPlace)) return true;
     const Point offset = m_inOrder ? m_offset : Point{};
     m_object.SetRect(MoveRectTo(m_object.GetRect(), isX, number, isX ? offset.x : offset.y));
     return true;
   }
   const bool isWidth = key == "Width", isHeight = key == "Height" && (keys & kKeyHeight);
   if (isWidth || isHeight) {
-    if (!ReadPropertyNumber(L, index, number) || number < 0) return true;
+    if (!ReadPropertyNumber(L, index, number, ScriptNumberUse::kPlace) || number < 0) return true;
     m_object.SetRect(SizeRectTo(m_object.GetRect(), isWidth, number));
     return true;
   }

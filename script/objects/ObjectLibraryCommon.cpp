@@ -56,8 +56,8 @@ int Object_SetPos(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 3);
   const std::string name = LuaCheckString(L, 1);
-  const int x = LuaGetInt(L, 2);
-  const int y = LuaGetInt(L, 3);
+  const int x = ObjectNumberArg(L, 2, ScriptNumberUse::kPlace);
+  const int y = ObjectNumberArg(L, 3, ScriptNumberUse::kPlace);
   const ObjectLibrary& lib = ActionLibrary(L);
   CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? doc->SetObjectPos(name, lib.kind, x, y, lib.redraws, L) : kResultObjectNotFound);
@@ -69,14 +69,14 @@ int Object_SetSize(lua_State* L) {
   const ObjectLibrary& lib = ActionLibrary(L);
   CheckArgCount(L, lib.setSizeWidthOnly ? 2 : 3);
   const std::string name = LuaCheckString(L, 1);
-  const int width = LuaGetInt(L, 2);
+  const int width = ObjectNumberArg(L, 2, ScriptNumberUse::kPlace);
   int height = 0;
   if (lib.setSizeWidthOnly) {
     // The height stays: the found object's own is passed on.
     const CLumivexBaseObject* object = FindScriptObject(L, name, lib.kind);
     height = object ? object->GetRect().Height() : 0;
   } else {
-    height = LuaGetInt(L, 3);
+    height = ObjectNumberArg(L, 3, ScriptNumberUse::kPlace);
   }
   CRuntimeDoc* doc = Doc(L);
   SetScriptLastError(L, doc ? doc->SetObjectSize(name, lib.kind, width, height, lib.redraws, L)
@@ -176,6 +176,16 @@ const ObjectLibrary& ActionLibrary(lua_State* L) {
   return lib ? *lib : kNone;
 }
 
+// ---- numbers from scripts ----
+
+int ObjectNumber(double value, ScriptNumberUse use) {
+  const int whole = LuaNumberToInteger<int>(value);
+  if (use == ScriptNumberUse::kPlace) return whole;
+  return std::clamp(whole, -kObjectNumberLimit, kObjectNumberLimit);
+}
+
+int ObjectNumberArg(lua_State* L, int index, ScriptNumberUse use) { return ObjectNumber(LuaGetNumber(L, index), use); }
+
 // ---- table rules ----
 
 namespace {
@@ -210,7 +220,7 @@ int RawField(lua_State* L, int table, const char* key) {
   lua_pushstring(L, key);
   return lua_rawget(L, table);
 }
-std::int64_t TopNumber(lua_State* L) { return LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1)); }
+int TopNumber(lua_State* L) { return ObjectNumber(lua_tonumber(L, -1), ScriptNumberUse::kPlace); }
 }  // namespace
 
 void ApplyStateAndPlaceKeys(lua_State* L, int table, CRuntimeDoc* doc, int kind, CLumivexBaseObject& o, Point offset,
@@ -264,7 +274,7 @@ void ApplySoundAndAnchorKeys(lua_State* L, int table, CLumivexBaseObject& o, con
                 {"ClickSound", "ClickSoundFile", fields.clickMode, fields.clickFile}};
   for (const auto& s : sounds) {
     if (RawField(L, table, s.mode) == LUA_TNUMBER && TopNumber(L) >= 0 && TopNumber(L) <= 2)
-      s.modeField = static_cast<int>(TopNumber(L));
+      s.modeField = TopNumber(L);
     lua_pop(L, 1);
     if (RawField(L, table, s.file) == LUA_TSTRING && s.modeField == CLumivexBaseObject::kSoundOwnFile)
       s.fileField = lua_tostring(L, -1);
@@ -281,11 +291,11 @@ void ApplySoundAndAnchorKeys(lua_State* L, int table, CLumivexBaseObject& o, con
   }
 }
 
-bool ReadPropertyNumber(lua_State* L, int index, int& value) {
+bool ReadPropertyNumber(lua_State* L, int index, int& value, ScriptNumberUse use) {
   int isNumber = 0;
   const lua_Number n = lua_tonumberx(L, index, &isNumber);
   if (!isNumber) return false;
-  value = LuaNumberToInteger<int>(n);
+  value = ObjectNumber(n, use);
   return true;
 }
 
@@ -509,7 +519,7 @@ bool CObjectPropertyWriter::ApplySharedKey(const std::string& key, int index) {
   }
   const bool isX = key == "X", isY = key == "Y";
   if (isX || isY) {
-    if (!ReadPropertyNumber(L, index, number)) return true;
+    if (!ReadPropertyNumber(L, index, number, ScriptNumberUse::kPlace)) return true;
     const Point offset = ScriptPageOffset(L);
     const Rect rect = MoveRectTo(m_object.GetRect(), isX, number, isX ? offset.x : offset.y);
     if (rect != m_object.GetRect()) m_object.SetRect(rect);
@@ -517,7 +527,7 @@ bool CObjectPropertyWriter::ApplySharedKey(const std::string& key, int index) {
   }
   const bool isWidth = key == "Width", isHeight = key == "Height" && (keys & kKeyHeight);
   if (isWidth || isHeight) {
-    if (!ReadPropertyNumber(L, index, number) || number < 0) return true;
+    if (!ReadPropertyNumber(L, index, number, ScriptNumberUse::kPlace) || number < 0) return true;
     m_object.SetRect(SizeRectTo(m_object.GetRect(), isWidth, number));
     return true;
   }

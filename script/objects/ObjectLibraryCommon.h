@@ -79,6 +79,22 @@ struct ObjectLibrary {
   ReadObjectPropertiesFunction readNew = nullptr;
 };
 
+// ---- numbers from scripts ----
+// Every whole number an object library takes from a script, as an action's argument or as a
+// table's value, enters through this one rule: cut toward zero, NaN as 0, then held within a
+// range by what the number is.
+//  - Counts, indexes, lines, text positions, steps and settings: within ±kObjectNumberLimit. No
+//    list, text, grid or document of the runtime comes near that size, so the value means what
+//    the script meant, and the arithmetic the kinds do on it (1-based to 0-based, a line plus a
+//    scroll, a cell plus one, two such numbers added) stays within int.
+//  - Positions and sizes (kPlace): the whole int range, which the getters report back as given;
+//    the rectangle helpers below saturate, and the window layer bounds what reaches a window.
+enum class ScriptNumberUse { kCount, kPlace };
+constexpr int kObjectNumberLimit = 1'000'000'000;
+int ObjectNumber(double value, ScriptNumberUse use = ScriptNumberUse::kCount);
+// The argument at `index` read as LuaGetNumber reads it (0 for what is no number), by the rule.
+int ObjectNumberArg(lua_State* L, int index, ScriptNumberUse use = ScriptNumberUse::kCount);
+
 // Geometry keys with hostile values, as "SetPos" and "SetSize" take them: MoveRectTo moves the
 // left (horizontal) or top edge to value + offset and keeps the size, stopping where an edge
 // reaches the limit of int; SizeRectTo sets the width or height (size >= 0), the far edge
@@ -135,9 +151,9 @@ const ObjectLibrary& ActionLibrary(lua_State* L);
 // ---- the table rules of "SetProperties" ----
 
 // Value readers: true and the value when the value at `index` has the key's type (a number or
-// numeric string for a number; a string or number for a string; only a boolean for a
-// boolean), false otherwise.
-bool ReadPropertyNumber(lua_State* L, int index, int& value);
+// numeric string for a number, read by ObjectNumber's rule; a string or number for a string;
+// only a boolean for a boolean), false otherwise.
+bool ReadPropertyNumber(lua_State* L, int index, int& value, ScriptNumberUse use = ScriptNumberUse::kCount);
 bool ReadPropertyColour(lua_State* L, int index, std::uint32_t& value);  // the low 32 bits
 bool ReadPropertyString(lua_State* L, int index, std::string& value);
 bool ReadPropertyBoolean(lua_State* L, int index, bool& value);

@@ -68,14 +68,14 @@ int ViewerAction(lua_State* L, Operation operation) {
 int GoToPage(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const int page = LuaGetInt(L, 2);
+  const int page = ObjectNumberArg(L, 2);
   return ViewerAction(L, [&](CLumivexPDFObject& o, int& result) { o.GoToPage(page, result); });
 }
 
 int Navigate(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const int type = LuaGetInt(L, 2);
+  const int type = ObjectNumberArg(L, 2);
   return ViewerAction(L, [&](CLumivexPDFObject& o, int& result) { o.Navigate(type, result); });
 }
 
@@ -83,7 +83,7 @@ int SetZoomScroll(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 4);
   // Whole numbers, handed on as floats.
-  const double zoom = LuaGetInt(L, 2), left = LuaGetInt(L, 3), top = LuaGetInt(L, 4);
+  const double zoom = ObjectNumberArg(L, 2), left = ObjectNumberArg(L, 3), top = ObjectNumberArg(L, 4);
   return ViewerAction(L,
                       [&](CLumivexPDFObject& o, int& result) { o.SetZoomScroll(zoom, left, top, result); });
 }
@@ -104,7 +104,7 @@ int PrintWithDialog(lua_State* L) {
 int Print(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 4);
-  const int first = LuaGetInt(L, 2), last = LuaGetInt(L, 3);
+  const int first = ObjectNumberArg(L, 2), last = ObjectNumberArg(L, 3);
   const bool shrink = LuaCheckBoolean(L, 4);
   return ViewerAction(L, [&](CLumivexPDFObject& o, int& result) { o.Print(first, last, shrink, result); });
 }
@@ -169,7 +169,7 @@ int ApplyPDFProperties(CLumivexPDFObject* o, lua_State* L, int table, bool onPag
   auto isString = [](int type) { return type == LUA_TSTRING || type == LUA_TNUMBER; };
   // A number key takes a number or a numeric string (the field at the top of the stack).
   auto isNumber = [&](int) { return lua_isnumber(L, -1) != 0; };
-  auto number = [&] { return LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1)); };
+  auto place = [&] { return ObjectNumber(lua_tonumber(L, -1), ScriptNumberUse::kPlace); };
   bool viewChanged = false;
   int result = 0;
 
@@ -204,7 +204,7 @@ int ApplyPDFProperties(CLumivexPDFObject* o, lua_State* L, int table, bool onPag
   }
   if (isString(field("View")) && o->SetView(lua_tostring(L, -1))) viewChanged = true;
   lua_pop(L, 1);
-  if (isNumber(field("ViewOffset")) && o->SetViewOffset(lvx::base::SaturateToInt(number())))
+  if (isNumber(field("ViewOffset")) && o->SetViewOffset(ObjectNumber(lua_tonumber(L, -1))))
     viewChanged = true;
   lua_pop(L, 1);
   for (const char* key : {"Enabled", "Visible"}) {
@@ -226,15 +226,15 @@ int ApplyPDFProperties(CLumivexPDFObject* o, lua_State* L, int table, bool onPag
   Rect r = o->GetRect();
   for (const bool horizontal : {true, false}) {
     if (isNumber(field(horizontal ? "X" : "Y"))) {
-      const Rect to = MoveRectTo(r, horizontal, number(), horizontal ? offset.x : offset.y);
+      const Rect to = MoveRectTo(r, horizontal, place(), horizontal ? offset.x : offset.y);
       if (to != r) changes.moved = changes.layoutChanged = true;
       r = to;
     }
     lua_pop(L, 1);
   }
   for (const bool horizontal : {true, false}) {
-    if (isNumber(field(horizontal ? "Width" : "Height")) && number() >= 0) {
-      const Rect to = SizeRectTo(r, horizontal, number());
+    if (isNumber(field(horizontal ? "Width" : "Height")) && place() >= 0) {
+      const Rect to = SizeRectTo(r, horizontal, place());
       if (to != r) changes.resized = changes.layoutChanged = true;
       r = to;
     }

@@ -134,7 +134,7 @@ int Paragraph_SetScrollPos(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
-  const int position = LuaGetInt(L, 2);
+  const int position = ObjectNumberArg(L, 2);
   const bool vertical = VerticalArg(L, 3);
   CLumivexParagraphObject* paragraph = FindParagraph(L, name);
   if (paragraph == nullptr) {

@@ -72,7 +72,7 @@ int Progress_SetCurrentPos(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
-  const int pos = LuaGetInt(L, 2);
+  const int pos = ObjectNumberArg(L, 2);
   if (CKTProgressCtrl* control = LiveControl(FindProgress(L, name))) {
     control->SetPos(pos);
     // The last step shows at once, before whatever the script does next.
@@ -85,7 +85,7 @@ int Progress_SetRange(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 3);
   const std::string name = LuaCheckString(L, 1);
-  const int lower = LuaGetInt(L, 2), upper = LuaGetInt(L, 3);
+  const int lower = ObjectNumberArg(L, 2), upper = ObjectNumberArg(L, 3);
   if (CKTProgressCtrl* control = LiveControl(FindProgress(L, name))) control->SetRange(lower, upper);
   return 0;
 }
@@ -94,7 +94,7 @@ int Progress_SetStep(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
-  const int step = LuaGetInt(L, 2);
+  const int step = ObjectNumberArg(L, 2);
   if (CKTProgressCtrl* control = LiveControl(FindProgress(L, name))) control->SetStep(step);
   return 0;
 }

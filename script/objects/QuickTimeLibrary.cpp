@@ -127,7 +127,7 @@ int GetFile(lua_State* L) {
 int Seek(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const int type = LuaGetInt(L, 2);
+  const int type = ObjectNumberArg(L, 2);
   double seconds = OptNumber(L, 3, 0);
   if (std::isnan(seconds)) seconds = 0;
   QT* o = MovieArg(L);
@@ -177,8 +177,8 @@ int SetFullScreen(lua_State* L) {
   CheckArgCount(L, 2);
   const bool on = LuaCheckBoolean(L, 2);
   const bool escapeEnds = LuaOptBoolean(L, 3, true);
-  const int sizing = LuaArgPresent(L, 4) ? LuaGetInt(L, 4) : 2;
-  const int monitor = LuaArgPresent(L, 5) ? LuaGetInt(L, 5) : 0;
+  const int sizing = LuaArgPresent(L, 4) ? ObjectNumberArg(L, 4) : 2;
+  const int monitor = LuaArgPresent(L, 5) ? ObjectNumberArg(L, 5) : 0;
   QT* o = MovieArg(L);
   if (o == nullptr) return 0;
   o->SetFullScreenFlags(escapeEnds ? 7 : 6);

@@ -64,7 +64,9 @@ bool TableString(lua_State* L, int table, const char* key, std::string& value) {
 int LowByte(lua_Integer v) { return static_cast<int>(static_cast<std::uint8_t>(v)); }
 int LowWord(lua_Integer v) { return static_cast<int>(static_cast<std::uint16_t>(v)); }
 int SignedWord(lua_Integer v) { return static_cast<int>(static_cast<std::int16_t>(v)); }
-int Long(lua_Integer v) { return static_cast<int>(static_cast<std::int32_t>(v)); }
+// A whole member (a size, an indent, a space, an offset) is a number by the object libraries'
+// rule, so that the sums the formats make of two of them stay within int.
+int Long(lua_Integer v) { return ObjectNumber(static_cast<double>(v)); }
 
 // A key of a Get result: the value when `valid` (or in the mode that fills every key).
 struct FormatTable {

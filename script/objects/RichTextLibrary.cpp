@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "engine/ScriptConventions.h"
@@ -214,19 +212,19 @@ int RichText_LoadFromFile(lua_State* L) {
   CKTRichEditCtrl* window = FindRichTextWindow(L, name);
   if (window == nullptr) return 0;
   const std::string file = lvx::base::NativePath(ResolvePath(L, path));
-  std::error_code error;
-  if (lvx::base::NamesNoFile(file) || !std::filesystem::exists(file, error)) {
-    SetScriptLastError(L, kRichTextFileMissing);
-    return 0;
+  // A file that is no regular file (a folder, a pipe, a device), is too large, or holds a
+  // document the window cannot lay out cannot be opened: the content stays.
+  switch (window->StreamInFromFile(file)) {
+    case CKTRichEditCtrl::StreamIn::kLoaded:
+      window->GetOwner()->StoreWindowContent();
+      break;
+    case CKTRichEditCtrl::StreamIn::kMissing:
+      SetScriptLastError(L, kRichTextFileMissing);
+      break;
+    case CKTRichEditCtrl::StreamIn::kRefused:
+      SetScriptLastError(L, kRichTextCannotOpen);
+      break;
   }
-  std::ifstream in;
-  if (!std::filesystem::is_directory(file, error)) in.open(file, std::ios::binary);
-  if (!in.is_open()) {
-    SetScriptLastError(L, kRichTextCannotOpen);
-    return 0;
-  }
-  window->StreamInFromFile(in);
-  window->GetOwner()->StoreWindowContent();
   return 0;
 }
 

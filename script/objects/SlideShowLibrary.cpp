@@ -50,7 +50,7 @@ int AddSlide(lua_State* L) {
   CheckArgCount(L, 2);
   const std::string file = ResolvePath(L, LuaCheckString(L, 2));
   // Omitted or nil appends, like 0 and -1.
-  const int index = LuaArgPresent(L, 3) ? ScriptToEngine(LuaGetInt(L, 3)) : -1;
+  const int index = LuaArgPresent(L, 3) ? ScriptToEngine(ObjectNumberArg(L, 3)) : -1;
   CLumivexSlideShowObject* o = ShowArg(L);
   if (o == nullptr) {
     lua_pushinteger(L, index);
@@ -65,7 +65,7 @@ int AddSlide(lua_State* L) {
 int DeleteSlide(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const int index = ScriptToEngine(LuaGetInt(L, 2));
+  const int index = ScriptToEngine(ObjectNumberArg(L, 2));
   if (CLumivexSlideShowObject* o = ShowArg(L)) o->DeleteSlide(index);
   return 0;
 }
@@ -81,7 +81,7 @@ int GetCurrentSlide(lua_State* L) {
 int GetImagePath(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const int index = ScriptToEngine(LuaGetInt(L, 2));
+  const int index = ScriptToEngine(ObjectNumberArg(L, 2));
   CLumivexSlideShowObject* o = ShowArg(L);
   const std::string path = o ? o->GetImagePath(index) : std::string();
   lua_pushlstring(L, path.data(), path.size());
@@ -91,7 +91,7 @@ int GetImagePath(lua_State* L) {
 int Navigate(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const int direction = LuaGetInt(L, 2);
+  const int direction = ObjectNumberArg(L, 2);
   CLumivexSlideShowObject* o = ShowArg(L);
   if (o == nullptr) return 0;
   // 0 first, 1 last, 3 previous, 4 random; every other value the next slide.
@@ -102,7 +102,7 @@ int Navigate(lua_State* L) {
 int GoToSlide(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const int index = ScriptToEngine(LuaGetInt(L, 2));
+  const int index = ScriptToEngine(ObjectNumberArg(L, 2));
   CLumivexSlideShowObject* o = ShowArg(L);
   lua_pushboolean(L, o != nullptr && o->GoToSlide(index));
   return 1;
@@ -166,7 +166,7 @@ int ApplySlideShowProperties(CLumivexSlideShowObject* o, lua_State* L, int table
     return lua_rawget(L, table);
   };
   auto number = [&] { return LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1)); };
-  auto integer = [&] { return LuaNumberToInteger<int>(lua_tonumber(L, -1)); };
+  auto integer = [&] { return ObjectNumber(lua_tonumber(L, -1)); };
   auto colour = [&] { return static_cast<COLORREF>(static_cast<std::uint32_t>(number())); };
   auto boolean = [&] { return lua_toboolean(L, -1) != 0; };
 

@@ -52,7 +52,7 @@ int Load(lua_State* L) {
   if (player == nullptr) return 0;
   o->m_loop = loop;
   player->SetLoop(loop);
-  if (!player->LoadMovie(o->m_videoFile)) SetScriptLastError(L, kVideoLoadFailed);
+  if (!o->LoadIntoPlayer(o->m_videoFile)) SetScriptLastError(L, kVideoLoadFailed);
   else if (startNow && !player->Play()) SetScriptLastError(L, kVideoPlayFailed);
   return 0;
 }
@@ -75,7 +75,7 @@ int Stop(lua_State* L) { return PlayerStep(L, &CDirectShowPlayerWnd::Stop, kVide
 int Seek(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
-  const int type = LuaGetInt(L, 2);
+  const int type = ObjectNumberArg(L, 2);
   const double seconds = LuaGetNumber(L, 3);
   CLumivexVideoObject* o = VideoArg(L);
   if (o == nullptr) return 0;
@@ -249,7 +249,7 @@ int SetProperties(lua_State* L) {
     CDirectShowPlayerWnd* player = o.GetPlayer();
     if (fileGiven && player != nullptr) {
       player->SetLoop(o.m_loop != 0);
-      if (!player->LoadMovie(ResolvePath(L, o.m_videoFile))) writer.SetLateCode(kVideoLoadFailed);
+      if (!o.LoadIntoPlayer(ResolvePath(L, o.m_videoFile))) writer.SetLateCode(kVideoLoadFailed);
       else if (o.m_autoStart && !player->Play()) writer.SetLateCode(kVideoPlayFailed);
     }
     const bool maskChanged = o.m_applyCustomMask != oldApply || o.m_fitToObject != oldFit || o.m_maskFile != oldMask;

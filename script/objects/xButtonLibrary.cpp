@@ -57,7 +57,7 @@ int GetState(lua_State* L) {
 int SetState(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  const int state = LuaGetInt(L, 2);  // absent or no number: 0
+  const int state = ObjectNumberArg(L, 2);  // absent or no number: 0
   if (CLumivexxButtonObject* o = ButtonArg(L)) o->SetToggleState(state);
   return 0;
 }
@@ -120,20 +120,20 @@ int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bo
   lua_pop(L, 1);
   if (field("ButtonImage") == LUA_TSTRING) o->SetButtonImage(lua_tostring(L, -1)), *redraw = true;
   lua_pop(L, 1);
-  if (field("TextAlignment") == LUA_TNUMBER) o->SetTextAlignment(static_cast<int>(number())), *redraw = true;
+  if (field("TextAlignment") == LUA_TNUMBER) o->SetTextAlignment(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
   lua_pop(L, 1);
-  if (field("ImageAlignment") == LUA_TNUMBER) o->SetImageAlignment(static_cast<int>(number())), *redraw = true;
+  if (field("ImageAlignment") == LUA_TNUMBER) o->SetImageAlignment(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
   lua_pop(L, 1);
-  if (field("ImageTextRelation") == LUA_TNUMBER) o->SetImageTextRelation(static_cast<int>(number())), *redraw = true;
+  if (field("ImageTextRelation") == LUA_TNUMBER) o->SetImageTextRelation(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
   lua_pop(L, 1);
-  if (field("Theme") == LUA_TNUMBER) o->SetTheme(static_cast<int>(number())), *redraw = true;
+  if (field("Theme") == LUA_TNUMBER) o->SetTheme(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
   lua_pop(L, 1);
-  if (field("Style") == LUA_TNUMBER) o->SetStyle(static_cast<int>(number())), *redraw = true;
+  if (field("Style") == LUA_TNUMBER) o->SetStyle(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
   lua_pop(L, 1);
-  if (field("ToggleState") == LUA_TNUMBER) o->SetToggleState(static_cast<int>(number())), *redraw = true;
+  if (field("ToggleState") == LUA_TNUMBER) o->SetToggleState(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
   lua_pop(L, 1);
   ApplyStateAndPlaceKeys(L, table, doc, kKindXButton, *o, offset, &code, redraw, moved, resized, layoutChanged);
-  if (field("Cursor") == LUA_TNUMBER) o->SetCursor(static_cast<int>(number()));
+  if (field("Cursor") == LUA_TNUMBER) o->SetCursor(ObjectNumber(lua_tonumber(L, -1)));
   lua_pop(L, 1);
   ApplySoundAndAnchorKeys(L, table, *o,
                           {o->m_highlightSoundMode, o->m_highlightSoundFile, o->m_clickSoundMode, o->m_clickSoundFile});

@@ -23,68 +23,173 @@ int Finish(lua_State* L, int code) {
   return 1;
 }
 
-// Forwards the first `count` script arguments to math.<function> and returns its result as a
-// floating-point number (0 on failure).
-int Forward(lua_State* L, const LuaLibFunction& function, int count) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, count);
-  if (CallOwnInFrame(L, function, count, 1)) {
-    // A floating-point result stands as it is (the engine's own functions return numbers).
-    if (lua_isinteger(L, -1)) {
-      const double v = LuaResultNumber(L, -1);
-      lua_pop(L, 1);
-      lua_pushnumber(L, v);
-    }
+// Forwards the first `count` script arguments to the function LookUpLuaLibFunction left on the
+// stack (`own`: its answer) and returns its result as a floating-point number (0 on failure).
+int ForwardFound(lua_State* L, const LuaLibFunction& function, int count, bool own) {
+  if (own && CallOwnInFrame(L, function, count, 1)) {
+    // The engine's own functions return numbers: a floating-point one stands as it is.
+    if (lua_isinteger(L, -1)) lua_pushnumber(L, LuaResultNumber(L, -1));
     return Finish(L, 0);
   }
   const LuaLibArg args[] = {LuaLibArg::Stack(1), LuaLibArg::Stack(2)};
-  const int code = CallLuaLibFunction(L, function, std::span<const LuaLibArg>(args, static_cast<size_t>(count)), 1);
-  double v = 0;
-  if (!code) {
-    v = LuaResultNumber(L, -1);
-    lua_pop(L, 1);
-  }
-  lua_pushnumber(L, v);
+  const int code =
+      CallFoundLuaLibFunction(L, function, std::span<const LuaLibArg>(args, static_cast<size_t>(count)), 1);
+  // Whatever stays below the result is not returned.
+  lua_pushnumber(L, code ? 0 : LuaResultNumber(L, -1));
   return Finish(L, code);
 }
 
-#define LVX_FORWARD(Name, function, count)  \
-  LuaLibFunction kMath##Name{"math", function}; \
-  int Name(lua_State* L) { return Forward(L, kMath##Name, count); }
-LVX_FORWARD(Abs, "abs", 1)
-LVX_FORWARD(Atan, "atan", 1)
-LVX_FORWARD(Atan2, "atan2", 2)
-LVX_FORWARD(Ceil, "ceil", 1)
-LVX_FORWARD(Cos, "cos", 1)
-LVX_FORWARD(Deg, "deg", 1)
-LVX_FORWARD(Exp, "exp", 1)
-LVX_FORWARD(Floor, "floor", 1)
-LVX_FORWARD(Ldexp, "ldexp", 2)
-LVX_FORWARD(Log, "log", 1)
-LVX_FORWARD(Log10, "log10", 1)
-LVX_FORWARD(Max, "max", 2)
-LVX_FORWARD(Min, "min", 2)
-LVX_FORWARD(Pow, "pow", 2)
-LVX_FORWARD(Rad, "rad", 1)
-LVX_FORWARD(Sin, "sin", 1)
-LVX_FORWARD(Sqrt, "sqrt", 1)
-LVX_FORWARD(Tan, "tan", 1)
-#undef LVX_FORWARD
+// The forwarding after ResetScriptLastError.
+int Forward(lua_State* L, const LuaLibFunction& function, int count) {
+  CheckArgCount(L, count);
+  return ForwardFound(L, function, count, LookUpLuaLibFunction(L, function));
+}
 
+// For number arguments (numeric texts converted as they convert them) the engine's own functions
+// of the actions below compute with the C library what `compute` computes. While the one of the
+// action's name stands and no hook could see its call, the action computes the result itself:
+// calling the engine's function through the API was most of what the action cost beyond the
+// lookup by name. `compute` answers false where the numbers alone do not tell the result; the
+// engine's function is called then. `kNumbersOnly`: texts, even numeric ones, take the
+// engine's function too.
+template <int kCount, bool kNumbersOnly, typename Compute>
+int ForwardComputed(lua_State* L, const LuaLibFunction& function, Compute compute) {
+  ResetScriptLastError(L);
+  double x[kCount];
+  bool numbers = true;
+  for (int i = 0; i < kCount; ++i) {
+    int isNumber = 0;
+    if (kNumbersOnly) isNumber = lua_type(L, i + 1) == LUA_TNUMBER;
+    x[i] = lua_tonumberx(L, i + 1, kNumbersOnly ? nullptr : &isNumber);
+    numbers = numbers && isNumber;
+  }
+  double v = 0;
+  if (!numbers || lua_gethookmask(L) != 0 || !compute(x, v)) return Forward(L, function, kCount);
+  if (!LookUpLuaLibFunction(L, function)) return ForwardFound(L, function, kCount, false);
+  lua_pushnumber(L, v);  // above the lookup's values, which are not returned
+  return Finish(L, 0);
+}
+
+// The result of `op` on the argument, or on both.
+template <double (*op)(double)>
+bool Unary(const double* x, double& v) {
+  v = op(x[0]);
+  return true;
+}
+template <double (*op)(double, double)>
+bool Binary(const double* x, double& v) {
+  v = op(x[0], x[1]);
+  return true;
+}
+// The engine's abs keeps an integer an integer: the lowest integer stays negative, where the
+// number -2^63 (which it also converts to) loses its sign.
+bool AbsOf(const double* x, double& v) {
+  if (x[0] == -0x1p63) return false;
+  v = std::fabs(x[0]);
+  return true;
+}
+// The engine's floor and ceil return whole numbers in the integer range as integers: -0 comes
+// back as 0.
+bool FloorOf(const double* x, double& v) {
+  v = std::floor(x[0]) + 0.0;
+  return true;
+}
+bool CeilOf(const double* x, double& v) {
+  v = std::ceil(x[0]) + 0.0;
+  return true;
+}
+bool AtanOf(const double* x, double& v) {  // the engine's atan of one argument
+  v = std::atan2(x[0], 1.0);
+  return true;
+}
+// The engine's constant and its factors, as it writes them.
+constexpr double kPi = 3.141592653589793238462643383279502884;
+bool DegOf(const double* x, double& v) {
+  v = x[0] * (180.0 / kPi);
+  return true;
+}
+bool RadOf(const double* x, double& v) {
+  v = x[0] * (kPi / 180.0);
+  return true;
+}
+// The engine's max and min compare their arguments as they are (texts as texts, an integer and
+// a float exactly) and return the one they pick: for numbers, the comparison of their
+// floating-point forms picks one of the same floating-point form, and keeps the first of equal
+// ones as they do (0 and -0, NaN).
+bool MaxOf(const double* x, double& v) {
+  v = x[0] < x[1] ? x[1] : x[0];
+  return true;
+}
+bool MinOf(const double* x, double& v) {
+  v = x[1] < x[0] ? x[1] : x[0];
+  return true;
+}
+double Sin(double x) { return std::sin(x); }
+double Cos(double x) { return std::cos(x); }
+double Tan(double x) { return std::tan(x); }
+double Exp(double x) { return std::exp(x); }
+double Sqrt(double x) { return std::sqrt(x); }
+double Log(double x) { return std::log(x); }
+double Log10(double x) { return std::log10(x); }
+double Atan2(double y, double x) { return std::atan2(y, x); }
+double Pow(double x, double y) { return std::pow(x, y); }
+
+#define LVX_COMPUTED(Name, function, count, compute)                                              \
+  LuaLibFunction kMath##Name{"math", function};                                                   \
+  int Name(lua_State* L) { return ForwardComputed<count, false>(L, kMath##Name, compute); }
+#define LVX_COMPUTED_NUMBERS(Name, function, count, compute)                                      \
+  LuaLibFunction kMath##Name{"math", function};                                                   \
+  int Name(lua_State* L) { return ForwardComputed<count, true>(L, kMath##Name, compute); }
+LVX_COMPUTED(Abs, "abs", 1, AbsOf)
+LVX_COMPUTED(Atan, "atan", 1, AtanOf)
+LVX_COMPUTED(Atan2, "atan2", 2, Binary<Atan2>)
+LVX_COMPUTED(Ceil, "ceil", 1, CeilOf)
+LVX_COMPUTED(Cos, "cos", 1, Unary<Cos>)
+LVX_COMPUTED(Deg, "deg", 1, DegOf)
+LVX_COMPUTED(Exp, "exp", 1, Unary<Exp>)
+LVX_COMPUTED(Floor, "floor", 1, FloorOf)
+LVX_COMPUTED(Log, "log", 1, Unary<Log>)
+LVX_COMPUTED(Log10, "log10", 1, Unary<Log10>)
+LVX_COMPUTED_NUMBERS(Max, "max", 2, MaxOf)
+LVX_COMPUTED_NUMBERS(Min, "min", 2, MinOf)
+LVX_COMPUTED(Pow, "pow", 2, Binary<Pow>)
+LVX_COMPUTED(Rad, "rad", 1, RadOf)
+LVX_COMPUTED(Sin, "sin", 1, Unary<Sin>)
+LVX_COMPUTED(Sqrt, "sqrt", 1, Unary<Sqrt>)
+LVX_COMPUTED(Tan, "tan", 1, Unary<Tan>)
+#undef LVX_COMPUTED
+#undef LVX_COMPUTED_NUMBERS
+
+// The engine's ldexp raises for an exponent without an integer value: the action calls it.
+LuaLibFunction kMathLdexp{"math", "ldexp"};
+int Ldexp(lua_State* L) {
+  ResetScriptLastError(L);
+  return Forward(L, kMathLdexp, 2);
+}
+
+// "Acos" and "Asin" test the number first (a text that is no number counts as 0 and fails in
+// the engine's function).
+template <double (*op)(double)>
 int RangeChecked(lua_State* L, const LuaLibFunction& function) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  const double x = LuaGetNumber(L, 1);
+  int isNumber = 0;
+  const double x = lua_tonumberx(L, 1, &isNumber);
   if (!(x >= -1 && x <= 1)) {
     lua_pushnumber(L, 0);
     return Finish(L, kMathOutOfRange);
   }
-  return Forward(L, function, 1);
+  const bool own = LookUpLuaLibFunction(L, function);
+  if (!own || !isNumber || lua_gethookmask(L) != 0) return ForwardFound(L, function, 1, own);
+  lua_pushnumber(L, op(x));
+  return Finish(L, 0);
 }
+double Acos(double x) { return std::acos(x); }
+double Asin(double x) { return std::asin(x); }
 LuaLibFunction kMathAcos{"math", "acos"};
-int Acos(lua_State* L) { return RangeChecked(L, kMathAcos); }
+int Acos(lua_State* L) { return RangeChecked<Acos>(L, kMathAcos); }
 LuaLibFunction kMathAsin{"math", "asin"};
-int Asin(lua_State* L) { return RangeChecked(L, kMathAsin); }
+int Asin(lua_State* L) { return RangeChecked<Asin>(L, kMathAsin); }
 
 LuaLibFunction kMathMod{"math", "mod"};
 LuaLibFunction kMathFmod{"math", "fmod"};
@@ -96,6 +201,7 @@ int Mod(lua_State* L) {
   bool hasMod = false;
   if (lua_getglobal(L, "math") == LUA_TTABLE) hasMod = lua_getfield(L, -1, "mod") == LUA_TFUNCTION;
   lua_settop(L, top);
+  ResetScriptLastError(L);
   return Forward(L, hasMod ? kMathMod : kMathFmod, 2);
 }
 

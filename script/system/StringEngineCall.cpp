@@ -1,5 +1,5 @@
 // The engine call of the "String", "Math" and "Table" actions: <library>.<function> looked up
-// afresh at every call (raw lookups with interned names), and the engine's own function run
+// afresh at every call, as a script's lookup finds it, and the engine's own function run
 // without the cost of a protected call where it cannot raise.
 #include <algorithm>
 #include <cstring>
@@ -63,8 +63,8 @@ const OwnFunction kNone{"", "", ""};
 [[gnu::noinline]] const OwnFunction* FindOwnEntry(const LuaLibFunction& function) {
   const auto& own = OwnFunctions();
   const auto it = std::find_if(own.begin(), own.end(), [&](const OwnFunction& f) {
-    return f.own != nullptr && std::strcmp(f.library, function.library.text) == 0 &&
-           std::strcmp(f.function, function.function.text) == 0;
+    return f.own != nullptr && std::strcmp(f.library, function.library) == 0 &&
+           std::strcmp(f.function, function.function) == 0;
   });
   const OwnFunction* found = it == own.end() ? &kNone : &*it;
   function.own.store(found, std::memory_order_relaxed);  // the same answer for every thread
@@ -128,36 +128,33 @@ void CallInFrame(lua_State* L, lua_CFunction own, int nargs, int results) {
   if (returned != results) lua_settop(L, nargs + results);  // extra results go, missing ones are nil
 }
 
-// Whether the script global <library>.<function> is `own`, as a script's lookup finds it (a
-// library that is no table raises as a script's lookup would). Lua's lookup by C text finds the
-// interned name in its cache of recent texts (a pointer compare and a short strcmp) and reads
-// the table's short-string part directly: cheaper than pushing interned keys for raw lookups.
-// Leaves the stack as it was.
-bool StandsAsOwn(lua_State* L, const LuaLibFunction& function, lua_CFunction own) {
-  lua_getglobal(L, function.library.text);
-  lua_getfield(L, -1, function.function.text);
-  const bool stands = lua_tocfunction(L, -1) == own;
-  lua_settop(L, -3);
-  return stands;
-}
-
 }  // namespace
+
+bool LookUpLuaLibFunction(lua_State* L, const LuaLibFunction& function) {
+  // Lua's lookup by C text finds the interned name in its cache of recent texts and reads the
+  // table's short-string part directly: cheaper than pushing interned keys for raw lookups.
+  lua_getglobal(L, function.library);
+  lua_getfield(L, -1, function.function);
+  const OwnFunction* entry = OwnEntry(function);
+  return entry != nullptr && lua_tocfunction(L, -1) == entry->own;
+}
 
 bool CallOwnInFrame(lua_State* L, const LuaLibFunction& function, int nargs, int results) {
   const OwnFunction* entry = OwnEntry(function);
   if (entry == nullptr || static_cast<size_t>(nargs) < entry->required || static_cast<size_t>(nargs) > entry->most ||
-      entry->most == 0 || lua_gettop(L) != nargs)
+      entry->most == 0 || lua_gettop(L) != nargs + 2)
     return false;
   for (int i = 0; i < nargs; ++i)
     if (lua_type(L, i + 1) != entry->types[i]) return false;
   // Without call hooks nothing could see the call frame that running in place saves.
-  if (lua_gethookmask(L) != 0 || !StandsAsOwn(L, function, entry->own)) return false;
+  if (lua_gethookmask(L) != 0) return false;
   CallInFrame(L, entry->own, nargs, results);
   return true;
 }
 
-int CallLuaLibFunction(lua_State* L, const LuaLibFunction& function, std::span<const LuaLibArg> args, int results) {
-  PushGlobalField(L, function.library, function.function);  // not protected, as a script's lookup
+int CallFoundLuaLibFunction(lua_State* L, const LuaLibFunction& function, std::span<const LuaLibArg> args,
+                            int results) {
+  lua_remove(L, -2);  // the library
   const OwnFunction* entry = OwnEntry(function);
   const bool own = entry != nullptr && lua_tocfunction(L, -1) == entry->own && CannotRaise(L, *entry, args);
   // Without call hooks nothing could see the call frame that running in place saves.
@@ -182,12 +179,9 @@ int CallLuaLibFunction(lua_State* L, const LuaLibFunction& function, std::span<c
   return status;
 }
 
-bool IsOwnLuaLibFunction(lua_State* L, const LuaLibFunction& function) {
-  const OwnFunction* entry = OwnEntry(function);
-  if (entry != nullptr) return StandsAsOwn(L, function, entry->own);
-  PushGlobalField(L, function.library, function.function);  // raises as the call would
-  lua_pop(L, 1);
-  return false;
+int CallLuaLibFunction(lua_State* L, const LuaLibFunction& function, std::span<const LuaLibArg> args, int results) {
+  LookUpLuaLibFunction(L, function);  // not protected, as a script's lookup
+  return CallFoundLuaLibFunction(L, function, args, results);
 }
 
 std::string LuaResultText(lua_State* L, int index) {

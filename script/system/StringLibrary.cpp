@@ -109,9 +109,10 @@ int PushTextResult(lua_State* L, int code) {
   return Finish(L, code);
 }
 
-// The characters [first, last] of the text at 1 (string.sub with character positions).
-int SubChars(lua_State* L, lua_Integer first, lua_Integer last) {
-  if (IsOwnLuaLibFunction(L, kStringSub)) {
+// The characters [first, last] of the text at 1 (string.sub with character positions), with
+// string.sub looked up already (`own`: the lookup's answer).
+int SubCharsFound(lua_State* L, lua_Integer first, lua_Integer last, bool own) {
+  if (own) {
     const std::string_view text = LuaCheckStringView(L, 1);  // the walk ends at a zero byte
     const stringtext::ByteRange range = first < 0 && last < 0
                                             ? stringtext::CharRangeFromEnd(stringtext::CutAtZeroView(text), first, last)
@@ -120,10 +121,14 @@ int SubChars(lua_State* L, lua_Integer first, lua_Integer last) {
     return Finish(L, 0);
   }
   const std::string text = Text(L, 1);
-  return PushTextResult(L, CallLuaLibFunction(L, kStringSub,
-                                              {LuaLibArg::String(text), LuaLibArg::Integer(CharToBytePos(text, first, false)),
-                                               LuaLibArg::Integer(CharToBytePos(text, last, true))},
-                                              1));
+  return PushTextResult(L, CallFoundLuaLibFunction(L, kStringSub,
+                                                   {LuaLibArg::String(text),
+                                                    LuaLibArg::Integer(CharToBytePos(text, first, false)),
+                                                    LuaLibArg::Integer(CharToBytePos(text, last, true))},
+                                                   1));
+}
+int SubChars(lua_State* L, lua_Integer first, lua_Integer last) {
+  return SubCharsFound(L, first, last, LookUpLuaLibFunction(L, kStringSub));
 }
 
 // ---- actions -----------------------------------------------------------------------------------
@@ -144,14 +149,14 @@ int AbbreviateFilePath(lua_State* L) {
 int Asc(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
-  if (IsOwnLuaLibFunction(L, kStringByte)) {
+  if (LookUpLuaLibFunction(L, kStringByte)) {
     // The first byte; an empty text gives no value, read as 0.
     const std::string_view text = LuaCheckStringView(L, 1);
     lua_pushinteger(L, text.empty() ? 0 : static_cast<unsigned char>(text[0]));
     return Finish(L, 0);
   }
   const std::string text = Text(L, 1);
-  const int code = CallLuaLibFunction(L, kStringByte, {LuaLibArg::String(text)}, 1);
+  const int code = CallFoundLuaLibFunction(L, kStringByte, {LuaLibArg::String(text)}, 1);
   if (code) {
     lua_pushinteger(L, -1);
   } else {
@@ -228,7 +233,7 @@ int Find(lua_State* L) {
   const int top = lua_gettop(L);
   const lua_Integer start = top >= 3 ? Trunc(LuaGetNumber(L, 3)) : 1;
   const bool caseSensitive = top >= 4 && LuaCheckBoolean(L, 4);
-  if (IsOwnLuaLibFunction(L, kStringFind)) {
+  if (LookUpLuaLibFunction(L, kStringFind)) {
     // The start counts characters; a start past the end plus one finds nothing.
     size_t from = 0;
     bool possible = true;
@@ -254,7 +259,7 @@ int Find(lua_State* L) {
   lua_Integer byteStart;
   if (start > chars + 1) byteStart = static_cast<lua_Integer>(text.size()) + 2;  // finds nothing
   else byteStart = CharToBytePos(text, start == 0 ? 1 : start, false);
-  const int code = CallLuaLibFunction(
+  const int code = CallFoundLuaLibFunction(
       L, kStringFind,
       {LuaLibArg::String(text), LuaLibArg::String(search), LuaLibArg::Integer(byteStart), LuaLibArg::Boolean(true)},
       2);
@@ -336,7 +341,7 @@ int Length(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string_view given = LuaCheckStringView(L, 1);
-  if (IsOwnLuaLibFunction(L, kStringLen)) {
+  if (LookUpLuaLibFunction(L, kStringLen)) {
     // The engine counts bytes; a UTF-8 text counts its characters (up to its first zero byte).
     lua_pushinteger(L, static_cast<lua_Integer>(stringtext::CountChars(given)));
     return Finish(L, 0);
@@ -345,8 +350,8 @@ int Length(lua_State* L) {
   const std::string_view text = stringtext::CutAtZeroView(given);
   const LuaLibArg whole[] = {LuaLibArg::Stack(1)};
   const int code = text.size() == given.size()
-                       ? CallLuaLibFunction(L, kStringLen, whole, 1)
-                       : CallLuaLibFunction(L, kStringLen, {LuaLibArg::String(std::string(text))}, 1);
+                       ? CallFoundLuaLibFunction(L, kStringLen, whole, 1)
+                       : CallFoundLuaLibFunction(L, kStringLen, {LuaLibArg::String(std::string(text))}, 1);
   if (code) {
     lua_pushinteger(L, -1);
   } else {
@@ -364,7 +369,7 @@ int CaseCall(lua_State* L, const LuaLibFunction& function, int (*map)(int)) {
   ResetScriptLastError(L);
   CheckArgCount(L, 1);
   const std::string_view text = TextView(L, 1);
-  if (IsOwnLuaLibFunction(L, function)) {
+  if (LookUpLuaLibFunction(L, function)) {
     unsigned char table[256];
     for (int c = 0; c < 256; ++c) table[c] = static_cast<unsigned char>(map(c));
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -380,7 +385,7 @@ int CaseCall(lua_State* L, const LuaLibFunction& function, int (*map)(int)) {
     }
     return Finish(L, 0);
   }
-  return PushTextResult(L, CallLuaLibFunction(L, function, {LuaLibArg::String(std::string(text))}, 1));
+  return PushTextResult(L, CallFoundLuaLibFunction(L, function, {LuaLibArg::String(std::string(text))}, 1));
 }
 int Lower(lua_State* L) { return CaseCall(L, kStringLower, ::tolower); }
 int Upper(lua_State* L) { return CaseCall(L, kStringUpper, ::toupper); }
@@ -474,7 +479,7 @@ int Repeat(lua_State* L) {
     lua_pushliteral(L, "");
     return Finish(L, kLuaLibRuntimeError);  // what the engine raises for a result too large
   }
-  if (IsOwnLuaLibFunction(L, kStringRep)) {
+  if (LookUpLuaLibFunction(L, kStringRep)) {
     if (count <= 0 || text.empty()) {
       lua_pushliteral(L, "");
     } else if (count == 1) {
@@ -490,7 +495,7 @@ int Repeat(lua_State* L) {
     }
     return Finish(L, 0);
   }
-  return PushTextResult(L, CallLuaLibFunction(L, kStringRep,
+  return PushTextResult(L, CallFoundLuaLibFunction(L, kStringRep,
                                               {LuaLibArg::String(std::string(text)), LuaLibArg::Integer(count)}, 1));
 }
 
@@ -541,7 +546,7 @@ int ReverseFind(lua_State* L) {
                ? static_cast<lua_Integer>(stringtext::CharIndexOfOffset(textView, static_cast<size_t>(byteStart - 1))) + 1
                : static_cast<lua_Integer>(stringtext::CountChars(textView)) + 1;
   };
-  if (IsOwnLuaLibFunction(L, kStringFind)) {
+  if (LookUpLuaLibFunction(L, kStringFind)) {
     const std::string needle = stringtext::ReverseGroups(caseSensitive ? std::string(searchView) : stringtext::Fold(searchView));
     const uint64_t p = stringtext::FindInReversed(textView, needle, !caseSensitive);
     lua_pushinteger(L, p == 0 ? -1 : result(static_cast<lua_Integer>(p)));
@@ -552,7 +557,7 @@ int ReverseFind(lua_State* L) {
     text = stringtext::Fold(text);
     search = stringtext::Fold(search);
   }
-  const int code = CallLuaLibFunction(L, kStringFind,
+  const int code = CallFoundLuaLibFunction(L, kStringFind,
                                       {LuaLibArg::String(stringtext::ReverseGroups(text)),
                                        LuaLibArg::String(stringtext::ReverseGroups(search)), LuaLibArg::Integer(0),
                                        LuaLibArg::Boolean(true)},
@@ -571,7 +576,8 @@ int Right(lua_State* L) {
   CheckArgCount(L, 1);
   const std::string_view text = TextView(L, 1);
   const lua_Integer n = lua_gettop(L) >= 2 ? Trunc(LuaGetNumber(L, 2)) : 0;
-  if (IsOwnLuaLibFunction(L, kStringSub)) {
+  const bool own = LookUpLuaLibFunction(L, kStringSub);
+  if (own) {
     // The last n characters, stepped over from the end.
     const stringtext::ByteRange range =
         n > 0 ? stringtext::CharRangeFromEnd(text, -n, -1) : stringtext::ByteRange{text.size(), text.size()};
@@ -581,7 +587,7 @@ int Right(lua_State* L) {
   const lua_Integer len = static_cast<lua_Integer>(stringtext::CountChars(text));
   // A count of 0 or less starts after the end (an empty text); len - n + 1 would overflow for
   // counts near the lowest integer.
-  return SubChars(L, n <= 0 ? len + 1 : (n <= len ? len - n + 1 : 1), len);
+  return SubCharsFound(L, n <= 0 ? len + 1 : (n <= len ? len - n + 1 : 1), len, false);
 }
 
 int SplitPath(lua_State* L) {

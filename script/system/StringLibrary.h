@@ -59,35 +59,46 @@ struct LuaLibArg {
   }
 };
 
-// A function of the engine's standard libraries as the actions call it: its names, interned
-// per state (see ScriptKey), and what is known of the engine's own function of that name,
-// found at the first call. Descriptors have static storage.
+// A function of the engine's standard libraries as the actions call it: its names, and what is
+// known of the engine's own function of that name, found at the first call. Descriptors have
+// static storage.
 struct LuaLibFunction {
   constexpr LuaLibFunction(const char* library, const char* function) : library{library}, function{function} {}
-  ScriptKey library;
-  ScriptKey function;
+  const char* library;
+  const char* function;
   mutable std::atomic<const void*> own{nullptr};  // what is known of the engine's own function; null: not looked for
 };
 
-// Calls <library>.<function>(args...) in protected mode. On success (0) the results are on the
-// stack for the caller to read and pop; otherwise nothing is left and the code is 2900 (not a
-// function), 2901 (run-time error), 2902 (out of memory) or the engine's status. Indexing a
-// library global that is not a table raises the engine's error like any script error.
-// The arguments are read where they stand: no list is built for a call.
+// Pushes the script global <library>.<function> as a script's lookup finds it: the library
+// value, then the function (a library global that is no table raises as a script's lookup
+// would). Answers whether the function is the engine's own of that name. The two values stay:
+// an action that returns the one result it pushes above them need not pop them, and
+// CallFoundLuaLibFunction calls what was found, so that the name is looked up once per action.
+bool LookUpLuaLibFunction(lua_State* L, const LuaLibFunction& function);
+// Calls the function LookUpLuaLibFunction left on the stack (it takes both values) with `args`
+// in protected mode. On success (0) the results are on the stack for the caller to read and
+// pop; otherwise nothing is left and the code is 2900 (not a function), 2901 (run-time error),
+// 2902 (out of memory) or the engine's status. The arguments are read where they stand: no
+// list is built for a call.
+int CallFoundLuaLibFunction(lua_State* L, const LuaLibFunction& function, std::span<const LuaLibArg> args,
+                            int results);
+inline int CallFoundLuaLibFunction(lua_State* L, const LuaLibFunction& function,
+                                   std::initializer_list<LuaLibArg> args, int results) {
+  return CallFoundLuaLibFunction(L, function, std::span<const LuaLibArg>(args.begin(), args.size()), results);
+}
+// Looks <library>.<function> up and calls it (LookUpLuaLibFunction, then
+// CallFoundLuaLibFunction).
 int CallLuaLibFunction(lua_State* L, const LuaLibFunction& function, std::span<const LuaLibArg> args, int results);
 inline int CallLuaLibFunction(lua_State* L, const LuaLibFunction& function, std::initializer_list<LuaLibArg> args,
                               int results) {
   return CallLuaLibFunction(L, function, std::span<const LuaLibArg>(args.begin(), args.size()), results);
 }
-// The engine's own function run as CallLuaLibFunction(L, function, the first `nargs` script
-// arguments, results) would run it, when it stands, cannot raise for these arguments and they
-// are all the action was given: the results are then on the stack above the arguments. False,
-// with nothing done, otherwise.
+// Runs the engine's own function that LookUpLuaLibFunction found (and answered true for) as
+// CallFoundLuaLibFunction(L, function, the first `nargs` script arguments, results) would run
+// it, when it cannot raise for these arguments, they are all the action was given and no hook
+// could see the call: the lookup's two values go and the results stand above the arguments.
+// False, with nothing done, otherwise.
 bool CallOwnInFrame(lua_State* L, const LuaLibFunction& function, int nargs, int results);
-// Whether the script global <library>.<function> is still the engine's own function of that
-// name, so that an action may compute its result itself (as the call would) instead of calling
-// it. Looks up as CallLuaLibFunction does: a library global that is no table raises.
-bool IsOwnLuaLibFunction(lua_State* L, const LuaLibFunction& function);
 
 // The engine's conversions of a result: text (numbers become their text, anything else "") and
 // number (0 for what is no number or numeric text).

@@ -71,6 +71,7 @@ uint64_t CountChars(std::string_view text) {
   // A run of ASCII counts a character a byte.
   while (n - pos >= 8 && PlainAscii8(p + pos)) pos += 8;
   while (pos < n && p[pos] != 0 && p[pos] < 0x80) ++pos;
+  if (pos == n || p[pos] == 0) return pos;  // all of it ASCII: most texts
   uint64_t count = 0;
   ForwardChars(text, pos, UINT64_MAX, &count);
   return pos + count;

@@ -5,11 +5,13 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "core/document/LumivexProjectInfo.h"
@@ -21,6 +23,7 @@
 #include "core/document/RuntimeDoc.h"
 #include "core/view/RuntimeView.h"
 #include "media/FMODSoundManager.h"
+#include "objects/windowless/ParagraphObject.h"
 #include "platform/sound/sound_kit.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/paint/dc.h"
@@ -42,15 +45,6 @@ std::string ReadFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// Standard error without the line Qt writes when XDG_RUNTIME_DIR is not set.
-std::string UnexpectedErrors(const std::string& errors) {
-  std::istringstream lines(errors);
-  std::string line, rest;
-  while (std::getline(lines, line))
-    if (line.rfind("QStandardPaths: XDG_RUNTIME_DIR", 0) != 0) rest += line + "\n";
-  return rest;
 }
 
 TEST(ExampleProject, RunsOffscreenThroughItsLinkAndStaysOpen) {
@@ -75,7 +69,9 @@ TEST(ExampleProject, RunsOffscreenThroughItsLinkAndStaysOpen) {
       << output;
   EXPECT_NE(output.find("\nLeaving Welcome\nPage Sunset: a gradient (visit 1)\n"), std::string::npos)
       << output;
-  EXPECT_EQ(UnexpectedErrors(ReadFile(err)), "");
+  // A normal run writes nothing on standard error: Qt's own warnings (XDG_RUNTIME_DIR not set,
+  // painting) are quiet by default.
+  EXPECT_EQ(ReadFile(err), "");
 }
 
 // The example in this process: the document opens the data file beside the link, the frame
@@ -167,7 +163,7 @@ TEST_F(ExampleInProcess, KeysAndClicksMoveBetweenThePagesAndEachShowsItsBackgrou
     Point at;
     COLORREF colour;
   } backgrounds[] = {
-      {"Welcome", {300, 200}, RGB(32, 64, 128)},
+      {"Welcome", {620, 380}, RGB(32, 64, 128)},                  // beside its help
       {"Sunset", {300, 0}, RGB(250, 170, 60)},                    // the gradient's top band
       {"Tiles", {24, 24}, RGB(240, 220, 120)},                    // centre of the first tile's diamond
       {"Tiles", {48 * 5 + 24, 48 * 3 + 24}, RGB(240, 220, 120)},  // and of a later tile
@@ -187,8 +183,8 @@ TEST_F(ExampleInProcess, TheMenuPageShowsItsObjectsAndItsButtonsJump) {
   ASSERT_TRUE(PumpUntil([&] { return Page() == "Menu"; }));
   frame->GetView()->SetFocus();
   ui::Application::Get()->PumpMessages();
-  // The "Sunset" button at (20, 125): its normal face, then its highlighted face under the mouse.
-  const Point face{30, 145};
+  // The "Sunset" button at (20, 60): its normal face, then its highlighted face under the mouse.
+  const Point face{30, 80};
   EXPECT_EQ(PixelAt(face), RGB(36, 98, 170));
   ui::input::Mouse(frame->GetView(), WM_MOUSEMOVE, face);
   EXPECT_EQ(PixelAt(face), RGB(62, 135, 206));
@@ -222,6 +218,152 @@ class StdoutCapture {
   bool m_taken = false;
 };
 
+// The value of a Lua expression in the example's script state, as text.
+std::string Eval(CRuntimeDoc& doc, const std::string& expression) {
+  doc.RunScript("TestValue = tostring(" + expression + ")", "Test", "");
+  lua_State* L = doc.GetLuaState();
+  lua_getglobal(L, "TestValue");
+  const char* value = lua_tostring(L, -1);
+  const std::string text = value ? value : "";
+  lua_pop(L, 1);
+  return text;
+}
+
+// The pages' click handling watched: each left release it sees is counted (`Releases`), and the
+// page changes it asks for are listed in `Asked` ("Navigate 2", "Jump Sunset"). Navigations are
+// only listed; jumps are carried out but to "Media", whose web page is the web program's to show.
+constexpr const char* kWatchClicks = R"lua(
+Asked, Releases = {}, 0
+local jump, onClick = Page.Jump, OnPageClick
+Page.Navigate = function(mode) Asked[#Asked + 1] = "Navigate " .. mode end
+Page.Jump = function(name)
+  Asked[#Asked + 1] = "Jump " .. name
+  if name ~= "Media" then jump(name) end
+end
+OnPageClick = function(kind, x, y)
+  if kind == 1 then Releases = Releases + 1 end
+  onClick(kind, x, y)
+end
+)lua";
+
+void Click(ui::Window* w, Point at, ui::UINT down = WM_LBUTTONDOWN, ui::UINT up = WM_LBUTTONUP) {
+  ui::input::Mouse(w, down, at, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON);
+  ui::input::Mouse(w, up, at);
+}
+
+// A click on a control with a window of its own reaches the page's "On Mouse Button" as well;
+// the example's pages keep such clicks for the control and move on only from the bare page.
+TEST_F(ExampleInProcess, AClickOnAControlStaysTheControlsAndOneOnTheBarePageMovesOn) {
+  StdoutCapture capture;
+  doc->RunScript(kWatchClicks, "Test", "");
+  const struct {
+    const char* page;
+    const char* control;
+    bool pageSeesRelease = true;
+  } controls[] = {
+      {"Forms", "Name"},      {"Forms", "Secret"},       {"Forms", "Notes"},     {"Forms", "Fruits"},
+      {"Forms", "Music"},     {"Forms", "Sounds"},       {"Forms", "SizeSmall"}, {"Forms", "SizeLarge"},
+      {"Forms", "Done"},      {"Forms", "CheckAll"},     {"Forms", "Clear"},
+      // The press opens the drop-down's list, which takes the release here: the page may not
+      // see it at all, and must not move on when it does.
+      {"Forms", "Colour", false},
+      {"Documents", "Contents"}, {"Documents", "Books"}, {"Documents", "Notes"},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.control);
+    if (Page() != c.page) {
+      doc->RequestPageJump(doc->FindPageIndex(c.page));
+      ASSERT_TRUE(PumpUntil([&] { return Page() == c.page; }));
+    }
+    ui::Window* control = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+      CLumivexBaseObject* object = doc->GetCurrentPage()->FindObjectAnyKind(c.control);
+      control = object ? object->GetControlWnd(true) : nullptr;
+      return control != nullptr;
+    }));
+    doc->RunScript("Asked = {}", "Test", "");
+    const std::string releases = std::to_string(std::stoi(Eval(*doc, "Releases")) + 1);
+    Click(control, control->GetClientRect().CenterPoint());
+    if (c.pageSeesRelease) EXPECT_TRUE(PumpUntil([&] { return Eval(*doc, "Releases") == releases; }));
+    ui::Application::Get()->PumpMessages();
+    EXPECT_EQ(Eval(*doc, "table.concat(Asked, ';')"), "");
+    EXPECT_EQ(Page(), c.page);
+  }
+
+  // The bare page of "Forms": a left click asks for the next page, a right click the previous.
+  doc->RequestPageJump(doc->FindPageIndex("Forms"));
+  ASSERT_TRUE(PumpUntil([&] { return Page() == "Forms"; }));
+  Click(frame->GetView(), {5, 5});
+  EXPECT_TRUE(PumpUntil([&] { return Eval(*doc, "table.concat(Asked, ';')") == "Navigate 2"; }))
+      << Eval(*doc, "table.concat(Asked, ';')");
+  Click(frame->GetView(), {5, 5}, WM_RBUTTONDOWN, WM_RBUTTONUP);
+  EXPECT_TRUE(PumpUntil([&] { return Eval(*doc, "table.concat(Asked, ';')") == "Navigate 2;Navigate 3"; }))
+      << Eval(*doc, "table.concat(Asked, ';')");
+}
+
+// Each picture button of "Menu" jumps to its page; together they reach every other page.
+TEST_F(ExampleInProcess, TheMenuButtonsReachEveryOtherPage) {
+  StdoutCapture capture;
+  doc->RunScript(kWatchClicks, "Test", "");
+  const int menu = doc->FindPageIndex("Menu");
+  std::vector<std::pair<std::string, lvx::base::Rect>> buttons;
+  for (const CLumivexBaseObject* object : doc->GetPage(menu)->GetObjectSnapshot())
+    if (object->GetKind() == 0) buttons.emplace_back(object->GetName(), object->GetRect());
+  std::set<std::string> reached;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(buttons[i].first);
+    doc->RequestPageJump(menu);
+    ASSERT_TRUE(PumpUntil([&] { return Page() == "Menu"; }));
+    Click(frame->GetView(), buttons[i].second.CenterPoint());
+    ASSERT_TRUE(PumpUntil([&] { return Eval(*doc, "#Asked") == std::to_string(i + 1); }));
+    const std::string asked = Eval(*doc, "Asked[#Asked]");
+    ASSERT_EQ(asked.rfind("Jump ", 0), 0u) << asked;
+    const std::string target = asked.substr(5);
+    if (target != "Media") EXPECT_TRUE(PumpUntil([&] { return Page() == target; })) << Page();
+    reached.insert(target);
+  }
+  std::set<std::string> others;
+  for (int i = 0; i < doc->GetPageCount(); ++i)
+    if (i != menu) others.insert(doc->GetPage(i)->m_name);
+  EXPECT_EQ(reached, others);
+  EXPECT_EQ(buttons.size(), others.size());
+}
+
+// Pixels of a rectangle of the view as drawn with its child windows: how many are light (every
+// channel above 200) and how many dark (every channel below 60).
+struct Ink {
+  int light = 0, dark = 0;
+};
+Ink InkIn(ui::Window* view, const lvx::base::Rect& r) {
+  ui::DC dc(view->GetClientRect().Width(), view->GetClientRect().Height());
+  view->PrintWindow(dc);
+  Ink ink;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const COLORREF c = dc.GetPixel({x, y});
+      const int red = c & 0xFF, green = (c >> 8) & 0xFF, blue = (c >> 16) & 0xFF;
+      if (std::min({red, green, blue}) > 200) ++ink.light;
+      if (std::max({red, green, blue}) < 60) ++ink.dark;
+    }
+  return ink;
+}
+
+// The first page tells a user what to do: its title and its help, drawn whole in light text.
+TEST_F(ExampleInProcess, TheWelcomePageShowsItsHelp) {
+  CLumivexMenuPage* page = doc->GetCurrentPage();
+  const auto* help = dynamic_cast<const CLumivexParagraphObject*>(page->FindObjectAnyKind("Help"));
+  const CLumivexBaseObject* title = page->FindObjectAnyKind("Title");
+  ASSERT_NE(help, nullptr);
+  ASSERT_NE(title, nullptr);
+  for (const char* said : {"Right or Space", "Left", "Home and End", "Backspace and F", "1 to 8", "Esc",
+                           "left click on the bare page", "right click", "\"Menu\""})
+    EXPECT_NE(help->GetObjectText().find(said), std::string::npos) << said;
+  EXPECT_GT(InkIn(frame->GetView(), title->GetRect()).light, 100);
+  EXPECT_GT(InkIn(frame->GetView(), help->GetRect()).light, 1000);
+  // Drawn whole: the text needs no scroll bar.
+  EXPECT_TRUE(help->GetVScrollBarRect().IsRectEmpty());
+}
+
 // The form page's script makes its controls from tables when it first shows; its buttons drive
 // the others through their libraries.
 TEST_F(ExampleInProcess, TheFormsPageMakesItsControlsAndTheyWork) {
@@ -245,6 +387,15 @@ TEST_F(ExampleInProcess, TheFormsPageMakesItsControlsAndTheyWork) {
   // Drawn: the windowed controls have their windows.
   for (const char* name : {"Name", "Fruits", "Colour", "Music", "SizeMedium", "Done", "CheckAll"})
     EXPECT_TRUE(PumpUntil([&] { return page->FindObjectAnyKind(name)->GetControlWnd(true) != nullptr; })) << name;
+  // The captions of the check boxes and radio buttons are light on the page's dark blue.
+  for (const char* name : {"Music", "Sounds", "SizeSmall", "SizeMedium", "SizeLarge"}) {
+    SCOPED_TRACE(name);
+    lvx::base::Rect caption = page->FindObjectAnyKind(name)->GetRect();
+    caption.left += 22;  // past the box
+    const Ink ink = InkIn(frame->GetView(), caption);
+    EXPECT_GT(ink.light, 20);
+    EXPECT_EQ(ink.dark, 0);
+  }
   ui::Window* checkAll = page->FindObjectAnyKind("CheckAll")->GetControlWnd(true);
   ui::input::Mouse(checkAll, WM_LBUTTONDOWN, {10, 10}, MK_LBUTTON);
   ui::input::Mouse(checkAll, WM_LBUTTONUP, {10, 10});
@@ -294,6 +445,50 @@ TEST_F(ExampleInProcess, TheDocumentsPageShowsATreeAGridAndARichTextDocument) {
   EXPECT_NE(output.find("Notes: "), std::string::npos) << output;
 }
 
+// The PDF viewer of "Media" opens at the page's width and shows the guide's first page whole, its
+// footer included. Only the PDF object is made here: the page's web object is the web program's.
+TEST_F(ExampleInProcess, TheMediaPagesPdfViewerShowsAWholePage) {
+  StdoutCapture capture;
+  doc->RunScript("local create = Page.CreateObject\n"
+                 "Page.CreateObject = function(kind, name, t) if kind == 18 then create(kind, name, t) end end",
+                 "Test", "");
+  doc->RequestPageJump(doc->FindPageIndex("Media"));
+  ASSERT_TRUE(PumpUntil([&] { return Page() == "Media"; }));
+  CLumivexBaseObject* guide = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    guide = doc->GetCurrentPage()->FindObjectAnyKind("Guide");
+    return guide != nullptr && guide->GetControlWnd(true) != nullptr;
+  }));
+  const lvx::base::Rect box = guide->GetRect();
+  ui::Window* view = frame->GetView();
+  auto colourAt = [](const ui::DC& dc, int x, int y) { return dc.GetPixel({x, y}) & 0xFFFFFF; };
+  constexpr COLORREF kGrey = RGB(128, 128, 128), kWhite = RGB(255, 255, 255);  // the viewer's, a page's
+  // Down a column inside the page's left margin, under the toolbar: the viewer's grey, the white
+  // page from its top edge to its bottom edge, and the grey again before the scroll bar.
+  const int column = box.left + 12;
+  int top = -1, bottom = -1;
+  ui::DC dc(view->GetClientRect().Width(), view->GetClientRect().Height());
+  ASSERT_TRUE(PumpUntil([&] {
+    view->PrintWindow(dc);
+    int y = box.top;
+    while (y < box.bottom && colourAt(dc, column, y) != kGrey) ++y;
+    while (y < box.bottom && colourAt(dc, column, y) == kGrey) ++y;
+    top = y;
+    while (y < box.bottom && colourAt(dc, column, y) == kWhite) ++y;
+    bottom = y - 1;
+    return top < box.bottom && bottom - top > 100;
+  }));
+  EXPECT_EQ(colourAt(dc, column, bottom + 1), kGrey);  // the page's foot lies inside the viewer
+  // The footer ("Page 1 of 2", 30 points above the bottom of a 300-point page): ink in the
+  // lowest fifth of the page.
+  int footer = 0;
+  for (int y = bottom - (bottom - top) / 5; y < bottom; ++y)
+    for (int x = column; x < box.right - 24; ++x)  // left of the vertical scroll bar
+      if ((colourAt(dc, x, y) & 0xFF) < 128) ++footer;
+  EXPECT_GT(footer, 20);
+  EXPECT_EQ(Eval(*doc, "PDF.GetProperties('Guide').View"), "FitH");
+}
+
 // The menu's dialog button opens a dialog that makes its own controls; its "Close" ends it. While
 // the dialog runs its own loop, a page timer looks at it and clicks its "Close" once the
 // controls are there.
@@ -324,24 +519,46 @@ int InspectDialog(lua_State* L) {
 TEST_F(ExampleInProcess, TheMenuOpensADialogThatMakesItsControls) {
   doc->RequestPageJump(doc->FindPageIndex("Menu"));
   ASSERT_TRUE(PumpUntil([&] { return Page() == "Menu"; }));
-  ASSERT_NE(doc->GetCurrentPage()->FindObjectAnyKind("Open dialog"), nullptr);
-  g_dialogObjects.clear();
+  CLumivexBaseObject* opener = doc->GetCurrentPage()->FindObjectAnyKind("Open dialog");
+  ASSERT_NE(opener, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return opener->GetControlWnd(true) != nullptr; }));
+  doc->RunScript(kWatchClicks, "Test", "");
   g_exampleDoc = doc.get();
   lua_register(doc->GetLuaState(), "inspectDialog", InspectDialog);
   lua_register(doc->GetLuaState(), "patienceOver", PatienceOver);
-  g_giveUpAt = std::chrono::steady_clock::now() + lvx::test::kPatience;
   doc->GetCurrentPage()->FindEvent("On Timer")->SetScript(
       "if e_ID == 9 then if inspectDialog() then Page.StopTimer(9)"
       " elseif patienceOver() then Page.StopTimer(9) DialogEx.Close(0) end end");
-  doc->RunScript("Page.StartTimer(20, 9)", "Test", "");
-  StdoutCapture capture;
-  // The button's "On Click" as a click runs it; it returns once the dialog has closed.
-  doc->RunScript("Page.ClickObject('Open dialog')", "Test", "");
-  const std::string output = capture.Take();
+  // The button's "On Click" as a script or the mouse runs it; either returns once the dialog has
+  // closed. The mouse's release reaches the page's "On Mouse Button" too, which leaves it alone.
+  const struct {
+    const char* how;
+    std::function<void()> click;
+  } ways[] = {
+      {"Page.ClickObject", [&] { doc->RunScript("Page.ClickObject('Open dialog')", "Test", ""); }},
+      {"the mouse",
+       [&] {
+         ui::Window* control = opener->GetControlWnd(true);
+         Click(control, control->GetClientRect().CenterPoint());
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    g_dialogObjects.clear();
+    g_giveUpAt = std::chrono::steady_clock::now() + lvx::test::kPatience;
+    doc->RunScript("Page.StartTimer(20, 9)", "Test", "");
+    StdoutCapture capture;
+    way.click();
+    const std::string output = capture.Take();
+    EXPECT_EQ(doc->GetDialogWndStack().GetCurrentDialogWnd(), nullptr);
+    EXPECT_EQ(g_dialogObjects, "Question;Level;Mute;Close;");
+    EXPECT_NE(output.find("Dialog Settings shows 4 objects\nMute was false\n"), std::string::npos) << output;
+    ui::Application::Get()->PumpMessages();
+    EXPECT_EQ(Eval(*doc, "table.concat(Asked, ';')"), "");
+    EXPECT_EQ(Page(), "Menu");
+  }
+  EXPECT_EQ(Eval(*doc, "Releases"), "1");  // the mouse's
   g_exampleDoc = nullptr;
-  EXPECT_EQ(doc->GetDialogWndStack().GetCurrentDialogWnd(), nullptr);
-  EXPECT_EQ(g_dialogObjects, "Question;Level;Mute;Close;");
-  EXPECT_NE(output.find("Dialog Settings shows 4 objects\nMute was false\n"), std::string::npos) << output;
 }
 
 TEST_F(ExampleInProcess, EscapeEndsTheRunAfterTheCloseEvents) {

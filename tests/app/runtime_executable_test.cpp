@@ -223,7 +223,9 @@ TEST(RuntimeExecutable, MissingOrDamagedDataFileAndMissingDisplay) {
   ASSERT_TRUE(broken.Write(dir.Make("Broken.cdd"), &error)) << error;
   run = RunProject(dir, "Broken");
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.errors.find("Failed to read project file. unexpected end of archive"), std::string::npos)
+  // The line on standard error names the data file; the text is the box's.
+  EXPECT_NE(run.errors.find("Broken: " + dir.Path() + "/Broken.cdd: Failed to read project file. unexpected end of archive"),
+            std::string::npos)
       << run.errors;
 
   const std::string exe = dir.Path() + "/Nothing";
@@ -232,6 +234,113 @@ TEST(RuntimeExecutable, MissingOrDamagedDataFileAndMissingDisplay) {
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_NE(ReadFile(dir.Path() + "/err.txt").find("no display"), std::string::npos);
+}
+
+struct CommandResult {
+  int exitCode = -1;
+  std::string out, errors;
+};
+
+// A shell command, its standard output and error in files of dir.
+CommandResult RunCommand(const TempDir& dir, const std::string& command) {
+  const std::string out = dir.Path() + "/stdout.txt", err = dir.Path() + "/stderr.txt";
+  const int status = std::system((command + " >'" + out + "' 2>'" + err + "'").c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+}
+
+// Started under its own name the runtime answers --help and --version (without a display: they
+// open no window), refuses options it does not know, and opens a data file named on its
+// command line as though the project were started through its link: the project sees its
+// folder, its name and the arguments after the data file. Through a link every argument stays
+// the project's.
+TEST(RuntimeExecutable, TheRuntimesOwnNameTakesHelpVersionAndADataFile) {
+  TempDir dir;
+  const std::string runtime = std::string(LVX_BINARY_DIR) + "/app/lumivex";
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 150 '" + runtime + "' ";
+  CommandResult help = RunCommand(dir, noDisplay + "--help");
+  EXPECT_EQ(help.exitCode, 0) << help.errors;
+  EXPECT_EQ(help.out.rfind("Usage: lumivex PATH/TO/Name.cdd", 0), 0u) << help.out;
+  EXPECT_EQ(help.errors, "");
+  const std::string cache = ReadFile(std::string(LVX_BINARY_DIR) + "/CMakeCache.txt");
+  const std::size_t at = cache.find("CMAKE_PROJECT_VERSION:STATIC=");
+  ASSERT_NE(at, std::string::npos);
+  const std::string version = cache.substr(at + 29, cache.find('\n', at) - at - 29);
+  CommandResult shown = RunCommand(dir, noDisplay + "--version");
+  EXPECT_EQ(shown.exitCode, 0) << shown.errors;
+  EXPECT_EQ(shown.out, "lumivex " + version + "\n");
+  CommandResult wrong = RunCommand(dir, noDisplay + "--fullscreen");
+  EXPECT_EQ(wrong.exitCode, 2);
+  EXPECT_EQ(wrong.errors, "lumivex: unknown option '--fullscreen'\nTry 'lumivex --help'.\n");
+
+  ProjectWriter writer;
+  writer.m_header.m_startupScript =
+      "local f = io.open(_SourceFolder .. '/trace.txt', 'w'); "
+      "f:write(_SourceFolder, ';', table.concat(_CommandLineArgs, ','), ';', _SourceFilename); f:close()";
+  auto page = std::make_unique<CLumivexMenuPage>();
+  page->m_name = "Only";
+  page->FindEvent("On Show")->SetScript("Application.Exit(6)");
+  writer.m_pages.push_back(std::move(page));
+  std::string error;
+  ASSERT_TRUE(writer.Write(dir.Make("Show/Lumivex/Show.cdd"), &error)) << error;
+  const std::string env = "QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy LUMIVEX_REGISTRY='" + dir.Path() +
+                          "/registry.sqlite' XDG_DATA_HOME='" + dir.Path() + "/data' timeout 150 ";
+  // Named relative to the current folder.
+  CommandResult run = RunCommand(dir, "cd '" + dir.Path() + "' && " + env + "'" + runtime + "' Show/Lumivex/Show.cdd --help /x:5");
+  EXPECT_EQ(run.exitCode, 6) << run.errors;
+  EXPECT_EQ(ReadFile(dir.Path() + "/Show/trace.txt"), dir.Path() + "/Show;--help,/x:5;Show");
+
+  // Through a link named after the project, "--help" is the project's.
+  std::filesystem::create_symlink(runtime, dir.Path() + "/Show/Show");
+  run = RunCommand(dir, env + "'" + dir.Path() + "/Show/Show' --help");
+  EXPECT_EQ(run.exitCode, 6) << run.errors;
+  EXPECT_EQ(ReadFile(dir.Path() + "/Show/trace.txt"), dir.Path() + "/Show;--help;Show");
+
+  // A data file that is not there: the Part's message with the one place looked at, and how to
+  // name another.
+  run = RunCommand(dir, env + "'" + runtime + "' '" + dir.Path() + "/None.cdd'");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.errors, "None: Error: Could not find data file. Looked for:   " + dir.Path() + "/None.cdd\n");
+  run = RunCommand(dir, env + "'" + runtime + "'");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.errors.find("lumivex: Error: Could not find data file."), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("\nlumivex: to open a data file: lumivex PATH/TO/Name.cdd (lumivex --help)\n"),
+            std::string::npos)
+      << run.errors;
+}
+
+// Qt's and the web engine's own logging is quiet by default; LUMIVEX_VERBOSE lets it through, and
+// settings the user made stay. The project reads the environment the runtime gave the libraries.
+TEST(RuntimeExecutable, LibraryLoggingIsQuietUnlessAskedFor) {
+  TempDir dir;
+  ProjectWriter writer;
+  writer.m_header.m_startupScript =
+      "local f = io.open(_SourceFolder .. '/trace.txt', 'w'); "
+      "f:write(tostring(os.getenv('QT_LOGGING_RULES')), ';', tostring(os.getenv('QTWEBENGINE_CHROMIUM_FLAGS'))); "
+      "f:close()";
+  auto page = std::make_unique<CLumivexMenuPage>();
+  page->m_name = "Only";
+  page->FindEvent("On Show")->SetScript("Application.Exit(4)");
+  writer.m_pages.push_back(std::move(page));
+  std::string error;
+  ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+  struct Case {
+    const char* env;
+    const char* seen;
+  } cases[] = {
+      {"", "*.debug=false;*.info=false;*.warning=false;--log-level=3"},
+      {"LUMIVEX_VERBOSE=1", "nil;nil"},
+      {"LUMIVEX_VERBOSE=0", "*.debug=false;*.info=false;*.warning=false;--log-level=3"},
+      {"QT_LOGGING_RULES='qt.*=true' QTWEBENGINE_CHROMIUM_FLAGS=--foo", "qt.*=true;--foo --log-level=3"},
+      {"QTWEBENGINE_CHROMIUM_FLAGS=--log-level=0", "*.debug=false;*.info=false;*.warning=false;--log-level=0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.env);
+    const RunResult run = RunProject(dir, "Demo", "", std::string("SDL_AUDIODRIVER=dummy env -u QT_LOGGING_RULES -u "
+                                                                  "QTWEBENGINE_CHROMIUM_FLAGS -u LUMIVEX_VERBOSE ") +
+                                                          c.env);
+    EXPECT_EQ(run.exitCode, 4) << run.errors;
+    EXPECT_EQ(ReadFile(dir.Path() + "/trace.txt"), c.seen);
+  }
 }
 
 // Peak resident memory (KiB) of the processes a command runs, measured in a child of its own so
@@ -363,8 +472,8 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
                                                  "libgssapi", "libldap", "libssh", "libnghttp2", "librtmp"};
   const std::vector<std::string> otherLibraries = {
       "liblvxmod_registry", "libsqlite3", "liblvxmod_ffi", "liblvxmod_tiff", "libtiff",
-      "liblvxmod_metafile", "libQt6Svg", "libQt6Multimedia", "liblvxmod_pdf", "libQt6Pdf", "liblvxmod_web",
-      "libQt6WebEngine"};
+      "liblvxmod_metafile", "libQt6Svg", "libQt6Multimedia", "liblvxmod_pdf", "libpoppler-qt6", "libpoppler.so",
+      "libQt6Pdf", "liblvxmod_web", "libQt6WebEngine"};
   const std::string writeMaps =
       "local maps = io.open('/proc/self/maps'):read('a')\n"
       "local f = io.open(_SourceFolder .. '/maps.txt', 'w'); f:write(maps); f:close()\n"
@@ -384,7 +493,7 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
       {"a web object", "", false, false, Shows::kWeb},
   };
   // The libraries of a shown object, mapped by its case only.
-  const std::vector<std::string> pdfLibraries = {"liblvxmod_pdf", "libQt6Pdf"};
+  const std::vector<std::string> pdfLibraries = {"liblvxmod_pdf", "libpoppler-qt6", "libpoppler.so"};
   const std::vector<std::string> webLibraries = {"liblvxmod_web", "libQt6WebEngine"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -400,6 +509,12 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
     ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
     const RunResult run = RunProject(dir, "Demo");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
+    // A normal run writes nothing on standard error, the web engine's start included (the leak
+    // checker's list of the suppressions it used is the checking build's, not the run's).
+    std::string errors = run.errors;
+    const std::size_t summary = errors.find("-----------------------------------------------------\nSuppressions used:");
+    if (summary != std::string::npos) errors.erase(summary, errors.find("---\n\n", summary + 60) + 5 - summary);
+    EXPECT_EQ(errors, "");
     const std::string maps = ReadFile(dir.Path() + "/maps.txt");
     ASSERT_NE(maps.find("libQt6Core"), std::string::npos) << "not the runtime's maps";
     auto mapped = [&maps](const std::string& library) { return maps.find("/" + library) != std::string::npos; };
@@ -421,7 +536,8 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
       }
     for (const std::string& library : otherLibraries)
       if (std::find(own.begin(), own.end(), library) == own.end() &&
-          (!engine || library.rfind("liblvxmod_", 0) == 0 || library == "libQt6Pdf" || library == "libQt6WebEngine")) {
+          (!engine || library.rfind("liblvxmod_", 0) == 0 || library.rfind("libpoppler", 0) == 0 ||
+           library == "libQt6Pdf" || library == "libQt6WebEngine")) {
         EXPECT_FALSE(mapped(library)) << library;
       }
     // The dynamic-call library comes with the transfer's and the sound servers' libraries, and

@@ -252,8 +252,9 @@ TEST(RuntimeLifecycle, ADialogOfEveryControlKindClosedAnyWayThenExitEndsWithTheC
 }
 
 // SIGTERM and SIGINT end the run through its shut-down, idle or busy: a busy script is
-// interrupted and goes no further, an open dialog closes, and the run ends with the code the
-// project stored (3, by "Globals").
+// interrupted and goes no further, an open dialog closes, and the run ends with 128 + the
+// signal's number, as a program the signal ended, not with the code the project stored (3, by
+// "Globals"), so that a shell loop over the program stops.
 TEST(RuntimeLifecycle, TerminationSignalsEndTheRunThroughItsShutdown) {
   const std::string busy = Trace("ready") + "while true do end\n" + Trace("never");
   struct Case {
@@ -282,7 +283,7 @@ TEST(RuntimeLifecycle, TerminationSignalsEndTheRunThroughItsShutdown) {
     RuntimeProcess run(dir, "Demo");
     ASSERT_TRUE(run.WaitForTrace("ready;")) << run.Errors();
     run.Signal(c.signal);
-    EXPECT_EQ(run.Wait(), 3) << run.Errors();
+    EXPECT_EQ(run.Wait(), 128 + c.signal) << run.Errors();
     EXPECT_EQ(run.Trace(), c.trace) << run.Errors();
   }
 }

@@ -28,8 +28,9 @@ class RuntimeAppTest : public ::testing::Test {
  protected:
   // The error box handed down to the application and the documents of a test.
   ErrorReporter Reporter() {
-    return [this](std::string_view caption, std::string_view text) {
+    return [this](std::string_view caption, std::string_view text, std::string_view file) {
       m_errors.push_back(std::string(caption) + ": " + std::string(text));
+      m_files.emplace_back(file);
     };
   }
   CRuntimeServices Services() {
@@ -55,6 +56,7 @@ class RuntimeAppTest : public ::testing::Test {
 
   TempDir m_dir;
   std::vector<std::string> m_errors;
+  std::vector<std::string> m_files;  // the data file of each report
 };
 
 TEST_F(RuntimeAppTest, ReadsTheWindowSettingsOfTheProject) {
@@ -251,6 +253,7 @@ TEST_F(RuntimeAppTest, StartUpFailures) {
       }
     }
     m_errors.clear();
+    m_files.clear();
     CRuntimeApp app;
     EXPECT_FALSE(Start(app, exe));
     ASSERT_EQ(m_errors.size(), 1u);
@@ -258,8 +261,39 @@ TEST_F(RuntimeAppTest, StartUpFailures) {
     if (!c.writeFile) {  // the places it looked at, in order
       EXPECT_NE(m_errors[0].find(dir.Path() + "/Lumivex/Run.cdd\n  " + dir.Path() + "/Run.cdd"), std::string::npos)
           << m_errors[0];
+      EXPECT_EQ(m_files[0], "");
+    } else {
+      // The box keeps the text; the data file goes with it for the line on standard error.
+      EXPECT_EQ(m_files[0], app.m_dataFilePath);
+      EXPECT_EQ(m_errors[0].find(app.m_dataFilePath), std::string::npos) << m_errors[0];
     }
   }
+}
+
+// `lumivex PATH/TO/Name.cdd`: the file given is opened, not one found by the program's name,
+// even where one lies in the place looked at first; a file given that is not there is the one
+// the message names.
+TEST_F(RuntimeAppTest, ADataFileGivenIsOpenedInsteadOfOneFoundByName) {
+  ProjectWriter byName;
+  byName.m_info.m_title = "found by name";
+  WriteProject(byName, "Lumivex/Run.cdd");
+  ProjectWriter given;
+  given.m_info.m_title = "given";
+  WriteProject(given, "Run.cdd");
+  {
+    CRuntimeApp app;
+    app.SetDataFile(m_dir.Path() + "/Run.cdd");
+    ASSERT_TRUE(Start(app, Exe()));
+    EXPECT_EQ(app.m_windowTitle, "given");
+    EXPECT_EQ(app.m_dataFilePath, m_dir.Path() + "/Run.cdd");
+  }
+  m_errors.clear();
+  CRuntimeApp app;
+  app.SetDataFile(m_dir.Path() + "/Other.cdd");
+  EXPECT_FALSE(Start(app, Exe()));
+  ASSERT_EQ(m_errors.size(), 1u);
+  EXPECT_EQ(m_errors[0], std::string("Run: ") + CRuntimeApp::kNoDataFile + "\nLooked for:\n  " + m_dir.Path() +
+                             "/Other.cdd");
 }
 
 TEST_F(RuntimeAppTest, CommandLineArguments) {
@@ -486,13 +520,32 @@ TEST(ArchivePasswordTest, FiftyEightPrintableCharactersAndALineFeed) {
 }
 
 TEST(ErrorReportTest, WithoutABoxOneLineGoesToStandardError) {
-  testing::internal::CaptureStderr();
-  ReportError(ErrorReporter{}, "Run", "Error: Could not find data file.");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Run: Error: Could not find data file.\n");
+  struct Case {
+    const char* text;
+    const char* file;
+    const char* line;
+  } cases[] = {
+      {"Error: Could not find data file.", "", "Run: Error: Could not find data file.\n"},
+      {"Failed to extract project file to memory.", "/p/Lumivex/Run.cdd",
+       "Run: /p/Lumivex/Run.cdd: Failed to extract project file to memory.\n"},
+      {"Error: Could not find data file.\nLooked for:\n  /p/Run.cdd", "",
+       "Run: Error: Could not find data file. Looked for:   /p/Run.cdd\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    testing::internal::CaptureStderr();
+    ReportError(ErrorReporter{}, "Run", c.text, c.file);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+  }
+  // A box of caption and text, and one that takes the file too.
   std::string shown;
   ReportError([&](std::string_view caption, std::string_view text) { shown = std::string(caption) + "|" + std::string(text); },
-              "Run", "x");
+              "Run", "x", "/p/Run.cdd");
   EXPECT_EQ(shown, "Run|x");
+  ReportError([&](std::string_view caption, std::string_view text, std::string_view file) {
+    shown = std::string(caption) + "|" + std::string(text) + "|" + std::string(file);
+  }, "Run", "x", "/p/Run.cdd");
+  EXPECT_EQ(shown, "Run|x|/p/Run.cdd");
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 // The "Math" and "Table" libraries through the engine.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/script/script_cases.h"
 
 using lvx::test::LuaTestEngine;
@@ -84,6 +88,64 @@ TEST(MathLibrary, AReplacedEngineFunctionIsCalledHoweverItWasReplaced) {
     ASSERT_TRUE(r.ok) << c.replace << ": " << r.error;
     EXPECT_EQ(r.values, (std::vector<std::string>{c.result, "7.0"})) << c.replace;
   }
+}
+
+// While the engine's "math" functions stand, most actions compute what the engine's function
+// would return; wrapped by a script (so that the actions call them) they must give the same
+// results, number types and codes. The arguments cover integers and floats at the ends of their
+// ranges, signed zeros, infinities, NaN of both signs, numeric and other texts, and other types.
+TEST(MathLibrary, ComputedResultsAreThoseOfTheEnginesFunctions) {
+  const char* const calls = R"(
+local values = {0, -0.0, 1, -1, 0.5, -0.5, 2.5, -2.5, 3.7, -3.7, 1e308, -1e308, 1e-310, 1/0, -1/0, 0/0, -(0/0),
+                math.maxinteger, math.mininteger, 9007199254740993, 2^63, -2^63, math.pi,
+                '-3', ' 0x10 ', '1e2', '-0.0', '-9223372036854775808', 'abc', '', true, {}}
+local pairsOf = {0, -0.0, 1, -1, 2, 0.5, -2.5, 1/0, -1/0, 0/0, math.maxinteger, math.mininteger, 2^53,
+                 9007199254740993, '10', '9', 'x'}
+local function shown(v)
+  if type(v) == 'number' then return math.type(v) .. ' ' .. string.format('%a', v) end
+  return type(v) .. ' ' .. tostring(type(v) == 'string' and string.format('%q', v) or '')
+end
+local out = {}
+local function record(name, ...)
+  local ok, v = pcall(Math[name], ...)
+  local args = {}
+  for i = 1, select('#', ...) do args[i] = shown((select(i, ...))) end
+  out[#out + 1] = name .. '(' .. table.concat(args, ', ') .. ') -> ' .. (ok and shown(v) or 'error') ..
+                  ' #' .. Application.GetLastError()
+end
+for _, name in ipairs({'Abs', 'Acos', 'Asin', 'Atan', 'Ceil', 'Cos', 'Deg', 'Exp', 'Floor', 'Log', 'Log10', 'Rad',
+                       'Sin', 'Sqrt', 'Tan'}) do
+  for _, v in ipairs(values) do record(name, v) end
+  record(name, nil)
+end
+for _, name in ipairs({'Atan2', 'Pow', 'Max', 'Min', 'Ldexp', 'Mod'}) do
+  for _, a in ipairs(pairsOf) do
+    for _, b in ipairs(pairsOf) do record(name, a, b) end
+  end
+end
+return table.concat(out, '\n')
+)";
+  LuaTestEngine lua;
+  const auto own = lua.Eval(calls);
+  ASSERT_TRUE(own.ok) << own.error;
+  ASSERT_TRUE(lua.Eval("for _, name in ipairs({'abs', 'acos', 'asin', 'atan', 'ceil', 'cos', 'deg', 'exp', 'floor',\n"
+                       "    'log', 'log10', 'rad', 'sin', 'sqrt', 'tan', 'atan2', 'pow', 'max', 'min', 'ldexp',\n"
+                       "    'fmod'}) do\n"
+                       "  local f = math[name]\n"
+                       "  math[name] = function(...) return f(...) end\n"
+                       "end")
+                  .ok);
+  const auto called = lua.Eval(calls);
+  ASSERT_TRUE(called.ok) << called.error;
+  std::vector<std::string> a, b;
+  for (auto [text, lines] : {std::pair{&own[0], &a}, std::pair{&called[0], &b}}) {
+    size_t start = 0;
+    for (size_t end; (end = text->find('\n', start)) != std::string::npos; start = end + 1)
+      lines->push_back(text->substr(start, end - start));
+    lines->push_back(text->substr(start));
+  }
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]);
 }
 
 // Script code that an action runs may replace the last-error functions before the action

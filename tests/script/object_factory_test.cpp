@@ -422,6 +422,43 @@ TEST_F(ObjectFactory, ResultCodes) {
   RunScriptCases(lua, none);
 }
 
+// The factory allows the empty name, so every container action finds an object under it, as it
+// finds any other name exactly: on the page and in a running dialog.
+constexpr const char* kEmptyNameCases = R"(
+local lib = _G[LIB]
+local out = {}
+local function note(v) out[#out + 1] = tostring(v) .. ':' .. Application.GetLastError() end
+lib.CreateObject(1, '', {Text = 'unnamed', X = 5, Y = 5}) note('made')
+local names = lib.EnumerateObjects() note(names and table.concat(names, ',') or 'none')
+note(lib.GetObjectType(''))
+lib.SetObjectScript('', 'On Click', "clicked = (clicked or 0) + 1") note('set')
+note(lib.GetObjectScript('', 'On Click'))
+lib.ClickObject('') note(clicked)
+lib.SetObjectZOrder('', 0) note('front')
+lib.DeleteObject('') note('deleted')
+note(lib.GetObjectType(''))
+lib.DeleteObject('') note('again')
+emptyName = table.concat(out, ' ')
+)";
+
+TEST_F(ObjectFactory, AnObjectWithTheEmptyNameIsFoundAndDeleted) {
+  OpenWithDialog();
+  // The z-order moves alone refuse an empty name.
+  const std::string expected =
+      "made:0 Taken,:0 1:0 set:0 clicked = (clicked or 0) + 1:0 1:0 front:1100 deleted:0 -1:1100 again:1100";
+  Run(std::string("LIB = 'Page' ") + kEmptyNameCases);
+  EXPECT_EQ(Global("emptyName"), expected);
+  EXPECT_EQ(doc->GetCurrentPage()->GetObjectCount(), 1u);
+
+  Run("clicked = nil");
+  doc->FindDialog("Dlg")->AddObject(std::make_unique<PaintedBox>("Taken", Rect{0, 0, 5, 5}, RGB(0, 0, 0)));
+  doc->GetCurrentPage()->FindEvent("On Timer")->SetScript(
+      std::string("if e_ID == 5 then Page.StopTimer(5) LIB = 'DialogEx' ") + kEmptyNameCases + " DialogEx.Close(0) end");
+  Run("Page.StartTimer(10, 5) DialogEx.Show('Dlg')");
+  EXPECT_EQ(Global("emptyName"), expected);
+  EXPECT_EQ(doc->FindDialog("Dlg")->GetObjectCount(), 1u);
+}
+
 // The object's own rules after its keys, each from the table of the kind.
 TEST_F(ObjectFactory, KindRulesAfterTheKeys) {
   OpenWithDialog();

@@ -4,6 +4,9 @@
 // deviations, argument errors, and the shared keys of the property tables.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "objects/windowless/ButtonObject.h"
@@ -12,6 +15,7 @@
 #include "objects/windowless/LabelObject.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/windowless/ParagraphObject.h"
+#include "script/objects/ObjectLibraryCommon.h"
 #include "tests/script/object_library_fixture.h"
 
 using lvx::base::Rect;
@@ -360,3 +364,38 @@ TEST(ObjectLibraryCommon, SetPropertiesSkipsWhatItDoesNotKnowOrCannotRead) {
 }
 
 }  // namespace
+
+// The one rule for whole numbers from scripts: cut toward zero, NaN as 0; counts, indexes and
+// settings held within the limit that keeps their sums in int, places within int.
+TEST(ObjectLibraryCommon, ScriptNumbersAreHeldByWhatTheyAre) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    int count, place;
+  } cases[] = {
+      {0.0, 0, 0},
+      {-0.0, 0, 0},
+      {5.9, 5, 5},
+      {-5.9, -5, -5},
+      {kNaN, 0, 0},
+      {1000000000.0, 1000000000, 1000000000},
+      {1000000001.0, kObjectNumberLimit, 1000000001},
+      {-1000000001.9, -kObjectNumberLimit, -1000000001},
+      {2147483647.0, kObjectNumberLimit, INT_MAX},
+      {2147483648.0, kObjectNumberLimit, INT_MAX},
+      {9007199254740993.0, kObjectNumberLimit, INT_MAX},
+      {-9223372036854775808.0, -kObjectNumberLimit, INT_MIN},
+      {1e308, kObjectNumberLimit, INT_MAX},
+      {-1e308, -kObjectNumberLimit, INT_MIN},
+      {kInf, kObjectNumberLimit, INT_MAX},
+      {-kInf, -kObjectNumberLimit, INT_MIN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(ObjectNumber(c.value), c.count);
+    EXPECT_EQ(ObjectNumber(c.value, ScriptNumberUse::kPlace), c.place);
+  }
+  // Two held counts, and one more, add up within int.
+  EXPECT_LE(std::int64_t{kObjectNumberLimit} * 2 + 1, std::int64_t{INT_MAX});
+}

@@ -1,5 +1,6 @@
 // "PDF" on a shown page (offscreen), over documents written here with QPdfWriter (three pages)
-// and a damaged copy: every action through tables of Lua cases with its codes (missing object,
+// and a damaged copy, and files assembled object by object (named destinations, hostile shapes):
+// every action through tables of Lua cases with its codes (missing object,
 // no viewer yet, the viewer's refusals, wrong arguments), what the viewer then shows (page,
 // zoom, layout, toolbar, frame), printing into a file, and objects made by "CreateObject".
 
@@ -15,12 +16,14 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "objects/base/ObjectKinds.h"
 #include "objects/media/PDFObject.h"
 #include "platform/media/pdf_view.h"
 #include "platform/ui/shell/print.h"
 #include "tests/core/runtime_view_fixture.h"
+#include "tests/support/pdf_fixtures.h"
 
 namespace lvx::test {
 namespace {
@@ -343,6 +346,54 @@ TEST_F(PDFLibrary, CreateObjectKeepsTheSettingsForItsViewer) {
   EXPECT_FALSE(made->IsToolbarShown());
   EXPECT_EQ(made->GetPageCount(), 2);
   EXPECT_EQ(Viewer("Hidden2"), nullptr);
+}
+
+// Files that would keep a reader busy or show pages that are not there: "LoadFile" answers 1115
+// and the viewer ends empty; an object made over one finishes its first draw, with an empty viewer.
+TEST_F(PDFLibrary, HostileDocumentsAnswer1115AndEveryDrawEnds) {
+  OpenPage();
+  lua_State* L = doc->GetLuaState();
+  std::vector<std::string> files;
+  for (const PdfSample& sample : HostilePdfs()) {
+    SCOPED_TRACE(sample.name);
+    files.push_back(TempPath(sample.name));
+    std::ofstream(files.back(), std::ios::binary) << sample.bytes;
+    lua_pushstring(L, files.back().c_str());
+    lua_setglobal(L, "HOSTILE");
+    const std::string made = "Made" + std::to_string(files.size());
+    const std::string create =
+        "Page.CreateObject(18, '" + made + "', {File = HOSTILE, X = 320, Y = 240, Width = 70, Height = 50})";
+    const Case cases[] = {
+        {"PDF.LoadFile('Doc', HOSTILE)", "nil", 1115, [](CPdfViewerCtrl& v) { return !v.HasDocument(); }},
+        {"PDF.LoadFile('Doc', PDFFILE)", "nil", 0, [](CPdfViewerCtrl& v) { return v.GetPageCount() == 3; }},
+        {create.c_str(), "nil", 0},
+    };
+    RunCases(cases);
+    ASSERT_TRUE(PumpUntil([&] { return Viewer(made.c_str()) != nullptr; }));
+    EXPECT_FALSE(Viewer(made.c_str())->HasDocument());
+    EXPECT_EQ(Eval("PDF.Navigate('" + made + "', 1)"), "nil 0");  // the window answers
+    EXPECT_EQ(Eval("PDF.SetProperties('" + made + "', {Visible = false})"), "nil 0");
+  }
+  for (const std::string& f : files) std::remove(f.c_str());
+}
+
+// Named destinations of the document take the viewer to their page; other names answer 1115.
+TEST_F(PDFLibrary, NamedDestinations) {
+  OpenPage();
+  const std::string named = TempPath("named.pdf");
+  std::ofstream(named, std::ios::binary) << NamedDestinationsPdf(3);
+  lua_pushstring(doc->GetLuaState(), named.c_str());
+  lua_setglobal(doc->GetLuaState(), "NAMED");
+  auto onPage = [](int page) { return [page](CPdfViewerCtrl& v) { return v.GetCurrentPage() == page; }; };
+  const Case cases[] = {
+      {"PDF.LoadFile('Doc', NAMED)", "nil", 0, onPage(1)},
+      {"PDF.SetNamedDest('Doc', 'Page3')", "nil", 0, onPage(3)},
+      {"PDF.SetNamedDest('Doc', 'Chapter')", "nil", 1115, onPage(3)},
+      {"PDF.SetNamedDest('Doc', 'Page2')", "nil", 0, onPage(2)},
+      {"PDF.Navigate('Doc', 5)", "nil", 0, onPage(3)},
+  };
+  RunCases(cases);
+  std::remove(named.c_str());
 }
 
 }  // namespace

@@ -192,6 +192,48 @@ TEST(StringLibrary, AReplacedLengthFunctionIsCalledHoweverItWasReplaced) {
   }
 }
 
+// An action looks the engine's function up once per call, whether it finds the engine's own or
+// a script's: a lookup that a metatable answers runs the script's code once.
+TEST(StringLibrary, AnEngineCallLooksItsFunctionUpOnce) {
+  struct Case {
+    const char* library;
+    const char* function;
+    const char* call;
+  };
+  const Case cases[] = {
+      {"string", "len", "String.Length('abc')"},     {"string", "sub", "String.Left('abc', 2)"},
+      {"string", "sub", "String.Right('abc', 2)"},   {"string", "sub", "String.Mid('abc', 2, 1)"},
+      {"string", "byte", "String.Asc('a')"},         {"string", "char", "String.Char(65)"},
+      {"string", "upper", "String.Upper('a')"},      {"string", "rep", "String.Repeat('a', 3)"},
+      {"string", "find", "String.Find('abc', 'b')"}, {"string", "find", "String.ReverseFind('abc', 'b')"},
+      {"math", "abs", "Math.Abs(-2)"},               {"math", "floor", "Math.Floor(2.5)"},
+      {"math", "acos", "Math.Acos(0.5)"},            {"math", "max", "Math.Max(1, 2)"},
+      {"math", "ldexp", "Math.Ldexp(1, 2)"},         {"math", "fmod", "Math.Mod(7, 3)"},
+      {"math", "frexp", "Math.Frexp(8).Mantissa"},
+  };
+  for (const Case& c : cases) {
+    for (const char* found : {"own", "function(...) return own(...) end"}) {
+      LuaTestEngine lua;
+      const std::string script = std::string("local lib, name = '") + c.library + "', '" + c.function +
+                                 "'\n"
+                                 "local t = _G[lib]\n"
+                                 "local own = t[name]\n"
+                                 "local expected = " + c.call + "\n"
+                                 "local found = " + found + "\n"
+                                 "t[name] = nil\n"
+                                 "local lookups = 0\n"
+                                 "setmetatable(t, {__index = function(_, k)\n"
+                                 "  if k == name then lookups = lookups + 1; return found end\n"
+                                 "end})\n"
+                                 "local v = " + c.call + "\n"
+                                 "return lookups, v == expected";
+      const auto r = lua.Eval(script);
+      ASSERT_TRUE(r.ok) << c.call << ": " << r.error;
+      EXPECT_EQ(r.values, (std::vector<std::string>{"1", "true"})) << c.call << " finding " << found;
+    }
+  }
+}
+
 TEST(StringLibrary, EngineCallsAndArgumentChecks) {
   LuaTestEngine lua;
   const ScriptCase cases[] = {

@@ -1,7 +1,7 @@
 #pragma once
 // Sound files written by the tests: PCM WAV assembled byte by byte, and through the encoders
-// IMA ADPCM WAV, AIFF and FLAC (libsndfile), Ogg Vorbis with chosen comments (libvorbisenc) and
-// MP3 (libmp3lame).
+// IMA ADPCM WAV, AIFF and FLAC (libsndfile), Ogg Vorbis with chosen comments (libvorbisenc, in
+// tools/projectwriter) and MP3 (libmp3lame).
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tools/projectwriter/sound_files.h"  // WriteOgg
 
 namespace lvx::test {
 
@@ -43,10 +45,6 @@ bool WriteWav(const std::string& path, int rate, int channels, const std::vector
 enum class SndFormat { ImaAdpcmWav, MsAdpcmWav, Aiff, Flac };
 bool WriteSndfile(const std::string& path, SndFormat format, int rate, int channels,
                   const std::vector<std::int16_t>& samples);
-
-// Ogg Vorbis at quality 0.4 with the given comments ("NAME", "value").
-bool WriteOgg(const std::string& path, int rate, int channels, const std::vector<std::int16_t>& samples,
-              const std::vector<std::pair<std::string, std::string>>& comments = {});
 
 // MP3 at 128 kbit/s (with a Xing/LAME header, as the encoder writes it); an ID3v2 title when
 // one is given.

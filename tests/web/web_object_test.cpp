@@ -17,6 +17,7 @@
 #include "objects/media/WebObject.h"
 #include "platform/media/pdf_view.h"
 #include "platform/ui/shell/print.h"
+#include "tests/core/hostile_calls.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/script/net_servers.h"
 #include "tests/web/loopback_site.h"
@@ -344,6 +345,39 @@ TEST_F(WebObjectTest, CreateObjectMakesABrowserFromTheTable) {
   EXPECT_EQ(Object("Wrong")->GetURL(), kDefaultWebAddress);
   EXPECT_EQ(Eval("Web.GetProperties('Made').URL == TWO"), "true 0");
   EXPECT_EQ(Eval("Page.DeleteObject('Made') or Application.GetLastError()"), "0 0");
+}
+
+// Sizes far beyond any screen never reach the browser's window, whose backing images would be
+// sized from them; the getters report the sizes as given. Then every action of the library takes
+// the argument fuzzer's values.
+CMainFrame* g_webFrame = nullptr;
+
+TEST_F(WebObjectTest, HostileNumbersNeverReachTheBrowser) {
+  OpenPage();
+  for (const char* size : {"1e308, math.maxinteger", "200, math.maxinteger", "2^31, math.huge", "-1e308, 0/0"}) {
+    SCOPED_TRACE(size);
+    Run(std::string("Web.SetSize('Web', ") + size + ") Page.Redraw()");
+    PumpPast(0);
+    ui::Window* browser = Object("Web")->GetBrowser();
+    ASSERT_NE(browser, nullptr);
+    const Rect r = browser->GetRectInParent();
+    EXPECT_LE(r.Width(), ui::kMaxWindowExtent);
+    EXPECT_LE(r.Height(), ui::kMaxWindowExtent);
+    EXPECT_LE(std::int64_t{r.Width()} * r.Height(), ui::kMaxWindowArea);
+  }
+  RunCases({{"Web.SetSize('Web', 1e308, math.maxinteger) or Web.GetSize('Web').Width", "2147483647", 0}});
+  g_webFrame = frame.get();
+  lua_register(doc->GetLuaState(), "paintNow", [](lua_State*) -> int {
+    g_webFrame->GetView()->RedrawNow();
+    return 0;
+  });
+  Run(kHostileCalls);
+  Run("hostileRound('Web', 'Web', paintNow, HOSTILE_FEW) errors = table.concat(hostileErrors, '\\n')");
+  g_webFrame = nullptr;
+  EXPECT_EQ(Global("errors"), "");
+  EXPECT_GT(std::stoi(Global("hostileCalls")), 700);
+  // The browser still answers.
+  RunCases({{"Web.LoadHTML('Web', '<p>after</p>')", "true", 0}});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
@@ -29,6 +30,7 @@
 #include "platform/ui/qt/control_support.h"
 #include "platform/ui/qt/internal.h"
 #include "platform/ui/richtext/qt_document.h"
+#include "platform/ui/richtext/qt_layout_bound.h"
 #include "platform/ui/richtext/rtf_reader.h"
 #include "platform/ui/richtext/rtf_writer.h"
 #include "platform/ui/richtext/url_detect.h"
@@ -382,24 +384,31 @@ void RichEditControl::SetAutoUrlDetect(bool on) {
 
 // ---- content ----
 
-void RichEditControl::SetDocument(const rtf::Document& doc) {
-  if (!m_control) return;
+bool RichEditControl::SetDocument(const rtf::Document& doc) {
+  if (!m_control) return false;
+  // The width the lines wrap at; a vertical scroll bar may take its part of it.
+  double width = 0;
+  if (m_control->lineWrapMode() != QTextEdit::NoWrap)
+    width = std::max(1, m_control->maximumViewportSize().width() -
+                            m_control->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_control));
+  if (!rtf::qt::FitsLayout(doc, width)) return false;
   ControlImpl::Loading loading(m_control);
   rtf::qt::Fill(*m_control->document(), doc);
   m_control->document()->clearUndoRedoStacks();
   m_control->moveCursor(QTextCursor::Start);
   if (m_control->m_urls) m_control->m_urls->rehighlight();
+  return true;
 }
 
 rtf::Document RichEditControl::GetDocument() const {
   return m_control ? rtf::qt::Read(*m_control->document()) : rtf::Document{};
 }
 
-void RichEditControl::SetRTF(std::string_view rtf) { SetDocument(rtf::ReadRtf(rtf)); }
+bool RichEditControl::SetRTF(std::string_view rtf) { return SetDocument(rtf::ReadRtf(rtf)); }
 
 std::string RichEditControl::GetRTF() const { return rtf::WriteRtf(GetDocument()); }
 
-void RichEditControl::SetText(const std::string& plain) { SetDocument(rtf::DocumentFromPlainText(plain)); }
+bool RichEditControl::SetText(const std::string& plain) { return SetDocument(rtf::DocumentFromPlainText(plain)); }
 
 std::string RichEditControl::GetText() const {
   if (!m_control) return {};
@@ -413,9 +422,8 @@ int RichEditControl::GetTextLength() const {
   return m_control ? std::max(0, m_control->document()->characterCount() - 1) : 0;
 }
 
-void RichEditControl::LoadContent(const RichTextContent& content) {
-  if (content.isRtf) SetRTF(content.text);
-  else SetText(content.text);
+bool RichEditControl::LoadContent(const RichTextContent& content) {
+  return content.isRtf ? SetRTF(content.text) : SetText(content.text);
 }
 
 void RichEditControl::StoreContent(RichTextContent& content) const {
@@ -1030,7 +1038,9 @@ void RichEditControl::ScrollToLine(int target) {
   bar->setValue(found ? static_cast<int>(y) : bar->maximum());
 }
 
-void RichEditControl::LineScroll(int lines) { ScrollToLine(std::max(0, GetFirstVisibleLine() + lines)); }
+void RichEditControl::LineScroll(int lines) {
+  ScrollToLine(std::max(0, lvx::base::SaturatingAdd(GetFirstVisibleLine(), lines)));
+}
 
 // ---- links ----
 

@@ -131,16 +131,18 @@ class RichEditControl : public Window {
   const RichEditStyle& GetRichEditStyle() const { return m_style; }
 
   // ---- content (loading notifies nothing) ----
-  // Replaces the content by an RTF document (text that is not RTF is read as plain text).
-  void SetRTF(std::string_view rtf);
+  // Replaces the content by an RTF document (text that is not RTF is read as plain text). A
+  // document that Qt could not lay out at the control's width (rtf::qt::FitsLayout) is refused:
+  // false, and the content stays.
+  bool SetRTF(std::string_view rtf);
   std::string GetRTF() const;
-  void SetDocument(const rtf::Document& doc);
+  bool SetDocument(const rtf::Document& doc);
   rtf::Document GetDocument() const;
-  void SetText(const std::string& plain);
+  bool SetText(const std::string& plain);
   std::string GetText() const;
   int GetTextLength() const;
   // The owner's content: RTF streamed in, plain text set as text.
-  void LoadContent(const RichTextContent& content);
+  bool LoadContent(const RichTextContent& content);
   // The content as RTF, marked as RTF.
   void StoreContent(RichTextContent& content) const;
 

@@ -5,6 +5,8 @@
 #include "platform/ui/controls/skinbutton.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QByteArray>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -13,12 +15,18 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "platform/base/regular_file.h"
 #include "platform/ui/app/keys.h"
 #include "platform/ui/controls/markup.h"
 #include "platform/ui/qt/control_support.h"
 #include "platform/ui/qt/internal.h"
 
 namespace ui {
+
+namespace {
+// A button's picture larger than this is no button picture.
+constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{64} << 20;
+}  // namespace
 
 using detail::FromQ;
 using detail::ToQ;
@@ -265,7 +273,14 @@ bool SkinButton::SetImage(const std::string& path) {
     m_control->update();
     return true;
   }
-  QImageReader reader(ToQ(path));
+  // Read through the regular-file rule: a pipe or a device named as a picture would hold the
+  // reader for ever.
+  std::string bytes;
+  if (lvx::base::ReadRegularFile(path, kMaxImageFileBytes, bytes) != lvx::base::FileReadResult::kOk) return false;
+  QImageReader reader;
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  reader.setDevice(&buffer);
   const QImage image = reader.read();
   if (image.isNull()) return false;
   m_control->m_image = QPixmap::fromImage(image);

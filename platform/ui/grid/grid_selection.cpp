@@ -120,23 +120,23 @@ CellId Model::GetNextItem(int row, int col, unsigned flags) const {
   if (area) {
     const bool all = (flags & kFindAll) == kFindAll;
     const int r0 = row <= 0 ? m_fixedRows : row;
-    const int c0 = col <= -1 ? m_fixedCols : col + 1;
+    const int c0 = col <= -1 ? m_fixedCols : lvx::base::SaturatingAdd(col, 1);
     for (int r = std::max(r0, 0); r < rows; ++r)
       for (int c = std::max(all && r != r0 ? m_fixedCols : c0, 0); c < cols; ++c)
         if (match(r, c)) return {r, c};
     return {};
   }
   if (flags & kFindAbove) {
-    for (int r = std::min(row - 1, rows - 1); r >= m_fixedRows; --r)
+    for (int r = std::min(lvx::base::SaturatingSub(row, 1), rows - 1); r >= m_fixedRows; --r)
       if (match(r, col)) return {r, col};
   } else if (flags & kFindBelow) {
-    for (int r = std::max(row + 1, 0); r < rows; ++r)
+    for (int r = std::max(lvx::base::SaturatingAdd(row, 1), 0); r < rows; ++r)
       if (match(r, col)) return {r, col};
   } else if (flags & kFindToLeft) {
-    for (int c = std::min(col - 1, cols - 1); c >= m_fixedCols; --c)
+    for (int c = std::min(lvx::base::SaturatingSub(col, 1), cols - 1); c >= m_fixedCols; --c)
       if (match(row, c)) return {row, c};
   } else if (flags & kFindToRight) {
-    for (int c = std::max(col + 1, 0); c < cols; ++c)
+    for (int c = std::max(lvx::base::SaturatingAdd(col, 1), 0); c < cols; ++c)
       if (match(row, c)) return {row, c};
   }
   return {};

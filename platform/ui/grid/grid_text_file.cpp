@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/regular_file.h"
 #include "platform/sys/files.h"
 
 namespace ui::grid {
@@ -13,6 +14,7 @@ namespace ui::grid {
 namespace {
 
 constexpr size_t kChunk = size_t{1} << 20;
+constexpr size_t kMaxLineBytes = size_t{64} << 20;
 
 // Takes the file's bytes in pieces of any size and fills the grid line by line.
 class Loader {
@@ -25,6 +27,8 @@ class Loader {
     while (size > 0 && !m_full) {
       const char* lf = static_cast<const char*>(std::memchr(data, '\n', size));
       if (lf == nullptr) {
+        // A line longer than any grid shows is no grid text.
+        if (m_pending.size() + size > kMaxLineBytes) return !(m_full = true);
         m_pending.append(data, size);
         return true;
       }
@@ -200,6 +204,9 @@ FileResult LoadText(Model& model, std::string_view bytes, unsigned format, char 
 
 FileResult LoadTextFile(Model& model, const std::string& path, unsigned format, char separator,
                         bool autoSize) {
+  // A pipe would hold the open for ever and a device would never end: only a regular file (or
+  // a folder, which the open refuses as such) is opened.
+  if (lvx::base::IsSpecialFile(path)) return Failure(EACCES, FileErrorMessage(EACCES, path));
   lvx::sys::InputFile file;
   if (!file.Open(path)) {
     const int error = errno;

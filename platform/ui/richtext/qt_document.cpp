@@ -5,6 +5,7 @@
 #include <QTextList>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui::rtf::qt {
@@ -23,6 +24,7 @@ enum Property {
   kBullet,       // block: the bullet text (kBulletProperty)
   kLineMultiple, // block: line spacing in 240ths of a line
   kLineTwips,    // block: the line spacing as given
+  kImplicitTab,  // block: the tab stop at the left indent was added for a hanging first line
 };
 
 static_assert(kBullet == kBulletProperty);
@@ -179,8 +181,29 @@ QTextBlockFormat ToQt(const ParagraphFormat& p) {
       q.setLineHeight(p.lineSpacing / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
     }
   }
+  // The document's tab stops count from the paragraph's left edge; Qt lays a line out before it
+  // places it, so its stops count from where the line starts. They are given from the start of
+  // the first line, where tabs are used (bullets, hanging lists); lines after a break inside a
+  // paragraph with a first-line indent see them moved by that indent.
+  const int lineStart = p.leftIndent + p.firstIndent;
+  auto stopAt = [&](int twips) { return QTextOption::Tab((twips - lineStart) / kTwipsPerPixel, QTextOption::LeftTab); };
   QList<QTextOption::Tab> tabs;
-  for (int i = 0; i < p.tabCount; ++i) tabs.append(QTextOption::Tab(p.tabs[static_cast<std::size_t>(i)] / kTwipsPerPixel, QTextOption::LeftTab));
+  bool stopAtIndent = false;
+  for (int i = 0; i < p.tabCount; ++i) {
+    tabs.append(stopAt(p.tabs[static_cast<std::size_t>(i)]));
+    stopAtIndent = stopAtIndent || p.tabs[static_cast<std::size_t>(i)] == p.leftIndent;
+  }
+  // A hanging first line (\li400\fi-200, a bullet, a tab, the text) tabs to the left indent,
+  // where the wrapped lines start, as word processors do; Qt would go on to its next default
+  // stop. The stop is the layout's only: it is marked so that reading the format back leaves it
+  // out, and the mark is always set so that a stale one copied from an older format never holds.
+  const bool implicit = p.firstIndent < 0 && !stopAtIndent;
+  q.setProperty(kImplicitTab, implicit);
+  if (implicit) {
+    const QTextOption::Tab stop = stopAt(p.leftIndent);
+    auto at = std::find_if(tabs.begin(), tabs.end(), [&](const QTextOption::Tab& t) { return t.position > stop.position; });
+    tabs.insert(at, stop);
+  }
   if (!tabs.isEmpty()) q.setTabPositions(tabs);
   return q;
 }
@@ -200,8 +223,14 @@ ParagraphFormat FromQt(const QTextBlockFormat& q) {
     p.lineSpacing = q.intProperty(kLineTwips);
     p.lineMultiple = q.boolProperty(kLineMultiple);
   }
+  bool implicit = q.boolProperty(kImplicitTab) && p.firstIndent < 0;
   for (const QTextOption::Tab& t : q.tabPositions()) {
-    if (!p.AddTab(ToTwips(t.position))) break;
+    const int twips = ToTwips(t.position) + p.leftIndent + p.firstIndent;  // from the line's start back
+    if (implicit && twips == p.leftIndent) {
+      implicit = false;  // the layout's stop at the hanging indent, not the document's
+      continue;
+    }
+    if (!p.AddTab(twips)) break;
   }
   return p;
 }

@@ -392,6 +392,34 @@ static void ApplySizing(QWidget* w, std::uint32_t styles, const Window::Impl& d)
   w->setMaximumSize(d.maxTrack.cx > 0 ? d.maxTrack.cx : QWIDGETSIZE_MAX, d.maxTrack.cy > 0 ? d.maxTrack.cy : QWIDGETSIZE_MAX);
 }
 
+Rect BoundWindowRect(const Rect& rect) {
+  static constexpr std::int64_t kMax = kMaxWindowExtent, kMin = -kMax - 1;
+  static constexpr std::int64_t kSide = 5792;  // the side of a square of kMaxWindowArea, rounded down
+  struct Axis {
+    std::int64_t from, to, size;
+  };
+  const auto axis = [](int from, int to) {
+    return Axis{from, to, std::clamp<std::int64_t>(std::int64_t{to} - from, 0, kMax)};
+  };
+  Axis x = axis(rect.left, rect.right), y = axis(rect.top, rect.bottom);
+  // Within the area: a wide, low window keeps its height, a narrow, tall one its width.
+  if (x.size * y.size > kMaxWindowArea) {
+    if (y.size <= kSide) x.size = kMaxWindowArea / std::max<std::int64_t>(y.size, 1);
+    else if (x.size <= kSide) y.size = kMaxWindowArea / std::max<std::int64_t>(x.size, 1);
+    else x.size = y.size = kSide;
+  }
+  const auto place = [](const Axis& a, int& outFrom, int& outTo) {
+    std::int64_t lo = std::min<std::int64_t>(a.from, kMax);
+    if (a.from < kMin) lo = std::max(kMin, std::clamp<std::int64_t>(a.to, kMin, kMax) - a.size);
+    outFrom = static_cast<int>(lo);
+    outTo = static_cast<int>(lo + a.size);
+  };
+  Rect r;
+  place(x, r.left, r.right);
+  place(y, r.top, r.bottom);
+  return r;
+}
+
 bool Window::CreateFrame(const std::string& title, std::uint32_t styles, const Rect& client, Window* owner) {
   if (IsWindow() || !Application::Get()) return false;
   Impl& d = *m_impl;
@@ -402,7 +430,7 @@ bool Window::CreateFrame(const std::string& title, std::uint32_t styles, const R
   Register(this, d);
   d.widget->setWindowTitle(ToQ(title));
   if (styles & WS_FullScreen) d.widget->setGeometry(ToQ(GetScreenRect()));
-  else d.widget->setGeometry(ToQ(client));
+  else d.widget->setGeometry(ToQ(BoundWindowRect(client)));
   ApplySizing(d.widget, styles, d);
   if (styles & WS_Disabled) d.widget->setEnabled(false);
   if (styles & WS_Visible) ShowWindow(Show::Show);
@@ -416,7 +444,7 @@ bool Window::CreateChild(Window* parent, const Rect& rect, int controlId, std::u
   d.controlId = controlId;
   d.widget = new detail::WindowWidget(this, detail::WidgetOf(parent), Qt::Widget);
   Register(this, d);
-  d.widget->setGeometry(ToQ(rect));
+  d.widget->setGeometry(ToQ(BoundWindowRect(rect)));
   if (styles & WS_Disabled) d.widget->setEnabled(false);
   if (styles & WS_Visible) d.widget->show();
   return true;
@@ -607,11 +635,15 @@ Rect Window::GetWindowRect() const {
 void Window::MoveWindow(const Rect& rect, bool repaint) {
   QWidget* w = m_impl->widget;
   if (!w) return;
+  // A place beyond the limits that the window already has at them changes nothing: the caller,
+  // which compares with the place it asked for, may ask again at every paint.
+  const Rect bounded = BoundWindowRect(rect);
+  if (bounded != rect && FromQ(w->geometry()) == bounded) return;
   if (w->isWindow() && !(m_impl->styles & WS_SizingBorder)) {
     w->setMinimumSize(0, 0);
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
-  w->setGeometry(ToQ(rect));
+  w->setGeometry(ToQ(bounded));
   ApplySizing(w, m_impl->styles, *m_impl);
   if (repaint) {
     m_impl->pending = w->rect();
@@ -628,7 +660,7 @@ void Window::SetClientSize(int width, int height) {
   QWidget* w = m_impl->widget;
   if (!w) return;
   Rect r = FromQ(w->geometry());
-  MoveWindow(Rect{r.left, r.top, r.left + width, r.top + height}, true);
+  MoveWindow(Rect{r.left, r.top, lvx::base::SaturatingAdd(r.left, width), lvx::base::SaturatingAdd(r.top, height)}, true);
 }
 
 Size Window::GetNonClientSize() const {

@@ -41,6 +41,18 @@ enum WindowStyle : std::uint32_t {
 
 enum class Show { Hide, Show, ShowNoActivate, Minimize, Maximize, Restore };
 
+// The largest width and height, and the farthest position, a window takes: X11 keeps them in 16
+// bits. Geometry asked beyond that (a script may size an object 2^31 pixels wide) is brought
+// within it where it reaches the window system; otherwise the system's backing images would be
+// sized from it. For the same reason a window's area stays within kMaxWindowArea (an 8K screen
+// fits): 32,767 pixels square would still be a 4 GiB image. BoundWindowRect keeps the size up to
+// the limits (a wide, low window keeps its height, a narrow, tall one its width) and the position
+// within them, and for a rectangle that reaches far left of (or above) the origin, the part
+// nearest the origin.
+constexpr int kMaxWindowExtent = 32767;
+constexpr long long kMaxWindowArea = 1LL << 25;
+Rect BoundWindowRect(const Rect& rect);
+
 class Window {
  public:
   Window();

@@ -22,7 +22,7 @@ CLVXGridCtrl* GridWindowArg(lua_State* L, CLumivexDataGridObject** object) {
   return window;
 }
 
-int GridIntArg(lua_State* L, int index) { return LuaGetInt(L, index); }
+int GridIntArg(lua_State* L, int index) { return ObjectNumberArg(L, index); }
 
 bool GridOptBoolean(lua_State* L, int index, bool def) {
   return lua_type(L, index) == LUA_TBOOLEAN ? lua_toboolean(L, index) != 0 : def;

@@ -9,6 +9,7 @@
 #include "engine/ScriptConventions.h"
 #include "objects/grid/GridObject.h"
 #include "platform/lua/lua.h"
+#include "script/objects/ObjectLibraryCommon.h"
 
 // ---- result codes ----
 constexpr int kGridRefused = 12400;         // the grid refused the operation

@@ -190,9 +190,9 @@ int SetCellFont(lua_State* L) {
       const int type = lua_type(L, value);
       if (key == "Height" && type == LUA_TNUMBER) {
         // Points to a character height at the desktop's resolution, rounded as MulDiv does.
-        font.height = -MulDiv(LuaNumberToInteger<int>(lua_tonumber(L, value)), ui::GetScreenLogPixels().cy, 72);
+        font.height = -MulDiv(ObjectNumber(lua_tonumber(L, value)), ui::GetScreenLogPixels().cy, 72);
       } else if (key == "Weight" && type == LUA_TNUMBER) {
-        font.weight = LuaNumberToInteger<int>(lua_tonumber(L, value));
+        font.weight = ObjectNumber(lua_tonumber(L, value));
       } else if (key == "Italic" && type == LUA_TBOOLEAN) {
         font.italic = lua_toboolean(L, value) != 0;
       } else if (key == "Underline" && type == LUA_TBOOLEAN) {

@@ -132,14 +132,14 @@ int ApplyGridProperties(CLumivexDataGridObject* o, lua_State* L, int table, bool
   Rect r = o->GetRect();
   for (const bool horizontal : {true, false})
     with(horizontal ? "X" : "Y", [&](int v) {
-      if (!ReadPropertyNumber(L, v, number)) return;
+      if (!ReadPropertyNumber(L, v, number, ScriptNumberUse::kPlace)) return;
       const Rect to = MoveRectTo(r, horizontal, number, horizontal ? offset.x : offset.y);
       if (to != r) *moved = *layoutChanged = true;
       r = to;
     });
   for (const bool horizontal : {true, false})
     with(horizontal ? "Width" : "Height", [&](int v) {
-      if (!ReadPropertyNumber(L, v, number) || number < 0) return;
+      if (!ReadPropertyNumber(L, v, number, ScriptNumberUse::kPlace) || number < 0) return;
       const Rect to = SizeRectTo(r, horizontal, number);
       if (to != r) *resized = *layoutChanged = true;
       r = to;

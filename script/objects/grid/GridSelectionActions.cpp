@@ -295,7 +295,7 @@ int Print(lua_State* L) {
       if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TNUMBER) {
         const std::string_view key = lua_tostring(L, -2);
         for (const LayoutKey& k : kKeys)
-          if (key == k.key) layout.*k.value = LuaNumberToInteger<int>(lua_tonumber(L, -1));
+          if (key == k.key) layout.*k.value = ObjectNumber(lua_tonumber(L, -1));
       }
       lua_pop(L, 1);
     }

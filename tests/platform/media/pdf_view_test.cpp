@@ -1,6 +1,9 @@
 // PDF documents and the viewer over documents written here with QPdfWriter: three pages of one
 // colour each (red and green 300 x 200 points, blue 200 x 300 points), read back for their pages,
-// shown and navigated in the viewer (what its window shows), zoomed, laid out and printed.
+// shown and navigated in the viewer (what its window shows), zoomed, laid out and printed. Files
+// assembled object by object (tests/support/pdf_fixtures.h) give named destinations and the
+// hostile shapes that must be refused in bounded time; the printed pages are read back with Qt PDF,
+// a reader other than the one under test.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -24,6 +28,8 @@
 #include "platform/ui/qt/internal.h"
 #include "platform/ui/shell/print.h"
 #include "tests/platform/ui/ui_test_util.h"
+#include "tests/support/TestPaths.h"
+#include "tests/support/pdf_fixtures.h"
 
 namespace {
 
@@ -161,6 +167,52 @@ TEST_F(PdfFiles, DocumentsThatCannotBeReadSayWhy) {
   EXPECT_EQ(doc.GetPageCount(), 0);
   std::filesystem::remove(folder);
   std::remove(fifo.c_str());
+}
+
+// A page tree that lists itself, a page count of 2^31, an object stream inside itself and cross
+// references cut short: each is refused as damaged (the libraries' 1115) and leaves no pages; the
+// valid documents assembled beside them open and draw.
+TEST_F(PdfFiles, HostileShapesAreRefusedAndValidOnesOpen) {
+  for (const lvx::test::PdfSample& sample : lvx::test::PdfLoadSeeds()) {
+    SCOPED_TRACE(sample.name);
+    const std::string path = WriteBytes(sample.name, sample.bytes);
+    PdfDocument doc;
+    EXPECT_EQ(doc.Open(path), sample.readable);
+    if (sample.readable) {
+      EXPECT_GE(doc.GetPageCount(), 1);
+      EXPECT_FALSE(doc.RenderPage(1, 36).IsEmpty());
+    } else {
+      EXPECT_EQ(doc.GetError(), PdfError::kDamaged);
+      EXPECT_EQ(doc.GetPageCount(), 0);
+    }
+    std::remove(path.c_str());
+  }
+}
+
+// The fuzz target's seeds are the samples above; LUMIVEX_WRITE_SEEDS=1 rewrites them.
+TEST(PdfLoadSeeds, AreCurrent) {
+  std::string folder = LVX_TEST_DATA_DIR;  // ".../tests/data"
+  folder = folder.substr(0, folder.rfind('/')) + "/fuzz/corpus/pdf_load/";
+  const bool write = std::getenv("LUMIVEX_WRITE_SEEDS") != nullptr;
+  for (const lvx::test::PdfSample& sample : lvx::test::PdfLoadSeeds()) {
+    SCOPED_TRACE(sample.name);
+    if (write) std::ofstream(folder + sample.name, std::ios::binary) << sample.bytes;
+    EXPECT_EQ(ReadAll(folder + sample.name), sample.bytes) << "run with LUMIVEX_WRITE_SEEDS=1 to refresh the seed";
+  }
+}
+
+// A load that keeps the reader busy is given up at the deadline: the answer is "damaged" while the
+// reader still waits, and the next load works once it may go on.
+TEST_F(PdfFiles, ALoadPastTheDeadlineIsGivenUp) {
+  ASSERT_TRUE(PdfDocument::IsAvailable());
+  PdfDocument::SetLoadsForTests(50, true);
+  PdfDocument doc;
+  EXPECT_FALSE(doc.Open(s_pdf));
+  EXPECT_EQ(doc.GetError(), PdfError::kDamaged);
+  EXPECT_EQ(doc.GetPageCount(), 0);
+  PdfDocument::SetLoadsForTests(1500, false);
+  ASSERT_TRUE(doc.Open(s_pdf));
+  EXPECT_EQ(doc.GetPageCount(), 3);
 }
 
 // A frame with the viewer over its client area, without its toolbar unless asked.
@@ -368,7 +420,7 @@ TEST_F(ViewerFixture, DamagedDocumentsAndUnloading) {
   EXPECT_EQ(m_view.GetCurrentPage(), 1);
   ASSERT_TRUE(m_view.SetSrc(""));
   EXPECT_FALSE(m_view.HasDocument());
-  // Named destinations are not read from documents.
+  // A document without named destinations refuses every name.
   ASSERT_TRUE(m_view.SetSrc(s_pdf));
   EXPECT_FALSE(m_view.SetNamedDest("Chapter1"));
 }
@@ -417,6 +469,81 @@ TEST_F(ViewerFixture, PrintsPagesThroughThePrintJob) {
   EXPECT_FALSE(m_view.PrintAllPages(true));
   ui::SetNoPrinterForTests(false);
   std::remove(out.c_str());
+}
+
+// The source set after a refused load (what the objects do) answers at once with the same error
+// instead of waiting for the reader again; a later load of the file reads it anew.
+TEST_F(ViewerFixture, TheSourceAfterARefusedLoadDoesNotWaitAgain) {
+  ASSERT_TRUE(m_view.LoadFile(s_pdf));
+  PdfDocument::SetLoadsForTests(50, true);
+  EXPECT_FALSE(m_view.LoadFile(s_pdf));
+  EXPECT_EQ(m_view.GetError(), PdfError::kDamaged);
+  EXPECT_EQ(m_view.GetPageCount(), 3);  // kept
+  PdfDocument::SetLoadsForTests(1500, false);
+  // Loads may go on now, but the source that follows the refusal is refused without one.
+  EXPECT_FALSE(m_view.SetSrc(s_pdf));
+  EXPECT_EQ(m_view.GetError(), PdfError::kDamaged);
+  EXPECT_FALSE(m_view.HasDocument());
+  ASSERT_TRUE(m_view.SetSrc(s_pdf));
+  EXPECT_EQ(m_view.GetPageCount(), 3);
+}
+
+TEST_F(ViewerFixture, HostileShapesLeaveTheViewerAsTheCallsSay) {
+  ASSERT_TRUE(m_view.LoadFile(s_pdf));
+  for (const lvx::test::PdfSample& sample : lvx::test::HostilePdfs()) {
+    SCOPED_TRACE(sample.name);
+    const std::string path = WriteBytes(sample.name, sample.bytes);
+    EXPECT_FALSE(m_view.LoadFile(path));
+    EXPECT_EQ(m_view.GetError(), PdfError::kDamaged);
+    EXPECT_EQ(m_view.GetPageCount(), 3);
+    EXPECT_FALSE(m_view.SetSrc(path));
+    EXPECT_FALSE(m_view.HasDocument());
+    EXPECT_EQ(At(30, 30), kGrey);
+    ASSERT_TRUE(m_view.SetSrc(s_pdf));
+    std::remove(path.c_str());
+  }
+}
+
+// Named destinations take the viewer to their page and place, as a jump kept in the history.
+TEST_F(ViewerFixture, NamedDestinations) {
+  const std::string path = WriteBytes("named.pdf", lvx::test::NamedDestinationsPdf(3));
+  ASSERT_TRUE(m_view.LoadFile(path));
+  ASSERT_TRUE(m_view.SetZoom(300));  // taller than the window: the place can be scrolled to
+  const struct {
+    const char* name;
+    bool found;
+    int page;  // shown afterwards
+  } cases[] = {
+      {"Page2", true, 2}, {"Page3", true, 3}, {"page1", false, 3}, {"", false, 3}, {"Page9", false, 3}, {"Page1", true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(m_view.SetNamedDest(c.name), c.found);
+    EXPECT_EQ(m_view.GetCurrentPage(), c.page);
+    // 50 points below the page's top.
+    if (c.found) EXPECT_NEAR(m_view.GetScrollPoint().y, 50, 1);
+  }
+  ASSERT_TRUE(m_view.GoBackwardStack());
+  EXPECT_EQ(m_view.GetCurrentPage(), 3);
+  std::remove(path.c_str());
+}
+
+// A page fitted to the width and taller than the window gets the scroll bar down its side only:
+// the fit leaves the bar its width, so none comes across the bottom (the window's last rows show
+// the page), whatever the page's proportions.
+TEST_F(ViewerFixture, AFittedWidthBringsNoScrollBarAcross) {
+  const struct {
+    double width, height;
+  } pages[] = {{420, 400}, {300, 500}, {612, 792}, {595, 842}, {200, 300}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(std::to_string(page.width) + " x " + std::to_string(page.height));
+    const std::string path = WriteBytes("tall.pdf", lvx::test::SolidPdf(page.width, page.height, 0, 0, 1));
+    ASSERT_TRUE(m_view.SetSrc(path));
+    ASSERT_TRUE(m_view.SetViewScroll("FitH", 0));
+    EXPECT_EQ(At(kWidth / 2, kHeight - 2), kBlue);
+    EXPECT_EQ(At(12, 30), kBlue);  // as wide as the window
+    std::remove(path.c_str());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The rich-edit control offscreen: RTF in and out, the content kept by an owner stays RTF after
 // the user's edits, selection, formats, links, the context menu's rules, keys, find and lines.
 
+#include <algorithm>
+
 #include "platform/ui/shell/clipboard.h"
 #include "platform/ui/paint/dc.h"
 #include "platform/ui/app/keys.h"
@@ -87,6 +89,47 @@ TEST_F(RichEditTest, RtfInAndOutKeepsTextAndLooks) {
   }
   // Loading told nothing.
   EXPECT_TRUE(box->events.empty());
+}
+
+// Qt's layout never finishes a document taller than its fixed-point positions reach (2^25
+// pixels). A document that could reach past half of that is refused and the content stays,
+// however small its text: many lines, huge fonts, fixed line spacing or spaces; in a box without
+// wrapping, one long line. Documents short of it load.
+TEST_F(RichEditTest, DocumentsQtCouldNotLayOutAreRefused) {
+  auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::string rtf;
+    bool taken;
+  } cases[] = {
+      {"a few lines", "{\\rtf1 one\\par two\\par three}", true},
+      {"20000 lines at 12 points", "{\\rtf1 " + repeat("line\\par ", 20000) + "}", true},
+      {"20000 lines at 1500 points", "{\\rtf1\\fs3000 " + repeat("x\\par ", 20000) + "}", false},
+      {"1.2 million empty lines", std::string(1200000, '\n'), false},
+      {"fixed line spacing of 22 inches", "{\\rtf1\\sl-31680 " + repeat("x\\par ", 10000) + "}", false},
+      {"22 inches before every paragraph", "{\\rtf1\\sb31680 " + repeat("x\\par ", 10000) + "}", false},
+      {"the largest indent the reader keeps", "{\\rtf1\\li31680 x\\par}", true},
+      {"a character wider than the box on every line", "{\\rtf1\\fs3276 " + std::string(20000, 'W') + "}", false},
+  };
+  auto box = Make();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(box->SetText("kept"));
+    EXPECT_EQ(box->SetRTF(c.rtf), c.taken);
+    if (!c.taken) EXPECT_EQ(box->GetText(), "kept");
+  }
+  // Without wrapping only the width of a line counts: many lines of a long word fit, one line
+  // too wide for Qt does not.
+  auto wide = std::make_unique<Box>();
+  ui::RichEditStyle style;
+  style.hscroll = true;
+  ASSERT_TRUE(wide->Create(&m_page, Rect{0, 0, 380, 280}, 4801, style));
+  EXPECT_TRUE(wide->SetRTF("{\\rtf1\\fs200 " + repeat(std::string(2000, 'W') + "\\par ", 10)));
+  EXPECT_FALSE(wide->SetRTF("{\\rtf1\\fs2000 " + std::string(200000, 'W') + "}"));
 }
 
 // The owner's content after the user typed into a box that was given plain text: RTF, marked
@@ -386,6 +429,60 @@ TEST_F(RichEditTest, LinesAsLaidOut) {
   EXPECT_EQ(narrow->GetFirstVisibleLine(), 3);
   narrow->ScrollToLine(1);
   EXPECT_EQ(narrow->GetFirstVisibleLine(), 1);
+}
+
+// A bullet written the usual way: a left indent, a negative first-line indent, the bullet, a tab
+// and the text. The text after the tab starts at the left indent, where the paragraph's wrapped
+// lines start; a stop of the document's own before the indent still comes first, stops count
+// from the paragraph's left edge, and the stop the layout adds is not read back as the document's.
+TEST_F(RichEditTest, HangingFirstLineTabsToTheLeftIndent) {
+  const struct {
+    const char* format;  // of the bullet's paragraph
+    int textAt;          // twips from the paragraph's left edge where the text after the tab starts
+    std::vector<int> tabsReadBack;
+  } cases[] = {
+      {"\\li720\\fi-360", 720, {}},
+      {"\\li720\\fi-360\\tx2880", 720, {2880}},  // a later stop of its own: the indent comes first
+      {"\\li720\\fi-360\\tx720", 720, {720}},    // its own stop at the indent stays its own
+      {"\\li1440\\fi-1440\\tx360", 360, {360}},  // its own stop before the indent comes first
+      {"\\li600\\fi-300\\qj", 600, {}},          // justified the same
+      {"\\li720\\tx1440", 1440, {1440}},         // no hanging line: its own stop, from the left edge
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    auto box = Make(true, Rect{0, 0, 220, 280});
+    // Paragraph 0 ("x") marks the left edge; the bullet paragraph wraps onto a second line.
+    box->SetRTF(std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Liberation Sans;}}\\f0\\fs20 x\\par\\pard") +
+                c.format + " \\'b7\\tab alpha beta gamma delta epsilon zeta eta theta iota kappa lambda\\par}");
+    ASSERT_GE(box->GetLineCount(), 3);
+    const ui::rtf::ParagraphFormat read = box->GetDocument().paragraphs.at(1).format;
+    const int edge = box->PositionToPoint(0).x;
+    const int afterTab = box->PositionToPoint(4).x;  // "x", the paragraph mark, the bullet, the tab
+    const int wrapped = box->PositionToPoint(box->LineIndex(2)).x;
+    EXPECT_NEAR(afterTab - edge, c.textAt / 15, 1);
+    EXPECT_NEAR(wrapped - edge, read.leftIndent / 15, 1);
+    EXPECT_NEAR(box->PositionToPoint(2).x - edge, (read.leftIndent + read.firstIndent) / 15, 1);
+    EXPECT_EQ(std::vector<int>(read.tabs.begin(), read.tabs.begin() + read.tabCount), c.tabsReadBack);
+    EXPECT_EQ(box->GetRTF().find("\\tx" + std::to_string(read.leftIndent)) != std::string::npos,
+              std::find(c.tabsReadBack.begin(), c.tabsReadBack.end(), read.leftIndent) != c.tabsReadBack.end());
+  }
+
+  // A first line that no longer hangs loses the stop: its tab goes on past the indent.
+  auto box = Make(false, Rect{0, 0, 220, 280});
+  box->SetRTF("{\\rtf1\\ansi x\\par\\pard\\li720\\fi-360 \\'b7\\tab alpha\\par}");
+  const int edge = box->PositionToPoint(0).x;
+  ASSERT_NEAR(box->PositionToPoint(4).x - edge, 48, 1);
+  box->SetSel(3, 3);
+  ui::ParaFormatInfo change;
+  change.mask = ui::kPfmFirstIndent;
+  change.format.firstIndent = 0;
+  ASSERT_TRUE(box->SetParagraphFormat(change));
+  EXPECT_GT(box->PositionToPoint(4).x - edge, 48 + 2);
+  EXPECT_EQ(box->GetParagraphFormat().format.tabCount, 0);
+  change.format.firstIndent = -360;
+  ASSERT_TRUE(box->SetParagraphFormat(change));
+  EXPECT_NEAR(box->PositionToPoint(4).x - edge, 48, 1);
+  EXPECT_EQ(box->GetParagraphFormat().format.tabCount, 0);
 }
 
 TEST_F(RichEditTest, TransparentBoxShowsThePageBeneath) {

@@ -1,6 +1,8 @@
 // Windows: children and ids, geometry and mapping, stacking, shapes, input routing and
 // pre-translation, capture and body drag.
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -119,6 +121,50 @@ TEST_F(WindowTest, ChildrenIdsGeometryAndMapping) {
   EXPECT_FALSE(grandchild.IsWindow());
   EXPECT_EQ(ui::Window::FromHandle(hg), nullptr);
   EXPECT_EQ(frame.GetDlgItem(3000), nullptr);
+}
+
+// Geometry beyond what the window system takes is brought within it where it reaches a window:
+// the size up to the limit and within the area (an 8K screen fits), the position within it, and
+// for a rectangle reaching far before the origin the part nearest the origin. Sizes and places
+// within the limits pass unchanged.
+TEST_F(WindowTest, GeometryBeyondTheWindowSystemsLimitsIsBounded) {
+  constexpr int kMax = ui::kMaxWindowExtent, kMin = -kMax - 1;
+  const struct {
+    ui::Rect asked, bounded;
+  } cases[] = {
+      {{10, 20, 110, 70}, {10, 20, 110, 70}},
+      {{kMin, kMin, kMax, kMax}, {kMin, kMin, kMin + 5792, kMin + 5792}},
+      {{0, 0, INT_MAX, INT_MAX}, {0, 0, 5792, 5792}},
+      {{0, 0, kMax, 2000}, {0, 0, 16777, 2000}},
+      {{0, 0, 100, INT_MAX}, {0, 0, 100, kMax}},
+      {{0, 0, 7680, 4320}, {0, 0, 7680, 4320}},
+      {{10, 20, INT_MAX, 40}, {10, 20, 10 + kMax, 40}},
+      {{0, 1 << 29, 200, (1 << 29) + 100}, {0, kMax, 200, kMax + 100}},
+      {{INT_MIN, 0, INT_MAX, 50}, {0, 0, kMax, 50}},
+      {{-100000, 0, 100, 50}, {100 - kMax, 0, 100, 50}},
+      {{INT_MIN, INT_MIN, INT_MIN + 100, INT_MIN + 50}, {kMin, kMin, kMin + 100, kMin + 50}},
+      {{50, 50, 10, 10}, {50, 50, 50, 50}},
+  };
+  Probe frame("frame");
+  ASSERT_TRUE(frame.CreateFrame("Frame", ui::WS_Caption | ui::WS_Visible, ui::Rect{100, 80, 420, 320}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.asked.left) + "," + testing::PrintToString(c.asked.top) + "," +
+                 testing::PrintToString(c.asked.right) + "," + testing::PrintToString(c.asked.bottom));
+    EXPECT_EQ(ui::BoundWindowRect(c.asked), c.bounded);
+    Probe made("made"), moved("moved");
+    ASSERT_TRUE(made.CreateChild(&frame, c.asked, 3000));
+    EXPECT_EQ(made.GetRectInParent(), c.bounded);
+    ASSERT_TRUE(moved.CreateChild(&frame, ui::Rect{0, 0, 10, 10}, 3001));
+    moved.MoveWindow(c.asked);
+    EXPECT_EQ(moved.GetRectInParent(), c.bounded);
+  }
+  // A top-level window too.
+  Probe far("far");
+  ASSERT_TRUE(far.CreateFrame("Far", ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 1 << 29, INT_MAX, INT_MAX}));
+  EXPECT_LE(far.GetClientRect().Width(), kMax);
+  EXPECT_LE(far.GetClientRect().Height(), kMax);
+  far.SetClientSize(INT_MAX, INT_MAX);
+  EXPECT_LE(std::int64_t{far.GetClientRect().Width()} * far.GetClientRect().Height(), ui::kMaxWindowArea);
 }
 
 TEST_F(WindowTest, FullScreenAndFixedFrames) {

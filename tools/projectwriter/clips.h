@@ -1,0 +1,26 @@
+#pragma once
+// Short media clips made with gst-launch-1.0 (videotestsrc and audiotestsrc into the common
+// containers): the example's video and the tests' clips.
+
+#include <string>
+
+namespace lvx::test {
+
+enum class ClipFormat { kWebm, kOgg, kMp4 };
+
+struct ClipSpec {
+  ClipFormat format = ClipFormat::kWebm;
+  int frames = 15;  // at 30 frames a second
+  int width = 160;
+  int height = 120;
+  bool audio = true;
+  const char* pattern = "smpte";  // videotestsrc's pattern ("red", "blue", ...)
+};
+
+// Whether gst-launch-1.0 is installed (the clips cannot be made without it).
+bool CanMakeClips();
+// Writes the clip to `path`; false when gst-launch-1.0 failed.
+bool MakeClip(const std::string& path, const ClipSpec& spec);
+const char* ClipExtension(ClipFormat format);
+
+}  // namespace lvx::test
