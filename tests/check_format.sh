@@ -42,7 +42,7 @@ while IFS= read -r file; do
     grep -o '^[^:]*:[0-9]*:[0-9]*: error' <<<"$out" | cut -d: -f1,2 | sort -t: -k2,2n -u | sed 's/$/: not formatted/'
     bad=1
   fi
-done < <(git diff --name-only --diff-filter=d "$from" -- '*.c' '*.cpp' '*.h')
+done < <(house_changed_files | grep -E '\.(c|cpp|h)$' | sort -u)
 
 if [ $bad -ne 0 ]; then
   echo "lines written under the house rules are not formatted ($scope): 'git clang-format' formats"

@@ -9,16 +9,7 @@ root=$1; build=$2
 . "$root/tests/house_range.sh"
 if [ -z "$from" ]; then echo "tidy check skipped: $scope"; exit 77; fi
 command -v clang-tidy >/dev/null || { echo "tidy check skipped: no clang-tidy (scripts/install-deps.sh)"; exit 77; }
-# The files commits under the rules changed (tests/house_range.sh, `under_rules`), and those changed
-# but not committed yet.
-changed() {
-  local c
-  for c in $(git -C "$root" rev-list --no-merges "$from..HEAD"); do
-    under_rules "$c" && git -C "$root" diff-tree --no-commit-id --name-only -r "$c"
-  done
-  git -C "$root" diff --name-only HEAD
-}
-files=$(changed | grep -E '\.(c|cpp|h)$' | sort -u | python3 -c '
+files=$(house_changed_files | grep -E '\.(c|cpp|h)$' | sort -u | python3 -c '
 import json, os, sys
 root, build = sys.argv[1], sys.argv[2]
 compiled = {os.path.realpath(e["file"]) for e in json.load(open(os.path.join(build, "compile_commands.json")))}

@@ -4,6 +4,7 @@
 # with neither, `from` stays empty and the check skips. `under_rules <commit>` says whether a
 # commit was made under the house rules: not a merge, and its tree holds .githooks/commit-msg (a
 # branch begun before the rules lands as it is; a merge's reasons are in the commits it brings).
+# `house_changed_files` lists the files such commits changed and those changed but not committed.
 root=$(cd "$root" && pwd)
 from=
 house_base=$(grep -v '^#' "$root/tests/house-base" | head -1)
@@ -15,15 +16,28 @@ else
   from=; scope="this clone lacks both ${house_base:0:12} (tests/house-base) and the last commit's parent"
 fi
 
+# The commits under the rules, found at once (one cat-file for all) on first use.
 declare -A house_ruled=()
+house_ruled_read=
 under_rules() {
-  local c=$1
-  if [ -z "${house_ruled[$c]+x}" ]; then
-    house_ruled[$c]=0
-    if [ "$(git -C "$root" rev-list --parents -n 1 "$c" | wc -w)" -eq 2 ] &&
-      git -C "$root" cat-file -e "$c:.githooks/commit-msg" 2>/dev/null; then
-      house_ruled[$c]=1
+  if [ -z "$house_ruled_read" ]; then
+    house_ruled_read=1
+    local revs c
+    revs=$(git -C "$root" rev-list --no-merges "$from..HEAD")
+    if [ -n "$revs" ]; then
+      for c in $(paste -d' ' <(echo "$revs") \
+        <(sed 's|$|:.githooks/commit-msg|' <<<"$revs" | git -C "$root" cat-file --batch-check) |
+        awk '$3 != "missing" { print $1 }'); do
+        house_ruled[$c]=1
+      done
     fi
   fi
-  [ "${house_ruled[$c]}" = 1 ]
+  [ -n "${house_ruled[$1]+x}" ]
+}
+
+house_changed_files() {
+  local c
+  under_rules HEAD || true
+  for c in "${!house_ruled[@]}"; do git -C "$root" diff-tree --no-commit-id --name-only -r "$c"; done
+  git -C "$root" diff --name-only HEAD
 }
