@@ -24,6 +24,7 @@
 #include "platform/ui/shell/prompt.h"
 #include "platform/ui/shell/tray.h"
 #include "script/ScriptLibraries.h"
+#include "script/objects/ObjectKinds.h"
 
 #ifndef LVX_VERSION
 #define LVX_VERSION "0"
@@ -184,6 +185,8 @@ int main(int argc, char** argv) {
   // Moves and deletions scheduled for the next start (a project may replace its own data
   // file this way), before anything is looked up.
   RunPendingRebootOperations();
+  // The object kinds, before the project is first read: its records name their classes.
+  EnterObjectKinds();
   // The kit outlives the application object, which closes the output that plays it, and the
   // document, which plays through it. Sound is started only for a project that plays it (see
   // CRuntimeApp::BeginSoundStart): a silent one never loads the sound library.

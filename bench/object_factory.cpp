@@ -25,6 +25,7 @@
 #include "platform/ui/paint/dc.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
+#include "script/objects/ObjectKinds.h"
 
 namespace {
 
@@ -63,10 +64,11 @@ struct Files {
       lua_getglobal(L, "ObjectTable");
       lua_pushinteger(L, i);
       lua_call(L, 1, 3);
-      const ObjectKind* kind = FindObjectKind(static_cast<int>(lua_tointeger(L, -3)));
-      std::unique_ptr<CLumivexBaseObject> object = kind->create();
+      const ScriptObjectKind* kind =
+          FindScriptObjectKind(ProductObjectKinds(), static_cast<int>(lua_tointeger(L, -3)));
+      std::unique_ptr<CLumivexBaseObject> object = kind->description.create();
       object->SetName(lua_tostring(L, -2));
-      kind->readProperties(*object, L, lua_gettop(L), {});
+      kind->read(*object, L, lua_gettop(L), {});
       lua_pop(L, 3);
       page->AddObject(std::move(object));
     }

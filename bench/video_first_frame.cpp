@@ -1,28 +1,23 @@
 // First frame of a 1080p clip on screen, against gst-launch-1.0's playbin bringing the same file's
-// first frame to a fake sink, in the same run. Both are measured from the spawn of a process to
-// the moment it reports the frame: this program started again as a player (a window with the
-// playback window, the media module loaded at its first use, the frame painted), and gst-launch
-// with a verbose fake sink (its "preroll" message). A third figure plays the clip again in this
-// process, with the media engine already loaded. A fourth is a prototype player made directly on
-// GStreamer (playbin with an application sink taking frames already converted to 32 bits, no
-// device monitor, no audio sink for a clip without sound), also in a child process that paints
-// the first frame into a window. For the ratios, run the child cases interleaved in one run:
-//   --benchmark_filter='Playbin|Runtime|Prototype' --benchmark_repetitions=5
+// first frame to the same kind of sink, in the same run. Both are measured from the spawn of a
+// fresh process to the moment it reports the frame: this program started again as a player (a
+// 960 x 540 window with the playback window, the media module loaded at its first use, the frame
+// painted), and gst-launch with playbin into an application sink taking 32-bit frames at the
+// window's size from GStreamer's converter, as the runtime's player does (its "Pipeline is
+// PREROLLED" line: the first frame is in the sink). A third figure plays the clip again in this
+// process, with the media engine already loaded. A fourth is the reference player of
+// bench/reference_player.h (straight on GStreamer with its defaults, painting into a Qt window),
+// also in a child process. For the ratios, run the child cases interleaved in one run:
+//   --benchmark_filter='Playbin|Runtime|Reference' --benchmark_repetitions=5
 //   --benchmark_enable_random_interleaving=true
 //
 // Options beyond Google Benchmark's: --first-frame=FILE (the player child: prints "frame" once
-// the first frame is painted, then exits); --prototype-first-frame=FILE (the same with the
-// prototype player).
+// the first frame is painted, then exits); --reference-first-frame=FILE (the same with the
+// reference player).
 
 #if LVX_BENCH_GSTREAMER
-// GStreamer's headers come before Qt's: Qt's keyword macros would clash with GLib's names.
-#include <gst/app/gstappsink.h>
-#include <gst/gst.h>
+#include "bench/reference_player.h"
 #endif
-#include <QImage>
-#include <QMetaObject>
-#include <QPainter>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -117,9 +112,10 @@ BENCHMARK(BM_FirstFrame_Runtime)->UseManualTime()->Unit(benchmark::kMillisecond)
 void BM_FirstFrame_GstLaunchPlaybin(benchmark::State& state) {
   if (Clip().empty()) return state.SkipWithError("no clip (gst-launch-1.0 missing?)");
   for (auto _ : state) {
-    const double s = SecondsUntil({"gst-launch-1.0", "-v", "playbin", "uri=file://" + Clip(),
-                                   "video-sink=fakesink silent=false", "audio-sink=fakesink"},
-                                  "last-message = preroll");
+    const double s = SecondsUntil({"gst-launch-1.0", "playbin", "uri=file://" + Clip(),
+                                   "video-sink=appsink sync=true caps=video/x-raw,format=BGRA,width=960,height=540",
+                                   "audio-sink=fakesink"},
+                                  "PREROLLED");
     if (s < 0) return state.SkipWithError("gst-launch-1.0 never prerolled");
     state.SetIterationTime(s);
   }
@@ -166,121 +162,23 @@ BENCHMARK(BM_FirstFrame_InProcessWarm)->UseManualTime()->Unit(benchmark::kMillis
 
 
 #if LVX_BENCH_GSTREAMER
-// The prototype's window: shows the newest frame scaled to its client area, black before it.
-class PrototypeVideo : public QWidget {
- public:
-  bool painted = false;
-
-  PrototypeVideo() {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setGeometry(0, 0, 960, 540);
-  }
-  // On the UI thread: keeps the frame and paints it now rather than at the next update.
-  void Show(QImage frame) {
-    m_frame = std::move(frame);
-    repaint();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    if (m_frame.isNull()) {
-      p.fillRect(rect(), Qt::black);
-      return;
-    }
-    p.drawImage(rect(), m_frame);
-    painted = true;
-  }
-
- private:
-  QImage m_frame;
-};
-
-// The frame of a sample as a picture that owns its pixels (the sample goes back to GStreamer).
-QImage FrameOf(GstSample* sample) {
-  GstCaps* caps = gst_sample_get_caps(sample);
-  GstBuffer* buffer = gst_sample_get_buffer(sample);
-  if (caps == nullptr || buffer == nullptr) return {};
-  const GstStructure* shape = gst_caps_get_structure(caps, 0);
-  int width = 0;
-  int height = 0;
-  if (!gst_structure_get_int(shape, "width", &width) || !gst_structure_get_int(shape, "height", &height) ||
-      width <= 0 || height <= 0)
-    return {};
-  GstMapInfo map;
-  if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return {};
-  // BGRx rows are 4-byte aligned, so the stride is the width times four.
-  const qsizetype stride = static_cast<qsizetype>(width) * 4;
-  QImage frame;
-  if (map.size >= static_cast<gsize>(stride * height))
-    frame = QImage(map.data, width, height, stride, QImage::Format_RGB32).copy();
-  gst_buffer_unmap(buffer, &map);
-  return frame;
+// Opens the file in the reference player (GStreamer's defaults) and paints its first frame; true
+// when it did.
+bool ReferenceToFirstFrame(const std::string& file) {
+  lvx::bench::ReferencePlayer player(960, 540);
+  return player.Start(file) && player.RunUntil([&] { return player.Video().painted; }) &&
+         player.Video().painted;
 }
 
-// Hands the sample's frame to the window on the UI thread.
-GstFlowReturn DeliverFrame(GstSample* sample, PrototypeVideo* video) {
-  if (sample == nullptr) return GST_FLOW_ERROR;
-  QImage frame = FrameOf(sample);
-  gst_sample_unref(sample);
-  if (frame.isNull()) return GST_FLOW_ERROR;
-  QMetaObject::invokeMethod(
-      video, [video, frame = std::move(frame)]() mutable { video->Show(std::move(frame)); },
-      Qt::QueuedConnection);
-  return GST_FLOW_OK;
-}
-
-// Opens the file with playbin into an application sink, plays it and paints its first frame;
-// true when it did. Playbin makes an audio sink only for a clip that has sound.
-bool PrototypeToFirstFrame(const std::string& file) {
-  gst_init(nullptr, nullptr);
-  PrototypeVideo video;
-  video.show();
-  GstElement* playbin = gst_element_factory_make("playbin", nullptr);
-  GstElement* sink = gst_element_factory_make("appsink", nullptr);
-  if (playbin == nullptr || sink == nullptr) {
-    if (playbin) gst_object_unref(playbin);
-    if (sink) gst_object_unref(sink);
-    return false;
-  }
-  GstCaps* caps = gst_caps_from_string("video/x-raw,format=BGRx");
-  g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, nullptr);
-  gst_caps_unref(caps);
-  GstAppSinkCallbacks callbacks{};
-  callbacks.new_preroll = [](GstAppSink* s, gpointer data) {
-    return DeliverFrame(gst_app_sink_pull_preroll(s), static_cast<PrototypeVideo*>(data));
-  };
-  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, &video, nullptr);
-  gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
-  g_object_set(playbin, "uri", uri, "video-sink", sink, nullptr);
-  g_free(uri);
-  bool shown = false;
-  if (gst_element_set_state(playbin, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-    GstBus* bus = gst_element_get_bus(playbin);
-    bool failed = false;
-    shown = lvx::test::PumpUntil([&] {
-      while (GstMessage* m = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-        gst_message_unref(m);
-        failed = true;
-      }
-      return failed || video.painted;
-    }) && !failed;
-    gst_object_unref(bus);
-  }
-  gst_element_set_state(playbin, GST_STATE_NULL);
-  gst_object_unref(playbin);
-  return shown;
-}
-
-void BM_FirstFrame_GstPrototype(benchmark::State& state) {
+void BM_FirstFrame_GstReference(benchmark::State& state) {
   if (Clip().empty()) return state.SkipWithError("no clip (gst-launch-1.0 missing?)");
   for (auto _ : state) {
-    const double s = SecondsUntil({g_self, "--prototype-first-frame=" + Clip()}, "frame");
-    if (s < 0) return state.SkipWithError("the prototype never showed a frame");
+    const double s = SecondsUntil({g_self, "--reference-first-frame=" + Clip()}, "frame");
+    if (s < 0) return state.SkipWithError("the reference never showed a frame");
     state.SetIterationTime(s);
   }
 }
-BENCHMARK(BM_FirstFrame_GstPrototype)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_FirstFrame_GstReference)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 #endif
 
 }  // namespace
@@ -289,9 +187,9 @@ int main(int argc, char** argv) {
   g_self = argv[0];
   for (int i = 1; i < argc; ++i) {
 #if LVX_BENCH_GSTREAMER
-    if (std::strncmp(argv[i], "--prototype-first-frame=", 24) == 0) {
+    if (std::strncmp(argv[i], "--reference-first-frame=", 24) == 0) {
       ui::Application app(argc, argv);
-      if (PrototypeToFirstFrame(argv[i] + 24)) {
+      if (ReferenceToFirstFrame(argv[i] + 24)) {
         std::fputs("frame\n", stdout);
         std::fflush(stdout);
       }

@@ -51,8 +51,6 @@ find_library(EMF2SVG_LIBRARY emf2svg REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 # Printing of pages and dialogs.
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
-# Video and movies: Qt Multimedia, linked by the media module only.
-find_package(Qt6 REQUIRED COMPONENTS Multimedia)
 # PDF documents and web pages: Qt PDF and Qt WebEngine, linked by their modules only.
 find_package(Qt6 REQUIRED COMPONENTS Pdf WebEngineWidgets)
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)

@@ -199,6 +199,11 @@ bool CDirectShowPlayerWnd::LoadMovie(const std::string& file) {
   if (!HasVideo()) return false;
   m_loadFailed = false;
   m_video->SetVolume(m_startVolume);
+  // The video is placed at the first paint; its frames are made for the video's area (at most)
+  // from the first on.
+  Rect area = GetClientRect();
+  if (m_panelShown) area.bottom -= m_buttonSize + 8;
+  m_video->BoundFrames(area);
   if (m_video->OpenFile(file)) {
     if (m_slider && m_sliderWnd && m_sliderWnd->IsWindow()) {
       m_sliderWnd->SetRange(0, static_cast<int>(GetLength() * 1000));

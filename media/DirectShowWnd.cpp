@@ -66,6 +66,12 @@ std::uint32_t CodeOf(MediaError error) {
   }
 }
 
+// Below this a playback window is taken for not placed yet (a player makes it a 10-pixel square).
+constexpr int kPlacedMinimum = 16;
+
+// The picture library's bilinear resampling.
+constexpr int kBilinear = 17;
+
 // Hundredths of a decibel to a linear gain; -10000 is silence.
 double GainOf(int volume) {
   if (volume <= CDirectShowWnd::kSilentVolume) return 0.0;
@@ -110,7 +116,9 @@ bool CFullScreenVideoWnd::OnEraseBkgnd(ui::DC& dc) {
 }
 
 void CFullScreenVideoWnd::OnPaint(ui::DC& dc) {
-  if (m_active && m_owner) m_owner->PaintFrame(dc, m_videoRect);
+  if (!m_active || !m_owner) return;
+  m_owner->BoundFrames(m_videoRect);
+  m_owner->PaintFrame(dc, m_videoRect);
 }
 
 void CFullScreenVideoWnd::OnLButtonUp(ui::UINT, Point) { GiveBack(); }
@@ -144,6 +152,10 @@ bool CDirectShowWnd::OpenFile(const std::string& file) {
 
 bool CDirectShowWnd::RenderFile(const std::string& file) {
   m_failed = false;
+  // Frames for the window's size from the first on, once it is placed (a player window places it
+  // at its first paint, and tells the bound itself before).
+  const Rect client = GetClientRect();
+  if (client.Width() >= kPlacedMinimum && client.Height() >= kPlacedMinimum) BoundFrames(client);
   if (!m_player.Open(file)) {
     SetError(CodeOf(m_player.GetError()));
     return false;
@@ -232,19 +244,25 @@ int CDirectShowWnd::GetCurrentImage(CISImageEx* image) const {
   if (image == nullptr) return 0;
   const ui::PixelView frame = m_player.GetFrame();
   if (frame.bits == nullptr || frame.width <= 0 || frame.height <= 0) return 0;
-  if (image->Allocate(frame.width, frame.height, 24) != ISIMAGE_OK) return 0;
-  std::uint8_t* bits = image->GetBits();
-  const int rowBytes = image->GetRowBytes();
+  // Frames come at the size they are painted at; the copy has the video's own size.
+  const Size video = GetVideoSize();
+  const bool resize = m_player.HasVideo() && (video.cx != frame.width || video.cy != frame.height);
+  CISImageEx copied;
+  CISImageEx* target = resize ? &copied : image;
+  if (target->Allocate(frame.width, frame.height, 24) != ISIMAGE_OK) return 0;
+  std::uint8_t* bits = target->GetBits();
+  const int rowBytes = target->GetRowBytes();
   for (int y = 0; y < frame.height; ++y) {
     const auto* source = reinterpret_cast<const std::uint32_t*>(
         reinterpret_cast<const std::uint8_t*>(frame.bits) + static_cast<std::size_t>(y) * frame.stride);
-    std::uint8_t* target = bits + static_cast<std::size_t>(y) * rowBytes;
+    std::uint8_t* row = bits + static_cast<std::size_t>(y) * rowBytes;
     for (int x = 0; x < frame.width; ++x) {
-      target[3 * x] = static_cast<std::uint8_t>(source[x] >> 16);
-      target[3 * x + 1] = static_cast<std::uint8_t>(source[x] >> 8);
-      target[3 * x + 2] = static_cast<std::uint8_t>(source[x]);
+      row[3 * x] = static_cast<std::uint8_t>(source[x] >> 16);
+      row[3 * x + 1] = static_cast<std::uint8_t>(source[x] >> 8);
+      row[3 * x + 2] = static_cast<std::uint8_t>(source[x]);
     }
   }
+  if (resize) image->ResizeFrom(copied, video.cx, video.cy, kBilinear, false);
   return 0;
 }
 
@@ -345,7 +363,14 @@ void CDirectShowWnd::OnPaint(ui::DC& dc) {
     return;
   }
   if (m_videoRect != client) dc.FillSolidRect(client, RGB(0, 0, 0));
+  BoundFrames(m_videoRect);
   PaintFrame(dc, m_videoRect);
+}
+
+void CDirectShowWnd::BoundFrames(const Rect& painted) {
+  // Told where the video is painted, once it is: the frames of a window laid out later would
+  // otherwise come at the size of its first place.
+  m_player.SetFrameBound(painted.Width(), painted.Height());
 }
 
 void CDirectShowWnd::OnSize(ui::UINT, int, int) { FitVideoToClient(); }
@@ -385,10 +410,15 @@ ui::LRESULT CDirectShowWnd::OnMessage(ui::UINT message, ui::WPARAM, ui::LPARAM) 
 void CDirectShowWnd::OnMediaNotice(MediaPlayer::Notice notice) {
   switch (notice) {
     case MediaPlayer::Notice::kFrame:
-      if (m_fullScreen.IsActive())
+      // Painted now: the frame is the player's until the next notice, and one that waited for
+      // the next update could be replaced by then without ever being shown.
+      if (m_fullScreen.IsActive()) {
         m_fullScreen.InvalidateRect(m_fullScreen.GetVideoRect());
-      else if (IsWindow())
+        m_fullScreen.UpdateWindow();
+      } else if (IsWindow()) {
         InvalidateRect(m_videoRect);
+        UpdateWindow();
+      }
       break;
     case MediaPlayer::Notice::kFinished:
       // "Finished" comes through the queue, so a looping video tells the new pass's "On Play"

@@ -113,8 +113,12 @@ class CDirectShowWnd : public ui::Window {
   CFullScreenVideoWnd& GetFullScreenWnd() { return m_fullScreen; }
   // The current frame (empty before the first).
   ui::PixelView GetFrame() const { return m_player.GetFrame(); }
+  // The current frame's time in the media, seconds; -1 without one.
+  double GetFrameTime() const { return m_player.GetFrameTime(); }
   // Paints the current frame into `dst`, or nothing without one.
   void PaintFrame(ui::DC& dc, const lvx::base::Rect& dst) const;
+  // Frames are converted no bigger than where they are painted (at most `painted`'s size).
+  void BoundFrames(const lvx::base::Rect& painted);
 
  protected:
   bool OnEraseBkgnd(ui::DC& dc) override;

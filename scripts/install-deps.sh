@@ -10,6 +10,8 @@ packages=(
   clang-format clang-tidy
   # tests and benchmarks; the package test (cpack's dpkg-shlibdeps, readelf, objcopy)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip dpkg-dev binutils
+  # the example's tour on a real X display: keys and clicks through the X server, window hints
+  xdotool x11-utils
   # scripts
   liblua5.3-dev
   # windows, drawing, fonts
@@ -24,12 +26,10 @@ packages=(
   # sound output, sound files (Ogg Vorbis, MP3, WAV/AIFF/FLAC); the tests encode Ogg and MP3
   # fixtures; the benchmark compares with the reference command-line decoders
   libsdl2-dev libvorbis-dev libmpg123-dev libsndfile1-dev libmp3lame-dev vorbis-tools mpg123
-  # video and movies: Qt Multimedia over GStreamer with the plugins for the common formats; the
-  # tests make their clips with gst-launch-1.0
-  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-libav gstreamer1.0-tools
-  # the first-frame benchmark's prototype player made directly on GStreamer (its headers)
-  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  # video and movies: GStreamer (the media module builds on its headers) with the plugins for the
+  # common formats; the tests make their clips with gst-launch-1.0
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-tools
   # zip archives
   libzip-dev zlib1g-dev
   # registry store, dynamic calls, file permissions, shell verbs

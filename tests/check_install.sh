@@ -158,7 +158,7 @@ package_part() {
   # What the runtime loads while it runs, which no linker records.
   local p absent=""
   for p in gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-liberation2 fonts-dejavu-core \
-           libqt6webenginewidgets6 libpoppler-qt6-3 libqt6multimedia6; do
+           libqt6webenginewidgets6 libpoppler-qt6-3 libgstreamer1.0-0 libgstreamer-plugins-base1.0-0; do
     grep -qx "$p" <<<"$names" || absent+=" $p"
   done
   if [ -z "$absent" ]; then ok "the package depends on the web, PDF and media libraries, GStreamer's plug-ins and the fonts"; else fail "the package does not depend on:$absent"; fi

@@ -13,7 +13,6 @@
 #include "core/document/LumivexProjectInfo.h"
 #include "core/app/MissingTechnologyItemRT.h"
 #include "core/document/ProjectGlobals.h"
-#include "objects/base/ObjectKind.h"
 
 void RegisterSerialClasses() {
   static std::once_flag once;
@@ -34,7 +33,7 @@ void RegisterSerialClasses() {
              RUNTIME_CLASS(CFontManager),
          })
       CRuntimeClass::Register(pClass);
-    // The object classes and the record classes they hold come from the kind list.
-    RegisterObjectKinds();
+    // The object classes and the record classes they hold are entered with the object kinds,
+    // at start-up (script/objects/ObjectKinds.h).
   });
 }

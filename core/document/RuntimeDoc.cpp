@@ -44,12 +44,6 @@ CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
     return m_transitions.MakeEffect(name, settings, m_windows ? m_windows->GetPageOffset() : lvx::base::Point{});
   };
   m_engine = std::make_unique<CLUAEngine>(services.libraries, std::move(script), &m_road);
-  // Kinds outside the product's library table bring their library in their description.
-  for (const ObjectKind* kind : GetObjectKinds()) {
-    if (kind->registerLibrary == nullptr) continue;
-    kind->registerLibrary(m_engine->GetState());
-    lua_settop(m_engine->GetState(), 0);
-  }
   m_engine->SetProjectFolders({lvx::base::GetExecutableFolder(), {}});
   // The background music's random order differs from run to run.
   std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -18,11 +18,6 @@ std::map<int, ObjectKind>& Registry() {
   static std::map<int, ObjectKind> kinds;
   return kinds;
 }
-
-void EnsureKindList() {
-  static std::once_flag once;
-  std::call_once(once, [] { RegisterObjectKinds(); });
-}
 }  // namespace
 
 void RegisterObjectKind(const ObjectKind& kind) {
@@ -36,17 +31,7 @@ void RegisterObjectKind(const ObjectKind& kind) {
     if (record != nullptr) CRuntimeClass::Register(record);
 }
 
-bool SetObjectKindReader(int code, ReadObjectPropertiesFunction read) {
-  EnsureKindList();
-  std::lock_guard<std::mutex> lock(RegistryMutex());
-  auto it = Registry().find(code);
-  if (it == Registry().end()) return false;
-  it->second.readProperties = read;
-  return true;
-}
-
 const ObjectKind* FindObjectKind(int code) {
-  EnsureKindList();
   std::lock_guard<std::mutex> lock(RegistryMutex());
   auto it = Registry().find(code);
   return it == Registry().end() ? nullptr : &it->second;
@@ -54,7 +39,6 @@ const ObjectKind* FindObjectKind(int code) {
 
 const ObjectKind* FindObjectKindByClass(const CRuntimeClass* archiveClass) {
   if (archiveClass == nullptr) return nullptr;
-  EnsureKindList();
   std::lock_guard<std::mutex> lock(RegistryMutex());
   for (const auto& [code, kind] : Registry())
     if (kind.archiveClass == archiveClass) return &kind;
@@ -71,7 +55,6 @@ bool KindHasRole(int code, std::uint32_t role) {
 }
 
 std::vector<const ObjectKind*> GetObjectKinds() {
-  EnsureKindList();
   std::lock_guard<std::mutex> lock(RegistryMutex());
   std::vector<const ObjectKind*> out;
   for (const auto& [code, kind] : Registry()) out.push_back(&kind);
@@ -79,7 +62,6 @@ std::vector<const ObjectKind*> GetObjectKinds() {
 }
 
 std::vector<int> GetPaintPassKinds(ObjectPaintPass pass) {
-  EnsureKindList();
   std::lock_guard<std::mutex> lock(RegistryMutex());
   std::vector<int> codes;
   for (const auto& [code, kind] : Registry())

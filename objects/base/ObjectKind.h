@@ -1,8 +1,9 @@
 #pragma once
 // What the runtime knows of one object kind, in one place. Every kind fills one ObjectKind in its
-// own files and is entered once in the kind list (objects/base/ObjectKindList.cpp). The page view, the
-// dialog window, the containers, the archive reader, the release on a page change and the object
-// factory ask this description; none of them names a kind by its number.
+// own files; the kind list above this layer (script/objects/ObjectKinds.cpp) pairs it with the
+// kind's script library and enters it once at start-up. The page view, the dialog window, the
+// containers, the archive reader, the release on a page change and the object factory ask this
+// description; none of them names a kind by its number.
 
 #include <cstdint>
 #include <memory>
@@ -11,7 +12,6 @@
 #include "platform/base/types.h"
 
 struct CRuntimeClass;
-struct lua_State;
 class CLumivexBaseObject;
 
 // The host windows paint in two passes: first the kinds that draw into the window's paint
@@ -60,15 +60,10 @@ enum ObjectKindRole : std::uint32_t {
   kRoleFactoryRedrawsFirst = 1u << 14,
 };
 
-// How the object factory ("Page.CreateObject", "DialogEx.CreateObject") makes a kind: a new
-// object with its constructor's defaults, then the kind's reading of the properties table at
-// `table` on L (a walk, fixed look-ups or the library's applier, and the steps after reading).
-// `offset` is the scroll offset that kinds reading "X" and "Y" by fixed look-up add. Answers 0
-// or a last-error code; with a code the new object is thrown away.
+// The object factory's first step ("Page.CreateObject", "DialogEx.CreateObject"): a new object
+// of the kind with its constructor's defaults. The reading of the properties table that follows
+// belongs to the kind's library (script/objects/ObjectKinds.h).
 using CreateObjectFunction = std::unique_ptr<CLumivexBaseObject> (*)();
-using ReadObjectPropertiesFunction = int (*)(CLumivexBaseObject& object, lua_State* L, int table,
-                                             lvx::base::Point offset);
-using RegisterLibraryFunction = void (*)(lua_State* L);
 
 // The child-window ids a windowed kind draws from (objects/base/UniqueWindowIDMgr.h): [first, last];
 // none while last is below first. `freedOnPageChange`: a page change frees the whole pool (the
@@ -97,28 +92,17 @@ struct ObjectKind {
   // Scripts may name the kind in "CreateObject" (else the factory answers 1123, as for a code
   // nobody entered).
   bool scriptCreatable = false;
-  // The factory's two steps. A creatable kind without `create` or `readProperties` is one the
-  // runtime cannot make yet (1126). The product's kinds get `readProperties` from their library
-  // when it registers (SetObjectKindReader); a kind outside the product sets it here.
+  // The factory's first step. A creatable kind without it, or without the reading its line in
+  // the kind list gives, is one the runtime cannot make yet (1126).
   CreateObjectFunction create = nullptr;
-  ReadObjectPropertiesFunction readProperties = nullptr;
-  // The script library of the kind's actions (its global table's name).
-  const char* library = "";
-  // The library's registration, for a kind outside the product's library table (a test kind):
-  // the document registers it on its script state after the table. Null for the product's kinds.
-  RegisterLibraryFunction registerLibrary = nullptr;
 
   bool Has(std::uint32_t role) const { return (roles & role) == role && role != kRoleNone; }
 };
 
 // Enters a kind (replacing an earlier entry with the same code) and its archive class in the
-// archive's class registry. The kind list enters every kind of the runtime before the first
-// look-up; tests enter their own kinds the same way.
+// archive's class registry. The kind list enters every kind of the runtime once at start-up,
+// before the first project is read; tests enter their own kinds the same way.
 void RegisterObjectKind(const ObjectKind& kind);
-
-// Sets the factory's reading of a kind that is entered (the library layer calls it as the kind's
-// library registers); false for a code nobody entered.
-bool SetObjectKindReader(int code, ReadObjectPropertiesFunction read);
 
 // Look-ups; null for a code or class nobody registered.
 const ObjectKind* FindObjectKind(int code);
@@ -132,6 +116,3 @@ bool KindHasRole(int code, std::uint32_t role);
 std::vector<const ObjectKind*> GetObjectKinds();
 // The codes of the kinds painted in a pass, by code (what `NeedsRedraw` is asked with).
 std::vector<int> GetPaintPassKinds(ObjectPaintPass pass);
-
-// The kind list: enters every kind of the runtime (once; later calls do nothing).
-void RegisterObjectKinds();

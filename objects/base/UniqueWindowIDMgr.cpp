@@ -50,8 +50,10 @@ CLumivexBaseObject* CActiveXWindowIDMgr::GetObject(int id) const {
   return static_cast<CLumivexBaseObject*>(const_cast<void*>(m_slots[Index(id)]));
 }
 
-CControlIdPools::CControlIdPools() {
-  for (const ObjectKind* kind : GetObjectKinds()) {
+CControlIdPools::CControlIdPools() : CControlIdPools(GetObjectKinds()) {}
+
+CControlIdPools::CControlIdPools(const std::vector<const ObjectKind*>& kinds) {
+  for (const ObjectKind* kind : kinds) {
     if (kind->controlIds.Empty()) continue;
     m_pools[kind->code].SetRange(kind->controlIds.first, kind->controlIds.last);
     if (kind->controlIds.freedOnPageChange) m_freedOnPageChange.push_back(kind->code);

@@ -50,10 +50,14 @@ public:
 };
 
 // The document's pools, one per kind whose description names a range of control ids
-// (ObjectKind::controlIds), built from the kind list. Every pool can remember the object that
-// holds an id (Assign), which the hosted controls of some kinds use to find their object again.
+// (ObjectKind::controlIds), built from the entered kinds or from a list the caller gives. Every
+// pool can remember the object that holds an id (Assign), which the hosted controls of some kinds
+// use to find their object again.
+struct ObjectKind;
+
 struct CControlIdPools {
   CControlIdPools();
+  explicit CControlIdPools(const std::vector<const ObjectKind*>& kinds);
 
   // The pool of a kind; null for a kind without control ids (or one nobody entered).
   CActiveXWindowIDMgr* ForKind(int kind);

@@ -27,8 +27,6 @@ ObjectKind DescribeFlashKind() {
   kind.controlIds = {3000, 3199, true};
   kind.scriptCreatable = true;
   kind.create = &CreateFlash;
-  // No library of its own: the factory's reading comes from the object libraries' module.
-  kind.library = "";
   return kind;
 }
 

@@ -19,7 +19,6 @@ ObjectKind DescribeCheckBoxKind() {
   kind.scriptCreatable = true;
   kind.controlIds = {5000, 5199, false};
   kind.create = &CreateCheckBox;
-  kind.library = "CheckBox";
   return kind;
 }
 

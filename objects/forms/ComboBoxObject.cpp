@@ -37,7 +37,6 @@ ObjectKind DescribeComboBoxKind() {
   kind.controlIds = {4000, 4199, true};
   kind.recordClasses = {RUNTIME_CLASS(CListBoxItem)};
   kind.create = &CreateComboBox;
-  kind.library = "ComboBox";
   return kind;
 }
 

@@ -25,7 +25,6 @@ ObjectKind DescribeInputKind() {
   kind.scriptCreatable = true;
   kind.controlIds = {3800, 3999, true};
   kind.create = &CreateInput;
-  kind.library = "Input";
   return kind;
 }
 

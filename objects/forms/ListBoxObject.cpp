@@ -30,7 +30,6 @@ ObjectKind DescribeListBoxKind() {
   kind.controlIds = {3600, 3799, true};
   kind.recordClasses = {RUNTIME_CLASS(CListBoxItem)};
   kind.create = &CreateListBox;
-  kind.library = "ListBox";
   return kind;
 }
 

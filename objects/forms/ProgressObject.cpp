@@ -26,7 +26,6 @@ ObjectKind DescribeProgressKind() {
   kind.scriptCreatable = true;
   kind.controlIds = {4200, 4399, true};
   kind.create = &CreateProgress;
-  kind.library = "Progress";
   return kind;
 }
 

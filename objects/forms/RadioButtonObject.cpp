@@ -20,7 +20,6 @@ ObjectKind DescribeRadioButtonKind() {
   kind.scriptCreatable = true;
   kind.controlIds = {4600, 4799, true};
   kind.create = &CreateRadioButton;
-  kind.library = "RadioButton";
   return kind;
 }
 

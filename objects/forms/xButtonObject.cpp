@@ -20,7 +20,6 @@ ObjectKind DescribexButtonKind() {
   kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
   kind.scriptCreatable = true;
   kind.create = &CreatexButton;
-  kind.library = "xButton";
   return kind;
 }
 

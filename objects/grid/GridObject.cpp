@@ -38,7 +38,6 @@ ObjectKind DescribeGridKind() {
   kind.scriptCreatable = true;
   kind.controlIds = {5200, 5399, false};
   kind.create = &CreateGrid;
-  kind.library = "Grid";
   return kind;
 }
 

@@ -32,7 +32,6 @@ ObjectKind DescribePDFKind() {
   kind.scriptCreatable = true;
   kind.controlIds = {7000, 7199, false};
   kind.create = &CreatePDF;
-  kind.library = "PDF";
   return kind;
 }
 

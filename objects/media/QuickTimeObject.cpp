@@ -51,7 +51,6 @@ ObjectKind DescribeQuickTimeKind() {
   kind.controlIds = {5600, 5799, false};
   kind.scriptCreatable = true;
   kind.create = &CreateQuickTime;
-  kind.library = "QuickTime";
   return kind;
 }
 

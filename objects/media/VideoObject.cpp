@@ -48,7 +48,6 @@ ObjectKind DescribeVideoKind() {
   kind.controlIds = {3400, 3599, true};
   kind.scriptCreatable = true;
   kind.create = &CreateVideo;
-  kind.library = "Video";
   return kind;
 }
 

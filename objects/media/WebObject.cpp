@@ -27,7 +27,6 @@ ObjectKind DescribeWebKind() {
   kind.scriptCreatable = true;
   kind.controlIds = {3200, 3399, true};
   kind.create = &CreateWeb;
-  kind.library = "Web";
   return kind;
 }
 

@@ -23,7 +23,6 @@ ObjectKind DescribePluginKind() {
   kind.paintPass = ObjectPaintPass::kWindowless;
   kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
   kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus | kRoleWindowIgnoresMove;
-  kind.library = "Plugin";
   return kind;
 }
 

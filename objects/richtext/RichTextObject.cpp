@@ -30,7 +30,6 @@ ObjectKind DescribeRichTextKind() {
   kind.scriptCreatable = true;
   kind.controlIds = {4800, 4999, true};
   kind.create = &CreateRichText;
-  kind.library = "RichText";
   return kind;
 }
 

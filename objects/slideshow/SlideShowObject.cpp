@@ -28,7 +28,6 @@ ObjectKind DescribeSlideShowKind() {
   kind.roles = kRoleOwnHitTest | kRoleSlideShow;
   kind.scriptCreatable = true;
   kind.create = &CreateSlideShow;
-  kind.library = "SlideShow";
   return kind;
 }
 

@@ -1,7 +1,6 @@
 #include "objects/tree/DataTree.h"
 
 #include "objects/tree/TreeWalk.h"
-#include "platform/lua/lua.h"
 
 namespace {
 
@@ -235,37 +234,30 @@ int CLVXDataTree::GetChildCount(const CLVXTreeNodeIndex& path) const {
   return n ? static_cast<int>(n->GetChildren().size()) : -1;
 }
 
-int CLVXDataTree::GetChildren(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const {
-  pushed = 0;
-  if (L == nullptr) return kTreeNoRecord;
+int CLVXDataTree::GetChildren(const CLVXTreeNodeIndex& path, std::vector<CLVXTreeData>& children) const {
+  children.clear();
   const Node* n = path.IsTop() ? &m_top : FindDataNode(path);
   if (n == nullptr) return kTreeNodeNotFound;
-  if (n->GetChildren().empty() || !lua_checkstack(L, 4)) return 0;
-  lua_createtable(L, static_cast<int>(std::min<std::size_t>(n->GetChildren().size(), 1u << 20)), 0);
-  lua_Integer i = 0;
-  for (const auto& child : n->GetChildren()) {
-    if (child->GetData() && child->GetData()->PushLuaTable(L)) lua_rawseti(L, -2, ++i);
-  }
-  pushed = 1;
+  children.reserve(n->GetChildren().size());
+  for (const auto& child : n->GetChildren())
+    if (child->GetData()) children.push_back(*child->GetData());
   return 0;
 }
 
-int CLVXDataTree::GetNode(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const {
-  pushed = 0;
-  if (L == nullptr) return kTreeNoRecord;
+int CLVXDataTree::GetNode(const CLVXTreeNodeIndex& path, CLVXTreeData& record) const {
   const Node* n = FindDataNode(path);
   if (n == nullptr) return kTreeNodeNotFound;
-  pushed = n->GetData()->PushLuaTable(L);
+  record = *n->GetData();
   return 0;
 }
 
-int CLVXDataTree::SetNode(const CLVXTreeNodeIndex& path, lua_State* L, int table, bool checkBoxes) {
+int CLVXDataTree::SetNode(const CLVXTreeNodeIndex& path, const TreeRecordEdit& edit) {
   Node* n = FindDataNode(path);
   if (n == nullptr) return kTreeNodeNotFound;
   CLVXTreeData* record = n->GetData();
   const int wasSelected = record->m_selected;
   const CLVXTreeNodeIndex own = record->m_nodeIndex;
-  record->SetFromLuaTable(L, table, checkBoxes);
+  if (edit) edit(*record);
   record->m_nodeIndex = own;  // the path is the node's place, never the table's
   if (record->m_selected != 0 && wasSelected == 0) ClearSelection(record);
   return 0;

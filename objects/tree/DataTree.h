@@ -18,7 +18,6 @@
 #include "objects/tree/TreeNodeData.h"
 #include "platform/serial/archive.h"
 
-struct lua_State;
 
 template <class T>
 class CKTTemplateTreeNode {
@@ -98,14 +97,14 @@ class CLVXDataTree {
   int RemoveDataNode(const CLVXTreeNodeIndex& path);
   // Children of a node, of the top for "0"; -1 when not found.
   int GetChildCount(const CLVXTreeNodeIndex& path) const;
-  // Pushes a table {[1] = node table, ...} of the children when there are any (pushed 1).
-  // 3504 without a state, 3400 when not found, else 0 (a node without children pushes nothing).
-  int GetChildren(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const;
-  // Pushes the node's table. 3504 without a state, 3400 when not found, else 0.
-  int GetNode(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const;
-  // Applies a script's node table to the record (CLVXTreeData::SetFromLuaTable); the path
-  // stays the node's own. 3400 when not found, else 0.
-  int SetNode(const CLVXTreeNodeIndex& path, lua_State* L, int table, bool checkBoxes);
+  // Copies of the records of a node's children (of the top for "0") in order, those with a
+  // record only. 3400 when not found, else 0.
+  int GetChildren(const CLVXTreeNodeIndex& path, std::vector<CLVXTreeData>& children) const;
+  // A copy of the node's record. 3400 when not found, else 0.
+  int GetNode(const CLVXTreeNodeIndex& path, CLVXTreeData& record) const;
+  // Changes the node's record by `edit`; the path stays the node's own, and a record that
+  // becomes selected clears the others' selection. 3400 when not found, else 0.
+  int SetNode(const CLVXTreeNodeIndex& path, const TreeRecordEdit& edit);
   // The path of the first record below a start ("0": the whole tree) in tree order (a node,
   // its children, its next sibling) that matches (CLVXTreeData::Matches); empty when none or
   // when the start is not found.

@@ -11,7 +11,6 @@
 #include "objects/base/ObjectContainer.h"
 #include "objects/tree/TreeWalk.h"
 #include "platform/image/decode.h"
-#include "platform/lua/lua.h"
 #include "platform/ui/app/keys.h"
 
 static_assert(kMaxTreeDepth == ui::TreeControl::kMaxDepth, "paths and the window nest alike");
@@ -198,36 +197,29 @@ int CLVXTreeCtrl::GetChildCount(const CLVXTreeNodeIndex& path) const {
   return item == ui::kTreeTop ? -1 : GetChildCount(item);
 }
 
-int CLVXTreeCtrl::GetChildren(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const {
-  pushed = 0;
-  if (L == nullptr) return kTreeNoRecord;
+int CLVXTreeCtrl::GetChildren(const CLVXTreeNodeIndex& path, std::vector<CLVXTreeData>& children) const {
+  children.clear();
   const ui::TreeItem parent = path.IsTop() ? ui::kTreeTop : FindItemByNodeIndex(path);
   if (!path.IsTop() && parent == ui::kTreeTop) return kTreeNodeNotFound;
   const int count = GetChildCount(parent);
-  if (count == 0 || !lua_checkstack(L, 4)) return 0;
-  lua_createtable(L, std::min(count, 1 << 20), 0);
-  for (int i = 0; i < count; ++i) {
-    if (ReadItem(GetChild(parent, i)).PushLuaTable(L)) lua_rawseti(L, -2, i + 1);
-  }
-  pushed = 1;
+  children.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i) children.push_back(ReadItem(GetChild(parent, i)));
   return 0;
 }
 
-int CLVXTreeCtrl::GetNode(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const {
-  pushed = 0;
-  if (L == nullptr) return kTreeNoRecord;
+int CLVXTreeCtrl::GetNode(const CLVXTreeNodeIndex& path, CLVXTreeData& record) const {
   const ui::TreeItem item = FindItemByNodeIndex(path);
   if (item == ui::kTreeTop) return kTreeNodeNotFound;
-  pushed = ReadItem(item).PushLuaTable(L);
+  record = ReadItem(item);
   return 0;
 }
 
-int CLVXTreeCtrl::SetNode(const CLVXTreeNodeIndex& path, lua_State* L, int table, bool checkBoxes) {
+int CLVXTreeCtrl::SetNode(const CLVXTreeNodeIndex& path, const TreeRecordEdit& edit) {
   const ui::TreeItem item = FindItemByNodeIndex(path);
   if (item == ui::kTreeTop) return kTreeNodeNotFound;
   CLVXTreeData record = ReadItem(item);
   const CLVXTreeNodeIndex own = record.m_nodeIndex;
-  record.SetFromLuaTable(L, table, checkBoxes);
+  if (edit) edit(record);
   record.m_nodeIndex = own;  // the path is the node's place, never the table's
   return UpdateItem(item, record) ? 0 : kTreeUpdateRefused;
 }

@@ -63,10 +63,12 @@ class CLVXTreeCtrl : public ui::TreeControl {
   int InsertNode(const CLVXTreeData& record, const CLVXTreeNodeIndex& path, std::string* finalPath = nullptr);
   int RemoveNode(const CLVXTreeNodeIndex& path);
   int GetChildCount(const CLVXTreeNodeIndex& path) const;
-  int GetChildren(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const;
-  int GetNode(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const;
-  // 3400 not found, 3401 the window refused the change, else 0.
-  int SetNode(const CLVXTreeNodeIndex& path, lua_State* L, int table, bool checkBoxes);
+  // The records of a node's children, or of the node, as the data tree answers them.
+  int GetChildren(const CLVXTreeNodeIndex& path, std::vector<CLVXTreeData>& children) const;
+  int GetNode(const CLVXTreeNodeIndex& path, CLVXTreeData& record) const;
+  // The node's record changed by `edit`, its path kept. 3400 not found, 3401 the window refused
+  // the change, else 0.
+  int SetNode(const CLVXTreeNodeIndex& path, const TreeRecordEdit& edit);
   std::string FindNode(const CLVXTreeNodeIndex& start, const std::string& value, int mode) const;
   std::string GetSelectedNode() const { return GetItemPath(GetSelectedItem()); }
   // Selecting scrolls the node into view (expanding its ancestors) and fires "On Select".

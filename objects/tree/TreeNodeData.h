@@ -8,17 +8,22 @@
 // more and it has at most kMaxTreeDepth parts (GetPositions): empty, zero, negative and
 // non-numeric parts name nothing, and numbers too large for an int read as the largest int.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/serial/archive.h"
 
-struct lua_State;
-
 // Nodes nest at most this deep (the tree window's limit, ui::TreeControl::kMaxDepth): deeper
 // paths name nothing and a stored tree that nests deeper does not load.
 inline constexpr int kMaxTreeDepth = 256;
+
+class CLVXTreeData;
+
+// A change of a node's record, made in place by the caller (the library reads a script's table
+// into it); the tree keeps the node's path and its own selection rule around it.
+using TreeRecordEdit = std::function<void(CLVXTreeData& record)>;
 
 // Result codes of the node operations.
 enum : int {
@@ -80,16 +85,6 @@ class CLVXTreeData {
   // int version (1, ignored on load), text, data, int selected, int expanded, the path's text,
   // int image index, int selected image index, int checked.
   void Serialize(CArchive& ar);
-  // Pushes a table with "Text", "Data", "Selected", "Expanded", "NodeIndex", "ImageIndex",
-  // "SelectedImageIndex" and "Checked" and answers 1; 0 and nothing pushed without a state
-  // (or without room on its stack).
-  int PushLuaTable(lua_State* L) const;
-  // Applies the keys of the table at a (positive) stack index that carry a value of their type:
-  // "Text" and "Data" a string or number, "Selected" and "Expanded" a boolean, "NodeIndex" a
-  // non-empty string or number, "ImageIndex" and "SelectedImageIndex" a number (truncated,
-  // saturating), "Checked" a boolean, and always false without check boxes. Keys compare
-  // exactly; others are ignored. Nothing without a state or a table there.
-  void SetFromLuaTable(lua_State* L, int index, bool checkBoxes);
   // The search predicate: mode 0 the path, 1 the text, 2 the data equal value exactly; 3 the
   // record is selected; any other mode matches nothing.
   static bool Matches(const CLVXTreeData* record, const std::string& value, int mode);

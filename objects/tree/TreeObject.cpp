@@ -21,7 +21,6 @@ ObjectKind DescribeTreeKind() {
   kind.scriptCreatable = true;
   kind.controlIds = {4400, 4599, true};
   kind.create = &CreateTree;
-  kind.library = "Tree";
   return kind;
 }
 
@@ -194,19 +193,19 @@ int CLumivexTreeObject::GetChildCount(const CLVXTreeNodeIndex& path) const {
   return m_nodes.GetChildCount(path);
 }
 
-int CLumivexTreeObject::GetChildren(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const {
-  if (CLVXTreeCtrl* w = GetTreeWindow()) return w->GetChildren(path, L, pushed);
-  return m_nodes.GetChildren(path, L, pushed);
+int CLumivexTreeObject::GetChildren(const CLVXTreeNodeIndex& path, std::vector<CLVXTreeData>& children) const {
+  if (CLVXTreeCtrl* w = GetTreeWindow()) return w->GetChildren(path, children);
+  return m_nodes.GetChildren(path, children);
 }
 
-int CLumivexTreeObject::GetNode(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const {
-  if (CLVXTreeCtrl* w = GetTreeWindow()) return w->GetNode(path, L, pushed);
-  return m_nodes.GetNode(path, L, pushed);
+int CLumivexTreeObject::GetNode(const CLVXTreeNodeIndex& path, CLVXTreeData& record) const {
+  if (CLVXTreeCtrl* w = GetTreeWindow()) return w->GetNode(path, record);
+  return m_nodes.GetNode(path, record);
 }
 
-int CLumivexTreeObject::SetNode(const CLVXTreeNodeIndex& path, lua_State* L, int table) {
-  if (CLVXTreeCtrl* w = GetTreeWindow()) return w->SetNode(path, L, table, m_showCheckBoxes != 0);
-  return m_nodes.SetNode(path, L, table, m_showCheckBoxes != 0);
+int CLumivexTreeObject::SetNode(const CLVXTreeNodeIndex& path, const TreeRecordEdit& edit) {
+  if (CLVXTreeCtrl* w = GetTreeWindow()) return w->SetNode(path, edit);
+  return m_nodes.SetNode(path, edit);
 }
 
 std::string CLumivexTreeObject::FindNode(const CLVXTreeNodeIndex& start, const std::string& value,

@@ -49,10 +49,11 @@ class CLumivexTreeObject : public CLumivexBaseObject {
   int InsertNode(std::unique_ptr<CLVXTreeData> record, const CLVXTreeNodeIndex& path, std::string* finalPath);
   int RemoveNode(const CLVXTreeNodeIndex& path);
   int GetChildCount(const CLVXTreeNodeIndex& path) const;
-  int GetChildren(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const;
-  int GetNode(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) const;
-  // Applies a script's node table (its "NodeIndex" is ignored: the path is the node's place).
-  int SetNode(const CLVXTreeNodeIndex& path, lua_State* L, int table);
+  int GetChildren(const CLVXTreeNodeIndex& path, std::vector<CLVXTreeData>& children) const;
+  int GetNode(const CLVXTreeNodeIndex& path, CLVXTreeData& record) const;
+  // Changes the node's record by `edit` (a "NodeIndex" it sets is ignored: the path is the
+  // node's place).
+  int SetNode(const CLVXTreeNodeIndex& path, const TreeRecordEdit& edit);
   std::string FindNode(const CLVXTreeNodeIndex& start, const std::string& value, int mode) const;
   std::string GetSelectedNode() const;
   int SetSelectedNode(const CLVXTreeNodeIndex& path, bool selected);

@@ -23,7 +23,6 @@ ObjectKind DescribeButtonKind() {
   kind.roles = kRoleNone;
   kind.scriptCreatable = true;
   kind.create = &CreateButton;
-  kind.library = "Button";
   return kind;
 }
 

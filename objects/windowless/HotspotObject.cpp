@@ -20,7 +20,6 @@ ObjectKind DescribeHotspotKind() {
   kind.roles = kRoleNone;
   kind.scriptCreatable = true;
   kind.create = &CreateHotspot;
-  kind.library = "Hotspot";
   return kind;
 }
 

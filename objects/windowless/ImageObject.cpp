@@ -29,7 +29,6 @@ ObjectKind DescribeImageKind() {
   kind.roles = kRoleRebuildOnResize;
   kind.scriptCreatable = true;
   kind.create = &CreateImage;
-  kind.library = "Image";
   return kind;
 }
 

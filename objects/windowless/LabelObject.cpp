@@ -27,7 +27,6 @@ ObjectKind DescribeLabelKind() {
   kind.roles = kRoleLookFollowsEnabled;
   kind.scriptCreatable = true;
   kind.create = &CreateLabel;
-  kind.library = "Label";
   return kind;
 }
 

@@ -30,7 +30,6 @@ ObjectKind DescribeParagraphKind() {
   kind.roles = kRoleLookFollowsEnabled | kRoleScrollBars;
   kind.scriptCreatable = true;
   kind.create = &CreateParagraph;
-  kind.library = "Paragraph";
   return kind;
 }
 

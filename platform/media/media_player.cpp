@@ -5,11 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QImage>
 #include <QObject>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "platform/base/module.h"
@@ -30,21 +28,26 @@ struct MediaPlayer::Impl {
   // went (a close, a new file) is dropped.
   int serial = 0;
   std::unique_ptr<QObject> relay = std::make_unique<QObject>();
-  std::shared_ptr<std::atomic<bool>> framePending = std::make_shared<std::atomic<bool>>(false);
   std::function<void(Notice)> handler;
-  QImage frame;
+  MediaFramePtr frame;
   MediaError error = MediaError::kNone;
   std::string errorText;
   int openTimeoutMs = 10000;
   double gain = 1.0;
   bool muted = false;
   double rate = 1.0;
+  int boundWidth = 0;
+  int boundHeight = 0;
 
-  void Deliver(int from, Notice notice, MediaError why, const std::string& text) {
+  void Deliver(int from, Notice notice, MediaError why, const std::string& text, std::uint64_t stamp) {
     if (from != serial || !backend) return;
     if (notice == Notice::kFrame) {
-      framePending->store(false);
-      frame = backend->CurrentFrame();
+      MediaFramePtr next = backend->CurrentFrame();
+      if (!next || next == frame) return;
+      frame = std::move(next);
+    } else if (notice == Notice::kFinished) {
+      // An end that a seek or a new start overtook is no end.
+      if (!backend->AcceptEnd(stamp)) return;
     } else if (notice == Notice::kError) {
       error = why;
       errorText = text;
@@ -55,19 +58,17 @@ struct MediaPlayer::Impl {
 
   MediaBackendEvents EventsFor(int from) {
     QObject* target = relay.get();
-    auto post = [this, target, from](Notice notice, MediaError why, std::string text) {
-      // The relay lives on the UI thread; a call queued to it is dropped when it goes.
+    // Called on the engine's threads while the backend lives; the relay lives on the UI thread,
+    // and a call queued to it is dropped when it goes.
+    auto post = [this, target, from](Notice notice, MediaError why, std::string text, std::uint64_t stamp) {
       QMetaObject::invokeMethod(
-          target, [this, from, notice, why, text] { Deliver(from, notice, why, text); },
+          target, [this, from, notice, why, text, stamp] { Deliver(from, notice, why, text, stamp); },
           Qt::QueuedConnection);
     };
     MediaBackendEvents events;
-    auto pending = framePending;
-    events.frame = [post, pending] {
-      if (!pending->exchange(true)) post(Notice::kFrame, MediaError::kNone, {});
-    };
-    events.finished = [post] { post(Notice::kFinished, MediaError::kNone, {}); };
-    events.error = [post](MediaError why, const std::string& text) { post(Notice::kError, why, text); };
+    events.frame = [post] { post(Notice::kFrame, MediaError::kNone, {}, 0); };
+    events.finished = [post](std::uint64_t stamp) { post(Notice::kFinished, MediaError::kNone, {}, stamp); };
+    events.error = [post](MediaError why, const std::string& text) { post(Notice::kError, why, text, 0); };
     return events;
   }
 };
@@ -110,7 +111,8 @@ bool MediaPlayer::Open(const std::string& path) {
   const int serial = ++d.serial;
   const MediaBackendEvents events = d.EventsFor(serial);
   d.backend.reset(make(&events));
-  d.backend->SetVolume(static_cast<float>(d.gain));
+  d.backend->SetVolume(d.gain);
+  d.backend->SetFrameBound(d.boundWidth, d.boundHeight);
   if (d.muted) d.backend->SetMuted(true);
   if (!d.backend->Open(path, d.openTimeoutMs, &d.error, &d.errorText)) {
     d.backend.reset();
@@ -125,29 +127,16 @@ void MediaPlayer::Close() {
   Impl& d = *m_impl;
   ++d.serial;
   d.backend.reset();
-  d.frame = QImage();
-  d.framePending->store(false);
+  d.frame.reset();
 }
 
 bool MediaPlayer::IsOpen() const { return m_impl->backend != nullptr; }
 
-bool MediaPlayer::Play() {
-  if (!m_impl->backend) return false;
-  m_impl->backend->Play();
-  return m_impl->backend->State() == PlayState::kPlaying;
-}
+bool MediaPlayer::Play() { return m_impl->backend && m_impl->backend->Play(); }
 
-bool MediaPlayer::Pause() {
-  if (!m_impl->backend) return false;
-  m_impl->backend->Pause();
-  return m_impl->backend->State() == PlayState::kPaused;
-}
+bool MediaPlayer::Pause() { return m_impl->backend && m_impl->backend->Pause(); }
 
-bool MediaPlayer::Stop() {
-  if (!m_impl->backend) return false;
-  m_impl->backend->Stop();
-  return m_impl->backend->State() == PlayState::kStopped;
-}
+bool MediaPlayer::Stop() { return m_impl->backend && m_impl->backend->Stop(); }
 
 PlayState MediaPlayer::GetState() const {
   return m_impl->backend ? m_impl->backend->State() : PlayState::kStopped;
@@ -172,7 +161,7 @@ bool MediaPlayer::SetPosition(double seconds) {
 
 void MediaPlayer::SetVolume(double gain) {
   m_impl->gain = std::isfinite(gain) ? std::clamp(gain, 0.0, 1.0) : 1.0;
-  if (m_impl->backend) m_impl->backend->SetVolume(static_cast<float>(m_impl->gain));
+  if (m_impl->backend) m_impl->backend->SetVolume(m_impl->gain);
 }
 
 void MediaPlayer::SetMuted(bool muted) {
@@ -197,16 +186,28 @@ bool MediaPlayer::HasVideo() const { return m_impl->backend && m_impl->backend->
 
 lvx::base::Size MediaPlayer::GetVideoSize() const {
   if (!m_impl->backend) return {};
-  const QSize size = m_impl->backend->VideoSize();
-  return {size.width(), size.height()};
+  int width = 0;
+  int height = 0;
+  m_impl->backend->VideoSize(&width, &height);
+  return {width, height};
+}
+
+void MediaPlayer::SetFrameBound(int width, int height) {
+  m_impl->boundWidth = std::max(0, width);
+  m_impl->boundHeight = std::max(0, height);
+  if (m_impl->backend) m_impl->backend->SetFrameBound(m_impl->boundWidth, m_impl->boundHeight);
 }
 
 ui::PixelView MediaPlayer::GetFrame() const {
-  QImage& frame = m_impl->frame;
-  if (frame.isNull()) return {};
-  // bits() would detach a shared image; the engine's copy is never written, so read in place.
-  return ui::PixelView{reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(frame.constBits())), frame.width(),
-                       frame.height(), static_cast<int>(frame.bytesPerLine())};
+  const MediaFramePtr& frame = m_impl->frame;
+  if (!frame || frame->bits == nullptr) return {};
+  // The engine's pixels, read in place; nothing writes them.
+  return ui::PixelView{const_cast<std::uint32_t*>(frame->bits), frame->width, frame->height, frame->stride};
+}
+
+double MediaPlayer::GetFrameTime() const {
+  const MediaFramePtr& frame = m_impl->frame;
+  return frame && frame->timeMs >= 0 ? static_cast<double>(frame->timeMs) / 1000.0 : -1.0;
 }
 
 MediaError MediaPlayer::GetError() const { return m_impl->error; }

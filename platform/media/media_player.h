@@ -1,11 +1,12 @@
 #pragma once
-// One media file played by the platform's media engine (Qt Multimedia over GStreamer, loaded as
-// the "media" module at the first use, so a run that plays no media never maps it). The player
-// has no window: its owner paints the current frame where it likes.
+// One media file played by the platform's media engine (GStreamer, loaded as the "media" module
+// at the first use, so a run that plays no media never maps it). The player has no window: its
+// owner paints the current frame where it likes.
 //
 // Threads: the decoding runs on threads of its own; the player is used from the UI thread only,
 // and its notices reach the handler on the UI thread. No call pumps the caller's messages: Open
 // waits for the media's verdict without running the event loop, and Close tears down at once.
+// Frames are shown from the first Play or Pause on: a file just opened shows nothing.
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,7 @@ namespace lvx::media {
 // Why a file did not open or stopped playing.
 enum class MediaError {
   kNone,
-  kModuleMissing,  // the media module (or Qt Multimedia beneath it) is not installed
+  kModuleMissing,  // the media module (or GStreamer beneath it) is not installed
   kNotFound,       // no such file
   kFormat,         // not a media file the engine knows
   kNoStreams,      // a container without a stream that can be rendered
@@ -74,10 +75,16 @@ class MediaPlayer {
   bool HasAudio() const;
   bool HasVideo() const;
   lvx::base::Size GetVideoSize() const;  // 0 x 0 without video
+  // The largest frame worth converting: where it is painted. Frames come at most this big (scaled
+  // down by the engine, never up, the picture whole); 0 x 0, the default, gives the video's own
+  // size. Kept across files.
+  void SetFrameBound(int width, int height);
 
   // The current frame as 32-bit opaque pixels; empty before the first. The view stays valid
   // until the next notice is handled or the player is closed.
   ui::PixelView GetFrame() const;
+  // The time of the current frame in the media, seconds; -1 without one.
+  double GetFrameTime() const;
 
   MediaError GetError() const;
   const std::string& GetErrorText() const;  // the engine's own words, for logs

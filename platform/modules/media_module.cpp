@@ -1,267 +1,477 @@
-// The "media" module: media files played by Qt Multimedia (GStreamer beneath it). Every player
-// lives on a thread of its own with its own event loop, so the UI thread can wait for a file's
-// verdict without running its own loop, and lets a player go without waiting for its teardown;
-// what the engine tells is handed to the platform from that thread, which posts it on to the UI
-// thread.
+// The "media" module: media files played by GStreamer. Each player is a playbin whose video goes
+// into an application sink as 32-bit frames (converted by GStreamer), so nothing probes devices
+// and an audio sink is made only for a file with sound. The UI thread drives the pipeline
+// directly; GStreamer's own threads tell the bus and the sink, and what they tell is handed to
+// the platform, which posts it on to the UI thread. A player that goes is taken down on a
+// thread of the module's, so closing one never waits for the engine.
 
-#include <QAudioOutput>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
-#include <QThread>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
+// GStreamer's headers only: the module has no Qt in it.
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <utility>
-#include <vector>
 
 #include "platform/media/media_module.h"
 
 namespace lvx::media {
 namespace {
 
-// Threads of players that were let go: each ends once its player is deleted. They are joined
-// when a new player is made and, at the latest, with the application object.
-std::mutex g_retiredLock;
-std::vector<QThread*> g_retired;
-bool g_postRoutine = false;
-
-void JoinRetired(bool all) {
-  std::lock_guard<std::mutex> guard(g_retiredLock);
-  for (auto it = g_retired.begin(); it != g_retired.end();) {
-    if (!all && !(*it)->isFinished()) {
-      ++it;
-      continue;
-    }
-    (*it)->wait();
-    delete *it;
-    it = g_retired.erase(it);
-  }
+// GStreamer is started once for the process, at the first player.
+bool StartEngine() {
+  static const bool started = [] {
+    GError* error = nullptr;
+    const bool ok = gst_init_check(nullptr, nullptr, &error) != FALSE;
+    if (error) g_error_free(error);
+    return ok;
+  }();
+  return started;
 }
 
-void JoinAllRetired() { JoinRetired(true); }
-
-// A thread with an event loop of its own for one player.
-QThread* StartPlayerThread() {
-  JoinRetired(false);
-  if (!g_postRoutine) {
-    // Joined with the application object, or at the exit of a program that never destroys it
-    // (before Qt's own statics go, which were made before).
-    qAddPostRoutine(JoinAllRetired);
-    std::atexit(JoinAllRetired);
-    g_postRoutine = true;
-  }
-  auto* thread = new QThread;
-  thread->setObjectName(QStringLiteral("media"));
-  thread->start();
-  return thread;
-}
-
-MediaError ErrorOf(QMediaPlayer::Error error, const QString& text) {
-  switch (error) {
-    case QMediaPlayer::FormatError:
-      return MediaError::kFormat;
-    case QMediaPlayer::AccessDeniedError:
-      return MediaError::kAccess;
-    case QMediaPlayer::ResourceError:
-      if (text.contains(QLatin1String("not found"), Qt::CaseInsensitive)) return MediaError::kNotFound;
-      if (text.contains(QLatin1String("decoder"), Qt::CaseInsensitive) ||
-          text.contains(QLatin1String("codec"), Qt::CaseInsensitive))
-        return MediaError::kDecoder;
-      return MediaError::kNoStreams;
-    default:
-      return MediaError::kOther;
-  }
-}
-
-class QtMediaBackend final : public MediaBackend {
+// Pipelines that were let go are taken down here, one after the other, off the UI thread: a
+// playing pipeline takes a while to stop its threads, and a damaged file may keep it busy longer.
+// At the exit of the process the work still queued is finished before the module's globals go.
+class Reaper {
  public:
-  explicit QtMediaBackend(MediaBackendEvents events) : m_events(std::move(events)) {
-    m_thread = StartPlayerThread();
-    m_runner = new QObject;
-    m_runner->moveToThread(m_thread);
-    There([this] {
-      m_home = new QObject;
-      Build();
+  static Reaper& Get() {
+    // Never destroyed: the exit handler ends its thread first.
+    static Reaper* reaper = new Reaper;
+    return *reaper;
+  }
+
+  void Take(std::function<void()> job) {
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (m_ended) {
+      lock.unlock();
+      job();
+      return;
+    }
+    if (!m_thread.joinable()) m_thread = std::thread([this] { Run(); });
+    m_jobs.push_back(std::move(job));
+    m_wake.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+      m_wake.wait(lock, [this] { return m_ending || !m_jobs.empty(); });
+      if (m_jobs.empty()) return;
+      std::function<void()> job = std::move(m_jobs.front());
+      m_jobs.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  friend void EndAtExit();
+  void End();
+
+  std::mutex m_lock;
+  std::condition_variable m_wake;
+  std::deque<std::function<void()>> m_jobs;
+  std::thread m_thread;
+  bool m_ending = false;
+  bool m_ended = false;
+};
+
+class GstMediaBackend;
+void EndAtExit();
+
+// The players alive, so that the exit of the process can cut their news off before the
+// application's objects go (their pipelines' threads would otherwise still post to them).
+std::mutex g_liveLock;
+std::set<GstMediaBackend*>* g_live = new std::set<GstMediaBackend*>;
+
+MediaError ErrorOf(const GError* error) {
+  if (error == nullptr) return MediaError::kOther;
+  if (error->domain == GST_RESOURCE_ERROR) {
+    switch (error->code) {
+      case GST_RESOURCE_ERROR_NOT_FOUND:
+        return MediaError::kNotFound;
+      case GST_RESOURCE_ERROR_OPEN_READ:
+      case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+      case GST_RESOURCE_ERROR_READ:
+      case GST_RESOURCE_ERROR_NOT_AUTHORIZED:
+        return MediaError::kAccess;
+      default:
+        return MediaError::kOther;
+    }
+  }
+  if (error->domain == GST_STREAM_ERROR) {
+    switch (error->code) {
+      case GST_STREAM_ERROR_TYPE_NOT_FOUND:  // nothing in it is known: no stream to render
+        return MediaError::kNoStreams;
+      case GST_STREAM_ERROR_CODEC_NOT_FOUND:
+        return MediaError::kDecoder;
+      default:  // damaged or unexpected data
+        return MediaError::kFormat;
+    }
+  }
+  if (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)
+    return MediaError::kDecoder;
+  return MediaError::kOther;
+}
+
+// A frame of the application sink, mapped for reading while the frame is held.
+struct HeldFrame : MediaFrame {
+  GstSample* sample = nullptr;
+  GstVideoFrame video{};
+};
+
+MediaFramePtr Hold(GstSample* sample) {
+  GstVideoInfo info;
+  GstCaps* caps = gst_sample_get_caps(sample);
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  if (caps == nullptr || buffer == nullptr || !gst_video_info_from_caps(&info, caps) ||
+      GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGRA) {
+    gst_sample_unref(sample);
+    return nullptr;
+  }
+  auto* held = new HeldFrame;
+  held->sample = sample;
+  if (!gst_video_frame_map(&held->video, &info, buffer, GST_MAP_READ)) {
+    gst_sample_unref(sample);
+    delete held;
+    return nullptr;
+  }
+  held->bits = static_cast<const std::uint32_t*>(GST_VIDEO_FRAME_PLANE_DATA(&held->video, 0));
+  held->width = GST_VIDEO_FRAME_WIDTH(&held->video);
+  held->height = GST_VIDEO_FRAME_HEIGHT(&held->video);
+  held->stride = GST_VIDEO_FRAME_PLANE_STRIDE(&held->video, 0);
+  const GstSegment* segment = gst_sample_get_segment(sample);
+  const GstClockTime pts = GST_BUFFER_PTS(buffer);
+  if (segment != nullptr && GST_CLOCK_TIME_IS_VALID(pts)) {
+    const guint64 at = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts);
+    if (GST_CLOCK_TIME_IS_VALID(at)) held->timeMs = static_cast<std::int64_t>(at / GST_MSECOND);
+  }
+  return MediaFramePtr(held, [](const MediaFrame* frame) {
+    auto* h = const_cast<HeldFrame*>(static_cast<const HeldFrame*>(frame));
+    gst_video_frame_unmap(&h->video);
+    gst_sample_unref(h->sample);
+    delete h;
+  });
+}
+
+// The most pixels a second that a video decoder of the FFmpeg family decodes on one thread: 1080p
+// at 60 frames a second, which one core decodes several times over in real time. Threading by
+// frames holds the first frame back until a frame per thread was fed (a visible wait before a
+// clip starts, longer than the whole decode of the first frame on one thread); threading by
+// slices only pays where a stream has several slices a frame, which most have not, and starting
+// its threads costs the first frame too. So a stream up to this rate decodes on one thread and
+// shows its first frame at once, and a larger one threads by frames so that it keeps up.
+constexpr double kOneThreadPixelRate = 1920.0 * 1088.0 * 60.0;
+
+// Seen before the decoder opens for the stream's shape (its caps): chooses its threads.
+GstPadProbeReturn OnDecoderCaps(GstPad*, GstPadProbeInfo* info, gpointer decoder) {
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (event == nullptr || GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+  GstCaps* caps = nullptr;
+  gst_event_parse_caps(event, &caps);
+  const GstStructure* shape = caps ? gst_caps_get_structure(caps, 0) : nullptr;
+  int width = 0;
+  int height = 0;
+  int num = 0;
+  int den = 0;
+  if (shape == nullptr || !gst_structure_get_int(shape, "width", &width) ||
+      !gst_structure_get_int(shape, "height", &height))
+    return GST_PAD_PROBE_OK;
+  // An unknown or variable rate counts as 60 frames a second.
+  double fps = 60.0;
+  if (gst_structure_get_fraction(shape, "framerate", &num, &den) && num > 0 && den > 0)
+    fps = static_cast<double>(num) / den;
+  const bool one = static_cast<double>(width) * height * fps <= kOneThreadPixelRate;
+  if (one) {
+    g_object_set(decoder, "max-threads", 1, nullptr);
+  } else {
+    g_object_set(decoder, "max-threads", 0, nullptr);
+    gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "frame");
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+// Decoders and converters as playbin makes them (called on its threads): the video decoders of
+// the FFmpeg family have their threads chosen by their stream, and the converter to 32 bits
+// splits a frame between threads.
+void OnElementSetup(GstElement*, GstElement* element, gpointer) {
+  GstElementFactory* factory = gst_element_get_factory(element);
+  if (factory == nullptr) return;
+  const gchar* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+  GObjectClass* type = G_OBJECT_GET_CLASS(element);
+  if (g_str_has_prefix(name, "avdec_") && g_object_class_find_property(type, "max-threads") != nullptr &&
+      g_object_class_find_property(type, "thread-type") != nullptr) {
+    const gchar* klass = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS);
+    if (klass == nullptr || std::strstr(klass, "Video") == nullptr) return;
+    if (GstPad* pad = gst_element_get_static_pad(element, "sink")) {
+      gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnDecoderCaps, element, nullptr);
+      gst_object_unref(pad);
+    }
+  } else if ((std::strcmp(name, "videoconvert") == 0 || std::strcmp(name, "videoconvertscale") == 0) &&
+             g_object_class_find_property(type, "n-threads") != nullptr) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    g_object_set(element, "n-threads", std::min(4u, cores), nullptr);
+  }
+}
+
+class GstMediaBackend final : public MediaBackend {
+ public:
+  explicit GstMediaBackend(MediaBackendEvents events) : m_events(std::move(events)) {
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(EndAtExit); });
+    std::lock_guard<std::mutex> guard(g_liveLock);
+    g_live->insert(this);
+  }
+
+  void Dispose() override {
+    Cut();
+    {
+      std::lock_guard<std::mutex> guard(g_liveLock);
+      g_live->erase(this);
+    }
+    Reaper::Get().Take([this] {
+      if (m_playbin != nullptr) {
+        gst_element_set_state(m_playbin, GST_STATE_NULL);
+        GstBus* bus = gst_element_get_bus(m_playbin);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        gst_object_unref(m_playbin);
+      }
+      if (m_sink != nullptr) gst_object_unref(m_sink);
+      delete this;
     });
   }
 
-  // Lets the player go without waiting for it: its news stops now (the one call that waits, and
-  // it only disconnects), and the engine takes its pipeline down on the player's own thread,
-  // which then ends. Taking a playing pipeline down costs the engine about 0.3 s, which neither
-  // the UI thread nor other players wait for.
-  void Dispose() override {
-    There([this] {
-      QObject::disconnect(m_player, nullptr, m_home, nullptr);
-      QObject::disconnect(m_sink, nullptr, m_home, nullptr);
-      m_events = {};
-    });
-    {
-      std::lock_guard<std::mutex> guard(g_retiredLock);
-      g_retired.push_back(m_thread);
-    }
-    // Queued behind any frame conversion still waiting, which then finds no one to tell.
-    QMetaObject::invokeMethod(
-        m_runner,
-        [this] {
-          delete m_home;  // the player, its sink and output with it
-          m_runner->deleteLater();
-          m_thread->quit();
-          delete this;
-        },
-        Qt::QueuedConnection);
+  // No news after this returns: the bus and the sink find the player cut off.
+  void Cut() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_cut = true;
+    m_events = {};
+    if (m_waiting) gst_sample_unref(std::exchange(m_waiting, nullptr));
   }
 
   bool Open(const std::string& path, int timeoutMs, MediaError* error, std::string* text) override {
-    const QString file = QString::fromStdString(path);
-    const QFileInfo info(file);
-    if (!info.exists() || info.isDir()) return Fail(MediaError::kNotFound, "No such file", error, text);
-    if (!info.isReadable()) return Fail(MediaError::kAccess, "The file cannot be read", error, text);
+    if (m_playbin != nullptr) return Fail(MediaError::kOther, "The player has a file already", error, text);
+    if (!StartEngine()) return Fail(MediaError::kModuleMissing, "GStreamer could not be started", error, text);
+    // Both references are ours (the reaper lets them go); playbin takes one of its own on the sink.
+    m_playbin = gst_element_factory_make("playbin", nullptr);
+    if (m_playbin) gst_object_ref_sink(m_playbin);
+    m_sink = gst_element_factory_make("appsink", nullptr);
+    if (m_sink) gst_object_ref_sink(m_sink);
+    if (m_playbin == nullptr || m_sink == nullptr)
+      return Fail(MediaError::kModuleMissing, "GStreamer's playback plug-ins are not installed", error, text);
+    GstElement* sink = m_sink;
+    // Frames come as 32-bit pixels with an opaque alpha byte, the layout the window paints, each
+    // at its time. A frame that comes late is shown at once rather than dropped, and the decoder
+    // is not told to skip frames: on a busy machine the picture falls behind for a moment and
+    // catches up, instead of losing frames (a video sink's usual quality control drops every
+    // late frame at the decoder, a tenth of a 1080p60 clip on a loaded machine).
+    GstCaps* caps = SinkCaps();
+    g_object_set(sink, "caps", caps, "sync", TRUE, "enable-last-sample", FALSE, "qos", FALSE, "max-lateness",
+                 static_cast<gint64>(-1), nullptr);
+    gst_caps_unref(caps);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_preroll = [](GstAppSink* s, gpointer self) {
+      static_cast<GstMediaBackend*>(self)->Took(gst_app_sink_pull_preroll(s));
+      return GST_FLOW_OK;
+    };
+    callbacks.new_sample = [](GstAppSink* s, gpointer self) {
+      static_cast<GstMediaBackend*>(self)->Took(gst_app_sink_pull_sample(s));
+      return GST_FLOW_OK;
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    GstPad* pad = gst_element_get_static_pad(sink, "sink");
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_FLUSH, &GstMediaBackend::OnFlush, this, nullptr);
+    gst_object_unref(pad);
+    gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+    if (uri == nullptr) return Fail(MediaError::kNotFound, "The file name cannot be read", error, text);
+    g_object_set(m_playbin, "uri", uri, "video-sink", sink, "volume", m_volume, "mute", m_muted ? TRUE : FALSE,
+                 nullptr);
+    g_free(uri);
+    g_signal_connect(m_playbin, "element-setup", G_CALLBACK(OnElementSetup), nullptr);
+    GstBus* bus = gst_element_get_bus(m_playbin);
+    gst_bus_set_sync_handler(bus, &GstMediaBackend::OnBusMessage, this, nullptr);
+    gst_object_unref(bus);
     {
       std::lock_guard<std::mutex> guard(m_lock);
       m_verdict = Verdict::kWaiting;
-      m_frame = QImage();
-      m_pendingFrame = QVideoFrame();
     }
-    There([this, file] {
-      m_stopped = false;
-      m_player->setSource(QUrl::fromLocalFile(file));
-      Judge(m_player->mediaStatus());
-    });
+    m_target = GST_STATE_PAUSED;
+    gst_element_set_state(m_playbin, GST_STATE_PAUSED);
     std::unique_lock<std::mutex> lock(m_lock);
     const bool decided = m_decided.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                             [this] { return m_verdict != Verdict::kWaiting; });
-    if (decided && m_verdict == Verdict::kLoaded) {
-      m_verdict = Verdict::kNone;
-      return true;
-    }
+    const Verdict verdict = decided ? m_verdict : Verdict::kFailed;
     const MediaError why = decided ? m_verdictError : MediaError::kTimeout;
     const std::string words = decided ? m_verdictText : std::string("The media gave no answer in time");
     m_verdict = Verdict::kNone;
+    // From here a failure is news of a playing file.
+    if (verdict == Verdict::kLoaded) m_opened = true;
     lock.unlock();
-    There([this] { m_player->setSource(QUrl()); });
-    return Fail(why, words, error, text);
+    if (verdict != Verdict::kLoaded) return Fail(why, words, error, text);
+    GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
+    if (gst_element_query(m_playbin, query)) {
+      gboolean seekable = FALSE;
+      gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
+      m_seekable = seekable != FALSE;
+    }
+    gst_query_unref(query);
+    m_state = PlayState::kStopped;
+    return true;
   }
 
-  void Play() override {
-    There([this] {
-      m_stopped = false;
-      m_player->play();
-    });
+  bool Play() override {
+    if (!Ready()) return false;
+    // Played again after its end: from the start.
+    if (m_atEnd) SeekTo(0);
+    if (!Go(GST_STATE_PLAYING)) return false;
+    m_state = PlayState::kPlaying;
+    TellFrames();
+    return true;
   }
-  void Pause() override {
-    There([this] {
-      m_stopped = false;
-      m_player->pause();
-    });
+
+  bool Pause() override {
+    if (!Ready() || !Go(GST_STATE_PAUSED)) return false;
+    m_state = PlayState::kPaused;
+    TellFrames();
+    return true;
   }
-  // Stopped is paused at the start: the engine's own stop waits for a state change (about 0.3 s
-  // of the caller's time) and shows nothing better.
-  void Stop() override {
-    There([this] {
-      if (m_player->playbackState() != QMediaPlayer::StoppedState) m_player->pause();
-      m_player->setPosition(0);
-      m_stopped = true;
-    });
+
+  bool Stop() override {
+    if (!Ready()) return false;
+    if (!Go(GST_STATE_PAUSED)) return false;
+    SeekTo(0);
+    m_state = PlayState::kStopped;
+    return true;
   }
-  PlayState State() override {
-    PlayState state = PlayState::kStopped;
-    There([&] {
-      switch (m_player->playbackState()) {
-        case QMediaPlayer::PlayingState:
-          state = PlayState::kPlaying;
-          break;
-        case QMediaPlayer::PausedState:
-          state = m_stopped ? PlayState::kStopped : PlayState::kPaused;
-          break;
-        default:
-          state = PlayState::kStopped;
-          break;
-      }
-    });
-    return state;
+
+  PlayState State() override { return m_opened && !m_failed ? m_state : PlayState::kStopped; }
+
+  bool AcceptEnd(std::uint64_t stamp) override {
+    if (!Ready() || stamp != m_generation.load()) return false;
+    m_atEnd = true;
+    m_state = PlayState::kStopped;
+    return true;
   }
-  bool Seekable() override {
-    bool seekable = false;
-    There([&] { seekable = m_player->isSeekable(); });
-    return seekable;
-  }
+
+  bool Seekable() override { return Ready() && m_seekable; }
+
   std::int64_t DurationMs() override {
-    std::int64_t ms = 0;
-    There([&] { ms = m_player->duration(); });
-    return ms;
+    gint64 ns = 0;
+    if (!Ready() || !gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0) return 0;
+    return ns / static_cast<gint64>(GST_MSECOND);
   }
+
   std::int64_t PositionMs() override {
-    std::int64_t ms = 0;
-    There([&] { ms = m_player->position(); });
-    return ms;
+    if (!Ready()) return 0;
+    // A seek is told at once, as the engine only reaches it a little later.
+    if (m_seekTargetMs >= 0 && m_settled.load() < m_seekGeneration) return m_seekTargetMs;
+    m_seekTargetMs = -1;
+    gint64 ns = 0;
+    if (!gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0) return 0;
+    return ns / static_cast<gint64>(GST_MSECOND);
   }
+
   void SetPositionMs(std::int64_t ms) override {
-    There([&] { m_player->setPosition(ms); });
+    if (!Ready()) return;
+    // A player that stands (at its end too) stays standing where it is put.
+    if (m_state != PlayState::kPlaying) Go(GST_STATE_PAUSED);
+    SeekTo(ms);
   }
-  void SetVolume(float gain) override {
-    There([&] { m_audio->setVolume(gain); });
+
+  void SetVolume(double gain) override {
+    m_volume = std::clamp(gain, 0.0, 1.0);
+    if (m_playbin) g_object_set(m_playbin, "volume", m_volume, nullptr);
   }
+
   void SetMuted(bool muted) override {
-    There([&] { m_audio->setMuted(muted); });
+    m_muted = muted;
+    if (m_playbin) g_object_set(m_playbin, "mute", muted ? TRUE : FALSE, nullptr);
   }
+
   void SetRate(double rate) override {
-    There([&] { m_player->setPlaybackRate(rate); });
+    if (rate <= 0 || rate == m_rate) return;
+    m_rate = rate;
+    // Played from where it is at the new rate; at its end the next start takes it.
+    if (Ready() && !m_atEnd) SeekTo(PositionMs());
   }
-  double Rate() override {
-    double rate = 1.0;
-    There([&] { rate = m_player->playbackRate(); });
-    return rate;
-  }
-  bool HasAudio() override {
-    bool has = false;
-    There([&] { has = m_player->hasAudio(); });
-    return has;
-  }
-  bool HasVideo() override {
-    bool has = false;
-    There([&] { has = m_player->hasVideo(); });
-    return has;
-  }
-  QSize VideoSize() override {
-    QSize size;
-    There([&] {
-      if (!m_player->hasVideo()) return;
-      size = m_player->metaData().value(QMediaMetaData::Resolution).toSize();
-      const auto tracks = m_player->videoTracks();
-      const int active = m_player->activeVideoTrack();
-      if (!size.isValid() && active >= 0 && active < tracks.size())
-        size = tracks[active].value(QMediaMetaData::Resolution).toSize();
-      if (!size.isValid()) size = m_sink->videoSize();
-    });
-    if (!size.isValid()) {
-      std::lock_guard<std::mutex> guard(m_lock);
-      size = m_frame.size();
+
+  double Rate() override { return m_rate; }
+
+  bool HasAudio() override { return Count("n-audio") > 0; }
+  bool HasVideo() override { return Count("n-video") > 0; }
+
+  void VideoSize(int* width, int* height) override {
+    *width = 0;
+    *height = 0;
+    if (!Ready() || Count("n-video") <= 0) return;
+    gint current = 0;
+    g_object_get(m_playbin, "current-video", &current, nullptr);
+    GstPad* pad = nullptr;
+    g_signal_emit_by_name(m_playbin, "get-video-pad", std::max(0, current), &pad);
+    if (pad == nullptr) return;
+    if (GstCaps* caps = gst_pad_get_current_caps(pad)) {
+      const GstStructure* shape = gst_caps_get_structure(caps, 0);
+      if (shape != nullptr) {
+        gst_structure_get_int(shape, "width", width);
+        gst_structure_get_int(shape, "height", height);
+      }
+      gst_caps_unref(caps);
     }
-    return size.isValid() ? size : QSize();
+    gst_object_unref(pad);
   }
-  QImage CurrentFrame() override {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_frame;
+
+  void SetFrameBound(int width, int height) override {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (width == m_boundWidth && height == m_boundHeight) return;
+    m_boundWidth = width;
+    m_boundHeight = height;
+    if (m_sink == nullptr) return;
+    GstCaps* caps = SinkCaps();
+    g_object_set(m_sink, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    // The converter takes the new size at its next frame; a standing player decodes its frame
+    // again for it.
+    if (GstPad* pad = gst_element_get_static_pad(m_sink, "sink")) {
+      gst_pad_push_event(pad, gst_event_new_reconfigure());
+      gst_object_unref(pad);
+    }
+    if (Ready() && m_state != PlayState::kPlaying && !m_atEnd) SeekTo(PositionMs());
+  }
+
+  MediaFramePtr CurrentFrame() override {
+    GstSample* sample = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      sample = std::exchange(m_waiting, nullptr);
+      m_frameTold = false;
+    }
+    if (sample != nullptr)
+      if (MediaFramePtr frame = Hold(sample)) m_current = std::move(frame);
+    return m_current;
+  }
+
+  // At the exit of the process: the news of a player still alive is cut off.
+  static void CutAll() {
+    std::lock_guard<std::mutex> guard(g_liveLock);
+    for (GstMediaBackend* backend : *g_live) backend->Cut();
   }
 
  private:
   enum class Verdict { kNone, kWaiting, kLoaded, kFailed };
 
-  // Runs `f` on the media thread and waits for it.
-  template <class F>
-  void There(F f) {
-    if (QThread::currentThread() == m_runner->thread())
-      f();
-    else
-      QMetaObject::invokeMethod(m_runner, f, Qt::BlockingQueuedConnection);
-  }
+  ~GstMediaBackend() { m_current.reset(); }
 
   static bool Fail(MediaError why, const std::string& words, MediaError* error, std::string* text) {
     if (error) *error = why;
@@ -269,106 +479,200 @@ class QtMediaBackend final : public MediaBackend {
     return false;
   }
 
-  void Build() {
-    m_player = new QMediaPlayer(m_home);
-    m_sink = new QVideoSink(m_home);
-    m_audio = new QAudioOutput(m_home);
-    m_player->setVideoSink(m_sink);
-    m_player->setAudioOutput(m_audio);
-    QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_home,
-                     [this](QMediaPlayer::MediaStatus status) { Judge(status); });
-    QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_home,
-                     [this](QMediaPlayer::Error error, const QString& words) { OnError(error, words); });
-    QObject::connect(m_sink, &QVideoSink::videoFrameChanged, m_home,
-                     [this](const QVideoFrame& frame) { OnFrame(frame); });
+  bool Ready() const { return m_opened && !m_failed.load(); }
+
+  // What the sink takes: 32-bit frames, at most as big as the bound. Within a bound the converter
+  // keeps the whole picture and changes the pixels' shape as it must (the window stretches the
+  // frame over the same rectangle).
+  GstCaps* SinkCaps() const {
+    if (m_boundWidth <= 0 || m_boundHeight <= 0)
+      return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", nullptr);
+    return gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRA", "width", GST_TYPE_INT_RANGE, 1,
+                               m_boundWidth, "height", GST_TYPE_INT_RANGE, 1, m_boundHeight, nullptr);
   }
 
-  // Media thread: the status decides a waiting Open, and tells the end of the media.
-  void Judge(QMediaPlayer::MediaStatus status) {
-    std::unique_lock<std::mutex> lock(m_lock);
-    if (m_verdict == Verdict::kWaiting) {
-      if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) {
-        m_verdict = Verdict::kLoaded;
-      } else if (status == QMediaPlayer::InvalidMedia) {
-        m_verdict = Verdict::kFailed;
-        m_verdictError = ErrorOf(m_player->error(), m_player->errorString());
-        m_verdictText = m_player->errorString().toStdString();
-      }
-      m_decided.notify_all();
-      return;
+  gint Count(const char* property) {
+    gint n = 0;
+    if (Ready()) g_object_get(m_playbin, property, &n, nullptr);
+    return n;
+  }
+
+  bool Go(GstState state) {
+    if (m_target == state) return true;
+    if (gst_element_set_state(m_playbin, state) == GST_STATE_CHANGE_FAILURE) return false;
+    m_target = state;
+    return true;
+  }
+
+  // Every seek starts a new generation: an end told before it no longer holds.
+  void SeekTo(std::int64_t ms) {
+    ++m_generation;
+    m_atEnd = false;
+    const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    const gint64 at = std::max<std::int64_t>(0, ms) * static_cast<gint64>(GST_MSECOND);
+    if (gst_element_seek(m_playbin, m_rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, at, GST_SEEK_TYPE_NONE,
+                         static_cast<gint64>(GST_CLOCK_TIME_NONE))) {
+      m_seekTargetMs = std::max<std::int64_t>(0, ms);
+      m_seekGeneration = m_generation.load();
     }
-    lock.unlock();
-    if (status == QMediaPlayer::EndOfMedia && m_events.finished) m_events.finished();
   }
 
-  void OnError(QMediaPlayer::Error error, const QString& words) {
-    if (error == QMediaPlayer::NoError) return;
-    std::unique_lock<std::mutex> lock(m_lock);
-    if (m_verdict == Verdict::kWaiting) {
-      m_verdict = Verdict::kFailed;
-      m_verdictError = ErrorOf(error, words);
-      m_verdictText = words.toStdString();
-      m_decided.notify_all();
-      return;
-    }
-    lock.unlock();
-    if (m_events.error) m_events.error(ErrorOf(error, words), words.toStdString());
-  }
-
-  // Frames come faster than they may be converted: only the latest is converted, once the
-  // media thread gets to it.
-  void OnFrame(const QVideoFrame& frame) {
-    if (!frame.isValid()) return;
+  // From now on frames are told (a file shows nothing before it is first played or paused).
+  void TellFrames() {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_pendingFrame = frame;
-    if (m_convertQueued) return;
-    m_convertQueued = true;
-    QMetaObject::invokeMethod(
-        m_home, [this] { Convert(); }, Qt::QueuedConnection);
+    m_tellFrames = true;
+    if (m_waiting && !m_frameTold && !m_cut && m_events.frame) {
+      m_frameTold = true;
+      m_events.frame();
+    }
   }
 
-  void Convert() {
-    QVideoFrame frame;
-    {
-      std::lock_guard<std::mutex> guard(m_lock);
-      frame = std::exchange(m_pendingFrame, QVideoFrame());
-      m_convertQueued = false;
+  // The sink's threads: the newest frame waits for the UI thread; older ones not taken yet go.
+  // The frame a pause showed comes again when playing starts: it is told once. The sample is
+  // one of the sink's own, which it changes for the next frame unless it is free: the frame is
+  // kept in a sample of ours.
+  void Took(GstSample* pulled) {
+    if (pulled == nullptr) return;
+    GstBuffer* buffer = gst_sample_get_buffer(pulled);
+    if (buffer == nullptr) {
+      gst_sample_unref(pulled);
+      return;
     }
-    if (!frame.isValid()) return;
-    QImage image = frame.toImage();
-    if (image.isNull()) return;
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
-      image = image.convertToFormat(QImage::Format_RGB32);
-    {
-      std::lock_guard<std::mutex> guard(m_lock);
-      m_frame = std::move(image);
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    GstSample* sample = gst_sample_new(buffer, gst_sample_get_caps(pulled), gst_sample_get_segment(pulled), nullptr);
+    gst_sample_unref(pulled);
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_cut || (GST_CLOCK_TIME_IS_VALID(pts) && pts == m_lastPts)) {
+      gst_sample_unref(sample);
+      return;
     }
-    if (m_events.frame) m_events.frame();
+    m_lastPts = pts;
+    if (m_waiting) gst_sample_unref(m_waiting);
+    m_waiting = sample;
+    if (m_tellFrames && !m_frameTold && m_events.frame) {
+      m_frameTold = true;
+      m_events.frame();
+    }
   }
 
-  MediaBackendEvents m_events;
-  bool m_stopped = false;  // media thread: paused at the start by Stop
-  QThread* m_thread = nullptr;
-  QObject* m_runner = nullptr;  // on the player's thread: the UI thread's calls run through it
-  QObject* m_home = nullptr;    // on the media thread: the parent of the engine's objects
-  QMediaPlayer* m_player = nullptr;
-  QVideoSink* m_sink = nullptr;
-  QAudioOutput* m_audio = nullptr;
+  // A seek flushes the streams (the sink sees the flush end before any frame after it): a frame
+  // from before it that waits is not shown any more, and the first after it is told whatever its
+  // time.
+  static GstPadProbeReturn OnFlush(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (event != nullptr && GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+      static_cast<GstMediaBackend*>(self)->Flushed();
+    return GST_PAD_PROBE_OK;
+  }
 
+  void Flushed() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_waiting) gst_sample_unref(std::exchange(m_waiting, nullptr));
+    m_lastPts = GST_CLOCK_TIME_NONE;
+  }
+
+  // Called on the thread that posts the message (a streaming thread, or the UI thread inside a
+  // state change); nothing pops the bus.
+  static GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer self) {
+    static_cast<GstMediaBackend*>(self)->Told(message);
+    return GST_BUS_DROP;
+  }
+
+  void Told(GstMessage* message) {
+    switch (GST_MESSAGE_TYPE(message)) {
+      case GST_MESSAGE_ASYNC_DONE: {
+        m_settled.store(m_generation.load());
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_verdict == Verdict::kWaiting) {
+          m_verdict = Verdict::kLoaded;
+          m_decided.notify_all();
+        }
+        break;
+      }
+      case GST_MESSAGE_ERROR: {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        const MediaError why = ErrorOf(error);
+        const std::string words = error && error->message ? error->message : "The media failed";
+        if (error) g_error_free(error);
+        g_free(debug);
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_verdict == Verdict::kWaiting) {
+          m_verdict = Verdict::kFailed;
+          m_verdictError = why;
+          m_verdictText = words;
+          m_decided.notify_all();
+        } else if (m_opened.load() && !m_failed.exchange(true) && !m_cut && m_events.error) {
+          m_events.error(why, words);
+        }
+        break;
+      }
+      case GST_MESSAGE_EOS: {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_cut && m_events.finished) m_events.finished(m_generation.load());
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // Shared with GStreamer's threads, under m_lock.
   std::mutex m_lock;
   std::condition_variable m_decided;
+  MediaBackendEvents m_events;
+  bool m_cut = false;
   Verdict m_verdict = Verdict::kNone;
   MediaError m_verdictError = MediaError::kNone;
   std::string m_verdictText;
-  QVideoFrame m_pendingFrame;
-  bool m_convertQueued = false;
-  QImage m_frame;
+  GstSample* m_waiting = nullptr;  // the newest frame, not taken yet
+  GstClockTime m_lastPts = GST_CLOCK_TIME_NONE;  // the time of the last frame come
+  bool m_tellFrames = false;
+  bool m_frameTold = false;  // a frame notice is out and not taken yet
+  std::atomic<std::uint64_t> m_generation{0};
+  std::atomic<std::uint64_t> m_settled{0};  // the generation at the last settled state
+  std::atomic<bool> m_opened{false};
+  std::atomic<bool> m_failed{false};
+
+  // The UI thread's.
+  GstElement* m_playbin = nullptr;
+  GstElement* m_sink = nullptr;  // the application sink, a reference of ours
+  int m_boundWidth = 0;
+  int m_boundHeight = 0;
+  GstState m_target = GST_STATE_NULL;
+  PlayState m_state = PlayState::kStopped;
+  bool m_atEnd = false;
+  bool m_seekable = false;
+  double m_rate = 1.0;
+  double m_volume = 1.0;
+  bool m_muted = false;
+  std::int64_t m_seekTargetMs = -1;
+  std::uint64_t m_seekGeneration = 0;
+  MediaFramePtr m_current;
 };
+
+// At the exit: players still alive tell nothing more, and those let go are taken down.
+void EndAtExit() {
+  GstMediaBackend::CutAll();
+  Reaper::Get().End();
+}
+
+void Reaper::End() {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_ending = true;
+    m_wake.notify_one();
+  }
+  if (m_thread.joinable()) m_thread.join();
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_ended = true;
+}
 
 }  // namespace
 }  // namespace lvx::media
 
 extern "C" __attribute__((visibility("default"))) lvx::media::MediaBackend* lvx_make_media_backend(
     const lvx::media::MediaBackendEvents* events) {
-  return new lvx::media::QtMediaBackend(*events);
+  return new lvx::media::GstMediaBackend(*events);
 }

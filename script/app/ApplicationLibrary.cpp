@@ -9,6 +9,7 @@
 #include "core/app/RuntimeApp.h"
 #include "core/document/RuntimeDoc.h"
 #include "engine/LUAEngine.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "script/LibraryServices.h"
@@ -101,8 +102,6 @@ int Application_ExitScript(lua_State* L) { EndScriptQuietly(L); }
 // "Application.LoadValue"(application, value): the text kept under the application's key, with
 // environment references expanded; "" and 2801 when it is missing.
 int Application_LoadValue(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string application = LuaCheckString(L, 1);
   const std::string name = LuaCheckString(L, 2);
   std::string text;
@@ -119,8 +118,6 @@ int Application_LoadValue(lua_State* L) {
 
 // "Application.SaveValue"(application, value, data): written as text, the key made when missing.
 int Application_SaveValue(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string application = LuaCheckString(L, 1);
   const std::string name = LuaCheckString(L, 2);
   const std::string data = LuaCheckString(L, 3);
@@ -153,8 +150,6 @@ int Application_Restore(lua_State* L) { return ShowMainWindow(L, false); }
 // posted jumps and the scripts they start), mouse and keyboard input is dropped. The wait
 // sleeps until a message or the end comes instead of polling the queue.
 int Application_Sleep(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const double duration = LuaGetDuration(L, 1);
   CRuntimeDoc* doc = LibraryDocument(L);
   // The flag falls back also when a script run during the wait raises through it.
@@ -202,8 +197,6 @@ int Application_GetWndHandle(lua_State* L) {
 // "Application.RunScriptFile"(file): the file run by the script's own "dofile"; its errors are
 // not reported, only their kind stored.
 int Application_RunScriptFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = FindScriptFile(L, LuaCheckString(L, 1));
   const int code = path.empty() ? kScriptFileNotFound : CallGlobalWithPath(L, "dofile", path);
   SetScriptLastError(L, code);
@@ -214,8 +207,6 @@ int Application_RunScriptFile(lua_State* L) {
 // call is served by its cache); when "require" finds no module of that name the path is tried
 // again without its extension. A module that ran and failed is not run a second time.
 int Application_LoadScript(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = FindScriptFile(L, LuaCheckString(L, 1));
   int code = kScriptFileNotFound;
   if (!path.empty()) {
@@ -235,8 +226,6 @@ int Application_LoadScript(lua_State* L) {
 // "Application.SetRedraw"([on]): while off, property changes skip their window updates and the
 // view does not paint; switching it on repaints the view and the main window at once.
 int Application_SetRedraw(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 0);
   // A nil passed counts as given: only a boolean turns the switch.
   const bool on = lua_gettop(L) >= 1 ? LuaCheckBoolean(L, 1) : true;
   if (CRuntimeDoc* doc = LibraryDocument(L)) {
@@ -253,18 +242,18 @@ int Application_SetRedraw(lua_State* L) {
 
 // The menu, tray and plug-in actions and the page and dialog actions come with their own
 // subsystems; the order is the order of registration.
-const luaL_Reg kApplicationActions[] = {
+const ScriptAction kApplicationActions[] = {
     {"Exit", Application_Exit},
     {"ExitScript", Application_ExitScript},
-    {"LoadValue", Application_LoadValue},
+    {"LoadValue", Application_LoadValue, 2},
     {"Minimize", Application_Minimize},
     {"Restore", Application_Restore},
-    {"SaveValue", Application_SaveValue},
-    {"Sleep", Application_Sleep},
+    {"SaveValue", Application_SaveValue, 3},
+    {"Sleep", Application_Sleep, 1},
     {"GetWndHandle", Application_GetWndHandle},
-    {"RunScriptFile", Application_RunScriptFile},
-    {"LoadScript", Application_LoadScript},
-    {"SetRedraw", Application_SetRedraw},
+    {"RunScriptFile", Application_RunScriptFile, 1},
+    {"LoadScript", Application_LoadScript, 1},
+    {"SetRedraw", Application_SetRedraw, 0},
     // The last-error functions are the engine's own: every action reaches them through the
     // script side, and the engine short-cuts the call while a script has not replaced them.
     {"GetLastError", CLUAEngine::Application_GetLastError},

@@ -9,6 +9,7 @@
 #include "core/menus/KTMenuManager.h"
 #include "core/frame/MainFrame.h"
 #include "core/document/RuntimeDoc.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/sys/files.h"
 #include "platform/lua/lua.h"
@@ -87,8 +88,6 @@ int Application_GetMenu(lua_State* L) {
 // "Application.SetMenu"(menu): the project's items replaced and shown as the window's bar; an
 // empty table removes the bar. The client area keeps its size.
 int Application_SetMenu(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   LuaCheckTable(L, 1);
   CMainFrame* frame = LibraryFrame(L);
   CKTMenuManager* manager = ProjectMenu(L);
@@ -106,8 +105,6 @@ int Application_SetMenu(lua_State* L) {
 
 // "Application.SetMenuBarActive"([active]): while off, the bar takes no clicks and no Alt.
 int Application_SetMenuBarActive(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 0);
   const bool active = lua_gettop(L) >= 1 ? LuaCheckBoolean(L, 1) : true;
   if (CKTMenuManager* manager = ProjectMenu(L)) manager->SetMenuBarActive(active);
   if (CMainFrame* frame = LibraryFrame(L); frame && frame->IsWindow()) ui::SetMenuBarInputEnabled(*frame, active);
@@ -117,8 +114,6 @@ int Application_SetMenuBarActive(lua_State* L) {
 
 // "Application.ShowPopupMenu"(x, y, menu, [flagsA], [flagsB], [returnChoice], [clientCoords]).
 int Application_ShowPopupMenu(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int x = LuaGetInt(L, 1);
   const int y = LuaGetInt(L, 2);
   LuaCheckTable(L, 3);
@@ -160,8 +155,6 @@ int Application_ShowPopupMenu(lua_State* L) {
 
 // "Application.SetSysTrayIcon"(file, [index]).
 int Application_SetSysTrayIcon(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = ResolvePath(L, LuaCheckString(L, 1));
   const int index = lua_gettop(L) >= 2 ? LuaGetInt(L, 2) : 0;
   CRuntimeDoc* doc = LibraryDocument(L);
@@ -184,8 +177,6 @@ int Application_SetSysTrayIcon(lua_State* L) {
 
 // "Application.SetSysTrayTooltip"(text, [focus]): at most 127 bytes of the text are used.
 int Application_SetSysTrayTooltip(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string text = LuaCheckString(L, 1);
   const bool focus = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : false;
   CRuntimeDoc* doc = LibraryDocument(L);
@@ -202,23 +193,19 @@ int Application_SetSysTrayTooltip(lua_State* L) {
   return 1;
 }
 
-const luaL_Reg kMenuActions[] = {
+const ScriptAction kMenuActions[] = {
     {"GetMenu", Application_GetMenu},
-    {"SetMenu", Application_SetMenu},
-    {"SetMenuBarActive", Application_SetMenuBarActive},
-    {"SetSysTrayIcon", Application_SetSysTrayIcon},
-    {"SetSysTrayTooltip", Application_SetSysTrayTooltip},
-    {"ShowPopupMenu", Application_ShowPopupMenu},
+    {"SetMenu", Application_SetMenu, 1},
+    {"SetMenuBarActive", Application_SetMenuBarActive, 0},
+    {"SetSysTrayIcon", Application_SetSysTrayIcon, 1},
+    {"SetSysTrayTooltip", Application_SetSysTrayTooltip, 1},
+    {"ShowPopupMenu", Application_ShowPopupMenu, 3},
     {nullptr, nullptr},
 };
 
 }  // namespace
 
 void RegisterApplicationMenuActions(lua_State* L) {
-  if (lua_getglobal(L, "Application") == LUA_TTABLE)
-    for (const luaL_Reg* action = kMenuActions; action->name != nullptr; ++action) {
-      lua_pushcfunction(L, action->func);
-      lua_setfield(L, -2, action->name);
-    }
+  if (lua_getglobal(L, "Application") == LUA_TTABLE) SetScriptActions(L, kMenuActions, 0);
   lua_pop(L, 1);
 }

@@ -12,6 +12,7 @@
 #include "classlib/foundation/text/KTStringList.h"
 #include "core/pages/LumivexMenuDialog.h"
 #include "core/document/RuntimeDoc.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "script/LibraryServices.h"
 #include "script/app/ContainerOperations.h"
@@ -99,8 +100,6 @@ int Application_GetPages(lua_State* L) {
 
 // "Application.GetPageScript"(page, event): the page by exact name, the event in any case.
 int Application_GetPageScript(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string page = LuaCheckString(L, 1);
   const std::string event = LuaCheckString(L, 2);
   std::string script;
@@ -111,8 +110,6 @@ int Application_GetPageScript(lua_State* L) {
 
 // "Application.SetPageScript"(page, event, script): an event the page lacks is not created.
 int Application_SetPageScript(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string page = LuaCheckString(L, 1);
   const std::string event = LuaCheckString(L, 2);
   const std::string script = LuaCheckString(L, 3);
@@ -123,8 +120,6 @@ int Application_SetPageScript(lua_State* L) {
 // "Application.GetPageProperties"(page): the background and keyword settings; nil and 1300 for
 // no such page.
 int Application_GetPageProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const CLumivexMenuPage* page = FindPageAnyCase(LibraryDocument(L), name);
   if (page == nullptr) {
@@ -202,8 +197,6 @@ std::string JoinKeywords(lua_State* L, int table) {
 // "Application.SetPageProperties"(page, table): applies the keys of the page properties table;
 // the current page is repainted when what it shows changed.
 int Application_SetPageProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
   CRuntimeDoc* doc = LibraryDocument(L);
@@ -265,8 +258,6 @@ int Application_SetPageProperties(lua_State* L) {
 // "Application.SearchKeywords"(text, [partial = true], [case-sensitive = true]): page name to
 // its matching keywords; nil when no page matched.
 int Application_SearchKeywords(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string text = LuaCheckString(L, 1);
   // A given flag must be a boolean (nil included); only a missing one takes the default.
   const bool partial = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : true;
@@ -339,8 +330,6 @@ int Application_GetDialogs(lua_State* L) {
 }
 
 int Application_GetDialogScript(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string dialog = LuaCheckString(L, 1);
   const std::string event = LuaCheckString(L, 2);
   std::string script;
@@ -350,8 +339,6 @@ int Application_GetDialogScript(lua_State* L) {
 }
 
 int Application_SetDialogScript(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string dialog = LuaCheckString(L, 1);
   const std::string event = LuaCheckString(L, 2);
   const std::string script = LuaCheckString(L, 3);
@@ -361,8 +348,6 @@ int Application_SetDialogScript(lua_State* L) {
 
 // "Application.GetDialogProperties"(dialog): the window and background settings; nil and 5000.
 int Application_GetDialogProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const CLumivexMenuDialog* dialog = FindDialog(LibraryDocument(L), name);
   SetScriptLastError(L, dialog ? kResultSuccess : kDialogNotFound);
@@ -376,8 +361,6 @@ int Application_GetDialogProperties(lua_State* L) {
 // "Application.SetDialogProperties"(dialog, table): the definition's settings. The window of an
 // open definition follows through the running dialog, which the running dialogs hand over.
 int Application_SetDialogProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
   CLumivexMenuDialog* dialog = FindDialog(LibraryDocument(L), name);
@@ -385,27 +368,27 @@ int Application_SetDialogProperties(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kPageAndDialogActions[] = {
+const ScriptAction kPageAndDialogActions[] = {
     {"GetCurrentPage", Application_GetCurrentPage},
     {"GetPages", Application_GetPages},
-    {"GetPageScript", Application_GetPageScript},
-    {"GetPageProperties", Application_GetPageProperties},
-    {"SetPageScript", Application_SetPageScript},
-    {"SetPageProperties", Application_SetPageProperties},
-    {"SearchKeywords", Application_SearchKeywords},
+    {"GetPageScript", Application_GetPageScript, 2},
+    {"GetPageProperties", Application_GetPageProperties, 1},
+    {"SetPageScript", Application_SetPageScript, 3},
+    {"SetPageProperties", Application_SetPageProperties, 2},
+    {"SearchKeywords", Application_SearchKeywords, 1},
     {"MakeKeywordIndex", Application_MakeKeywordIndex},
     {"GetCurrentDialog", Application_GetCurrentDialog},
-    {"GetDialogProperties", Application_GetDialogProperties},
+    {"GetDialogProperties", Application_GetDialogProperties, 1},
     {"GetDialogs", Application_GetDialogs},
-    {"GetDialogScript", Application_GetDialogScript},
-    {"SetDialogProperties", Application_SetDialogProperties},
-    {"SetDialogScript", Application_SetDialogScript},
+    {"GetDialogScript", Application_GetDialogScript, 2},
+    {"SetDialogProperties", Application_SetDialogProperties, 2},
+    {"SetDialogScript", Application_SetDialogScript, 3},
     {nullptr, nullptr},
 };
 
 }  // namespace
 
-void AddApplicationPageActions(lua_State* L) { luaL_setfuncs(L, kPageAndDialogActions, 0); }
+void AddApplicationPageActions(lua_State* L) { SetScriptActions(L, kPageAndDialogActions, 0); }
 
 std::vector<CLumivexMenuPage*> ProjectPages(const CRuntimeDoc* doc) {
   std::vector<CLumivexMenuPage*> pages;

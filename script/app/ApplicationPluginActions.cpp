@@ -2,6 +2,7 @@
 
 #include "engine/KTLUALoadModule.h"
 #include "engine/LUAEngine.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 
@@ -15,8 +16,6 @@ enum PluginResult : int {
 
 // "Application.LoadActionPlugin" (file): loads an action plug-in into the running state, once.
 int Application_LoadActionPlugin(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = FindScriptFile(L, LuaCheckString(L, 1));
   CLUAEngine* engine = CLUAEngine::FromState(L);
   int code = kResultSuccess;
@@ -35,8 +34,8 @@ int Application_LoadActionPlugin(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kApplicationPluginActions[] = {
-    {"LoadActionPlugin", Application_LoadActionPlugin},
+const ScriptAction kApplicationPluginActions[] = {
+    {"LoadActionPlugin", Application_LoadActionPlugin, 1},
     {nullptr, nullptr},
 };
 
@@ -44,6 +43,6 @@ const luaL_Reg kApplicationPluginActions[] = {
 
 void RegisterApplicationPluginActions(lua_State* L) {
   lua_getglobal(L, "Application");
-  if (lua_istable(L, -1)) luaL_setfuncs(L, kApplicationPluginActions, 0);
+  if (lua_istable(L, -1)) SetScriptActions(L, kApplicationPluginActions, 0);
   lua_pop(L, 1);
 }

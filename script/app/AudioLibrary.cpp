@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/document/RuntimeDoc.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "media/FMODSoundManager.h"
 #include "script/LibraryServices.h"
@@ -87,8 +88,6 @@ int GetCurrentPos(lua_State* L) {
 }
 
 int Load(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int channel = LuaGetInt(L, 1);
   const std::string file = LuaCheckString(L, 2);
   const bool play = LuaOptBoolean(L, 3, true);
@@ -117,32 +116,24 @@ int ChannelActionDone(lua_State* L, int rc, int failure) {
 }
 
 int Pause(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
   return ChannelActionDone(L, Sound(L).Pause(AllChannelsMapped(channel), true, true), kAudioPauseFailed);
 }
 
 int Play(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
   return ChannelActionDone(L, Sound(L).Play(AllChannelsMapped(channel)), kAudioPlayFailed);
 }
 
 int Stop(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
   return ChannelActionDone(L, Sound(L).Stop(AllChannelsMapped(channel)), kAudioStopFailed);
 }
 
 int Seek(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int channel = LuaGetInt(L, 1);
   const int mode = LuaGetInt(L, 2);
   const std::int64_t ms = LuaArgPresent(L, 3) ? std::int64_t{LuaGetInt(L, 3)} * 1000 : 0;
@@ -178,8 +169,6 @@ int Seek(lua_State* L) {
 }
 
 int SetVolume(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int channel = LuaGetInt(L, 1);
   const int volume = std::clamp(LuaGetInt(L, 2), 0, 255);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
@@ -193,8 +182,6 @@ int GetVolume(lua_State* L) {
 }
 
 int SetLooping(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   const bool loop = LuaOptBoolean(L, 2, true);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
@@ -203,8 +190,6 @@ int SetLooping(lua_State* L) {
 }
 
 int GetLength(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) {
     lua_pushinteger(L, -1);
@@ -215,8 +200,6 @@ int GetLength(lua_State* L) {
 }
 
 int GetFilename(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) {
     lua_pushstring(L, "");
@@ -228,8 +211,6 @@ int GetFilename(lua_State* L) {
 }
 
 int IsLooping(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) {
     lua_pushboolean(L, 0);
@@ -240,24 +221,18 @@ int IsLooping(lua_State* L) {
 }
 
 int ToggleMute(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
   return Done(L, Sound(L).ToggleMute(channel), 0);
 }
 
 int TogglePlay(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) return Done(L, kAudioBadChannel, 0);
   return Done(L, Sound(L).TogglePlay(channel), 0);
 }
 
 int GetOggTags(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int channel = LuaGetInt(L, 1);
   if (!IsScriptChannel(channel)) {
     lua_pushnil(L);
@@ -281,22 +256,22 @@ int GetOggTags(lua_State* L) {
   return Done(L, 0, 1);
 }
 
-const luaL_Reg kAudioActions[] = {
+const ScriptAction kAudioActions[] = {
     {"GetCurrentPos", GetCurrentPos},
-    {"Load", Load},
-    {"Pause", Pause},
-    {"Play", Play},
-    {"Stop", Stop},
-    {"Seek", Seek},
-    {"SetVolume", SetVolume},
+    {"Load", Load, 2},
+    {"Pause", Pause, 1},
+    {"Play", Play, 1},
+    {"Stop", Stop, 1},
+    {"Seek", Seek, 2},
+    {"SetVolume", SetVolume, 2},
     {"GetVolume", GetVolume},
-    {"SetLooping", SetLooping},
-    {"GetLength", GetLength},
-    {"GetFilename", GetFilename},
-    {"IsLooping", IsLooping},
-    {"ToggleMute", ToggleMute},
-    {"TogglePlay", TogglePlay},
-    {"GetOggTags", GetOggTags},
+    {"SetLooping", SetLooping, 1},
+    {"GetLength", GetLength, 1},
+    {"GetFilename", GetFilename, 1},
+    {"IsLooping", IsLooping, 1},
+    {"ToggleMute", ToggleMute, 1},
+    {"TogglePlay", TogglePlay, 1},
+    {"GetOggTags", GetOggTags, 1},
     {nullptr, nullptr},
 };
 

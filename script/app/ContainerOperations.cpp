@@ -8,6 +8,7 @@
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKind.h"
 #include "objects/base/ObjectRoles.h"
+#include "script/objects/ObjectKinds.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/shell/tooltip.h"
 #include "platform/ui/windows/window.h"
@@ -75,13 +76,14 @@ int CreateContainerObject(lua_State* L, CLumivexMenuPage& container, const std::
   const std::size_t count = container.GetObjectCount();
   for (std::size_t i = 0; i < count; ++i)
     if (container.GetObjectAt(i)->GetName() == name) return kResultNameTaken;
-  const ObjectKind* description = FindObjectKind(kind);
-  if (description == nullptr || !description->scriptCreatable) return kResultBadObjectKind;
-  if (description->create == nullptr || description->readProperties == nullptr) return kResultCannotCreate;
+  const ScriptObjectKind* line = FindScriptObjectKind(StateObjectKinds(L), kind);
+  if (line == nullptr || !line->description.scriptCreatable) return kResultBadObjectKind;
+  const ObjectKind* description = &line->description;
+  if (description->create == nullptr || line->read == nullptr) return kResultCannotCreate;
   std::unique_ptr<CLumivexBaseObject> object = description->create();
   if (object == nullptr) return kResultCannotCreate;
   object->SetName(name);
-  const int code = description->readProperties(*object, L, 3, place.offset);
+  const int code = line->read(*object, L, 3, place.offset);
   if (code != kResultSuccess) return code;
   CLumivexBaseObject* added = container.AddObject(std::move(object));
   // The layout reference for anchored resizing, taken once the object knows its host.

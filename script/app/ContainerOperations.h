@@ -49,8 +49,9 @@ struct ObjectFactoryPlace {
   lvx::base::Point offset;
 };
 // The object factory of "Page.CreateObject" and "DialogEx.CreateObject": a new object of the
-// kind, named `name`, read from the properties table at stack index 3 by the kind's
-// description (ObjectKind::create, readProperties), appended to the container, given the next
+// kind, named `name`, made by its description's `create` and read from the properties table at
+// stack index 3 by its reading, as the state's kind table pairs them (StateObjectKinds in
+// script/objects/ObjectKinds.h), appended to the container, given the next
 // tooltip number and, with the redraw switch on, drawn. 1120 for a name the container holds
 // (any kind; exact), 1123 for a kind scripts may not name, 1126 for a kind the runtime cannot
 // make yet, or the reading's code (the object is then thrown away). The table is read without

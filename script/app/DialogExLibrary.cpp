@@ -16,7 +16,6 @@
 #include "core/document/RuntimeMessages.h"
 #include "engine/ScriptConventions.h"
 #include "platform/ui/shell/prompt.h"
-#include "script/objects/FlashProperties.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ContainerActions.h"
@@ -74,8 +73,6 @@ void RedrawWhole(CPageDialogWnd& window) {
 // "DialogEx.Show"(name, [relative = true], [x], [y]): runs the dialog modally inside this call and
 // returns what it ended with; -1 when it was refused.
 int DialogEx_Show(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const bool relative = ArgGiven(L, 2) ? LuaCheckBoolean(L, 2) : true;
   std::optional<lvx::base::Point> position;
@@ -223,8 +220,6 @@ int DialogEx_Print(lua_State* L) {
 // made by the kind's description, drawn on the dialog window unless the dialog's redraw switch
 // is off. 5001 without an open dialog window.
 int DialogEx_CreateObject(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int kind = LuaGetInt(L, 1);
   const std::string name = LuaCheckString(L, 2);
   LuaCheckTable(L, 3);
@@ -289,9 +284,9 @@ int DialogEx_SetObjectScript(lua_State* L) { return ContainerAction_SetObjectScr
 int DialogEx_SetObjectZOrder(lua_State* L) { return ContainerAction_SetObjectZOrder(L, kCurrentDialog); }
 int DialogEx_SetRadioValue(lua_State* L) { return ContainerAction_SetRadioValue(L, kCurrentDialog); }
 
-const luaL_Reg kDialogExActions[] = {
+const ScriptAction kDialogExActions[] = {
     {"ClickObject", DialogEx_ClickObject},
-    {"CreateObject", DialogEx_CreateObject},
+    {"CreateObject", DialogEx_CreateObject, 3},
     {"DeleteObject", DialogEx_DeleteObject},
     {"EnumerateObjects", DialogEx_EnumerateObjects},
     {"GetFocus", DialogEx_GetFocus},
@@ -308,7 +303,7 @@ const luaL_Reg kDialogExActions[] = {
     {"StopTimer", DialogEx_StopTimer},
     {"SetRadioValue", DialogEx_SetRadioValue},
     {"Print", DialogEx_Print},
-    {"Show", DialogEx_Show},
+    {"Show", DialogEx_Show, 1},
     {"Close", DialogEx_Close},
     {"SetRedraw", DialogEx_SetRedraw},
     {nullptr, nullptr},
@@ -316,8 +311,4 @@ const luaL_Reg kDialogExActions[] = {
 
 }  // namespace
 
-void RegisterDialogExLibrary(lua_State* L) {
-  RegisterScriptLibrary(L, "DialogEx", kDialogExActions);
-  // "CreateObject" makes Flash objects too, a kind without a library to hand in its reading.
-  RegisterFlashObjectReader();
-}
+void RegisterDialogExLibrary(lua_State* L) { RegisterScriptLibrary(L, "DialogEx", kDialogExActions); }

@@ -20,6 +20,7 @@
 #include "core/frame/SplashImageWnd.h"
 #include "classlib/foundation/files/KTFlashFileInfo.h"
 #include "engine/LUAEngine.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/ui/shell/prompt.h"
 #include "platform/ui/shell/prompt_dialogs.h"
@@ -61,8 +62,6 @@ ui::Window* DialogOwner(lua_State* L) {
 // "Dialog.Message"(title, text, [type = 0], [icon style = 64], [default button = 0]): the button
 // pressed (IDOK 1 ... IDNO 7); 0 and 1106 when no box could be shown.
 int Dialog_Message(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string title = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   const int type = ArgGiven(L, 3) ? LuaGetInt(L, 3) : 0;
@@ -89,8 +88,6 @@ int IconArg(lua_State* L, int index, int def) { return MapIconStyle(ArgGiven(L, 
 // [multiple], [eighth]): a table of the chosen full paths; {"CANCEL"} when cancelled; nil when
 // OK chose nothing.
 int Dialog_FileBrowse(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   ui::FileRequest request;
   request.open = LuaCheckBoolean(L, 1);
   request.title = LuaCheckString(L, 2);
@@ -123,8 +120,6 @@ int Dialog_FileBrowse(lua_State* L) {
 // "Dialog.FolderBrowse"(prompt, folder): the chosen folder, or "CANCEL" (also for a choice
 // that is no folder on disk).
 int Dialog_FolderBrowse(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   ui::FolderRequest request;
   request.prompt = LuaCheckString(L, 1);
   std::string folder = ResolvePath(L, LuaCheckString(L, 2));
@@ -146,8 +141,6 @@ ui::InputBoxAnswer RunInputBox(ui::InputBoxRequest& request) {
 
 // "Dialog.Input"(title, prompt, [default text], [icon style = 0]): the text, or "CANCEL".
 int Dialog_Input(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   ui::InputBoxRequest request;
   request.caption = LuaCheckString(L, 1);
   request.prompt = LuaCheckString(L, 2);
@@ -162,8 +155,6 @@ int Dialog_Input(lua_State* L) {
 
 // "Dialog.PasswordInput"(title, prompt, [icon style = 32]): the text as typed, or "CANCEL".
 int Dialog_PasswordInput(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   ui::InputBoxRequest request;
   request.caption = LuaCheckString(L, 1);
   request.prompt = LuaCheckString(L, 2);
@@ -179,8 +170,6 @@ int Dialog_PasswordInput(lua_State* L) {
 // character = " "]): {Displayed = the text as shown, Data = the typed characters}; nil when
 // cancelled.
 int Dialog_MaskedInput(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   ui::InputBoxRequest request;
   request.caption = LuaCheckString(L, 1);
   request.prompt = LuaCheckString(L, 2);
@@ -272,8 +261,6 @@ int Dialog_PageSearch(lua_State* L) {
 // "Dialog.TimedMessage"(title, text, milliseconds, [icon style = 0]): the message shown for
 // that long, the program's windows kept running meanwhile.
 int Dialog_TimedMessage(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   ui::TimedMessageRequest request;
   request.caption = LuaCheckString(L, 1);
   request.message = LuaCheckString(L, 2);
@@ -293,8 +280,6 @@ int Dialog_TimedMessage(lua_State* L) {
 // "Dialog.ComboBox"(title, prompt, items, default selection, [sorted = false], [editable =
 // false], [icon style = 32]): the chosen item or the typed text, or "CANCEL".
 int Dialog_ComboBox(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 4);
   ui::ComboBoxRequest request;
   request.title = LuaCheckString(L, 1);
   request.prompt = LuaCheckString(L, 2);
@@ -329,8 +314,6 @@ int Dialog_ComboBox(lua_State* L) {
 // bordered popup centred on the screen, until the whole seconds since the start exceed the limit
 // (or a click or key, when skippable).
 int Dialog_SplashImage(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string file = ResolvePath(L, LuaCheckString(L, 1));
   const double seconds = LuaGetDuration(L, 2);
   const bool skippable = ArgGiven(L, 3) ? LuaCheckBoolean(L, 3) : false;
@@ -354,8 +337,6 @@ int Dialog_SplashImage(lua_State* L) {
 // system it cannot be had (nor could the movie be shown), so the action answers 1110, as for a
 // file that is no readable movie, and shows nothing.
 int Dialog_SplashFlash(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string file = ResolvePath(L, LuaCheckString(L, 1));
   if (ArgGiven(L, 2)) static_cast<void>(LuaGetDuration(L, 2));
   if (ArgGiven(L, 3)) static_cast<void>(LuaCheckBoolean(L, 3));
@@ -376,8 +357,6 @@ int Dialog_SplashFlash(lua_State* L) {
 // above 0) or a click or key skips it. A file that does not play is refused before anything shows
 // (1110): a splash waiting for a video that never ends would never return.
 int Dialog_SplashVideo(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string file = ResolvePath(L, LuaCheckString(L, 1));
   const double seconds = ArgGiven(L, 2) ? LuaGetDuration(L, 2) : 0;
   const bool skippable = ArgGiven(L, 3) ? LuaCheckBoolean(L, 3) : false;
@@ -427,19 +406,19 @@ int Dialog_SplashVideo(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kDialogActions[] = {
-    {"FileBrowse", Dialog_FileBrowse},
-    {"FolderBrowse", Dialog_FolderBrowse},
-    {"Input", Dialog_Input},
-    {"MaskedInput", Dialog_MaskedInput},
-    {"Message", Dialog_Message},
+const ScriptAction kDialogActions[] = {
+    {"FileBrowse", Dialog_FileBrowse, 3},
+    {"FolderBrowse", Dialog_FolderBrowse, 2},
+    {"Input", Dialog_Input, 2},
+    {"MaskedInput", Dialog_MaskedInput, 3},
+    {"Message", Dialog_Message, 2},
     {"PageSearch", Dialog_PageSearch},
-    {"PasswordInput", Dialog_PasswordInput},
-    {"SplashImage", Dialog_SplashImage},
-    {"SplashFlash", Dialog_SplashFlash},
-    {"SplashVideo", Dialog_SplashVideo},
-    {"TimedMessage", Dialog_TimedMessage},
-    {"ComboBox", Dialog_ComboBox},
+    {"PasswordInput", Dialog_PasswordInput, 2},
+    {"SplashImage", Dialog_SplashImage, 2},
+    {"SplashFlash", Dialog_SplashFlash, 1},
+    {"SplashVideo", Dialog_SplashVideo, 1},
+    {"TimedMessage", Dialog_TimedMessage, 3},
+    {"ComboBox", Dialog_ComboBox, 4},
     {nullptr, nullptr},
 };
 

@@ -12,11 +12,11 @@
 #include "core/document/RuntimeDoc.h"
 #include "core/document/RuntimeMessages.h"
 #include "core/view/RuntimeView.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectRoles.h"
 #include "platform/ui/shell/prompt.h"
 #include "platform/ui/windows/window.h"
-#include "script/objects/FlashProperties.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
 #include "script/app/ContainerActions.h"
@@ -66,8 +66,6 @@ unsigned TimerIdArg(lua_State* L, int index) {
 // "Page.Jump"(name): the page found by name without regard to case. The history changes only
 // for a jump that is delivered; a refused jump leaves it as it was.
 int Page_Jump(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   CRuntimeDoc* doc = LibraryDocument(L);
   if (doc == nullptr) {
@@ -109,8 +107,6 @@ int Page_Jump(lua_State* L) {
 // "Page.Navigate"(mode): first, last, next, previous, back or forward. The jump is always
 // posted. Without a target nothing moves and the script goes on.
 int Page_Navigate(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int mode = LuaGetInt(L, 1);
   CRuntimeDoc* doc = LibraryDocument(L);
   if (doc == nullptr) {
@@ -272,8 +268,6 @@ int Page_Redraw(lua_State* L) {
 // "Page.RedrawObject"(name): the object's rectangle and 10 pixels around it, painted now. The
 // innermost open dialog is searched first; its window paints its own objects.
 int Page_RedrawObject(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   CRuntimeDoc* doc = LibraryDocument(L);
   CLumivexMenuDialog* dialog = doc ? doc->GetInnermostOpenDialog() : nullptr;
@@ -319,8 +313,6 @@ int Page_SetRadioValue(lua_State* L) { return ContainerAction_SetRadioValue(L, k
 // "Page.CreateObject"(kind, name, properties): a new object on the current page, made by the
 // kind's description. Needs the page view (1301 without).
 int Page_CreateObject(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int kind = LuaGetInt(L, 1);
   const std::string name = LuaCheckString(L, 2);
   LuaCheckTable(L, 3);
@@ -340,8 +332,6 @@ int Page_CreateObject(lua_State* L) {
 // instance has that handle, as "<container> -> <object> -> <event>" with `this` and the
 // variables as its prefix. 0 whatever happens.
 int Page_FireEvent(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const auto handle = static_cast<std::uint64_t>(LuaNumberToInteger<std::int64_t>(LuaGetNumber(L, 1)));
   const std::string event = LuaCheckString(L, 2);
   const std::string variables = lua_gettop(L) >= 3 ? LuaCheckString(L, 3) : std::string();
@@ -368,8 +358,6 @@ int Page_FireEvent(lua_State* L) {
 // "Page.GetPluginObjectPtr"(name): the handle of the named plug-in object's instance; nil when
 // there is no such object or it has no instance. 0 whatever happens.
 int Page_GetPluginObjectPtr(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   CRuntimeDoc* doc = LibraryDocument(L);
   const auto* plugin =
@@ -387,28 +375,26 @@ int Page_GetPluginObjectPtr(lua_State* L) {
 // "Page.DoAutoTab"(forward): the focus to the next (or previous) object in tab order, when the
 // project keeps `_AutoTabOrder` and the focus is not in a dialog window.
 int Page_DoAutoTab(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const bool forward = LuaCheckBoolean(L, 1);
   if (CRuntimeDoc* doc = LibraryDocument(L)) doc->TabToNextObject(forward);
   SetScriptLastError(L, kResultSuccess);
   return 0;
 }
 
-const luaL_Reg kPageActions[] = {
+const ScriptAction kPageActions[] = {
     {"ClickObject", Page_ClickObject},
-    {"CreateObject", Page_CreateObject},
+    {"CreateObject", Page_CreateObject, 3},
     {"DeleteObject", Page_DeleteObject},
     {"EnumerateObjects", Page_EnumerateObjects},
-    {"FireEvent", Page_FireEvent},
+    {"FireEvent", Page_FireEvent, 2},
     {"GetFocus", Page_GetFocus},
-    {"GetPluginObjectPtr", Page_GetPluginObjectPtr},
+    {"GetPluginObjectPtr", Page_GetPluginObjectPtr, 1},
     {"GetObjectType", Page_GetObjectType},
     {"GetObjectScript", Page_GetObjectScript},
     {"GetRadioValue", Page_GetRadioValue},
     {"GetSize", Page_GetSize},
-    {"Jump", Page_Jump},
-    {"Navigate", Page_Navigate},
+    {"Jump", Page_Jump, 1},
+    {"Navigate", Page_Navigate, 1},
     {"Print", Page_Print},
     {"Redraw", Page_Redraw},
     {"SetFocus", Page_SetFocus},
@@ -417,15 +403,11 @@ const luaL_Reg kPageActions[] = {
     {"StartTimer", Page_StartTimer},
     {"StopTimer", Page_StopTimer},
     {"SetRadioValue", Page_SetRadioValue},
-    {"RedrawObject", Page_RedrawObject},
-    {"DoAutoTab", Page_DoAutoTab},
+    {"RedrawObject", Page_RedrawObject, 1},
+    {"DoAutoTab", Page_DoAutoTab, 1},
     {nullptr, nullptr},
 };
 
 }  // namespace
 
-void RegisterPageLibrary(lua_State* L) {
-  RegisterScriptLibrary(L, "Page", kPageActions);
-  // "CreateObject" makes Flash objects too, a kind without a library to hand in its reading.
-  RegisterFlashObjectReader();
-}
+void RegisterPageLibrary(lua_State* L) { RegisterScriptLibrary(L, "Page", kPageActions); }

@@ -4,6 +4,7 @@
 
 #include "core/frame/KTLUAStatusDlg.h"
 #include "core/document/RuntimeDoc.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "script/LibraryServices.h"
 #include "script/ScriptLibraries.h"
@@ -53,44 +54,32 @@ int Hide(lua_State* L) {
 }
 
 int SetAutoSize(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   Doc(L).SetStatusDlgAutoSize(LuaCheckBoolean(L, 1));
   return Done(L, 0, 0);
 }
 
 int SetMessage(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string text = LuaCheckString(L, 1);
   return Done(L, Doc(L).SetStatusDlgMessage(text) ? 0 : kStatusDlgMessageFailed, 0);
 }
 
 int SetMeterPos(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int position = LuaGetInt(L, 1);
   return Done(L, Doc(L).SetStatusDlgMeterPos(position) ? 0 : kStatusDlgMeterPosFailed, 0);
 }
 
 int SetMeterRange(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int low = LuaGetInt(L, 1);
   const int high = LuaGetInt(L, 2);
   return Done(L, Doc(L).SetStatusDlgMeterRange(low, high) ? 0 : kStatusDlgMeterRangeFailed, 0);
 }
 
 int SetStatusText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string text = LuaCheckString(L, 1);
   return Done(L, Doc(L).SetStatusDlgStatusText(text) ? 0 : kStatusDlgStatusTextFailed, 0);
 }
 
 int SetTitle(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string text = LuaCheckString(L, 1);
   return Done(L, Doc(L).SetStatusDlgTitle(text) ? 0 : kStatusDlgTitleFailed, 0);
 }
@@ -111,8 +100,6 @@ int IsCancelled(lua_State* L) {
 }
 
 int SetCancelled(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   Doc(L).SetStatusDlgCancelled(LuaCheckBoolean(L, 1));
   return Done(L, 0, 0);
 }
@@ -132,19 +119,19 @@ int ShowProgressMeter(lua_State* L) {
   return Done(L, 0, 0);
 }
 
-const luaL_Reg kStatusDlgActions[] = {
+const ScriptAction kStatusDlgActions[] = {
     {"GetAutoSize", GetAutoSize},
     {"GetMeterPos", GetMeterPos},
     {"Hide", Hide},
-    {"SetAutoSize", SetAutoSize},
-    {"SetMessage", SetMessage},
-    {"SetMeterPos", SetMeterPos},
-    {"SetMeterRange", SetMeterRange},
-    {"SetStatusText", SetStatusText},
-    {"SetTitle", SetTitle},
+    {"SetAutoSize", SetAutoSize, 1},
+    {"SetMessage", SetMessage, 1},
+    {"SetMeterPos", SetMeterPos, 1},
+    {"SetMeterRange", SetMeterRange, 2},
+    {"SetStatusText", SetStatusText, 1},
+    {"SetTitle", SetTitle, 1},
     {"ShowCancelButton", ShowCancelButton},
     {"IsCancelled", IsCancelled},
-    {"SetCancelled", SetCancelled},
+    {"SetCancelled", SetCancelled, 1},
     {"Show", Show},
     {"ShowProgressMeter", ShowProgressMeter},
     {nullptr, nullptr},

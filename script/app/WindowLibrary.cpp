@@ -7,6 +7,7 @@
 
 #include "classlib/foundation/drawing/ISImageEx.h"
 #include "classlib/foundation/drawing/ShapedWindowRgn.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
@@ -57,8 +58,6 @@ int Window_Minimize(lua_State* L) { return ShowAction(L, ui::Show::Minimize, ui:
 int Window_Restore(lua_State* L) { return ShowAction(L, ui::Show::Restore, ui::x11::ShowHow::Restore); }
 
 int Window_Close(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   Target t = TargetOf(L, 1);
   int mode = LuaNumberToInteger<int>(LuaOptNumber(L, 2, 0));
   if (t.Valid() && mode == 0) {
@@ -143,8 +142,6 @@ int Window_GetPos(lua_State* L) {
 }
 
 int Window_GetSize(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   Target t = TargetOf(L, 1);
   lvx::base::Rect r;
   if (!ScreenRect(t, &r)) {
@@ -176,8 +173,6 @@ void Move(const Target& t, const lvx::base::Rect& r) {
 }
 
 int Window_SetPos(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   Target t = TargetOf(L, 1);
   const int x = LuaGetInt(L, 2), y = LuaGetInt(L, 3);
   if (t.Valid()) {
@@ -190,8 +185,6 @@ int Window_SetPos(lua_State* L) {
 }
 
 int Window_SetSize(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   Target t = TargetOf(L, 1);
   const int width = LuaGetInt(L, 2), height = LuaGetInt(L, 3);
   if (t.Valid()) {
@@ -203,8 +196,6 @@ int Window_SetSize(lua_State* L) {
 }
 
 int Window_SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   Target t = TargetOf(L, 1);
   std::string text = LuaCheckString(L, 2);
   if (t.own) t.own->SetWindowText(text);
@@ -214,8 +205,6 @@ int Window_SetText(lua_State* L) {
 }
 
 int Window_SetOrder(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   Target t = TargetOf(L, 1);
   const std::int64_t after = LuaNumberToInteger<std::int32_t>(LuaGetNumber(L, 2));
   if (t.own) {
@@ -233,8 +222,6 @@ int Window_SetOrder(lua_State* L) {
 }
 
 int Window_SetMask(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   Target t = TargetOf(L, 1);
   std::string file = LuaCheckString(L, 2);
   const bool fit = lua_gettop(L) >= 3 ? LuaCheckBoolean(L, 3) : true;
@@ -270,15 +257,15 @@ int Window_SetMask(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kWindowActions[] = {
-    {"Close", Window_Close},       {"EnumerateProcesses", Window_EnumerateProcesses},
+const ScriptAction kWindowActions[] = {
+    {"Close", Window_Close, 1},       {"EnumerateProcesses", Window_EnumerateProcesses},
     {"EnumerateTitles", Window_EnumerateTitles},
-    {"GetPos", Window_GetPos},     {"GetSize", Window_GetSize},
+    {"GetPos", Window_GetPos},     {"GetSize", Window_GetSize, 1},
     {"Hide", Window_Hide},         {"Maximize", Window_Maximize},
     {"Minimize", Window_Minimize}, {"Restore", Window_Restore},
-    {"SetMask", Window_SetMask},   {"SetOrder", Window_SetOrder},
-    {"SetPos", Window_SetPos},     {"SetSize", Window_SetSize},
-    {"SetText", Window_SetText},   {"Show", Window_Show},
+    {"SetMask", Window_SetMask, 2},   {"SetOrder", Window_SetOrder, 2},
+    {"SetPos", Window_SetPos, 3},     {"SetSize", Window_SetSize, 3},
+    {"SetText", Window_SetText, 2},   {"Show", Window_Show},
     {nullptr, nullptr},
 };
 

@@ -6,7 +6,7 @@
 #include "objects/windowless/ButtonObject.h"
 #include "objects/base/ObjectKinds.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -32,14 +32,29 @@ void SetToggleState(CLumivexButtonObject& button, int state) {
   if (state == 1) button.SetVisualState(kVisualDown);
 }
 
-std::array<IntPropertyKey, 6> IntKeys(CLumivexButtonObject& b) {
-  return {{{"XOffset", &b.m_xOffset},
-           {"YOffset", &b.m_yOffset},
-           {"LeftMargin", &b.m_leftMargin},
-           {"RightMargin", &b.m_rightMargin},
-           {"Alignment", &b.m_alignment, 0, 2},
-           {"Style", &b.m_style, 0, 1}}};
+// The toggle state waits for the whole table: it is applied once the style is known, whatever
+// the order of the keys.
+bool SetToggleStateLater(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  int state = 0;
+  if (!ReadPropertyNumber(applier.State(), index, state)) return false;
+  auto& b = static_cast<CLumivexButtonObject&>(applier.Object());
+  applier.Later([&b, state] {
+    if (b.m_style == 1) SetToggleState(b, state);
+  });
+  return true;
 }
+
+using B = CLumivexButtonObject;
+using BK = KindProperties<B>;
+// The factory takes no margins.
+constexpr auto kButtonProperties = JoinProperties(
+    std::array{BK::Path<&B::m_buttonFile>("ButtonFile"), BK::String<&B::m_text>("Text")}, BK::Font<&B::m_font>(),
+    std::array{BK::Int<&B::m_xOffset>("XOffset"), BK::Int<&B::m_yOffset>("YOffset"),
+               BK::Int<&B::m_leftMargin>("LeftMargin").Uses(kUseGet | kUseSet),
+               BK::Int<&B::m_rightMargin>("RightMargin").Uses(kUseGet | kUseSet),
+               BK::Int<&B::m_alignment>("Alignment").Range(0, 2), BK::Int<&B::m_style>("Style").Range(0, 1),
+               BK::Int<&B::m_toggleState>("ToggleState").SetBy(SetToggleStateLater)},
+    BK::LookColours());
 
 // "Button.GetText"(name): the caption; "" and 1100 when there is no such button.
 int Button_GetText(lua_State* L) {
@@ -103,69 +118,21 @@ int Button_SetState(lua_State* L) {
   return 0;
 }
 
-int Button_GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& b = static_cast<CLumivexButtonObject&>(object);
-    SetStringField(L, "ButtonFile", ResolvePath(L, b.m_buttonFile));
-    SetStringField(L, "Text", b.m_text);
-    PushFontProperties(L, b.m_font);
-    PushIntProperties(L, IntKeys(b));
-    SetIntegerField(L, "ToggleState", b.m_toggleState);
-    PushColourProperties(L, LookColourKeys(b));
-  });
-}
+int Button_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kButtonProperties); }
 
 int Button_SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
-    auto& b = static_cast<CLumivexButtonObject&>(writer.Object());
-    lua_State* L = writer.State();
-    bool toggleGiven = false, fontChanged = false;
-    int toggleState = 0;
-    writer.Walk([&](const std::string& key, int index) {
-      if (key == "ButtonFile") {
-        ReadPropertyString(L, index, b.m_buttonFile);
-        return true;
-      }
-      if (key == "Text") {
-        ReadPropertyString(L, index, b.m_text);
-        return true;
-      }
-      if (key == "ToggleState") {
-        // Applied once the style is known, whatever the order of the keys.
-        if (ReadPropertyNumber(L, index, toggleState)) toggleGiven = true;
-        return true;
-      }
-      return ApplyFontKey(L, key, index, b.m_font, fontChanged) || ApplyIntKey(L, key, index, IntKeys(b)) ||
-             ApplyColourKey(L, key, index, LookColourKeys(b));
-    });
-    if (toggleGiven && b.m_style == 1) SetToggleState(b, toggleState);
+    writer.Walk(kButtonProperties);
     // The button file is read again in every case: a changed path, font or caption shows at once.
-    b.LoadButtonFile();
+    static_cast<CLumivexButtonObject&>(writer.Object()).LoadButtonFile();
   });
 }
 
-// The factory's walk: the keys above less the margins, the toggle state once the style is known,
-// then the look that the enabled flag gives.
+// The factory's walk, then the look that the enabled flag gives.
 int ReadNewButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
   auto& b = static_cast<CLumivexButtonObject&>(object);
   CNewObjectReader reader(L, kButtonLibrary, object, table, offset);
-  const IntPropertyKey ints[] = {{"XOffset", &b.m_xOffset},
-                                 {"YOffset", &b.m_yOffset},
-                                 {"Alignment", &b.m_alignment, 0, 2},
-                                 {"Style", &b.m_style, 0, 1}};
-  bool toggleGiven = false, fontChanged = false;
-  int toggleState = 0;
-  reader.Walk([&](const std::string& key, int index) {
-    if (key == "ButtonFile") return ReadPropertyString(L, index, b.m_buttonFile), true;
-    if (key == "Text") return ReadPropertyString(L, index, b.m_text), true;
-    if (key == "ToggleState") {
-      if (ReadPropertyNumber(L, index, toggleState)) toggleGiven = true;
-      return true;
-    }
-    return ApplyFontKey(L, key, index, b.m_font, fontChanged) || ApplyIntKey(L, key, index, ints) ||
-           ApplyColourKey(L, key, index, LookColourKeys(b));
-  });
-  if (toggleGiven && b.m_style == 1) SetToggleState(b, toggleState);
+  reader.Walk(kButtonProperties);
   const bool enabled = b.IsEnabled();
   switch (b.GetVisualState()) {
     case kVisualNormal:
@@ -186,7 +153,7 @@ int ReadNewButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base
   return kResultSuccess;
 }
 
-const luaL_Reg kButtonActions[] = {
+const ScriptAction kButtonActions[] = {
     {"GetProperties", Button_GetProperties},
     {"GetState", Button_GetState},
     {"GetText", Button_GetText},
@@ -198,4 +165,4 @@ const luaL_Reg kButtonActions[] = {
 
 }  // namespace
 
-void RegisterButtonLibrary(lua_State* L) { RegisterObjectLibrary(L, kButtonLibrary, kButtonActions); }
+ObjectLibraryBinding ButtonLibrary() { return {&kButtonLibrary, kButtonActions}; }

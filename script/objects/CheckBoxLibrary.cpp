@@ -4,7 +4,7 @@
 
 #include "objects/forms/CheckBoxObject.h"
 #include "objects/base/ObjectKinds.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/CheckControlActions.h"
 #include "script/objects/NewObjectReader.h"
 
@@ -109,7 +109,7 @@ int ReadNewCheckBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::ba
   return kResultSuccess;
 }
 
-const luaL_Reg kCheckBoxActions[] = {
+const ScriptAction kCheckBoxActions[] = {
     {"GetChecked", CheckBox_GetChecked},
     {"GetProperties", CheckBox_GetProperties},
     {"GetText", CheckControl_GetText<CLumivexCheckBoxObject, kKindCheckBox>},
@@ -121,4 +121,4 @@ const luaL_Reg kCheckBoxActions[] = {
 
 }  // namespace
 
-void RegisterCheckBoxLibrary(lua_State* L) { RegisterObjectLibrary(L, kCheckBoxLibrary, kCheckBoxActions); }
+ObjectLibraryBinding CheckBoxLibrary() { return {&kCheckBoxLibrary, kCheckBoxActions}; }

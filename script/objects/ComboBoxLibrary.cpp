@@ -4,6 +4,7 @@
 // so that entries added in "On Preload" are kept.
 
 #include <array>
+#include <limits>
 #include <cstdint>
 
 #include "classlib/foundation/text/StringUtilities.h"
@@ -13,7 +14,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/ListControlArgs.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
@@ -274,44 +275,38 @@ int SetUpdate(lua_State* L) {
   return 0;
 }
 
-std::array<IntPropertyKey, 3> IntKeys(CLumivexComboBoxObject& o) {
-  return {{{"ComboStyle", &o.m_comboStyle, 0, 1},
-           {"LinesToDisplay", &o.m_linesToDisplay, 0},
-           {"ReadOrder", &o.m_readOrder}}};
+// What the keys changed: the window is made anew (every own key), the items are sorted.
+enum : unsigned { kRebuild = 1u << 0, kSorted = 1u << 1 };
+
+// Reported, never taken: the opened list's height follows "LinesToDisplay".
+void GetHeight(const PropertyReport& report, const PropertyEntry&) {
+  lua_pushinteger(report.L, report.object.GetRect().Height());
 }
 
-std::array<ColourPropertyKey, 2> ColourKeys(CLumivexComboBoxObject& o) {
-  return {{{"BackgroundColor", &o.m_backgroundColor}, {"TextColor", &o.m_textColor}}};
-}
+using O = CLumivexComboBoxObject;
+using OK = KindProperties<O>;
+// The factory takes no reading order.
+constexpr auto kComboBoxProperties = JoinProperties(
+    MarkAll(OK::Font<&O::m_font>(), kRebuild),
+    std::array{OK::Flag<&O::m_sort>("Sort").Marks(kSorted),
+               OK::Int<&O::m_comboStyle>("ComboStyle").Range(0, 1).Marks(kRebuild),
+               OK::Int<&O::m_linesToDisplay>("LinesToDisplay").Range(0, std::numeric_limits<int>::max()).Marks(kRebuild),
+               OK::Int<&O::m_readOrder>("ReadOrder").Uses(kUseGet | kUseSet).Marks(kRebuild),
+               OK::Colour<&O::m_backgroundColor>("BackgroundColor").Marks(kRebuild),
+               OK::Colour<&O::m_textColor>("TextColor").Marks(kRebuild),
+               PropertyEntry{"Height", GetHeight, nullptr, kUseGet}});
 
-int GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexComboBoxObject&>(object);
-    PushFontProperties(L, o.m_font);
-    SetBooleanField(L, "Sort", o.m_sort != 0);
-    PushIntProperties(L, IntKeys(o));
-    PushColourProperties(L, ColourKeys(o));
-    // Reported, never taken: the opened list's height follows "LinesToDisplay".
-    SetIntegerField(L, "Height", o.GetRect().Height());
-  });
-}
+int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kComboBoxProperties); }
 
-// Every own key has the window made anew: the redraw then happens whatever the redraw switch
-// says.
+// A rebuilt window is redrawn whatever the redraw switch says.
 int SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
     auto& o = static_cast<CLumivexComboBoxObject&>(writer.Object());
-    lua_State* L = writer.State();
-    bool rebuild = false, sortGiven = false;
     writer.HandPositionToMove();
-    const FlagPropertyKey sort[] = {{"Sort", &o.m_sort}};
-    writer.Walk([&](const std::string& key, int index) {
-      return ApplyFlagKey(L, key, index, sort, &sortGiven) || ApplyFontKey(L, key, index, o.m_font, rebuild) ||
-             ApplyIntKey(L, key, index, IntKeys(o), &rebuild) ||
-             ApplyColourKey(L, key, index, ColourKeys(o), &rebuild);
-    });
-    if (sortGiven && o.m_sort) o.m_items.Sort();
-    if (rebuild || sortGiven) writer.ReleaseWindowOnRedraw(true);
+    writer.Walk(kComboBoxProperties);
+    const unsigned marks = writer.Marks();
+    if ((marks & kSorted) && o.m_sort) o.m_items.Sort();
+    if (marks & (kRebuild | kSorted)) writer.ReleaseWindowOnRedraw(true);
   });
 }
 
@@ -329,23 +324,13 @@ const ObjectLibrary kComboBoxLibrary = {
 int ReadNewComboBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
   auto& o = static_cast<CLumivexComboBoxObject&>(object);
   CNewObjectReader reader(L, kComboBoxLibrary, object, table, offset);
-  bool changed = false;
-  const FlagPropertyKey sort[] = {{"Sort", &o.m_sort}};
-  const IntPropertyKey ints[] = {{"ComboStyle", &o.m_comboStyle, 0, 1}, {"LinesToDisplay", &o.m_linesToDisplay, 0}};
-  reader.Walk([&](const std::string& key, int index) {
-    bool sorted = false;
-    if (ApplyFlagKey(L, key, index, sort, &sorted)) {
-      if (sorted) o.m_items.Sort();
-      return true;
-    }
-    return ApplyFontKey(L, key, index, o.m_font, changed) || ApplyIntKey(L, key, index, ints) ||
-           ApplyColourKey(L, key, index, ColourKeys(o));
-  });
+  reader.Walk(kComboBoxProperties);
+  if (reader.Marks() & kSorted) o.m_items.Sort();
   reader.Finish();
   return kResultSuccess;
 }
 
-const luaL_Reg kComboBoxActions[] = {
+const ScriptAction kComboBoxActions[] = {
     {"AddItem", AddItem},
     {"DeleteItem", DeleteItem},
     {"FindItem", FindItem},
@@ -368,4 +353,4 @@ const luaL_Reg kComboBoxActions[] = {
 
 }  // namespace
 
-void RegisterComboBoxLibrary(lua_State* L) { RegisterObjectLibrary(L, kComboBoxLibrary, kComboBoxActions); }
+ObjectLibraryBinding ComboBoxLibrary() { return {&kComboBoxLibrary, kComboBoxActions}; }

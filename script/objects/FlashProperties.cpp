@@ -1,4 +1,4 @@
-#include "script/objects/FlashProperties.h"
+#include "script/objects/KindLibraries.h"
 
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKinds.h"
@@ -8,11 +8,14 @@
 
 namespace {
 
+int ReadNewFlash(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset);
+
 // The shared keys the factory reads for the kind: "Enabled", "Visible", "X", "Y", "Width",
 // "Height", "TooltipText" and the anchors.
 const ObjectLibrary kFlashKeys = {
     .kind = kKindFlash,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip,
+    .readNew = ReadNewFlash,
 };
 
 // A table walk; nothing follows the keys.
@@ -56,4 +59,4 @@ int ReadNewFlash(CLumivexBaseObject& object, lua_State* L, int table, lvx::base:
 
 }  // namespace
 
-void RegisterFlashObjectReader() { SetObjectKindReader(kKindFlash, &ReadNewFlash); }
+ObjectLibraryBinding FlashReading() { return {&kFlashKeys, nullptr}; }

@@ -2,7 +2,7 @@
 // so nothing is redrawn) and its property table, which holds only shared keys.
 #include "objects/windowless/HotspotObject.h"
 #include "objects/base/ObjectKinds.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -33,7 +33,7 @@ int Hotspot_SetProperties(lua_State* L) {
   });
 }
 
-const luaL_Reg kHotspotActions[] = {
+const ScriptAction kHotspotActions[] = {
     {"GetProperties", Hotspot_GetProperties},
     {"SetProperties", Hotspot_SetProperties},
     {nullptr, nullptr},
@@ -41,4 +41,4 @@ const luaL_Reg kHotspotActions[] = {
 
 }  // namespace
 
-void RegisterHotspotLibrary(lua_State* L) { RegisterObjectLibrary(L, kHotspotLibrary, kHotspotActions); }
+ObjectLibraryBinding HotspotLibrary() { return {&kHotspotLibrary, kHotspotActions}; }

@@ -1,6 +1,7 @@
 // "Image": the eight common actions, loading another picture, the file's facts, the opacity and
 // the property table of the picture objects.
 #include <algorithm>
+#include <limits>
 
 #include "classlib/foundation/drawing/ISImageEx.h"
 #include "core/document/RuntimeDoc.h"
@@ -8,7 +9,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "platform/base/path.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -34,47 +35,23 @@ bool FileExists(const std::string& path) { return lvx::base::GetFileId(lvx::base
 
 int ClampOpacity(int opacity) { return std::clamp(opacity, 0, 100); }
 
-// The picture keys of both the factory and "SetProperties"; `reload` and `opacity` tell what
-// the keys changed. False for a key of another kind.
-bool ApplyImageKey(lua_State* L, CLumivexImageObject& image, const std::string& key, int index, bool& reload,
-                   bool& opacity) {
-  int number = 0;
-  bool flag = false;
-  if (key == "ImageFile") {
-    reload = ReadPropertyString(L, index, image.m_imageFile) || reload;
-  } else if (key == "UseTransColor") {
-    if (ReadPropertyBoolean(L, index, flag)) {
-      image.m_useTransColor = flag ? 1 : 0;
-      reload = true;
-    }
-  } else if (key == "TransparentColor") {
-    reload = ReadPropertyColour(L, index, image.m_transparentColor) || reload;
-  } else if (key == "Tolerance") {
-    if (ReadPropertyNumber(L, index, number)) {
-      image.m_tolerance = std::max(number, 0);
-      reload = true;
-    }
-  } else if (key == "Opacity") {
-    if (ReadPropertyNumber(L, index, number)) {
-      image.m_opacity = ClampOpacity(number);
-      opacity = true;
-    }
-  } else if (key == "HitTest") {
-    if (ReadPropertyNumber(L, index, number) && (number == 0 || number == 1)) image.m_alphaHitTest = number;
-  } else {
-    return false;
-  }
-  return true;
-}
+// What the picture keys changed: the picture loads again, or the opacity alone is applied.
+enum : unsigned { kReload = 1u << 0, kOpacity = 1u << 1 };
+
+using I = CLumivexImageObject;
+using IK = KindProperties<I>;
+constexpr PropertyEntry kImageProperties[] = {
+    IK::Path<&I::m_imageFile>("ImageFile").Marks(kReload),
+    IK::Flag<&I::m_useTransColor>("UseTransColor").Marks(kReload),
+    IK::Colour<&I::m_transparentColor>("TransparentColor").Marks(kReload),
+    IK::Int<&I::m_tolerance>("Tolerance").Clamped(0, std::numeric_limits<int>::max()).Marks(kReload),
+    IK::Int<&I::m_opacity>("Opacity").Clamped(0, 100).Marks(kOpacity),
+    IK::Int<&I::m_alphaHitTest>("HitTest").Range(0, 1),
+};
 
 // The factory's walk; the picture loads when the object is first drawn.
 int ReadNewImage(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto& image = static_cast<CLumivexImageObject&>(object);
-  CNewObjectReader reader(L, kImageLibrary, object, table, offset);
-  bool reload = false, opacity = false;
-  reader.Walk([&](const std::string& key, int index) { return ApplyImageKey(L, image, key, index, reload, opacity); });
-  reader.Finish();
-  return kResultSuccess;
+  return ReadNewObjectSharedKeys(object, L, table, offset, kImageLibrary, kImageProperties);
 }
 
 // "Image.GetFilename"(name): the picture file, resolved below the executable's folder when it
@@ -174,34 +151,21 @@ int Image_SetOpacity(lua_State* L) {
   return 1;
 }
 
-int Image_GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& image = static_cast<CLumivexImageObject&>(object);
-    SetStringField(L, "ImageFile", ResolvePath(L, image.m_imageFile));
-    SetBooleanField(L, "UseTransColor", image.m_useTransColor != 0);
-    SetColourField(L, "TransparentColor", image.m_transparentColor);
-    SetIntegerField(L, "Tolerance", image.m_tolerance);
-    SetIntegerField(L, "Opacity", image.m_opacity);
-    SetIntegerField(L, "HitTest", image.m_alphaHitTest);
-  });
-}
+int Image_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kImageProperties); }
 
 // The picture keys load the picture again after the walk; the opacity alone is applied again.
 int Image_SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
     auto& image = static_cast<CLumivexImageObject&>(writer.Object());
-    lua_State* L = writer.State();
-    bool reload = false, opacity = false;
-    writer.Walk(
-        [&](const std::string& key, int index) { return ApplyImageKey(L, image, key, index, reload, opacity); });
-    if (reload)
+    writer.Walk(kImageProperties);
+    if (writer.Marks() & kReload)
       image.LoadImage();
-    else if (opacity)
+    else if (writer.Marks() & kOpacity)
       image.ApplyOpacity();
   });
 }
 
-const luaL_Reg kImageActions[] = {
+const ScriptAction kImageActions[] = {
     {"GetFileInfo", Image_GetFileInfo},
     {"GetFilename", Image_GetFilename},
     {"GetOpacity", Image_GetOpacity},
@@ -214,4 +178,4 @@ const luaL_Reg kImageActions[] = {
 
 }  // namespace
 
-void RegisterImageLibrary(lua_State* L) { RegisterObjectLibrary(L, kImageLibrary, kImageActions); }
+ObjectLibraryBinding ImageLibrary() { return {&kImageLibrary, kImageActions}; }

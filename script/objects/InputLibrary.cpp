@@ -11,7 +11,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "platform/ui/app/keys.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -139,107 +139,76 @@ int Input_ScrollToLine(lua_State* L) {
   return 0;
 }
 
-// The integer keys after which the window is made again (every one but "MaskReturnMode").
-std::array<IntPropertyKey, 3> WindowIntKeys(CLumivexEditFieldObject& f) {
-  return {{{"InputStyle", &f.m_inputStyle, 0, 2}, {"Border", &f.m_border, 0, 2}, {"Alignment", &f.m_alignment, 0, 2}}};
+// What the keys changed: the text goes into the window again, or the window is made again at
+// the redraw.
+enum : unsigned { kText = 1u << 0, kWindow = 1u << 1 };
+
+// "ReadOrder" of "SetProperties": a boolean stands for 1 or 0.
+bool SetReadOrder(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  auto& f = static_cast<CLumivexEditFieldObject&>(applier.Object());
+  bool on = false;
+  if (ReadPropertyBoolean(applier.State(), index, on)) {
+    f.m_readOrder = on ? 1 : 0;
+    return true;
+  }
+  return ReadPropertyNumber(applier.State(), index, f.m_readOrder);
 }
 
-std::array<FlagPropertyKey, 4> WindowFlagKeys(CLumivexEditFieldObject& f) {
-  return {{{"Multiline", &f.m_multiline},
-           {"VScrollbar", &f.m_vScrollbar},
-           {"HScrollbar", &f.m_hScrollbar},
-           {"ReadOnly", &f.m_readOnly}}};
+// The new colour shows at once in a live window, whatever the redraw switch says.
+enum : unsigned { kRedrawNow = 1u << 2 };
+bool SetBackground(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  auto& f = static_cast<CLumivexEditFieldObject&>(applier.Object());
+  if (!ReadPropertyColour(applier.State(), index, f.m_backgroundColor)) return false;
+  if (CLVXEditField* field = LiveField(&f)) {
+    field->SetBackgroundBrush(f.m_backgroundColor);
+    field->Invalidate();
+  }
+  return true;
 }
 
-// The factory's walk; the window is made from these on the first drawing.
+using F = CLumivexEditFieldObject;
+using FK = KindProperties<F>;
+// The factory takes "ReadOrder" as a number only; the window is made from the keys on the first
+// drawing.
+constexpr auto kInputProperties = JoinProperties(
+    std::array{FK::String<&F::m_text>("Text").Marks(kText)}, MarkAll(FK::Font<&F::m_font>(), kWindow),
+    std::array{FK::Colour<&F::m_textColor>("FontColor").Marks(kWindow),
+               FK::Flag<&F::m_multiline>("Multiline").Marks(kWindow),
+               FK::Flag<&F::m_vScrollbar>("VScrollbar").Marks(kWindow),
+               FK::Flag<&F::m_hScrollbar>("HScrollbar").Marks(kWindow),
+               FK::Flag<&F::m_readOnly>("ReadOnly").Marks(kWindow),
+               FK::Int<&F::m_inputStyle>("InputStyle").Range(0, 2).Marks(kWindow),
+               FK::Int<&F::m_border>("Border").Range(0, 2).Marks(kWindow),
+               FK::Int<&F::m_alignment>("Alignment").Range(0, 2).Marks(kWindow),
+               FK::String<&F::m_maskText>("MaskText").Marks(kText),
+               FK::String<&F::m_placeholder>("Placeholder").Marks(kText),
+               FK::Int<&F::m_maskReturnMode>("MaskReturnMode").Range(0, 1),
+               FK::Int<&F::m_readOrder>("ReadOrder").Uses(kUseGet | kUseNew),
+               FK::Int<&F::m_readOrder>("ReadOrder").Uses(kUseSet).SetBy(SetReadOrder).Marks(kWindow),
+               FK::Flag<&F::m_readOrder>("ReadOrderBoolean").Uses(kUseGet),
+               FK::Colour<&F::m_backgroundColor>("BackgroundColor").SetBy(SetBackground).Marks(kRedrawNow)});
+
 int ReadNewInput(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto& f = static_cast<CLumivexEditFieldObject&>(object);
-  CNewObjectReader reader(L, kInputLibrary, object, table, offset);
-  bool changed = false;
-  reader.Walk([&](const std::string& key, int index) {
-    if (key == "Text") return ReadPropertyString(L, index, f.m_text), true;
-    if (key == "MaskText") return ReadPropertyString(L, index, f.m_maskText), true;
-    if (key == "Placeholder") return ReadPropertyString(L, index, f.m_placeholder), true;
-    if (key == "ReadOrder") return ReadPropertyNumber(L, index, f.m_readOrder), true;
-    const IntPropertyKey ints[] = {{"MaskReturnMode", &f.m_maskReturnMode, 0, 1}};
-    const ColourPropertyKey colours[] = {{"FontColor", &f.m_textColor}, {"BackgroundColor", &f.m_backgroundColor}};
-    return ApplyFontKey(L, key, index, f.m_font, changed) || ApplyIntKey(L, key, index, WindowIntKeys(f)) ||
-           ApplyIntKey(L, key, index, ints) || ApplyFlagKey(L, key, index, WindowFlagKeys(f)) ||
-           ApplyColourKey(L, key, index, colours);
-  });
-  reader.Finish();
-  return kResultSuccess;
+  return ReadNewObjectSharedKeys(object, L, table, offset, kInputLibrary, kInputProperties);
 }
 
-int Input_GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& f = static_cast<CLumivexEditFieldObject&>(object);
-    SetStringField(L, "Text", f.m_text);
-    PushFontProperties(L, f.m_font);
-    SetColourField(L, "FontColor", f.m_textColor);
-    PushFlagProperties(L, WindowFlagKeys(f));
-    PushIntProperties(L, WindowIntKeys(f));
-    SetStringField(L, "MaskText", f.m_maskText);
-    SetStringField(L, "Placeholder", f.m_placeholder);
-    SetIntegerField(L, "MaskReturnMode", f.m_maskReturnMode);
-    SetIntegerField(L, "ReadOrder", f.m_readOrder);
-    SetBooleanField(L, "ReadOrderBoolean", f.m_readOrder != 0);
-    SetColourField(L, "BackgroundColor", f.m_backgroundColor);
-  });
-}
+int Input_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kInputProperties); }
 
 // The walk; then the text goes into the window again after "text" keys, and "window" keys
 // have the window made again at the redraw.
 int Input_SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
     auto& f = static_cast<CLumivexEditFieldObject&>(writer.Object());
-    lua_State* L = writer.State();
-    bool window = false, text = false;
     writer.HandPositionToMove();
-    writer.Walk([&](const std::string& key, int index) {
-      if (key == "Text" || key == "MaskText" || key == "Placeholder") {
-        std::string& field = key == "Text" ? f.m_text : key == "MaskText" ? f.m_maskText : f.m_placeholder;
-        if (ReadPropertyString(L, index, field)) text = true;
-        return true;
-      }
-      if (key == "ReadOrder") {
-        // A boolean stands for 1 or 0.
-        bool on = false;
-        if (ReadPropertyBoolean(L, index, on)) {
-          f.m_readOrder = on ? 1 : 0;
-          window = true;
-        } else if (ReadPropertyNumber(L, index, f.m_readOrder)) {
-          window = true;
-        }
-        return true;
-      }
-      if (key == "ReadOrderBoolean") return true;  // read only
-      if (key == "MaskReturnMode") {
-        int mode = 0;
-        if (ReadPropertyNumber(L, index, mode) && (mode == 0 || mode == 1)) f.m_maskReturnMode = mode;
-        return true;
-      }
-      if (key == "BackgroundColor") {
-        if (ReadPropertyColour(L, index, f.m_backgroundColor)) {
-          // The new colour shows at once, whatever the redraw switch says.
-          if (CLVXEditField* field = LiveField(&f)) {
-            field->SetBackgroundBrush(f.m_backgroundColor);
-            field->Invalidate();
-          }
-          writer.ForceRedraw();
-        }
-        return true;
-      }
-      const ColourPropertyKey colour[] = {{"FontColor", &f.m_textColor}};
-      return ApplyFontKey(L, key, index, f.m_font, window) || ApplyIntKey(L, key, index, WindowIntKeys(f), &window) ||
-             ApplyFlagKey(L, key, index, WindowFlagKeys(f), &window) || ApplyColourKey(L, key, index, colour, &window);
-    });
-    if (text) f.PutTextIntoWindow();
-    if (window) writer.ReleaseWindowOnRedraw();
+    writer.Walk(kInputProperties);
+    const unsigned marks = writer.Marks();
+    if (marks & kRedrawNow) writer.ForceRedraw();
+    if (marks & kText) f.PutTextIntoWindow();
+    if (marks & kWindow) writer.ReleaseWindowOnRedraw();
   });
 }
 
-const luaL_Reg kInputActions[] = {
+const ScriptAction kInputActions[] = {
     {"Copy", FieldOperation<&ui::EditControl::Copy>},
     {"Cut", FieldOperation<&ui::EditControl::Cut>},
     {"Delete", Input_Delete},
@@ -259,4 +228,4 @@ const luaL_Reg kInputActions[] = {
 
 }  // namespace
 
-void RegisterInputLibrary(lua_State* L) { RegisterObjectLibrary(L, kInputLibrary, kInputActions); }
+ObjectLibraryBinding InputLibrary() { return {&kInputLibrary, kInputActions}; }

@@ -7,7 +7,7 @@
 #include "objects/windowless/LabelObject.h"
 #include "objects/base/ObjectKinds.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -194,7 +194,7 @@ int Label_SetProperties(lua_State* L) {
   });
 }
 
-const luaL_Reg kLabelActions[] = {
+const ScriptAction kLabelActions[] = {
     {"GetProperties", Label_GetProperties},
     {"GetText", Label_GetText},
     {"SetProperties", Label_SetProperties},
@@ -204,4 +204,4 @@ const luaL_Reg kLabelActions[] = {
 
 }  // namespace
 
-void RegisterLabelLibrary(lua_State* L) { RegisterObjectLibrary(L, kLabelLibrary, kLabelActions); }
+ObjectLibraryBinding LabelLibrary() { return {&kLabelLibrary, kLabelActions}; }

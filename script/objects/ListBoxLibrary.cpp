@@ -12,7 +12,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/ListControlArgs.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
@@ -385,52 +385,37 @@ int SetUpdate(lua_State* L) {
   return 0;
 }
 
-std::array<FlagPropertyKey, 3> FlagKeys(CLumivexListBoxObject& o) {
-  return {{{"MultipleSelection", &o.m_multipleSelection},
-           {"VScrollbar", &o.m_vScrollbar},
-           {"HScrollbar", &o.m_hScrollbar}}};
-}
+// What the keys changed: the window is made anew (every own key but "ListBoxType"), the
+// items are sorted.
+enum : unsigned { kRebuild = 1u << 0, kSorted = 1u << 1 };
+using O = CLumivexListBoxObject;
+using OK = KindProperties<O>;
+// The factory takes no reading order and no list type.
+constexpr auto kListBoxProperties = JoinProperties(
+    MarkAll(OK::Font<&O::m_font>(), kRebuild),
+    std::array{OK::Flag<&O::m_multipleSelection>("MultipleSelection").Marks(kRebuild),
+               OK::Flag<&O::m_vScrollbar>("VScrollbar").Marks(kRebuild),
+               OK::Flag<&O::m_hScrollbar>("HScrollbar").Marks(kRebuild), OK::Flag<&O::m_sort>("Sort").Marks(kSorted),
+               OK::Colour<&O::m_backgroundColor>("BackgroundColor").Marks(kRebuild),
+               OK::Colour<&O::m_textColor>("TextColor").Marks(kRebuild),
+               OK::Int<&O::m_border>("Border").Range(0, 2).Marks(kRebuild),
+               OK::Int<&O::m_readOrder>("ReadOrder").Uses(kUseGet | kUseSet).Marks(kRebuild),
+               OK::Int<&O::m_listType>("ListBoxType").Uses(kUseGet | kUseSet)});
 
-std::array<ColourPropertyKey, 2> ColourKeys(CLumivexListBoxObject& o) {
-  return {{{"BackgroundColor", &o.m_backgroundColor}, {"TextColor", &o.m_textColor}}};
-}
+int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kListBoxProperties); }
 
-std::array<IntPropertyKey, 2> IntKeys(CLumivexListBoxObject& o) {
-  return {{{"Border", &o.m_border, 0, 2}, {"ReadOrder", &o.m_readOrder}}};
-}
-
-int GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexListBoxObject&>(object);
-    PushFontProperties(L, o.m_font);
-    PushFlagProperties(L, FlagKeys(o));
-    SetBooleanField(L, "Sort", o.m_sort != 0);
-    PushColourProperties(L, ColourKeys(o));
-    PushIntProperties(L, IntKeys(o));
-    SetIntegerField(L, "ListBoxType", o.m_listType);
-  });
-}
-
-// Every own key but "ListBoxType" has the window made anew: the redraw then happens whatever
-// the redraw switch says.
+// A rebuilt window is redrawn whatever the redraw switch says.
 int SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
     auto& o = static_cast<CLumivexListBoxObject&>(writer.Object());
-    lua_State* L = writer.State();
-    bool rebuild = false, sortGiven = false;
     writer.HandPositionToMove();
-    const FlagPropertyKey sort[] = {{"Sort", &o.m_sort}};
-    const IntPropertyKey type[] = {{"ListBoxType", &o.m_listType}};
-    writer.Walk([&](const std::string& key, int index) {
-      return ApplyIntKey(L, key, index, type) || ApplyFlagKey(L, key, index, sort, &sortGiven) ||
-             ApplyFontKey(L, key, index, o.m_font, rebuild) || ApplyFlagKey(L, key, index, FlagKeys(o), &rebuild) ||
-             ApplyColourKey(L, key, index, ColourKeys(o), &rebuild) || ApplyIntKey(L, key, index, IntKeys(o), &rebuild);
-    });
-    if (sortGiven && o.m_sort) {
+    writer.Walk(kListBoxProperties);
+    const unsigned marks = writer.Marks();
+    if ((marks & kSorted) && o.m_sort) {
       o.m_items.Sort();
       o.m_items.DeselectItem(-1);
     }
-    if (rebuild || sortGiven) writer.ReleaseWindowOnRedraw(true);
+    if (marks & (kRebuild | kSorted)) writer.ReleaseWindowOnRedraw(true);
   });
 }
 
@@ -446,23 +431,13 @@ const ObjectLibrary kListBoxLibrary = {
 int ReadNewListBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
   auto& o = static_cast<CLumivexListBoxObject&>(object);
   CNewObjectReader reader(L, kListBoxLibrary, object, table, offset);
-  bool changed = false;
-  const FlagPropertyKey sort[] = {{"Sort", &o.m_sort}};
-  const IntPropertyKey border[] = {{"Border", &o.m_border, 0, 2}};
-  reader.Walk([&](const std::string& key, int index) {
-    bool sorted = false;
-    if (ApplyFlagKey(L, key, index, sort, &sorted)) {
-      if (sorted) o.m_items.Sort();
-      return true;
-    }
-    return ApplyFontKey(L, key, index, o.m_font, changed) || ApplyFlagKey(L, key, index, FlagKeys(o)) ||
-           ApplyColourKey(L, key, index, ColourKeys(o)) || ApplyIntKey(L, key, index, border);
-  });
+  reader.Walk(kListBoxProperties);
+  if (reader.Marks() & kSorted) o.m_items.Sort();
   reader.Finish();
   return kResultSuccess;
 }
 
-const luaL_Reg kListBoxActions[] = {
+const ScriptAction kListBoxActions[] = {
     {"AddItem", AddItem},
     {"DeleteItem", DeleteItem},
     {"DeselectItem", DeselectItem},
@@ -491,4 +466,4 @@ const luaL_Reg kListBoxActions[] = {
 
 }  // namespace
 
-void RegisterListBoxLibrary(lua_State* L) { RegisterObjectLibrary(L, kListBoxLibrary, kListBoxActions); }
+ObjectLibraryBinding ListBoxLibrary() { return {&kListBoxLibrary, kListBoxActions}; }

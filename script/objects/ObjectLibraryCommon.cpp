@@ -29,8 +29,6 @@ CRuntimeDoc* Doc(lua_State* L) { return LibraryDocument(L); }
 
 // "GetPos" and "GetSize": a new table of two integers; nil and 1100 for a missing object.
 int AnswerRectPair(lua_State* L, bool position) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const CLumivexBaseObject* object = FindScriptObject(L, name, ActionLibrary(L).kind);
   if (object == nullptr) {
@@ -53,8 +51,6 @@ int Object_GetPos(lua_State* L) { return AnswerRectPair(L, true); }
 int Object_GetSize(lua_State* L) { return AnswerRectPair(L, false); }
 
 int Object_SetPos(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string name = LuaCheckString(L, 1);
   const int x = ObjectNumberArg(L, 2, ScriptNumberUse::kPlace);
   const int y = ObjectNumberArg(L, 3, ScriptNumberUse::kPlace);
@@ -86,8 +82,6 @@ int Object_SetSize(lua_State* L) {
 
 // "IsVisible" and "IsEnabled": false with 1100 for a missing object.
 int AnswerFlag(lua_State* L, int (CRuntimeDoc::*get)(const std::string&, int, bool*, lua_State*) const) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   bool flag = false;
   CRuntimeDoc* doc = Doc(L);
@@ -100,8 +94,6 @@ int Object_IsVisible(lua_State* L) { return AnswerFlag(L, &CRuntimeDoc::GetObjec
 int Object_IsEnabled(lua_State* L) { return AnswerFlag(L, &CRuntimeDoc::GetObjectEnabled); }
 
 int Object_SetVisible(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const ObjectLibrary& lib = ActionLibrary(L);
   // Only a missing argument means true, except in the libraries that read nil the same way.
@@ -114,8 +106,6 @@ int Object_SetVisible(lua_State* L) {
 }
 
 int Object_SetEnabled(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const ObjectLibrary& lib = ActionLibrary(L);
   const bool enabled = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : true;
@@ -125,14 +115,16 @@ int Object_SetEnabled(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kCommonActions[] = {
-    {"GetPos", Object_GetPos},       {"SetPos", Object_SetPos},         {"GetSize", Object_GetSize},
-    {"SetSize", Object_SetSize},     {"IsEnabled", Object_IsEnabled},   {"SetEnabled", Object_SetEnabled},
+// The argument counts are checked as the table declares them ("SetSize" checks its own: the
+// count is the library's).
+const ScriptAction kCommonActions[] = {
+    {"GetPos", Object_GetPos, 1},       {"SetPos", Object_SetPos, 3},         {"GetSize", Object_GetSize, 1},
+    {"SetSize", Object_SetSize},        {"IsEnabled", Object_IsEnabled, 1},   {"SetEnabled", Object_SetEnabled, 1},
     {nullptr, nullptr},
 };
-const luaL_Reg kVisibilityActions[] = {
-    {"IsVisible", Object_IsVisible},
-    {"SetVisible", Object_SetVisible},
+const ScriptAction kVisibilityActions[] = {
+    {"IsVisible", Object_IsVisible, 1},
+    {"SetVisible", Object_SetVisible, 1},
     {nullptr, nullptr},
 };
 
@@ -149,19 +141,16 @@ Point ScriptPageOffset(lua_State* L) {
   return windows ? windows->GetPageOffset() : Point{};
 }
 
-void RegisterObjectLibrary(lua_State* L, const ObjectLibrary& lib, const luaL_Reg* own) {
-  const ObjectKind* kind = FindObjectKind(lib.kind);
-  const char* name = kind ? kind->library : "";
+void RegisterObjectLibrary(lua_State* L, const char* name, const ObjectLibrary& lib, const ScriptAction* own) {
   if (name == nullptr || *name == '\0') return;
-  if (lib.readNew != nullptr) SetObjectKindReader(lib.kind, lib.readNew);
   lua_newtable(L);
-  auto add = [&](const luaL_Reg* actions) {
+  auto add = [&](const ScriptAction* actions) {
     lua_pushlightuserdata(L, const_cast<ObjectLibrary*>(&lib));
-    luaL_setfuncs(L, actions, 1);
+    SetScriptActions(L, actions, 1);
   };
   add(kCommonActions);
   if (lib.hasVisibility) add(kVisibilityActions);
-  add(own);
+  if (own != nullptr) add(own);
   lua_pushvalue(L, -1);
   lua_setglobal(L, name);
   luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
@@ -280,15 +269,7 @@ void ApplySoundAndAnchorKeys(lua_State* L, int table, CLumivexBaseObject& o, con
       s.fileField = lua_tostring(L, -1);
     lua_pop(L, 1);
   }
-  const std::pair<const char*, void (CLumivexBaseObject::*)(bool)> anchors[] = {
-      {"ResizeLeft", &CLumivexBaseObject::SetResizeLeft},
-      {"ResizeRight", &CLumivexBaseObject::SetResizeRight},
-      {"ResizeTop", &CLumivexBaseObject::SetResizeTop},
-      {"ResizeBottom", &CLumivexBaseObject::SetResizeBottom}};
-  for (const auto& [key, set] : anchors) {
-    if (RawField(L, table, key) == LUA_TBOOLEAN) (o.*set)(lua_toboolean(L, -1) != 0);
-    lua_pop(L, 1);
-  }
+  ApplyAnchorKeys(L, table, o);
 }
 
 bool ReadPropertyNumber(lua_State* L, int index, int& value, ScriptNumberUse use) {
@@ -451,223 +432,4 @@ bool ApplyFontKey(lua_State* L, const std::string& key, int index, CKTFont& font
     return true;
   }
   return false;
-}
-
-// ---- the writer ----
-
-CObjectPropertyWriter::CObjectPropertyWriter(lua_State* L, const ObjectLibrary& lib, CLumivexBaseObject& object,
-                                             int table)
-    : m_L(L),
-      m_lib(lib),
-      m_object(object),
-      m_doc(Doc(L)),
-      m_table(lua_absindex(L, table)),
-      m_oldRect(object.GetRect()),
-      m_redrawWasOn(m_doc && m_doc->IsRedrawEnabled()) {}
-
-bool CObjectPropertyWriter::Moved() const {
-  return m_object.GetRect().left != m_oldRect.left || m_object.GetRect().top != m_oldRect.top;
-}
-
-bool CObjectPropertyWriter::Resized() const {
-  return m_object.GetRect().Width() != m_oldRect.Width() || m_object.GetRect().Height() != m_oldRect.Height();
-}
-
-void CObjectPropertyWriter::ApplyKey(const std::string& key, int index, const OwnKey& own) {
-  if (!own || !own(key, index)) ApplySharedKey(key, index);
-}
-
-void CObjectPropertyWriter::Walk(const OwnKey& own) {
-  lua_State* L = m_L;
-  lua_pushnil(L);
-  while (lua_next(L, m_table) != 0) {
-    // Array entries and other non-string keys name nothing.
-    if (lua_type(L, -2) == LUA_TSTRING) {
-      size_t len = 0;
-      const char* k = lua_tolstring(L, -2, &len);
-      ApplyKey(std::string(k, len), lua_gettop(L), own);
-    }
-    lua_pop(L, 1);
-  }
-}
-
-void CObjectPropertyWriter::InOrder(std::span<const char* const> keys, const OwnKey& own) {
-  for (const char* key : keys) {
-    lua_getfield(m_L, m_table, key);
-    if (!lua_isnil(m_L, -1)) ApplyKey(key, lua_gettop(m_L), own);
-    lua_pop(m_L, 1);
-  }
-}
-
-bool CObjectPropertyWriter::ApplySharedKey(const std::string& key, int index) {
-  lua_State* L = m_L;
-  const unsigned keys = m_lib.keys;
-  const std::string& name = m_object.GetName();
-  int number = 0;
-  bool flag = false;
-  std::string text;
-  if (key == "ObjectName" || (key == "WindowHandle" && (keys & kKeyWindowHandle))) return true;  // read only
-  if (key == "Enabled") {
-    if (ReadPropertyBoolean(L, index, flag) && m_doc)
-      m_code = m_doc->SetObjectEnabled(name, m_lib.kind, flag, false, L);
-    return true;
-  }
-  if (key == "Visible" && (keys & kKeyVisible)) {
-    if (ReadPropertyBoolean(L, index, flag) && m_doc)
-      m_code = m_doc->SetObjectVisible(name, m_lib.kind, flag, false, L);
-    return true;
-  }
-  const bool isX = key == "X", isY = key == "Y";
-  if (isX || isY) {
-    if (!ReadPropertyNumber(L, index, number, ScriptNumberUse::kPlace)) return true;
-    const Point offset = ScriptPageOffset(L);
-    const Rect rect = MoveRectTo(m_object.GetRect(), isX, number, isX ? offset.x : offset.y);
-    if (rect != m_object.GetRect()) m_object.SetRect(rect);
-    return true;
-  }
-  const bool isWidth = key == "Width", isHeight = key == "Height" && (keys & kKeyHeight);
-  if (isWidth || isHeight) {
-    if (!ReadPropertyNumber(L, index, number, ScriptNumberUse::kPlace) || number < 0) return true;
-    m_object.SetRect(SizeRectTo(m_object.GetRect(), isWidth, number));
-    return true;
-  }
-  if (key == "TooltipText" && (keys & kKeyTooltip)) {
-    if (ReadPropertyString(L, index, text)) m_object.SetTooltipText(text);
-    return true;
-  }
-  if (key == "Cursor" && (keys & kKeyCursor)) {
-    if (ReadPropertyNumber(L, index, number)) m_object.SetCursor(number);
-    return true;
-  }
-  if ((keys & kKeySounds) && m_lib.sounds) {
-    const bool highlight = key == "HighlightSound", click = key == "ClickSound";
-    if (highlight || click) {
-      if (ReadPropertyNumber(L, index, number) && number >= 0 && number <= 2) {
-        const ObjectSoundFields sounds = m_lib.sounds(m_object);
-        *(highlight ? sounds.highlightMode : sounds.clickMode) = number;
-      }
-      return true;
-    }
-    // The files wait for the whole table: they are kept only with the own-file mode.
-    if (key == "HighlightSoundFile") {
-      if (ReadPropertyString(L, index, m_highlightFile)) m_highlightFileGiven = true;
-      return true;
-    }
-    if (key == "ClickSoundFile") {
-      if (ReadPropertyString(L, index, m_clickFile)) m_clickFileGiven = true;
-      return true;
-    }
-  }
-  static constexpr struct {
-    const char* key;
-    void (CLumivexBaseObject::*set)(bool);
-  } kAnchors[] = {
-      {"ResizeLeft", &CLumivexBaseObject::SetResizeLeft},
-      {"ResizeRight", &CLumivexBaseObject::SetResizeRight},
-      {"ResizeTop", &CLumivexBaseObject::SetResizeTop},
-      {"ResizeBottom", &CLumivexBaseObject::SetResizeBottom},
-  };
-  for (const auto& anchor : kAnchors) {
-    if (key != anchor.key) continue;
-    if (ReadPropertyBoolean(L, index, flag)) (m_object.*anchor.set)(flag);
-    return true;
-  }
-  return false;
-}
-
-void CObjectPropertyWriter::Finish() {
-  if ((m_lib.keys & kKeySounds) && m_lib.sounds) {
-    const ObjectSoundFields sounds = m_lib.sounds(m_object);
-    if (m_highlightFileGiven && *sounds.highlightMode == CLumivexBaseObject::kSoundOwnFile)
-      *sounds.highlightFile = m_highlightFile;
-    if (m_clickFileGiven && *sounds.clickMode == CLumivexBaseObject::kSoundOwnFile)
-      *sounds.clickFile = m_clickFile;
-  }
-  const Rect now = m_object.GetRect();
-  if (now != m_oldRect) {
-    m_object.CaptureLayout();
-    if (m_handToMove && m_doc) {
-      const Point offset = ScriptPageOffset(m_L);
-      m_code = m_doc->SetObjectPos(m_object.GetName(), m_lib.kind, SaturatingSub(now.left, offset.x),
-                                   SaturatingSub(now.top, offset.y), false, m_L);
-    }
-  }
-  if (m_lateCode != kResultSuccess) m_code = m_lateCode;
-  if (!m_lib.redraws || !m_redraw || !(m_redrawWasOn || m_forceRedraw) || !m_doc) return;
-  const bool changed = now != m_oldRect;
-  if (changed) m_doc->RedrawCurrentContainer(m_oldRect);
-  if (m_releaseWindow) {
-    // The redraw makes the new window before the action returns: the same script reads its
-    // handle and selection and drives it at once.
-    m_object.ReleaseResources();
-    m_doc->RedrawCurrentContainer(now, true);
-  } else if (changed || m_redrawUnchanged) {
-    m_doc->RedrawCurrentContainer(now);
-  }
-}
-
-// ---- property actions ----
-
-int GetObjectPropertiesAction(lua_State* L, OwnProperties own) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
-  const std::string name = LuaCheckString(L, 1);
-  const ObjectLibrary& lib = ActionLibrary(L);
-  CLumivexBaseObject* object = FindScriptObject(L, name, lib.kind);
-  if (object == nullptr) {
-    SetScriptLastError(L, kResultObjectNotFound);
-    lua_pushnil(L);
-    return 1;
-  }
-  SetScriptLastError(L, kResultSuccess);
-  const Rect& rect = object->GetRect();
-  const Point offset = ScriptPageOffset(L);
-  lua_newtable(L);
-  SetStringField(L, "ObjectName", object->GetName());
-  SetBooleanField(L, "Enabled", object->IsEnabled());
-  if (lib.keys & kKeyVisible) SetBooleanField(L, "Visible", object->IsVisible());
-  SetIntegerField(L, "X", SaturatingSub(rect.left, offset.x));
-  SetIntegerField(L, "Y", SaturatingSub(rect.top, offset.y));
-  SetIntegerField(L, "Width", rect.Width());
-  if (lib.keys & kKeyHeight) SetIntegerField(L, "Height", rect.Height());
-  if (lib.keys & kKeyTooltip) SetStringField(L, "TooltipText", object->GetTooltipText());
-  if (lib.keys & kKeyCursor) SetIntegerField(L, "Cursor", object->GetCursor());
-  if ((lib.keys & kKeySounds) && lib.sounds) {
-    const ObjectSoundFields sounds = lib.sounds(*object);
-    SetIntegerField(L, "HighlightSound", *sounds.highlightMode);
-    SetIntegerField(L, "ClickSound", *sounds.clickMode);
-    SetStringField(L, "HighlightSoundFile", *sounds.highlightFile);
-    SetStringField(L, "ClickSoundFile", *sounds.clickFile);
-  }
-  const int anchors = object->GetAnchors();
-  SetBooleanField(L, "ResizeLeft", (anchors & kAnchorLeft) != 0);
-  SetBooleanField(L, "ResizeRight", (anchors & kAnchorRight) != 0);
-  SetBooleanField(L, "ResizeTop", (anchors & kAnchorTop) != 0);
-  SetBooleanField(L, "ResizeBottom", (anchors & kAnchorBottom) != 0);
-  if (lib.keys & kKeyWindowHandle)
-    SetIntegerField(L, "WindowHandle", static_cast<lua_Integer>(object->GetControlHwnd()));
-  if (own != nullptr) own(L, *object);
-  return 1;
-}
-
-int SetObjectPropertiesAction(lua_State* L, ApplyProperties apply) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
-  const std::string name = LuaCheckString(L, 1);
-  LuaCheckTable(L, 2);
-  const ObjectLibrary& lib = ActionLibrary(L);
-  if (lib.setPropertiesNeedsDocument && Doc(L) == nullptr) {
-    SetScriptLastError(L, kResultGenericFailure);
-    return 0;
-  }
-  CLumivexBaseObject* object = FindScriptObject(L, name, lib.kind);
-  if (object == nullptr) {
-    SetScriptLastError(L, kResultObjectNotFound);
-    return 0;
-  }
-  CObjectPropertyWriter writer(L, lib, *object, 2);
-  if (apply != nullptr) apply(writer);
-  writer.Finish();
-  SetScriptLastError(L, writer.Code());
-  return 0;
 }

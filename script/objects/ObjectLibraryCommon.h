@@ -19,6 +19,7 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "objects/base/LumivexBaseObject.h"
 #include "objects/base/ObjectKind.h"
@@ -55,8 +56,15 @@ ObjectSoundFields KindSoundFields(CLumivexBaseObject& object) {
   return {&k.m_highlightSoundMode, &k.m_highlightSoundFile, &k.m_clickSoundMode, &k.m_clickSoundFile};
 }
 
+// How the object factory reads a properties table into a new object of a kind: the table at
+// `table` on L (a walk, fixed look-ups or the library's applier, and the steps after reading).
+// `offset` is the scroll offset that kinds reading "X" and "Y" by fixed look-up add. Answers 0
+// or a last-error code; with a code the new object is thrown away.
+using ReadObjectPropertiesFunction = int (*)(CLumivexBaseObject& object, lua_State* L, int table,
+                                             lvx::base::Point offset);
+
 // One object library: its kind and how it deviates from the common form. Its global name is
-// the one the kind's description gives (ObjectKind::library).
+// the one its line in the kind list gives (script/objects/ObjectKinds.cpp).
 struct ObjectLibrary {
   int kind = -1;
   // "IsVisible" and "SetVisible" exist ("Hotspot" has neither).
@@ -74,9 +82,16 @@ struct ObjectLibrary {
   // The kind's sound settings; needed with kKeySounds.
   ObjectSoundFields (*sounds)(CLumivexBaseObject& object) = nullptr;
   // The factory's reading of a properties table into a new object of the kind (its walk or
-  // fixed look-ups, script/objects/NewObjectReader.h, or its property applier), handed to the
-  // kind's description when the library registers. Null: the runtime cannot make the kind yet.
+  // fixed look-ups, script/objects/NewObjectReader.h, or its property applier), which the kind
+  // list pairs with the kind. Null: the runtime cannot make the kind yet.
   ReadObjectPropertiesFunction readNew = nullptr;
+};
+
+// A library as its file hands it to the kind list: the descriptor and the library's own actions
+// (ended by {nullptr, nullptr}; null for a kind with the factory's reading only).
+struct ObjectLibraryBinding {
+  const ObjectLibrary* library = nullptr;
+  const ScriptAction* actions = nullptr;
 };
 
 // ---- numbers from scripts ----
@@ -140,11 +155,12 @@ lvx::base::Point ScriptPageOffset(lua_State* L);
 
 // ---- registration ----
 
-// Makes the global table named by the kind's description with the common actions the library
-// has and `own` (ended by {nullptr, nullptr}; an own action of a common action's name replaces
-// it), and hands `readNew` to the kind's description. Every function of the table carries the
-// library as its upvalue (ActionLibrary reads it back).
-void RegisterObjectLibrary(lua_State* L, const ObjectLibrary& lib, const luaL_Reg* own);
+// Makes the global table `name` with the common actions the library has and `own` (ended by
+// {nullptr, nullptr}; an own action of a common action's name replaces it; a declared argument
+// count is checked as engine/ScriptActions.h says). Every function of
+// the table carries the library as its upvalue (ActionLibrary reads it back). The kind list
+// registers the product's libraries (script/objects/ObjectKinds.h).
+void RegisterObjectLibrary(lua_State* L, const char* name, const ObjectLibrary& lib, const ScriptAction* own);
 // The library of the running action, as RegisterObjectLibrary bound it.
 const ObjectLibrary& ActionLibrary(lua_State* L);
 
@@ -157,79 +173,6 @@ bool ReadPropertyNumber(lua_State* L, int index, int& value, ScriptNumberUse use
 bool ReadPropertyColour(lua_State* L, int index, std::uint32_t& value);  // the low 32 bits
 bool ReadPropertyString(lua_State* L, int index, std::string& value);
 bool ReadPropertyBoolean(lua_State* L, int index, bool& value);
-
-// One "SetProperties" call on a found object: applies the shared keys, hands the others to the
-// kind, and after the keys stores the sound files, captures the layout and redraws.
-class CObjectPropertyWriter {
- public:
-  // The kind's reading of one of its own keys, the value at `index`; false for a key the kind
-  // does not know. The kind is asked first, so it may also take a shared key its own way.
-  using OwnKey = std::function<bool(const std::string& key, int index)>;
-
-  CObjectPropertyWriter(lua_State* L, const ObjectLibrary& lib, CLumivexBaseObject& object, int table);
-
-  // The walk shape: the table's entries in its own order; keys that are not strings are skipped.
-  void Walk(const OwnKey& own = {});
-  // The fixed-order shape: each of `keys` looked up by name in that order.
-  void InOrder(std::span<const char* const> keys, const OwnKey& own = {});
-  // Applies a shared key of this kind; false when the key is not one.
-  bool ApplySharedKey(const std::string& key, int index);
-  // The steps after the keys: sound files, layout capture, control window, redraw.
-  void Finish();
-
-  lua_State* State() const { return m_L; }
-  CLumivexBaseObject& Object() const { return m_object; }
-  const ObjectLibrary& Library() const { return m_lib; }
-  int Code() const { return m_code; }
-  void SetCode(int code) { m_code = code; }
-  // A failure of a step the kind takes after the keys (a file loaded from the new settings):
-  // it is the result code even when the document's move answers after it.
-  void SetLateCode(int code) { m_lateCode = code; }
-  // The rectangle at the start, and what the keys changed so far.
-  const lvx::base::Rect& OldRect() const { return m_oldRect; }
-  bool Moved() const;
-  bool Resized() const;
-  bool RedrawWasOn() const { return m_redrawWasOn; }
-  // The libraries that hand the position to the document's move set this: after the keys a
-  // changed rectangle's page-relative position goes to CRuntimeDoc::SetObjectPos (redraw off),
-  // whose answer becomes the result code, and a control window follows at once while the redraw
-  // switch is on.
-  void HandPositionToMove() { m_handToMove = true; }
-  // A kind that redraws by its own rule clears the common redraw.
-  void SkipRedraw() { m_redraw = false; }
-  // The redraw after the keys happens whatever the redraw switch said at the start.
-  void ForceRedraw() { m_forceRedraw = true; }
-  // A key changed what the kind's window is made from: when the redraw happens the object
-  // releases its window between the old and the new rectangle, so that the redraw makes a new
-  // one from the new settings. `force`: the redraw happens whatever the switch said.
-  void ReleaseWindowOnRedraw(bool force = false) {
-    m_releaseWindow = true;
-    m_forceRedraw = m_forceRedraw || force;
-  }
-  // By default the current rectangle is redrawn also when it did not change; a kind that
-  // redraws an unchanged rectangle only for some keys clears this and asks for it by key.
-  void SetRedrawUnchanged(bool redraw) { m_redrawUnchanged = redraw; }
-
- private:
-  void ApplyKey(const std::string& key, int index, const OwnKey& own);
-
-  lua_State* m_L;
-  const ObjectLibrary& m_lib;
-  CLumivexBaseObject& m_object;
-  CRuntimeDoc* m_doc;
-  int m_table;
-  int m_code = kResultSuccess;
-  int m_lateCode = kResultSuccess;
-  lvx::base::Rect m_oldRect;
-  bool m_redrawWasOn;
-  bool m_handToMove = false;
-  bool m_redraw = true;
-  bool m_forceRedraw = false;
-  bool m_releaseWindow = false;
-  bool m_redrawUnchanged = true;
-  bool m_highlightFileGiven = false, m_clickFileGiven = false;
-  std::string m_highlightFile, m_clickFile;
-};
 
 // The font keys ("FontName", "FontSize", "FontWeight", "FontItalic", "FontUnderline",
 // "FontStrikeout", "FontScript", "FontAntiAlias") of the kinds with a font, both ways.
@@ -285,13 +228,6 @@ void SetStringField(lua_State* L, const char* key, const std::string& value);
 // A COLORREF as the number from 0 to 4294967295.
 void SetColourField(lua_State* L, const char* key, std::uint32_t colour);
 
-// ---- the property actions ----
-
-// "GetProperties"(name): the shared keys and, through `own`, the kind's keys (set on the table
-// at the top of the stack); nil and 1100 when the object is not found.
-using OwnProperties = void (*)(lua_State* L, CLumivexBaseObject& object);
-int GetObjectPropertiesAction(lua_State* L, OwnProperties own);
-// "SetProperties"(name, table): argument checks, the lookup (1100), then `apply` with a writer
-// whose Finish runs after it; the writer's code is the result code.
-using ApplyProperties = void (*)(CObjectPropertyWriter& writer);
-int SetObjectPropertiesAction(lua_State* L, ApplyProperties apply);
+// The property tables: keys described once and read by "GetProperties", "SetProperties" and
+// the factory.
+#include "script/objects/PropertySchema.h"  // IWYU pragma: export

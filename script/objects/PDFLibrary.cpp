@@ -11,7 +11,7 @@
 #include "objects/media/PDFObject.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "script/objects/PDFProperties.h"
 
@@ -241,15 +241,7 @@ int ApplyPDFProperties(CLumivexPDFObject* o, lua_State* L, int table, bool onPag
     lua_pop(L, 1);
   }
   o->SetRect(r);
-  const std::pair<const char*, void (CLumivexBaseObject::*)(bool)> anchors[] = {
-      {"ResizeLeft", &CLumivexBaseObject::SetResizeLeft},
-      {"ResizeRight", &CLumivexBaseObject::SetResizeRight},
-      {"ResizeTop", &CLumivexBaseObject::SetResizeTop},
-      {"ResizeBottom", &CLumivexBaseObject::SetResizeBottom}};
-  for (const auto& [key, set] : anchors) {
-    if (field(key) == LUA_TBOOLEAN) (o->*set)(lua_toboolean(L, -1) != 0);
-    lua_pop(L, 1);
-  }
+  ApplyAnchorKeys(L, table, *o);
   // A new object has no viewer yet: its view waits for the viewer, which the draw makes with
   // it, instead of failing the object.
   if (viewChanged && applyToControl) {
@@ -278,7 +270,7 @@ const ObjectLibrary kPDFLibrary = {
 // With the eight common actions: GetFile, GetPos, GetProperties, GetSize, GoToPage, IsEnabled,
 // IsVisible, LoadFile, Navigate, Print, PrintWithDialog, SetEnabled, SetNamedDest, SetPos,
 // SetProperties, SetSize, SetVisible, SetZoomScroll.
-const luaL_Reg kPDFActions[] = {
+const ScriptAction kPDFActions[] = {
     {"GetFile", GetFile},
     {"GetProperties", GetProperties},
     {"GoToPage", GoToPage},
@@ -294,4 +286,4 @@ const luaL_Reg kPDFActions[] = {
 
 }  // namespace
 
-void RegisterPDFLibrary(lua_State* L) { RegisterObjectLibrary(L, kPDFLibrary, kPDFActions); }
+ObjectLibraryBinding PDFLibrary() { return {&kPDFLibrary, kPDFActions}; }

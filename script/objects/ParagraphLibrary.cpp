@@ -6,7 +6,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "objects/windowless/ParagraphObject.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -29,40 +29,35 @@ CLumivexParagraphObject* FindParagraph(lua_State* L, const std::string& name) {
 // boolean (nil included).
 bool VerticalArg(lua_State* L, int index) { return lua_gettop(L) >= index ? LuaCheckBoolean(L, index) : true; }
 
-std::array<IntPropertyKey, 6> IntKeys(CLumivexParagraphObject& p) {
-  return {{{"Alignment", &p.m_alignment, 0, 2},
-           {"BGStyle", &p.m_bgStyle, 0, 1, true},
-           {"BorderStyle", &p.m_borderStyle, 0, 1, true},
-           {"ScrollStyle", &p.m_scrollStyle, 0, 1},
-           {"ScrollVertical", &p.m_scrollVertical, 0, 2},
-           {"ScrollHorizontal", &p.m_scrollHorizontal, 0, 2}}};
-}
-
-std::array<ColourPropertyKey, 6> ColourKeys(CLumivexParagraphObject& p) {
-  return {{{"BGColor", &p.m_bgColor},
-           {"BorderColor", &p.m_borderColor},
-           {"ColorNormal", &p.m_colorNormal},
-           {"ColorHighlight", &p.m_colorHighlight},
-           {"ColorDisabled", &p.m_colorDisabled},
-           {"ColorDown", &p.m_colorDown}}};
-}
-
-// The factory's walk; a skin file given counts once every key is read, with the skinned scroll
-// style only.
-int ReadNewParagraph(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto& p = static_cast<CLumivexParagraphObject&>(object);
-  CNewObjectReader reader(L, kParagraphLibrary, object, table, offset);
-  bool skinGiven = false, fontChanged = false;
+// A skin file given counts once every key is read, with the skinned scroll style only.
+enum : unsigned { kSkinTaken = 1u << 0 };
+bool SetSkinLater(CPropertyApplier& applier, int index, const PropertyEntry&) {
   std::string skin;
-  reader.Walk([&](const std::string& key, int index) {
-    if (key == "Text") return ReadPropertyString(L, index, p.m_text), true;
-    if (key == "SkinFile") return skinGiven = ReadPropertyString(L, index, skin) || skinGiven, true;
-    return ApplyFontKey(L, key, index, p.m_font, fontChanged) || ApplyIntKey(L, key, index, IntKeys(p)) ||
-           ApplyColourKey(L, key, index, ColourKeys(p));
+  if (!ReadPropertyString(applier.State(), index, skin)) return false;
+  auto& p = static_cast<CLumivexParagraphObject&>(applier.Object());
+  lua_State* L = applier.State();
+  applier.Later([&p, L, skin] {
+    if (p.m_scrollStyle == 1) p.m_skinFile = ResolvePath(L, skin);
   });
-  if (skinGiven && p.m_scrollStyle == 1) p.m_skinFile = ResolvePath(L, skin);
-  reader.Finish();
-  return kResultSuccess;
+  return true;
+}
+
+using P = CLumivexParagraphObject;
+using PK = KindProperties<P>;
+constexpr auto kParagraphProperties = JoinProperties(
+    std::array{PK::String<&P::m_text>("Text")}, PK::Font<&P::m_font>(),
+    std::array{PK::Int<&P::m_alignment>("Alignment").Range(0, 2),
+               PK::Int<&P::m_bgStyle>("BGStyle").Range(0, 1).AsSwitch(),
+               PK::Int<&P::m_borderStyle>("BorderStyle").Range(0, 1).AsSwitch(),
+               PK::Int<&P::m_scrollStyle>("ScrollStyle").Range(0, 1),
+               PK::Int<&P::m_scrollVertical>("ScrollVertical").Range(0, 2),
+               PK::Int<&P::m_scrollHorizontal>("ScrollHorizontal").Range(0, 2),
+               PK::String<&P::m_skinFile>("SkinFile").SetBy(SetSkinLater).Marks(kSkinTaken),
+               PK::Colour<&P::m_bgColor>("BGColor"), PK::Colour<&P::m_borderColor>("BorderColor")},
+    PK::LookColours());
+
+int ReadNewParagraph(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  return ReadNewObjectSharedKeys(object, L, table, offset, kParagraphLibrary, kParagraphProperties);
 }
 
 // "Paragraph.GetText"(name): the text; "" and 1100 when there is no such paragraph.
@@ -147,44 +142,17 @@ int Paragraph_SetScrollPos(lua_State* L) {
   return 0;
 }
 
-int Paragraph_GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& p = static_cast<CLumivexParagraphObject&>(object);
-    SetStringField(L, "Text", p.m_text);
-    PushFontProperties(L, p.m_font);
-    PushIntProperties(L, IntKeys(p));
-    SetStringField(L, "SkinFile", p.m_skinFile);
-    PushColourProperties(L, ColourKeys(p));
-  });
-}
+int Paragraph_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kParagraphProperties); }
 
-// A skin file given is taken only when the scroll-bar look is the skin once all keys are applied.
 int Paragraph_SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
     auto& p = static_cast<CLumivexParagraphObject&>(writer.Object());
-    lua_State* L = writer.State();
-    bool skinGiven = false, fontChanged = false;
-    std::string skin;
-    writer.Walk([&](const std::string& key, int index) {
-      if (key == "Text") {
-        ReadPropertyString(L, index, p.m_text);
-        return true;
-      }
-      if (key == "SkinFile") {
-        skinGiven = ReadPropertyString(L, index, skin) || skinGiven;
-        return true;
-      }
-      return ApplyFontKey(L, key, index, p.m_font, fontChanged) || ApplyIntKey(L, key, index, IntKeys(p)) ||
-             ApplyColourKey(L, key, index, ColourKeys(p));
-    });
-    if (skinGiven && p.m_scrollStyle == 1) {
-      p.m_skinFile = ResolvePath(L, skin);
-      p.LoadScrollBarSkin();
-    }
+    writer.Walk(kParagraphProperties);
+    if ((writer.Marks() & kSkinTaken) && p.m_scrollStyle == 1) p.LoadScrollBarSkin();
   });
 }
 
-const luaL_Reg kParagraphActions[] = {
+const ScriptAction kParagraphActions[] = {
     {"GetProperties", Paragraph_GetProperties},
     {"GetScrollPos", Paragraph_GetScrollPos},
     {"GetScrollRange", Paragraph_GetScrollRange},
@@ -197,4 +165,4 @@ const luaL_Reg kParagraphActions[] = {
 
 }  // namespace
 
-void RegisterParagraphLibrary(lua_State* L) { RegisterObjectLibrary(L, kParagraphLibrary, kParagraphActions); }
+ObjectLibraryBinding ParagraphLibrary() { return {&kParagraphLibrary, kParagraphActions}; }

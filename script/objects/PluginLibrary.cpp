@@ -2,7 +2,7 @@
 // the plug-in (its show operation, its window following a resize or an enabled change) is the
 // object's and the document's part.
 #include "objects/base/ObjectKinds.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
 namespace {
@@ -11,10 +11,10 @@ const ObjectLibrary kPluginLibrary = {
     .kind = kKindPlugin,
 };
 
-const luaL_Reg kPluginActions[] = {
+const ScriptAction kPluginActions[] = {
     {nullptr, nullptr},
 };
 
 }  // namespace
 
-void RegisterPluginLibrary(lua_State* L) { RegisterObjectLibrary(L, kPluginLibrary, kPluginActions); }
+ObjectLibraryBinding PluginLibrary() { return {&kPluginLibrary, kPluginActions}; }

@@ -9,7 +9,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "objects/forms/ProgressObject.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -122,81 +122,39 @@ int Progress_StepIt(lua_State* L) {
 }
 
 // The appearance keys: every own key of the table; each one has the control built anew.
-std::array<IntPropertyKey, 5> IntKeys(CLumivexProgressObject& p) {
-  return {{{"Style", &p.m_style, 0, 1},
-           {"Orientation", &p.m_orientation, 0, 1},
-           {"MinRange", &p.m_minRange},
-           {"MaxRange", &p.m_maxRange},
-           {"Step", &p.m_step}}};
-}
+enum : unsigned { kAppearance = 1u << 0 };
+using P = CLumivexProgressObject;
+using PK = KindProperties<P>;
+constexpr auto kProgressProperties = MarkAll(
+    JoinProperties(std::array{PK::String<&P::m_text>("Text")}, PK::Font<&P::m_font>(),
+                   std::array{PK::Int<&P::m_style>("Style").Range(0, 1),
+                              PK::Int<&P::m_orientation>("Orientation").Range(0, 1),
+                              PK::Int<&P::m_minRange>("MinRange"), PK::Int<&P::m_maxRange>("MaxRange"),
+                              PK::Int<&P::m_step>("Step"),
+                              // A number here, though "SetProperties" takes only a boolean.
+                              PK::Flag<&P::m_useCustomColors>("UseCustomColors")
+                                  .GetBy(property_rules::GetInt<P, &P::m_useCustomColors>),
+                              PK::Colour<&P::m_backgroundColor>("BackgroundColor"),
+                              PK::Colour<&P::m_barColor>("BarColor"), PK::Colour<&P::m_textColor>("TextColor"),
+                              PK::Flag<&P::m_xpStyle>("XPStyle")}),
+    kAppearance);
 
-std::array<ColourPropertyKey, 3> ColourKeys(CLumivexProgressObject& p) {
-  return {{{"BackgroundColor", &p.m_backgroundColor}, {"BarColor", &p.m_barColor}, {"TextColor", &p.m_textColor}}};
-}
-
-int Progress_GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& p = static_cast<CLumivexProgressObject&>(object);
-    SetStringField(L, "Text", p.m_text);
-    PushFontProperties(L, p.m_font);
-    PushIntProperties(L, IntKeys(p));
-    // A number here, though "SetProperties" takes only a boolean.
-    SetIntegerField(L, "UseCustomColors", p.m_useCustomColors ? 1 : 0);
-    PushColourProperties(L, ColourKeys(p));
-    SetBooleanField(L, "XPStyle", p.m_xpStyle != 0);
-  });
-}
+int Progress_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kProgressProperties); }
 
 int Progress_SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
-    auto& p = static_cast<CLumivexProgressObject&>(writer.Object());
-    lua_State* L = writer.State();
-    bool appearance = false;
     writer.HandPositionToMove();
-    writer.Walk([&](const std::string& key, int index) {
-      if (key == "Text") {
-        if (ReadPropertyString(L, index, p.m_text)) appearance = true;
-        return true;
-      }
-      if (key == "UseCustomColors") {
-        bool on = false;
-        if (ReadPropertyBoolean(L, index, on)) {
-          p.m_useCustomColors = on;
-          appearance = true;
-        }
-        return true;
-      }
-      const FlagPropertyKey flags[] = {{"XPStyle", &p.m_xpStyle}};
-      return ApplyFontKey(L, key, index, p.m_font, appearance) ||
-             ApplyIntKey(L, key, index, IntKeys(p), &appearance) ||
-             ApplyColourKey(L, key, index, ColourKeys(p), &appearance) ||
-             ApplyFlagKey(L, key, index, flags, &appearance);
-    });
-    if (appearance) writer.ReleaseWindowOnRedraw();
+    writer.Walk(kProgressProperties);
+    if (writer.Marks() & kAppearance) writer.ReleaseWindowOnRedraw();
   });
 }
 
 // The factory's walk: the keys of "SetProperties"; the bar is made from them when first drawn.
 int ReadNewProgress(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto& p = static_cast<CLumivexProgressObject&>(object);
-  CNewObjectReader reader(L, kProgressLibrary, object, table, offset);
-  bool changed = false;
-  const FlagPropertyKey flags[] = {{"XPStyle", &p.m_xpStyle}};
-  reader.Walk([&](const std::string& key, int index) {
-    if (key == "Text") return ReadPropertyString(L, index, p.m_text), true;
-    if (key == "UseCustomColors") {
-      bool on = false;
-      if (ReadPropertyBoolean(L, index, on)) p.m_useCustomColors = on;
-      return true;
-    }
-    return ApplyFontKey(L, key, index, p.m_font, changed) || ApplyIntKey(L, key, index, IntKeys(p)) ||
-           ApplyColourKey(L, key, index, ColourKeys(p)) || ApplyFlagKey(L, key, index, flags);
-  });
-  reader.Finish();
-  return kResultSuccess;
+  return ReadNewObjectSharedKeys(object, L, table, offset, kProgressLibrary, kProgressProperties);
 }
 
-const luaL_Reg kProgressActions[] = {
+const ScriptAction kProgressActions[] = {
     {"GetCurrentPos", Progress_GetCurrentPos},
     {"GetProperties", Progress_GetProperties},
     {"GetRange", Progress_GetRange},
@@ -212,4 +170,4 @@ const luaL_Reg kProgressActions[] = {
 
 }  // namespace
 
-void RegisterProgressLibrary(lua_State* L) { RegisterObjectLibrary(L, kProgressLibrary, kProgressActions); }
+ObjectLibraryBinding ProgressLibrary() { return {&kProgressLibrary, kProgressActions}; }

@@ -11,7 +11,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "objects/media/QuickTimeObject.h"
 #include "platform/lua/lua.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -312,7 +312,7 @@ int ReadNewQuickTime(CLumivexBaseObject& object, lua_State* L, int table, lvx::b
   return kResultSuccess;
 }
 
-const luaL_Reg kQuickTimeActions[] = {
+const ScriptAction kQuickTimeActions[] = {
     {"GetCurrentPos", GetCurrentPos},
     {"GetFile", GetFile},
     {"GetFullScreen", GetFullScreen},
@@ -333,4 +333,4 @@ const luaL_Reg kQuickTimeActions[] = {
 
 }  // namespace
 
-void RegisterQuickTimeLibrary(lua_State* L) { RegisterObjectLibrary(L, kQuickTimeLibrary, kQuickTimeActions); }
+ObjectLibraryBinding QuickTimeLibrary() { return {&kQuickTimeLibrary, kQuickTimeActions}; }

@@ -5,7 +5,7 @@
 #include "core/pages/LumivexMenuPage.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/forms/RadioButtonObject.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/CheckControlActions.h"
 #include "script/objects/NewObjectReader.h"
 
@@ -127,7 +127,7 @@ int RadioButton_SetProperties(lua_State* L) {
   });
 }
 
-const luaL_Reg kRadioButtonActions[] = {
+const ScriptAction kRadioButtonActions[] = {
     {"GetChecked", RadioButton_GetChecked},
     {"GetProperties", RadioButton_GetProperties},
     {"GetText", CheckControl_GetText<CLumivexRadioButtonObject, kKindRadioButton>},
@@ -139,6 +139,4 @@ const luaL_Reg kRadioButtonActions[] = {
 
 }  // namespace
 
-void RegisterRadioButtonLibrary(lua_State* L) {
-  RegisterObjectLibrary(L, kRadioButtonLibrary, kRadioButtonActions);
-}
+ObjectLibraryBinding RadioButtonLibrary() { return {&kRadioButtonLibrary, kRadioButtonActions}; }

@@ -15,7 +15,7 @@
 #include "objects/richtext/RichTextObject.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/path.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/ListControlArgs.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
@@ -338,7 +338,7 @@ int ReadNewRichText(CLumivexBaseObject& object, lua_State* L, int table, lvx::ba
   return kResultSuccess;
 }
 
-const luaL_Reg kRichTextActions[] = {
+const ScriptAction kRichTextActions[] = {
     {"CanPaste", WindowQuery<&ui::RichEditControl::CanPaste>},
     {"CanUndo", WindowQuery<&ui::RichEditControl::CanUndo>},
     {"Copy", WindowCommand<&ui::RichEditControl::Copy>},
@@ -382,4 +382,4 @@ CKTRichEditCtrl* FindRichTextWindow(lua_State* L, const std::string& name) {
   return window;
 }
 
-void RegisterRichTextLibrary(lua_State* L) { RegisterObjectLibrary(L, kRichTextLibrary, kRichTextActions); }
+ObjectLibraryBinding RichTextLibrary() { return {&kRichTextLibrary, kRichTextActions}; }

@@ -14,7 +14,7 @@
 #include "objects/slideshow/SlideShowObject.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "script/objects/SlideShowProperties.h"
 
@@ -283,7 +283,7 @@ const ObjectLibrary kSlideShowLibrary = {
 };
 
 // The twelve own actions; the eight common ones come from the shared object module.
-const luaL_Reg kSlideShowActions[] = {
+const ScriptAction kSlideShowActions[] = {
     {"GetSlideCount", GetSlideCount},
     {"AddSlide", AddSlide},
     {"DeleteSlide", DeleteSlide},
@@ -301,4 +301,4 @@ const luaL_Reg kSlideShowActions[] = {
 
 }  // namespace
 
-void RegisterSlideShowLibrary(lua_State* L) { RegisterObjectLibrary(L, kSlideShowLibrary, kSlideShowActions); }
+ObjectLibraryBinding SlideShowLibrary() { return {&kSlideShowLibrary, kSlideShowActions}; }

@@ -7,15 +7,17 @@
 #include <charconv>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "classlib/foundation/fonts/KTFont.h"
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/tree/TreeObject.h"
 #include "platform/lua/lua.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
+#include "script/objects/TreeNodeTables.h"
 
 namespace {
 
@@ -55,7 +57,7 @@ int InsertNode(lua_State* L) {
     return 1;
   }
   auto record = std::make_unique<CLVXTreeData>();
-  record->SetFromLuaTable(L, 3, o->m_showCheckBoxes != 0);
+  ApplyTreeNodeTable(L, 3, o->m_showCheckBoxes != 0, *record);
   record->m_nodeIndex = path;  // the table's "NodeIndex" names nothing here
   std::string finalPath;
   // A selected node fires "On Select" as it goes in: nothing of the object is read after this.
@@ -99,13 +101,19 @@ int PushNodes(lua_State* L, Read read) {
 
 int GetChildren(lua_State* L) {
   return PushNodes(L, [L](CLumivexTreeObject& o, const CLVXTreeNodeIndex& path, int& pushed) {
-    return o.GetChildren(path, L, pushed);
+    std::vector<CLVXTreeData> children;
+    const int code = o.GetChildren(path, children);
+    if (code == 0) pushed = PushTreeNodeList(L, children);
+    return code;
   });
 }
 
 int GetNode(lua_State* L) {
   return PushNodes(L, [L](CLumivexTreeObject& o, const CLVXTreeNodeIndex& path, int& pushed) {
-    return o.GetNode(path, L, pushed);
+    CLVXTreeData record;
+    const int code = o.GetNode(path, record);
+    if (code == 0) pushed = PushTreeNodeTable(L, record);
+    return code;
   });
 }
 
@@ -114,7 +122,10 @@ int SetNode(lua_State* L) {
   CheckArgCount(L, 3);
   const CLVXTreeNodeIndex path = PathArg(L, 2);
   LuaCheckTable(L, 3);
-  if (CLumivexTreeObject* o = TreeArg(L)) SetScriptLastError(L, o->SetNode(path, L, 3));
+  if (CLumivexTreeObject* o = TreeArg(L)) {
+    const bool checkBoxes = o->m_showCheckBoxes != 0;
+    SetScriptLastError(L, o->SetNode(path, [&](CLVXTreeData& record) { ApplyTreeNodeTable(L, 3, checkBoxes, record); }));
+  }
   return 0;
 }
 
@@ -180,65 +191,42 @@ int EnsureVisible(lua_State* L) {
 
 // ---- properties ----
 
-std::array<FlagPropertyKey, 7> FlagKeys(CLumivexTreeObject& o) {
-  return {{{"ShowCheckBoxes", &o.m_showCheckBoxes},
-           {"HasLines", &o.m_hasLines},
-           {"LinesAtRoot", &o.m_linesAtRoot},
-           {"HasButtons", &o.m_hasButtons},
-           {"EditLabels", &o.m_editLabels},
-           {"AlwaysShowSelection", &o.m_alwaysShowSelection},
-           {"UseImageList", &o.m_useImageList}}};
+// Every own key changes what the window is made from.
+enum : unsigned { kRebuild = 1u << 0 };
+
+// "ImageList" is reported resolved, and empty while there is none.
+void GetImageList(const PropertyReport& report, const PropertyEntry&) {
+  const std::string& file = static_cast<CLumivexTreeObject&>(report.object).m_imageListFile;
+  const std::string text = file.empty() ? std::string() : ResolvePath(report.L, file);
+  lua_pushlstring(report.L, text.data(), text.size());
 }
 
-std::array<ColourPropertyKey, 3> ColourKeys(CLumivexTreeObject& o) {
-  return {{{"BackgroundColor", &o.m_backgroundColor},
-           {"TextColor", &o.m_textColor},
-           {"ImageListTransColor", &o.m_imageListTransColor}}};
-}
+using O = CLumivexTreeObject;
+using OK = KindProperties<O>;
+// The factory takes no reading order.
+constexpr auto kTreeProperties = MarkAll(
+    JoinProperties(std::array{OK::Flag<&O::m_showCheckBoxes>("ShowCheckBoxes"), OK::Flag<&O::m_hasLines>("HasLines"),
+                              OK::Flag<&O::m_linesAtRoot>("LinesAtRoot"), OK::Flag<&O::m_hasButtons>("HasButtons"),
+                              OK::Flag<&O::m_editLabels>("EditLabels"),
+                              OK::Flag<&O::m_alwaysShowSelection>("AlwaysShowSelection"),
+                              OK::Flag<&O::m_useImageList>("UseImageList")},
+                   OK::Font<&O::m_font>(),
+                   std::array{OK::Colour<&O::m_backgroundColor>("BackgroundColor"),
+                              OK::Colour<&O::m_textColor>("TextColor"),
+                              OK::Colour<&O::m_imageListTransColor>("ImageListTransColor"),
+                              OK::Int<&O::m_borderMode>("BorderMode").Range(0, 2),
+                              OK::Int<&O::m_readOrder>("ReadOrder").Uses(kUseGet | kUseSet),
+                              OK::String<&O::m_imageListFile>("ImageList").GetBy(GetImageList)}),
+    kRebuild);
 
-IntPropertyKey BorderKey(CLumivexTreeObject& o) { return {"BorderMode", &o.m_borderMode, 0, 2}; }
+int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kTreeProperties); }
 
-// "ImageList": a string stored as given; true when the key is it.
-bool ApplyImageListKey(lua_State* L, const std::string& key, int index, CLumivexTreeObject& o,
-                       bool* applied) {
-  if (key != "ImageList") return false;
-  std::string text;
-  if (ReadPropertyString(L, index, text)) {
-    o.m_imageListFile = text;
-    if (applied) *applied = true;
-  }
-  return true;
-}
-
-int GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexTreeObject&>(object);
-    PushFlagProperties(L, FlagKeys(o));
-    PushFontProperties(L, o.m_font);
-    PushColourProperties(L, ColourKeys(o));
-    const IntPropertyKey ints[] = {BorderKey(o), {"ReadOrder", &o.m_readOrder}};
-    PushIntProperties(L, ints);
-    SetStringField(L, "ImageList",
-                   o.m_imageListFile.empty() ? std::string() : ResolvePath(L, o.m_imageListFile));
-  });
-}
-
-// Every own key changes what the window is made from: the window is made anew, and the redraw
-// happens whatever the redraw switch says.
+// The window is made anew, and the redraw happens whatever the redraw switch says.
 int SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
-    auto& o = static_cast<CLumivexTreeObject&>(writer.Object());
-    lua_State* L = writer.State();
-    bool rebuild = false;
     writer.HandPositionToMove();
-    const IntPropertyKey ints[] = {BorderKey(o), {"ReadOrder", &o.m_readOrder}};
-    writer.Walk([&](const std::string& key, int index) {
-      return ApplyFontKey(L, key, index, o.m_font, rebuild) ||
-             ApplyFlagKey(L, key, index, FlagKeys(o), &rebuild) ||
-             ApplyColourKey(L, key, index, ColourKeys(o), &rebuild) ||
-             ApplyIntKey(L, key, index, ints, &rebuild) || ApplyImageListKey(L, key, index, o, &rebuild);
-    });
-    if (rebuild) writer.ReleaseWindowOnRedraw(true);
+    writer.Walk(kTreeProperties);
+    if (writer.Marks() & kRebuild) writer.ReleaseWindowOnRedraw(true);
   });
 }
 
@@ -252,20 +240,10 @@ const ObjectLibrary kTreeLibrary = {
 };
 
 int ReadNewTree(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto& o = static_cast<CLumivexTreeObject&>(object);
-  CNewObjectReader reader(L, kTreeLibrary, object, table, offset);
-  bool changed = false;
-  const IntPropertyKey border[] = {BorderKey(o)};
-  reader.Walk([&](const std::string& key, int index) {
-    return ApplyFontKey(L, key, index, o.m_font, changed) || ApplyFlagKey(L, key, index, FlagKeys(o)) ||
-           ApplyColourKey(L, key, index, ColourKeys(o)) || ApplyIntKey(L, key, index, border) ||
-           ApplyImageListKey(L, key, index, o, nullptr);
-  });
-  reader.Finish();
-  return kResultSuccess;
+  return ReadNewObjectSharedKeys(object, L, table, offset, kTreeLibrary, kTreeProperties);
 }
 
-const luaL_Reg kTreeActions[] = {
+const ScriptAction kTreeActions[] = {
     {"CollapseNode", CollapseNode},
     {"EnsureVisible", EnsureVisible},
     {"ExpandNode", ExpandNode},
@@ -286,4 +264,4 @@ const luaL_Reg kTreeActions[] = {
 
 }  // namespace
 
-void RegisterTreeLibrary(lua_State* L) { RegisterObjectLibrary(L, kTreeLibrary, kTreeActions); }
+ObjectLibraryBinding TreeLibrary() { return {&kTreeLibrary, kTreeActions}; }

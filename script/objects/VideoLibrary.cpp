@@ -11,7 +11,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "objects/media/VideoObject.h"
 #include "platform/lua/lua.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "script/objects/VideoVolume.h"
@@ -296,7 +296,7 @@ int ReadNewVideo(CLumivexBaseObject& object, lua_State* L, int table, lvx::base:
   return kResultSuccess;
 }
 
-const luaL_Reg kVideoActions[] = {
+const ScriptAction kVideoActions[] = {
     {"GetCurrentPos", GetCurrentPos},
     {"GetFilename", GetFilename},
     {"GetLength", GetLength},
@@ -317,4 +317,4 @@ const luaL_Reg kVideoActions[] = {
 
 }  // namespace
 
-void RegisterVideoLibrary(lua_State* L) { RegisterObjectLibrary(L, kVideoLibrary, kVideoActions); }
+ObjectLibraryBinding VideoLibrary() { return {&kVideoLibrary, kVideoActions}; }

@@ -10,7 +10,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "objects/media/WebObject.h"
 #include "platform/lua/lua.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 
@@ -213,7 +213,7 @@ int ReadNewWeb(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::P
 // With the eight common actions: Back, Forward, GetPos, GetProperties, GetSize, GetURL,
 // IsEnabled, IsSilent, IsVisible, LoadHTML, LoadURL, Print, Refresh, SetEnabled, SetPos,
 // SetProperties, SetSilent, SetSize, SetVisible, Stop.
-const luaL_Reg kWebActions[] = {
+const ScriptAction kWebActions[] = {
     {"Back", Back},
     {"Forward", Forward},
     {"GetProperties", GetProperties},
@@ -231,4 +231,4 @@ const luaL_Reg kWebActions[] = {
 
 }  // namespace
 
-void RegisterWebLibrary(lua_State* L) { RegisterObjectLibrary(L, kWebLibrary, kWebActions); }
+ObjectLibraryBinding WebLibrary() { return {&kWebLibrary, kWebActions}; }

@@ -12,7 +12,7 @@
 #include "objects/forms/xButtonObject.h"
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "script/objects/xButtonProperties.h"
 
@@ -203,7 +203,7 @@ const ObjectLibrary kxButtonLibrary = {
     .readNew = ReadNewxButton,
 };
 
-const luaL_Reg kxButtonActions[] = {
+const ScriptAction kxButtonActions[] = {
     {"GetImage", GetImage},
     {"GetProperties", GetProperties},
     {"GetState", GetState},
@@ -217,4 +217,4 @@ const luaL_Reg kxButtonActions[] = {
 
 }  // namespace
 
-void RegisterxButtonLibrary(lua_State* L) { RegisterObjectLibrary(L, kxButtonLibrary, kxButtonActions); }
+ObjectLibraryBinding xButtonLibrary() { return {&kxButtonLibrary, kxButtonActions}; }

@@ -11,6 +11,7 @@
 #include "classlib/foundation/crypto/Base64.h"
 #include "classlib/foundation/crypto/Blowfish.h"
 #include "classlib/foundation/crypto/MD5.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/path.h"
@@ -72,8 +73,6 @@ int Done(lua_State* L, int code, int results) {
 }
 
 int MD5DigestFromString(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string text = Text(L, 1);
   CMD5 md5;
   PushText(L, md5.DigestString(text));
@@ -81,8 +80,6 @@ int MD5DigestFromString(lua_State* L) {
 }
 
 int MD5DigestFromFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = PathArg(L, 1);
   FilePtr file;
   if (int code = OpenSource(path, file)) {
@@ -112,8 +109,6 @@ bool EncodeFile(std::FILE* in, CBase64& codec, const std::function<bool(const ch
 }
 
 int Base64EncodeToFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string source = PathArg(L, 1), destination = PathArg(L, 2);
   CBase64 codec(LineLength(L, 3, 76));
   FilePtr in;
@@ -126,8 +121,6 @@ int Base64EncodeToFile(lua_State* L) {
 }
 
 int Base64EncodeToString(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = PathArg(L, 1);
   CBase64 codec(LineLength(L, 2, 76));
   FilePtr in;
@@ -154,8 +147,6 @@ int Base64EncodeToString(lua_State* L) {
 }
 
 int Base64DecodeFromFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string source = PathArg(L, 1), destination = PathArg(L, 2);
   FilePtr in;
   if (int code = OpenSource(source, in)) return Done(L, code, 0);
@@ -177,8 +168,6 @@ int Base64DecodeFromFile(lua_State* L) {
 }
 
 int Base64DecodeFromString(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string text = Text(L, 1);
   const std::string destination = PathArg(L, 2);
   if (text.size() <= 3) return Done(L, kInvalidBase64String, 0);
@@ -206,8 +195,6 @@ int BlowfishEncrypt(lua_State* L) { return BlowfishFile(L, true); }
 int BlowfishDecrypt(lua_State* L) { return BlowfishFile(L, false); }
 
 int BlowfishEncryptString(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   std::string data = Text(L, 1);
   const std::string key = Text(L, 2);
   const unsigned line = LineLength(L, 3, 0);
@@ -226,8 +213,6 @@ int BlowfishEncryptString(lua_State* L) {
 }
 
 int BlowfishDecryptString(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string text = Text(L, 1);
   const std::string key = Text(L, 2);
   if (text.empty()) {
@@ -259,8 +244,6 @@ int BlowfishDecryptString(lua_State* L) {
 }
 
 int Rot13(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string text = Text(L, 1);
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>('a' + (c - 'a' + 13) % 26);
@@ -270,18 +253,18 @@ int Rot13(lua_State* L) {
   return Done(L, kOk, 1);
 }
 
-const luaL_Reg kCryptoActions[] = {
-    {"MD5DigestFromString", MD5DigestFromString},
-    {"MD5DigestFromFile", MD5DigestFromFile},
-    {"Base64EncodeToFile", Base64EncodeToFile},
-    {"Base64EncodeToString", Base64EncodeToString},
-    {"Base64DecodeFromFile", Base64DecodeFromFile},
-    {"Base64DecodeFromString", Base64DecodeFromString},
+const ScriptAction kCryptoActions[] = {
+    {"MD5DigestFromString", MD5DigestFromString, 1},
+    {"MD5DigestFromFile", MD5DigestFromFile, 1},
+    {"Base64EncodeToFile", Base64EncodeToFile, 2},
+    {"Base64EncodeToString", Base64EncodeToString, 1},
+    {"Base64DecodeFromFile", Base64DecodeFromFile, 2},
+    {"Base64DecodeFromString", Base64DecodeFromString, 2},
     {"BlowfishEncrypt", BlowfishEncrypt},
     {"BlowfishDecrypt", BlowfishDecrypt},
-    {"BlowfishEncryptString", BlowfishEncryptString},
-    {"BlowfishDecryptString", BlowfishDecryptString},
-    {"Rot13", Rot13},
+    {"BlowfishEncryptString", BlowfishEncryptString, 2},
+    {"BlowfishDecryptString", BlowfishDecryptString, 2},
+    {"Rot13", Rot13, 1},
     {nullptr, nullptr},
 };
 

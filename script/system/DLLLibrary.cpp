@@ -3,6 +3,7 @@
 #include <string>
 
 #include "classlib/services/DynamicDLLCaller.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/FileActions.h"
@@ -17,8 +18,6 @@ enum DLLResult : int {
 };
 
 int DLL_CallFunction(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   CDynamicDLLCaller caller;
   caller.m_dllPath = ResolvePath(L, LuaCheckString(L, 1));
   caller.m_functionName = LuaCheckString(L, 2);
@@ -38,8 +37,8 @@ int DLL_CallFunction(lua_State* L) {
   return 1;
 }
 
-const luaL_Reg kDLLActions[] = {
-    {"CallFunction", DLL_CallFunction},
+const ScriptAction kDLLActions[] = {
+    {"CallFunction", DLL_CallFunction, 2},
     {nullptr, nullptr},
 };
 

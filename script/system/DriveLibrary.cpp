@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classlib/services/KTFolder.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/sys/drives.h"
@@ -69,8 +70,6 @@ bool ReadSpace(const std::string& text, std::uint64_t* available, std::uint64_t*
 }
 
 int Drive_Eject(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string text = LuaCheckString(L, 1);
   std::string device = "/dev/cdrom";
   const unsigned char first = text.empty() ? 0 : static_cast<unsigned char>(text[0]);
@@ -104,8 +103,6 @@ int Drive_Enumerate(lua_State* L) {
 }
 
 int Drive_GetFreeSpace(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string text = LuaCheckString(L, 1);
   std::uint64_t available = 0;
   if (text.empty() || !ReadSpace(text, &available, nullptr)) {
@@ -119,8 +116,6 @@ int Drive_GetFreeSpace(lua_State* L) {
 }
 
 int Drive_GetSize(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string text = LuaCheckString(L, 1);
   std::uint64_t total = 0;
   if (!ReadSpace(text, nullptr, &total)) {
@@ -134,8 +129,6 @@ int Drive_GetSize(lua_State* L) {
 }
 
 int Drive_GetUsedSpace(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string text = LuaCheckString(L, 1);
   std::uint64_t available = 0, total = 0;
   if (text.empty() || !ReadSpace(text, &available, &total)) {
@@ -149,8 +142,6 @@ int Drive_GetUsedSpace(lua_State* L) {
 }
 
 int Drive_GetType(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string native = NativeRoot(BuildDriveRoot(LuaCheckString(L, 1)));
   int type = native.empty() ? lvx::sys::kDriveNoRootDir : lvx::sys::GetDriveTypeOfPath(native);
   SetScriptLastError(L, kResultSuccess);
@@ -159,8 +150,6 @@ int Drive_GetType(lua_State* L) {
 }
 
 int Drive_GetInformation(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string text = LuaCheckString(L, 1);
   while (!text.empty() && (text.back() == ':' || text.back() == '\\')) text.pop_back();
   std::string root = text + ":\\";
@@ -187,14 +176,14 @@ int Drive_GetInformation(lua_State* L) {
   return 1;
 }
 
-const luaL_Reg kDriveActions[] = {
-    {"Eject", Drive_Eject},
+const ScriptAction kDriveActions[] = {
+    {"Eject", Drive_Eject, 1},
     {"Enumerate", Drive_Enumerate},
-    {"GetFreeSpace", Drive_GetFreeSpace},
-    {"GetInformation", Drive_GetInformation},
-    {"GetSize", Drive_GetSize},
-    {"GetType", Drive_GetType},
-    {"GetUsedSpace", Drive_GetUsedSpace},
+    {"GetFreeSpace", Drive_GetFreeSpace, 1},
+    {"GetInformation", Drive_GetInformation, 1},
+    {"GetSize", Drive_GetSize, 1},
+    {"GetType", Drive_GetType, 1},
+    {"GetUsedSpace", Drive_GetUsedSpace, 1},
     {nullptr, nullptr},
 };
 

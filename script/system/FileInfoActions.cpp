@@ -30,8 +30,6 @@ constexpr const char* kIsoFormat = "%Y-%m-%dT%H:%M:%S";
 }  // namespace
 
 int File_DoesExist(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = NativeArg(L, 1);
   SetScriptLastError(L, kResultSuccess);
   lua_pushboolean(L, lvx::sys::PathExists(path));
@@ -39,8 +37,6 @@ int File_DoesExist(lua_State* L) {
 }
 
 int File_GetSize(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   auto entry = lvx::sys::GetFileEntry(NativeArg(L, 1));
   SetScriptLastError(L, entry ? kResultSuccess : kFileNotFound);
   lua_pushnumber(L, entry ? static_cast<double>(entry->size) : -1.0);
@@ -48,8 +44,6 @@ int File_GetSize(lua_State* L) {
 }
 
 int File_GetAttributes(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   auto entry = lvx::sys::GetFileEntry(NativeArg(L, 1));
   if (!entry) {
     SetScriptLastError(L, kFileNotFound);
@@ -77,8 +71,6 @@ int File_GetAttributes(lua_State* L) {
 }
 
 int File_SetAttributes(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   std::string path = NativeArg(L, 1);
   LuaCheckTable(L, 2);
   std::uint32_t current = lvx::sys::GetFileAttributes(path);
@@ -127,8 +119,6 @@ int File_SetAttributes(lua_State* L) {
 }
 
 int File_GetShortName(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   // No short names here: a path that exists is its own short form.
   std::string path = NativeArg(L, 1);
   bool ok = lvx::sys::PathExists(path) && path.size() <= 260;
@@ -139,8 +129,6 @@ int File_GetShortName(lua_State* L) {
 }
 
 int File_GetCRC(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = NativeArg(L, 1);
   if (!lvx::sys::PathExists(path)) {
     SetScriptLastError(L, kFileNotFound);
@@ -164,8 +152,6 @@ int File_GetCRC(lua_State* L) {
 }
 
 int File_GetVersionInfo(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   FileVersionResource v;
   VersionReadResult r = ReadFileVersionResource(NativeArg(L, 1), v);
   if (r != VersionReadResult::kRead) {
@@ -192,8 +178,6 @@ int File_GetVersionInfo(lua_State* L) {
 }
 
 int File_SetPermissions(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = NativeArg(L, 1);
   // Absent or nil optional arguments take their defaults here.
   std::string sid = LuaOptString(L, 2, "S-1-1-0");

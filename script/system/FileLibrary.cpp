@@ -2,6 +2,7 @@
 // next start. Running programs and file information are in FileProgramActions.cpp and
 // FileInfoActions.cpp.
 #include "classlib/services/KTFolder.h"
+#include "engine/ScriptActions.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
 #include "script/ScriptLibraries.h"
@@ -40,8 +41,6 @@ int File_Copy(lua_State* L) { return CopyOrMove(L, false); }
 int File_Move(lua_State* L) { return CopyOrMove(L, true); }
 
 int File_Delete(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = ResolvedPathArg(L, 1);
   bool recurse = FileOptBoolean(L, 2, false);
   bool stopAtFirstFailure = FileOptBoolean(L, 3, false);
@@ -61,8 +60,6 @@ int File_Delete(lua_State* L) {
 }
 
 int File_Find(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   std::string folder = PathArg(L, 1);
   std::string mask = PathArg(L, 2);
   bool recurse = FileOptBoolean(L, 3, false);
@@ -88,8 +85,6 @@ int File_Find(lua_State* L) {
 }
 
 int File_Install(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   std::string source = ResolvedPathArg(L, 1);
   std::string destination = ResolvedPathArg(L, 2);
   int mode = LuaNumberToInteger<int>(FileOptNumber(L, 3, 0));
@@ -128,8 +123,6 @@ int File_Rename(lua_State* L) {
 }
 
 int File_IsInUse(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = lvx::base::NativePath(ResolvedPathArg(L, 1));
   if (!lvx::sys::PathExists(path)) {
     SetScriptLastError(L, kFileNotFound);
@@ -143,8 +136,6 @@ int File_IsInUse(lua_State* L) {
 }
 
 int File_DeleteOnReboot(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = ResolvedPathArg(L, 1);
   CKTReboot reboot;
   SetScriptLastError(L, reboot.DeleteOnReboot(path) ? kResultSuccess : kFileDeleteOnRebootFailed);
@@ -152,8 +143,6 @@ int File_DeleteOnReboot(lua_State* L) {
 }
 
 int File_MoveOnReboot(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   std::string source = ResolvedPathArg(L, 1);
   std::string destination = PathArg(L, 2);
   CKTReboot reboot;
@@ -162,8 +151,6 @@ int File_MoveOnReboot(lua_State* L) {
 }
 
 int File_RunOnReboot(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string program = ResolvedPathArg(L, 1);
   std::string arguments = FileOptString(L, 2, "");
   CKTReboot reboot;
@@ -174,33 +161,33 @@ int File_RunOnReboot(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kFileActions[] = {
+const ScriptAction kFileActions[] = {
     {"Copy", File_Copy},
-    {"Delete", File_Delete},
-    {"DeleteOnReboot", File_DeleteOnReboot},
-    {"DoesExist", File_DoesExist},
-    {"ExploreFolder", File_ExploreFolder},
-    {"Find", File_Find},
-    {"GetAttributes", File_GetAttributes},
-    {"GetCRC", File_GetCRC},
-    {"GetDefaultViewer", File_GetDefaultViewer},
-    {"GetShortName", File_GetShortName},
-    {"GetSize", File_GetSize},
-    {"GetVersionInfo", File_GetVersionInfo},
-    {"Install", File_Install},
-    {"IsInUse", File_IsInUse},
+    {"Delete", File_Delete, 1},
+    {"DeleteOnReboot", File_DeleteOnReboot, 1},
+    {"DoesExist", File_DoesExist, 1},
+    {"ExploreFolder", File_ExploreFolder, 1},
+    {"Find", File_Find, 2},
+    {"GetAttributes", File_GetAttributes, 1},
+    {"GetCRC", File_GetCRC, 1},
+    {"GetDefaultViewer", File_GetDefaultViewer, 1},
+    {"GetShortName", File_GetShortName, 1},
+    {"GetSize", File_GetSize, 1},
+    {"GetVersionInfo", File_GetVersionInfo, 1},
+    {"Install", File_Install, 2},
+    {"IsInUse", File_IsInUse, 1},
     {"Move", File_Move},
-    {"MoveOnReboot", File_MoveOnReboot},
-    {"Open", File_Open},
-    {"OpenEmail", File_OpenEmail},
-    {"OpenURL", File_OpenURL},
-    {"Print", File_Print},
+    {"MoveOnReboot", File_MoveOnReboot, 2},
+    {"Open", File_Open, 1},
+    {"OpenEmail", File_OpenEmail, 1},
+    {"OpenURL", File_OpenURL, 1},
+    {"Print", File_Print, 1},
     {"Rename", File_Rename},
-    {"Run", File_Run},
-    {"RunAs", File_RunAs},
-    {"RunOnReboot", File_RunOnReboot},
-    {"SetAttributes", File_SetAttributes},
-    {"SetPermissions", File_SetPermissions},
+    {"Run", File_Run, 1},
+    {"RunAs", File_RunAs, 1},
+    {"RunOnReboot", File_RunOnReboot, 1},
+    {"SetAttributes", File_SetAttributes, 2},
+    {"SetPermissions", File_SetPermissions, 1},
     {nullptr, nullptr},
 };
 

@@ -29,8 +29,6 @@ void PushUnsigned(lua_State* L, std::uint32_t v) { lua_pushinteger(L, static_cas
 }  // namespace
 
 int File_Run(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string program = ResolvedPathArg(L, 1);
   std::string arguments = FileOptString(L, 2, "");
   std::string folder = ArgExists(L, 3) ? ResolvedPathArg(L, 3) : std::string();
@@ -47,8 +45,6 @@ int File_Run(lua_State* L) {
 }
 
 int File_RunAs(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   // Optional arguments of this action may also be nil.
   CKTRunAsRequest request;
   request.m_application = PathArg(L, 1);
@@ -91,8 +87,6 @@ int File_RunAs(lua_State* L) {
 }
 
 int File_Open(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = ResolvedPathArg(L, 1);
   std::string folder = OptPathArg(L, 2, "");
   FileOptNumber(L, 3, 1);
@@ -103,16 +97,12 @@ int File_Open(lua_State* L) {
 }
 
 int File_Print(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = ResolvedPathArg(L, 1);
   SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("print", path, "")));
   return 0;
 }
 
 int File_OpenURL(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string address = ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
   SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("", address, "", GetScriptServices(L).pumpMessages)));
@@ -120,8 +110,6 @@ int File_OpenURL(lua_State* L) {
 }
 
 int File_OpenEmail(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string address = "mailto:" + ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
   int r = lvx::sys::ShellExecuteVerb("open", address, "", GetScriptServices(L).pumpMessages);
@@ -131,8 +119,6 @@ int File_OpenEmail(lua_State* L) {
 }
 
 int File_ExploreFolder(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = ResolvedPathArg(L, 1);
   FileOptNumber(L, 2, 1);
   SetScriptLastError(L, ShellCode(lvx::sys::ShellExecuteVerb("explore", path, "", GetScriptServices(L).pumpMessages)));
@@ -140,8 +126,6 @@ int File_ExploreFolder(lua_State* L) {
 }
 
 int File_GetDefaultViewer(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string extension = PathArg(L, 1);
   CKTReadFileAssociation association;
   std::string path;

@@ -1,6 +1,7 @@
 // "Folder": creating, deleting, testing, renaming and searching folders, deleting whole trees,
 // and the process's current folder.
 #include "classlib/services/KTFolder.h"
+#include "engine/ScriptActions.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
 #include "script/ScriptLibraries.h"
@@ -31,8 +32,6 @@ int Folder_GetCurrent(lua_State* L) {
 }
 
 int Folder_SetCurrent(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = ResolvedPathArg(L, 1);
   CKTFolder folder;
   SetScriptLastError(L, folder.SetCurrent(path) ? kResultSuccess : kFolderCurrentNotSet);
@@ -40,8 +39,6 @@ int Folder_SetCurrent(lua_State* L) {
 }
 
 int Folder_Create(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = ResolvedPathArg(L, 1);
   CKTFolder folder;
   SetScriptLastError(L, folder.Create(path) ? kResultSuccess : kFolderNotCreated);
@@ -49,8 +46,6 @@ int Folder_Create(lua_State* L) {
 }
 
 int Folder_Delete(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = NativeArg(L, 1);
   int code = kResultSuccess;
   if (!lvx::sys::PathExists(path)) code = kFolderMissing;
@@ -61,8 +56,6 @@ int Folder_Delete(lua_State* L) {
 }
 
 int Folder_DoesExist(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = NativeArg(L, 1);
   bool folder = lvx::sys::IsDirectory(path) || (lvx::sys::PathExists(path) && lvx::sys::IsDirectory(path + "/"));
   SetScriptLastError(L, !folder && lvx::sys::PathExists(path) ? kFolderIsFile : kResultSuccess);
@@ -73,8 +66,6 @@ int Folder_DoesExist(lua_State* L) {
 int Folder_Rename(lua_State* L) { return RenameAction(L, {kFolderMissing, kFolderRenameInvalid, kFolderRenameExists}); }
 
 int Folder_DeleteTree(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = NativeArg(L, 1);
   // A link to a folder is not the folder: only the real folder's tree is deleted.
   if (!lvx::sys::IsDirectory(path)) {
@@ -98,8 +89,6 @@ int Folder_DeleteTree(lua_State* L) {
 }
 
 int Folder_Find(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   std::string folder = PathArg(L, 1);
   std::string mask = PathArg(L, 2);
   bool recurse = FileOptBoolean(L, 3, false);
@@ -113,10 +102,10 @@ int Folder_Find(lua_State* L) {
   return 1;
 }
 
-const luaL_Reg kFolderActions[] = {
-    {"Create", Folder_Create},     {"Delete", Folder_Delete},         {"DeleteTree", Folder_DeleteTree},
-    {"DoesExist", Folder_DoesExist}, {"Find", Folder_Find},           {"GetCurrent", Folder_GetCurrent},
-    {"Rename", Folder_Rename},     {"SetCurrent", Folder_SetCurrent}, {nullptr, nullptr},
+const ScriptAction kFolderActions[] = {
+    {"Create", Folder_Create, 1},     {"Delete", Folder_Delete, 1},         {"DeleteTree", Folder_DeleteTree, 1},
+    {"DoesExist", Folder_DoesExist, 1}, {"Find", Folder_Find, 2},           {"GetCurrent", Folder_GetCurrent},
+    {"Rename", Folder_Rename},     {"SetCurrent", Folder_SetCurrent, 1}, {nullptr, nullptr},
 };
 
 }  // namespace

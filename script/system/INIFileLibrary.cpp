@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "classlib/foundation/files/KTIniFile.h"
+#include "engine/ScriptActions.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
 #include "script/ScriptLibraries.h"
@@ -40,8 +41,6 @@ void PushList(lua_State* L, const std::vector<std::string>& list) {
 }
 
 int INIFile_GetValue(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   CKTIniFile ini;
   std::string section = LuaCheckString(L, 2);
   std::string key = LuaCheckString(L, 3);
@@ -55,8 +54,6 @@ int INIFile_GetValue(lua_State* L) {
 }
 
 int INIFile_SetValue(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 4);
   CKTIniFile ini;
   OpenIni(L, ini, false);
   std::string section = LuaCheckString(L, 2);
@@ -67,8 +64,6 @@ int INIFile_SetValue(lua_State* L) {
 }
 
 int INIFile_DeleteValue(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   CKTIniFile ini;
   std::string section = LuaCheckString(L, 2);
   std::string key = LuaCheckString(L, 3);
@@ -78,8 +73,6 @@ int INIFile_DeleteValue(lua_State* L) {
 }
 
 int INIFile_DeleteSection(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   CKTIniFile ini;
   std::string section = LuaCheckString(L, 2);
   if (OpenIni(L, ini, true))
@@ -88,8 +81,6 @@ int INIFile_DeleteSection(lua_State* L) {
 }
 
 int INIFile_GetSectionNames(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CKTIniFile ini;
   std::vector<std::string> names;
   if (OpenIni(L, ini, true)) {
@@ -101,8 +92,6 @@ int INIFile_GetSectionNames(lua_State* L) {
 }
 
 int INIFile_GetValueNames(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   CKTIniFile ini;
   std::string section = LuaCheckString(L, 2);
   std::vector<std::string> names;
@@ -114,13 +103,13 @@ int INIFile_GetValueNames(lua_State* L) {
   return 1;
 }
 
-const luaL_Reg kINIFileActions[] = {
-    {"DeleteSection", INIFile_DeleteSection},
-    {"DeleteValue", INIFile_DeleteValue},
-    {"GetSectionNames", INIFile_GetSectionNames},
-    {"GetValue", INIFile_GetValue},
-    {"GetValueNames", INIFile_GetValueNames},
-    {"SetValue", INIFile_SetValue},
+const ScriptAction kINIFileActions[] = {
+    {"DeleteSection", INIFile_DeleteSection, 2},
+    {"DeleteValue", INIFile_DeleteValue, 3},
+    {"GetSectionNames", INIFile_GetSectionNames, 1},
+    {"GetValue", INIFile_GetValue, 3},
+    {"GetValueNames", INIFile_GetValueNames, 2},
+    {"SetValue", INIFile_SetValue, 4},
     {nullptr, nullptr},
 };
 

@@ -8,6 +8,7 @@
 #include "classlib/services/KTFolder.h"
 #include "classlib/services/KTGetFileVersionInfo.h"
 #include "classlib/services/KTRegistry.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/base/win_error.h"
@@ -135,8 +136,6 @@ int MSI_GetMSIVersion(lua_State* L) {
 }
 
 int MSI_RunMsiexec(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string arguments = LuaCheckString(L, 1);
   bool wait = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : true;
   std::uint32_t exitCode = 0;
@@ -149,7 +148,7 @@ int MSI_RunMsiexec(lua_State* L) {
   return 1;
 }
 
-const luaL_Reg kMSIActions[] = {
+const ScriptAction kMSIActions[] = {
     {"InstallProduct", MSI_InstallProduct},
     {"ReinstallProduct", MSI_ReinstallProduct},
     {"ConfigureProduct", MSI_ConfigureProduct},
@@ -185,7 +184,7 @@ const luaL_Reg kMSIActions[] = {
     {"EnumClients", MSI_EnumClients},
     {"EnumPatches", MSI_EnumPatches},
     {"GetMSIVersion", MSI_GetMSIVersion},
-    {"RunMsiexec", MSI_RunMsiexec},
+    {"RunMsiexec", MSI_RunMsiexec, 1},
     {nullptr, nullptr},
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/ScriptConventions.h"
 #include "classlib/foundation/text/StringUtilities.h"
+#include "engine/ScriptActions.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/StringLibrary.h"
 
@@ -208,8 +209,6 @@ int Mod(lua_State* L) {
 LuaLibFunction kMathFrexp{"math", "frexp"};
 
 int Frexp(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int code = CallLuaLibFunction(L, kMathFrexp, {LuaLibArg::Stack(1)}, 2);
   if (code) {
     lua_pushnil(L);
@@ -248,8 +247,6 @@ uint64_t ParseHex(const std::string& text, bool& negative, bool& overflow) {
 }
 
 int HexColorToNumber(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   bool negative, overflow;
   const uint64_t magnitude = ParseHex(CutAtZero(LuaCheckString(L, 1)), negative, overflow);
   int64_t v;
@@ -261,8 +258,6 @@ int HexColorToNumber(lua_State* L) {
 }
 
 int HexToNumber(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   bool negative, overflow;
   const uint64_t magnitude = ParseHex(CutAtZero(LuaCheckString(L, 1)), negative, overflow);
   uint64_t v = overflow ? 0xFFFFFFFFull : magnitude;
@@ -313,8 +308,6 @@ int Random(lua_State* L) {
 }
 
 int RandomSeed(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   ClearSeedFlag(L);
   const int code = CallLuaLibFunction(L, kMathRandomseed, {LuaLibArg::Stack(1)}, 0);
   lua_pushnumber(L, 0);
@@ -322,8 +315,6 @@ int RandomSeed(lua_State* L) {
 }
 
 int RGBToNumber(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const auto byte = [L](int i) {
     return static_cast<lua_Integer>(static_cast<uint64_t>(LuaNumberToInteger<int64_t>(LuaGetNumber(L, i))) & 0xFF);
   };
@@ -332,15 +323,13 @@ int RGBToNumber(lua_State* L) {
 }
 
 int Round(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const double x = LuaGetNumber(L, 1);
   const int places = LuaArgPresent(L, 2) ? LuaGetInt(L, 2) : 0;
   lua_pushnumber(L, RoundToDecimals(x, places));
   return Finish(L, 0);
 }
 
-const luaL_Reg kMathActions[] = {
+const ScriptAction kMathActions[] = {
     {"Abs", Abs},
     {"Acos", Acos},
     {"Asin", Asin},
@@ -351,9 +340,9 @@ const luaL_Reg kMathActions[] = {
     {"Deg", Deg},
     {"Exp", Exp},
     {"Floor", Floor},
-    {"Frexp", Frexp},
-    {"HexColorToNumber", HexColorToNumber},
-    {"HexToNumber", HexToNumber},
+    {"Frexp", Frexp, 1},
+    {"HexColorToNumber", HexColorToNumber, 1},
+    {"HexToNumber", HexToNumber, 1},
     {"Ldexp", Ldexp},
     {"Log", Log},
     {"Log10", Log10},
@@ -363,9 +352,9 @@ const luaL_Reg kMathActions[] = {
     {"Pow", Pow},
     {"Rad", Rad},
     {"Random", Random},
-    {"RandomSeed", RandomSeed},
-    {"RGBToNumber", RGBToNumber},
-    {"Round", Round},
+    {"RandomSeed", RandomSeed, 1},
+    {"RGBToNumber", RGBToNumber, 3},
+    {"Round", Round, 1},
     {"Sin", Sin},
     {"Sqrt", Sqrt},
     {"Tan", Tan},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classlib/services/KTRegistry.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "script/ScriptLibraries.h"
 
@@ -58,8 +59,6 @@ void PushNameTable(lua_State* L, const std::vector<std::string>& names) {
 }
 
 int Registry_CreateKey(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   int root = RootArg(L);
   std::string key = LuaCheckString(L, 2);
   CKTRegistry reg;
@@ -68,8 +67,6 @@ int Registry_CreateKey(lua_State* L) {
 }
 
 int Registry_DeleteKey(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   int root = RootArg(L);
   std::string key = LuaCheckString(L, 2);
   CKTRegistry reg;
@@ -80,8 +77,6 @@ int Registry_DeleteKey(lua_State* L) {
 // Only the empty name addresses the key's default value: a value really named "NoName" is
 // deleted as itself, never the default one in its place.
 int Registry_DeleteValue(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   int root = RootArg(L);
   std::string key = LuaCheckString(L, 2);
   std::string name = LuaCheckString(L, 3);
@@ -91,8 +86,6 @@ int Registry_DeleteValue(lua_State* L) {
 }
 
 int Registry_DoesKeyExist(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   int root = RootArg(L);
   std::string key = LuaCheckString(L, 2);
   CKTRegistry reg;
@@ -103,8 +96,6 @@ int Registry_DoesKeyExist(lua_State* L) {
 }
 
 int Registry_GetAccess(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   int root = RootArg(L);
   std::string key = LuaCheckString(L, 2);
   std::uint32_t mask = lua_gettop(L) >= 3 ? LuaNumberToInteger<std::uint32_t>(LuaGetNumber(L, 3)) : kKeyAllAccess;
@@ -116,8 +107,6 @@ int Registry_GetAccess(lua_State* L) {
 }
 
 int Registry_GetKeyNames(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   int root = RootArg(L);
   std::string key = LuaCheckString(L, 2);
   CKTRegistry reg;
@@ -131,8 +120,6 @@ int Registry_GetKeyNames(lua_State* L) {
 }
 
 int Registry_GetValue(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   int root = RootArg(L);
   std::string key = LuaCheckString(L, 2);
   std::string name = LuaCheckString(L, 3);
@@ -148,8 +135,6 @@ int Registry_GetValue(lua_State* L) {
 }
 
 int Registry_GetValueNames(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   int root = RootArg(L);
   std::string key = LuaCheckString(L, 2);
   CKTRegistry reg;
@@ -163,8 +148,6 @@ int Registry_GetValueNames(lua_State* L) {
 }
 
 int Registry_GetValueType(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   int root = RootArg(L);
   std::string key = LuaCheckString(L, 2);
   std::string name = LuaCheckString(L, 3);
@@ -177,8 +160,6 @@ int Registry_GetValueType(lua_State* L) {
 }
 
 int Registry_SetValue(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 4);
   int root = RootArg(L);
   std::string key = LuaCheckString(L, 2);
   std::string name = LuaCheckString(L, 3);
@@ -192,17 +173,17 @@ int Registry_SetValue(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kRegistryActions[] = {
-    {"CreateKey", Registry_CreateKey},
-    {"DeleteKey", Registry_DeleteKey},
-    {"DeleteValue", Registry_DeleteValue},
-    {"DoesKeyExist", Registry_DoesKeyExist},
-    {"GetAccess", Registry_GetAccess},
-    {"GetKeyNames", Registry_GetKeyNames},
-    {"GetValue", Registry_GetValue},
-    {"GetValueNames", Registry_GetValueNames},
-    {"GetValueType", Registry_GetValueType},
-    {"SetValue", Registry_SetValue},
+const ScriptAction kRegistryActions[] = {
+    {"CreateKey", Registry_CreateKey, 2},
+    {"DeleteKey", Registry_DeleteKey, 2},
+    {"DeleteValue", Registry_DeleteValue, 3},
+    {"DoesKeyExist", Registry_DoesKeyExist, 2},
+    {"GetAccess", Registry_GetAccess, 2},
+    {"GetKeyNames", Registry_GetKeyNames, 2},
+    {"GetValue", Registry_GetValue, 3},
+    {"GetValueNames", Registry_GetValueNames, 2},
+    {"GetValueType", Registry_GetValueType, 3},
+    {"SetValue", Registry_SetValue, 4},
     {nullptr, nullptr},
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classlib/services/KTNTServiceManager.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/text.h"
 #include "platform/sys/services.h"
@@ -142,8 +143,6 @@ int Service_Delete(lua_State* L) {
 }
 
 int Service_Create(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   std::string binary = LuaCheckString(L, 1);
   std::string display = LuaCheckString(L, 2);
   std::string service = LuaArgPresent(L, 3) ? LuaCheckString(L, 3) : std::string();
@@ -166,8 +165,8 @@ int Service_Create(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kServiceActions[] = {
-    {"Continue", Service_Continue}, {"Create", Service_Create}, {"Delete", Service_Delete},
+const ScriptAction kServiceActions[] = {
+    {"Continue", Service_Continue}, {"Create", Service_Create, 2}, {"Delete", Service_Delete},
     {"Pause", Service_Pause},       {"Query", Service_Query},   {"Start", Service_Start},
     {"Stop", Service_Stop},         {nullptr, nullptr},
 };

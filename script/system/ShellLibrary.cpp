@@ -5,6 +5,7 @@
 #include "classlib/services/KTFolder.h"
 #include "classlib/services/KTRegistry.h"
 #include "classlib/services/KTShortcut.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"
@@ -36,8 +37,6 @@ int ProcessShowMode(int mode) {
 }
 
 int Shell_CreateShortcut(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   std::string folder = ResolvePath(L, LuaCheckString(L, 1));
   std::string name = LuaCheckString(L, 2);
   std::string target = ResolvePath(L, LuaCheckString(L, 3));
@@ -79,8 +78,6 @@ int Shell_CreateShortcut(lua_State* L) {
 }
 
 int Shell_DeleteShortcut(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   std::string folder = ResolvePath(L, LuaCheckString(L, 1));
   std::string name = LuaCheckString(L, 2);
   CKTShortcut shortcut;
@@ -89,8 +86,6 @@ int Shell_DeleteShortcut(lua_State* L) {
 }
 
 int Shell_Execute(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string file = ResolvePath(L, LuaCheckString(L, 1));
   std::string verb = FileOptString(L, 2, "open");
   std::string parameters = FileOptString(L, 3, "");
@@ -157,8 +152,6 @@ std::string ReadWin9xFolder(const FolderFallback& f) {
 }
 
 int Shell_GetFolder(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   int number = LuaGetInt(L, 1);
   std::string answer = GetSpecialFolderPath(number);
   int code = kResultSuccess;
@@ -184,11 +177,11 @@ int Shell_GetFolder(lua_State* L) {
   return 1;
 }
 
-const luaL_Reg kShellActions[] = {
-    {"CreateShortcut", Shell_CreateShortcut},
-    {"DeleteShortcut", Shell_DeleteShortcut},
-    {"Execute", Shell_Execute},
-    {"GetFolder", Shell_GetFolder},
+const ScriptAction kShellActions[] = {
+    {"CreateShortcut", Shell_CreateShortcut, 3},
+    {"DeleteShortcut", Shell_DeleteShortcut, 2},
+    {"Execute", Shell_Execute, 1},
+    {"GetFolder", Shell_GetFolder, 1},
     {nullptr, nullptr},
 };
 

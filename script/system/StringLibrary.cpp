@@ -17,6 +17,7 @@
 
 #include "classlib/foundation/text/StringUtilities.h"
 #include "core/document/RuntimeDoc.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/text.h"
 #include "script/LibraryServices.h"
@@ -134,8 +135,6 @@ int SubChars(lua_State* L, lua_Integer first, lua_Integer last) {
 // ---- actions -----------------------------------------------------------------------------------
 
 int AbbreviateFilePath(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string_view path = TextView(L, 1);
   const int max = LuaGetInt(L, 2);
   const PathAbbreviation plan = PlanPathAbbreviation(path, max);
@@ -147,8 +146,6 @@ int AbbreviateFilePath(lua_State* L) {
 }
 
 int Asc(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   if (LookUpLuaLibFunction(L, kStringByte)) {
     // The first byte; an empty text gives no value, read as 0.
     const std::string_view text = LuaCheckStringView(L, 1);
@@ -168,8 +165,6 @@ int Asc(lua_State* L) {
 }
 
 int Char(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const lua_Integer c = Trunc(LuaGetNumber(L, 1));
   const int code = CallLuaLibFunction(L, kStringChar, {LuaLibArg::Integer(c)}, 1);
   if (code) {
@@ -185,32 +180,24 @@ int Char(lua_State* L) {
 int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
 
 int Compare(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string_view a = TextView(L, 1), b = TextView(L, 2);
   lua_pushinteger(L, Sign(a.compare(b)));  // unsigned bytes from the first on
   return Finish(L, 0);
 }
 
 int CompareFileVersions(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string_view a = TextView(L, 1), b = TextView(L, 2);
   lua_pushinteger(L, CompareVersionStrings(a, b));
   return Finish(L, 0);
 }
 
 int CompareNoCase(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string_view a = TextView(L, 1), b = TextView(L, 2);
   lua_pushinteger(L, stringtext::CompareFolded(a, b));
   return Finish(L, 0);
 }
 
 int Concat(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string_view a = TextView(L, 1), b = TextView(L, 2);
   if (a.size() == lua_rawlen(L, 1) && b.size() == lua_rawlen(L, 2)) {
     // Two strings joined by Lua straight into the result.
@@ -227,8 +214,6 @@ int Concat(lua_State* L) {
 }
 
 int Find(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string_view textView = TextView(L, 1), searchView = TextView(L, 2);
   const int top = lua_gettop(L);
   const lua_Integer start = top >= 3 ? Trunc(LuaGetNumber(L, 3)) : 1;
@@ -276,8 +261,6 @@ int Find(lua_State* L) {
 }
 
 int GetFormattedSize(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int top = lua_gettop(L);
   const double v = LuaGetNumber(L, 1);
   int unit = 1;
@@ -330,16 +313,12 @@ int GetFormattedSize(lua_State* L) {
 }
 
 int Left(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   LuaCheckStringView(L, 1);
   const lua_Integer count = lua_gettop(L) >= 2 ? Trunc(LuaGetNumber(L, 2)) : 0;
   return SubChars(L, 1, count);
 }
 
 int Length(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string_view given = LuaCheckStringView(L, 1);
   if (LookUpLuaLibFunction(L, kStringLen)) {
     // The engine counts bytes; a UTF-8 text counts its characters (up to its first zero byte).
@@ -391,8 +370,6 @@ int Lower(lua_State* L) { return CaseCall(L, kStringLower, ::tolower); }
 int Upper(lua_State* L) { return CaseCall(L, kStringUpper, ::toupper); }
 
 int Mid(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   LuaCheckStringView(L, 1);
   const lua_Integer start = Trunc(LuaGetNumber(L, 2));
   const lua_Integer count = Trunc(LuaGetNumber(L, 3));
@@ -422,8 +399,6 @@ bool PartText(lua_State* L, int index, size_t limit, std::string& out) {
 }
 
 int MakePath(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   LuaCheckTable(L, 1);
   constexpr size_t kMaxParts = 260;
   std::string drive, folder, filename, extension;
@@ -469,8 +444,6 @@ int MakePath(lua_State* L) {
 }
 
 int Repeat(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string_view text = TextView(L, 1);
   lua_Integer count = Trunc(LuaGetNumber(L, 2));
   // The engine copies an empty text count times: ask it once, the answer is the same.
@@ -503,8 +476,6 @@ int Repeat(lua_State* L) {
 // the folded forms are compared (folding keeps every character's length, so the offsets are
 // the text's).
 int Replace(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string_view text = TextView(L, 1), search = TextView(L, 2), replacement = TextView(L, 3);
   const bool caseSensitive = lua_gettop(L) >= 4 && LuaCheckBoolean(L, 4);
   size_t count = 0;
@@ -534,8 +505,6 @@ int Replace(lua_State* L) {
 }
 
 int ReverseFind(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string_view textView = TextView(L, 1), searchView = TextView(L, 2);
   const bool caseSensitive = lua_gettop(L) >= 3 && LuaCheckBoolean(L, 3);
   // The engine finds the reversed search in the reversed text (characters reversed as groups of
@@ -572,8 +541,6 @@ int ReverseFind(lua_State* L) {
 }
 
 int Right(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string_view text = TextView(L, 1);
   const lua_Integer n = lua_gettop(L) >= 2 ? Trunc(LuaGetNumber(L, 2)) : 0;
   const bool own = LookUpLuaLibFunction(L, kStringSub);
@@ -591,8 +558,6 @@ int Right(lua_State* L) {
 }
 
 int SplitPath(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string_view path = TextView(L, 1);
   std::string_view drive, folder, filename, extension;
   size_t i = 0;
@@ -628,8 +593,6 @@ int SplitPath(lua_State* L) {
 }
 
 int ToNumber(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   // The script's string ends with a zero byte where the text ends.
   const std::string_view text = TextView(L, 1);
   double v = 0;
@@ -648,8 +611,6 @@ stringtext::CharSet TrimSet(lua_State* L) {
 }
 
 int TrimLeft(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string_view text = TextView(L, 1);
   const stringtext::CharSet set = TrimSet(L);
   size_t pos = 0;
@@ -665,8 +626,6 @@ int TrimLeft(lua_State* L) {
 }
 
 int TrimRight(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string_view text = TextView(L, 1);
   const stringtext::CharSet set = TrimSet(L);
   size_t end = text.size();
@@ -680,29 +639,29 @@ int TrimRight(lua_State* L) {
   return Finish(L, 0);
 }
 
-const luaL_Reg kStringActions[] = {
-    {"AbbreviateFilePath", AbbreviateFilePath},
-    {"Asc", Asc},
-    {"Char", Char},
-    {"Compare", Compare},
-    {"CompareFileVersions", CompareFileVersions},
-    {"CompareNoCase", CompareNoCase},
-    {"Concat", Concat},
-    {"Find", Find},
-    {"GetFormattedSize", GetFormattedSize},
-    {"Left", Left},
-    {"Length", Length},
+const ScriptAction kStringActions[] = {
+    {"AbbreviateFilePath", AbbreviateFilePath, 2},
+    {"Asc", Asc, 1},
+    {"Char", Char, 1},
+    {"Compare", Compare, 2},
+    {"CompareFileVersions", CompareFileVersions, 2},
+    {"CompareNoCase", CompareNoCase, 2},
+    {"Concat", Concat, 2},
+    {"Find", Find, 2},
+    {"GetFormattedSize", GetFormattedSize, 1},
+    {"Left", Left, 1},
+    {"Length", Length, 1},
     {"Lower", Lower},
-    {"Mid", Mid},
-    {"MakePath", MakePath},
-    {"Repeat", Repeat},
-    {"Replace", Replace},
-    {"ReverseFind", ReverseFind},
-    {"Right", Right},
-    {"SplitPath", SplitPath},
-    {"ToNumber", ToNumber},
-    {"TrimLeft", TrimLeft},
-    {"TrimRight", TrimRight},
+    {"Mid", Mid, 3},
+    {"MakePath", MakePath, 1},
+    {"Repeat", Repeat, 2},
+    {"Replace", Replace, 3},
+    {"ReverseFind", ReverseFind, 2},
+    {"Right", Right, 1},
+    {"SplitPath", SplitPath, 1},
+    {"ToNumber", ToNumber, 1},
+    {"TrimLeft", TrimLeft, 1},
+    {"TrimRight", TrimRight, 1},
     {"Upper", Upper},
     {nullptr, nullptr},
 };

@@ -14,6 +14,7 @@
 #include "classlib/services/KTRegistry.h"
 #include "core/frame/MainFrame.h"
 #include "core/document/RuntimeDoc.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
@@ -102,8 +103,6 @@ int System_EnumerateProcesses(lua_State* L) {
 }
 
 int System_GetDate(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   int format = LuaGetInt(L, 1);
   lvx::sys::LocalDate d;
   if (!lvx::sys::GetLocalNow(&d)) d = {};
@@ -129,8 +128,6 @@ int System_GetDate(lua_State* L) {
 }
 
 int System_GetTime(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   int format = LuaGetInt(L, 1);
   lvx::sys::LocalDate d;
   if (!lvx::sys::GetLocalNow(&d)) d.hour = d.minute = d.second = -1;
@@ -277,8 +274,6 @@ int System_GetOSProductInfo(lua_State* L) {
 }
 
 int System_GetUserSID(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string account = LuaCheckString(L, 1);
   auto setError = [L](std::uint32_t error) {
     lua_getglobal(L, "System");
@@ -305,8 +300,6 @@ int System_Is64BitOS(lua_State* L) {
 }
 
 int System_IsKeyDown(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   int vk = LuaGetInt(L, 1);
   SetScriptLastError(L, kResultSuccess);
   lua_pushboolean(L, ui::IsKeyDown(vk));
@@ -332,8 +325,6 @@ int System_GetMousePosition(lua_State* L) {
 // ---- acting on the system ----
 
 int System_TerminateProcess(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   int pid = LuaGetInt(L, 1);
   std::vector<lvx::sys::ProcessEntry> processes;
   if (!lvx::sys::ListProcesses(&processes)) {
@@ -383,8 +374,6 @@ int System_IsSystemRestoreAvailable(lua_State* L) {
 }
 
 int System_SetRestorePoint(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 4);
   LuaGetNumber(L, 1);
   LuaGetNumber(L, 2);
   LuaGetNumber(L, 3);
@@ -395,8 +384,6 @@ int System_SetRestorePoint(lua_State* L) {
 }
 
 int System_RemoveRestorePoint(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   LuaGetNumber(L, 1);
   SetScriptLastError(L, kSysRestoreDisabled);
   return 0;
@@ -429,8 +416,6 @@ int System_UnregisterActiveX(lua_State* L) { return RegisterServer(L, true); }
 
 // No type-library loader exists here: an existing file cannot be loaded as one.
 int System_RegisterTypeLib(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   std::string path = ExistingFileArg(L, 1);
   SetScriptLastError(L, path.empty() ? kFileMissing : kSysTypeLibNotLoaded);
   return 0;
@@ -509,9 +494,9 @@ int FontAction(lua_State* L, bool remove) {
 int System_RegisterFont(lua_State* L) { return FontAction(L, false); }
 int System_UnregisterFont(lua_State* L) { return FontAction(L, true); }
 
-const luaL_Reg kSystemActions[] = {
+const ScriptAction kSystemActions[] = {
     {"EnumerateProcesses", System_EnumerateProcesses},
-    {"GetDate", System_GetDate},
+    {"GetDate", System_GetDate, 1},
     {"GetDefaultLangID", System_GetDefaultLangID},
     {"GetDisplayInfo", System_GetDisplayInfo},
     {"GetLANInfo", System_GetLANInfo},
@@ -519,22 +504,22 @@ const luaL_Reg kSystemActions[] = {
     {"GetUserInfo", System_GetUserInfo},
     {"GetOSName", System_GetOSName},
     {"GetOSVersionInfo", System_GetOSVersionInfo},
-    {"GetTime", System_GetTime},
+    {"GetTime", System_GetTime, 1},
     {"Reboot", System_Reboot},
     {"RegisterActiveX", System_RegisterActiveX},
     {"RegisterFont", System_RegisterFont},
-    {"RegisterTypeLib", System_RegisterTypeLib},
+    {"RegisterTypeLib", System_RegisterTypeLib, 1},
     {"UnregisterActiveX", System_UnregisterActiveX},
     {"UnregisterFont", System_UnregisterFont},
     {"Is64BitOS", System_Is64BitOS},
     {"IsSystemRestoreAvailable", System_IsSystemRestoreAvailable},
-    {"SetRestorePoint", System_SetRestorePoint},
-    {"RemoveRestorePoint", System_RemoveRestorePoint},
-    {"TerminateProcess", System_TerminateProcess},
-    {"IsKeyDown", System_IsKeyDown},
+    {"SetRestorePoint", System_SetRestorePoint, 4},
+    {"RemoveRestorePoint", System_RemoveRestorePoint, 1},
+    {"TerminateProcess", System_TerminateProcess, 1},
+    {"IsKeyDown", System_IsKeyDown, 1},
     {"GetMousePosition", System_GetMousePosition},
     {"GetOSProductInfo", System_GetOSProductInfo},
-    {"GetUserSID", System_GetUserSID},
+    {"GetUserSID", System_GetUserSID, 1},
     {nullptr, nullptr},
 };
 

@@ -1,6 +1,7 @@
 // The "Table" library: "Count" walks the table itself; the other actions forward to the
 // engine's own "table" functions with the script's values passed on unchanged.
 #include "engine/ScriptConventions.h"
+#include "engine/ScriptActions.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/StringLibrary.h"
 
@@ -12,8 +13,6 @@ LuaLibFunction kTableRemove{"table", "remove"};
 LuaLibFunction kTableSort{"table", "sort"};
 
 int Concat(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   LuaCheckTable(L, 1);
   const std::string separator = CutAtZero(LuaCheckString(L, 2));
   const int top = lua_gettop(L);
@@ -33,8 +32,6 @@ int Concat(lua_State* L) {
 }
 
 int Count(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   LuaCheckTable(L, 1);
   lua_Integer n = 0;
   lua_pushnil(L);
@@ -48,8 +45,6 @@ int Count(lua_State* L) {
 }
 
 int Insert(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   LuaCheckTable(L, 1);
   const int code = CallLuaLibFunction(L, kTableInsert,
                                       {LuaLibArg::Stack(1), LuaLibArg::Stack(2), LuaLibArg::Stack(3)}, 0);
@@ -58,8 +53,6 @@ int Insert(lua_State* L) {
 }
 
 int Remove(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   LuaCheckTable(L, 1);
   const int code = CallLuaLibFunction(L, kTableRemove, {LuaLibArg::Stack(1), LuaLibArg::Stack(2)}, 1);
   // A failed call returns nil, never an error message or the position as the "removed value".
@@ -69,8 +62,6 @@ int Remove(lua_State* L) {
 }
 
 int Sort(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   LuaCheckTable(L, 1);
   std::vector<LuaLibArg> args{LuaLibArg::Stack(1)};
   if (lua_type(L, 2) == LUA_TFUNCTION) args.push_back(LuaLibArg::Stack(2));
@@ -79,8 +70,8 @@ int Sort(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kTableActions[] = {
-    {"Concat", Concat}, {"Count", Count}, {"Insert", Insert}, {"Remove", Remove}, {"Sort", Sort}, {nullptr, nullptr},
+const ScriptAction kTableActions[] = {
+    {"Concat", Concat, 2}, {"Count", Count, 1}, {"Insert", Insert, 3}, {"Remove", Remove, 2}, {"Sort", Sort, 1}, {nullptr, nullptr},
 };
 
 }  // namespace

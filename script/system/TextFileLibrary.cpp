@@ -1,5 +1,6 @@
 // "TextFile": a whole text file into a string or a table of lines, and back.
 #include "classlib/foundation/files/KTTextFile.h"
+#include "engine/ScriptActions.h"
 #include "platform/base/path.h"
 #include "platform/sys/files.h"
 #include "script/ScriptLibraries.h"
@@ -31,8 +32,6 @@ int ReadArgFile(lua_State* L, CKTTextFile& file) {
 }
 
 int TextFile_ReadToString(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CKTTextFile file;
   int code = ReadArgFile(L, file);
   SetScriptLastError(L, code);
@@ -43,8 +42,6 @@ int TextFile_ReadToString(lua_State* L) {
 }
 
 int TextFile_ReadToTable(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CKTTextFile file;
   int code = ReadArgFile(L, file);
   SetScriptLastError(L, code);
@@ -81,8 +78,6 @@ void WriteText(lua_State* L, const std::string& path, const std::string& text, b
 }
 
 int TextFile_WriteFromString(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   std::string path = ResolvedPathArg(L, 1);
   std::string text = LuaCheckString(L, 2);
   bool append = FileOptBoolean(L, 3, false);
@@ -91,8 +86,6 @@ int TextFile_WriteFromString(lua_State* L) {
 }
 
 int TextFile_WriteFromTable(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   std::string path = ResolvedPathArg(L, 1);
   LuaCheckTable(L, 2);
   bool append = FileOptBoolean(L, 3, false);
@@ -114,11 +107,11 @@ int TextFile_WriteFromTable(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kTextFileActions[] = {
-    {"ReadToString", TextFile_ReadToString},
-    {"ReadToTable", TextFile_ReadToTable},
-    {"WriteFromString", TextFile_WriteFromString},
-    {"WriteFromTable", TextFile_WriteFromTable},
+const ScriptAction kTextFileActions[] = {
+    {"ReadToString", TextFile_ReadToString, 1},
+    {"ReadToTable", TextFile_ReadToTable, 1},
+    {"WriteFromString", TextFile_WriteFromString, 2},
+    {"WriteFromTable", TextFile_WriteFromTable, 2},
     {nullptr, nullptr},
 };
 

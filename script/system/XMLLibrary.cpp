@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "classlib/foundation/xml/KTXMLDocument.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/base/text.h"
@@ -109,15 +110,11 @@ int Reach(lua_State* L, CKTXMLDocument& doc, const std::string& path, bool creat
 }
 
 int Load(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = lvx::base::NativePath(LuaCheckString(L, 1));
   return Done(L, Document().Load(path) ? kOk : kLoadFailed, 0);
 }
 
 int SetXML(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string text = LuaCheckString(L, 1);
   return Done(L, Document().SetDocumentString(text) ? kOk : kNotWellFormed, 0);
 }
@@ -129,15 +126,11 @@ int GetXML(lua_State* L) {
 }
 
 int Save(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = lvx::base::NativePath(LuaCheckString(L, 1));
   return Done(L, Document().Save(path) ? kOk : kSaveFailed, 0);
 }
 
 int GetValue(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = LuaCheckString(L, 1);
   CKTXMLDocument& doc = Document();
   if (int code = Reach(L, doc, path, false)) return lua_pushliteral(L, ""), Done(L, code, 1);
@@ -146,8 +139,6 @@ int GetValue(lua_State* L) {
 }
 
 int SetValue(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string path = LuaCheckString(L, 1);
   const std::string value = LuaCheckString(L, 2);
   const bool cdata = lua_gettop(L) >= 3 && LuaCheckBoolean(L, 3);
@@ -166,8 +157,6 @@ int SetValue(lua_State* L) {
 }
 
 int GetElementXML(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = LuaCheckString(L, 1);
   CKTXMLDocument& doc = Document();
   if (int code = Reach(L, doc, path, false)) return lua_pushliteral(L, ""), Done(L, code, 1);
@@ -176,8 +165,6 @@ int GetElementXML(lua_State* L) {
 }
 
 int InsertXML(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string path = LuaCheckString(L, 1);
   const std::string xml = LuaCheckString(L, 2);
   const int mode = LuaGetInt(L, 3);
@@ -199,8 +186,6 @@ int InsertXML(lua_State* L) {
 }
 
 int RemoveElement(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = LuaCheckString(L, 1);
   CKTXMLDocument& doc = Document();
   if (int code = Reach(L, doc, path, false)) return Done(L, code, 0);
@@ -208,8 +193,6 @@ int RemoveElement(lua_State* L) {
 }
 
 int GetAttribute(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string path = LuaCheckString(L, 1);
   const std::string name = LuaCheckString(L, 2);
   CKTXMLDocument& doc = Document();
@@ -219,8 +202,6 @@ int GetAttribute(lua_State* L) {
 }
 
 int SetAttribute(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string path = LuaCheckString(L, 1);
   const std::string name = LuaCheckString(L, 2);
   const std::string value = LuaCheckString(L, 3);
@@ -232,8 +213,6 @@ int SetAttribute(lua_State* L) {
 }
 
 int RemoveAttribute(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string path = LuaCheckString(L, 1);
   const std::string name = LuaCheckString(L, 2);
   CKTXMLDocument& doc = Document();
@@ -244,8 +223,6 @@ int RemoveAttribute(lua_State* L) {
 }
 
 int Count(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string path = LuaCheckString(L, 1);
   const std::string name = LuaCheckString(L, 2);
   CKTXMLDocument& doc = Document();
@@ -298,8 +275,6 @@ int GetElementNames(lua_State* L) {
 }
 
 int GetAttributeNames(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string path = LuaCheckString(L, 1);
   CKTXMLDocument& doc = Document();
   if (int code = Reach(L, doc, path, false)) return lua_pushnil(L), Done(L, code, 1);
@@ -310,22 +285,22 @@ int GetAttributeNames(lua_State* L) {
   return Done(L, kOk, 1);
 }
 
-const luaL_Reg kXMLActions[] = {
-    {"Load", Load},
-    {"SetXML", SetXML},
+const ScriptAction kXMLActions[] = {
+    {"Load", Load, 1},
+    {"SetXML", SetXML, 1},
     {"GetXML", GetXML},
-    {"Save", Save},
-    {"GetValue", GetValue},
-    {"SetValue", SetValue},
-    {"GetElementXML", GetElementXML},
-    {"InsertXML", InsertXML},
-    {"RemoveElement", RemoveElement},
-    {"GetAttribute", GetAttribute},
-    {"SetAttribute", SetAttribute},
-    {"RemoveAttribute", RemoveAttribute},
-    {"Count", Count},
+    {"Save", Save, 1},
+    {"GetValue", GetValue, 1},
+    {"SetValue", SetValue, 2},
+    {"GetElementXML", GetElementXML, 1},
+    {"InsertXML", InsertXML, 3},
+    {"RemoveElement", RemoveElement, 1},
+    {"GetAttribute", GetAttribute, 2},
+    {"SetAttribute", SetAttribute, 3},
+    {"RemoveAttribute", RemoveAttribute, 2},
+    {"Count", Count, 2},
     {"GetElementNames", GetElementNames},
-    {"GetAttributeNames", GetAttributeNames},
+    {"GetAttributeNames", GetAttributeNames, 1},
     {nullptr, nullptr},
 };
 

@@ -7,6 +7,7 @@
 #include "classlib/foundation/zip/KTLUAZipFiles.h"
 #include "classlib/foundation/zip/KTUnzipFiles.h"
 #include "classlib/foundation/text/StringUtilities.h"
+#include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
 #include "platform/base/path.h"
 #include "platform/sys/pump.h"
@@ -171,8 +172,6 @@ class CLUAUnZip : public CKTLUAUnzipFiles {
 
 // Zip.Add(ZipFile, Files, IncludeFolderNames, Password, CompressionLevel, Callback, Recurse)
 int Zip_Add(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string zipFile = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
   const bool includeFolderNames = OptBoolean(L, 3, false);
@@ -196,8 +195,6 @@ int Zip_Add(lua_State* L) {
 
 // Zip.GetContents(ZipFile, IncludeFolders) -> table of names by position, or nil
 int Zip_GetContents(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string zipFile = LuaCheckString(L, 1);
   const bool includeFolders = OptBoolean(L, 2, true);
 
@@ -227,8 +224,6 @@ int Zip_GetContents(lua_State* L) {
 
 // Zip.Extract(ZipFile, Files, Destination, Recurse, UseFolderNames, Password, Overwrite, Callback)
 int Zip_Extract(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string zipFile = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
   const std::string destination = LuaCheckString(L, 3);
@@ -261,10 +256,10 @@ int Zip_Extract(lua_State* L) {
   return 0;
 }
 
-const luaL_Reg kZipActions[] = {
-    {"Add", Zip_Add},
-    {"GetContents", Zip_GetContents},
-    {"Extract", Zip_Extract},
+const ScriptAction kZipActions[] = {
+    {"Add", Zip_Add, 2},
+    {"GetContents", Zip_GetContents, 1},
+    {"Extract", Zip_Extract, 3},
     {nullptr, nullptr},
 };
 

@@ -22,6 +22,8 @@
 #include "core/dialogs/PageDialogWndStack.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/view/RuntimeView.h"
+#include "media/DirectShowPlayerWnd.h"
+#include "media/DirectShowWnd.h"
 #include "media/FMODSoundManager.h"
 #include "objects/windowless/ParagraphObject.h"
 #include "platform/sound/sound_kit.h"
@@ -32,6 +34,7 @@
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/media_fixtures.h"
 
 namespace fs = std::filesystem;
 using lvx::base::Point;
@@ -514,6 +517,44 @@ int InspectDialog(lua_State* L) {
   }
   lua_pushboolean(L, control != nullptr);
   return 1;
+}
+
+// The Media page's clip starts by itself: its frames reach the player and the page shows them
+// where the clip lies, and they move on (the clip loops). Only the video is made here.
+TEST_F(ExampleInProcess, TheMediaPagesClipPlaysOnThePage) {
+  if (!lvx::test::CanMakeClips()) GTEST_SKIP() << "gst-launch-1.0 is not installed";
+  StdoutCapture capture;
+  doc->RunScript("local create = Page.CreateObject\n"
+                 "Page.CreateObject = function(kind, name, t) if kind == 5 then create(kind, name, t) end end",
+                 "Test", "");
+  doc->RequestPageJump(doc->FindPageIndex("Media"));
+  ASSERT_TRUE(PumpUntil([&] { return Page() == "Media"; }));
+  CDirectShowPlayerWnd* player = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    CLumivexBaseObject* clip = doc->GetCurrentPage()->FindObjectAnyKind("Clip");
+    player = clip ? dynamic_cast<CDirectShowPlayerWnd*>(clip->GetControlWnd(true)) : nullptr;
+    return player != nullptr && player->GetVideoWnd() != nullptr &&
+           player->GetVideoWnd()->GetFrame().bits != nullptr;
+  }));
+  CDirectShowWnd* video = player->GetVideoWnd();
+  const double first = video->GetFrameTime();
+  ASSERT_TRUE(PumpUntil([&] { return video->GetFrame().bits != nullptr && video->GetFrameTime() != first; }));
+  // The test pattern's colour bars fill the top of the picture: the page shows more than the
+  // black of a player without a frame there.
+  const lvx::base::Rect box = video->GetWindowRect();
+  ui::Window* view = frame->GetView();
+  const lvx::base::Point origin = view->ScreenToClient({box.left, box.top});
+  ui::DC dc(view->GetClientRect().Width(), view->GetClientRect().Height());
+  int coloured = 0;
+  ASSERT_TRUE(PumpUntil([&] {
+    view->PrintWindow(dc);
+    coloured = 0;
+    for (int x = 4; x < box.Width() - 4; x += 8) {
+      const COLORREF c = dc.GetPixel({origin.x + x, origin.y + box.Height() / 4}) & 0xFFFFFF;
+      if (GetRValue(c) > 150 || GetGValue(c) > 150 || GetBValue(c) > 150) ++coloured;
+    }
+    return coloured > box.Width() / 16;
+  })) << coloured;
 }
 
 TEST_F(ExampleInProcess, TheMenuOpensADialogThatMakesItsControls) {

@@ -18,9 +18,11 @@
 #include "classlib/services/KTFolder.h"
 #include "core/pages/LumivexMenuPage.h"
 #include "objects/media/PDFObject.h"
+#include "objects/media/VideoObject.h"
 #include "objects/media/WebObject.h"
 #include "platform/sys/registry_store.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/media_fixtures.h"
 
 using lvx::test::ProjectWriter;
 using lvx::test::TempDir;
@@ -472,13 +474,13 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
                                                  "libgssapi", "libldap", "libssh", "libnghttp2", "librtmp"};
   const std::vector<std::string> otherLibraries = {
       "liblvxmod_registry", "libsqlite3", "liblvxmod_ffi", "liblvxmod_tiff", "libtiff",
-      "liblvxmod_metafile", "libQt6Svg", "libQt6Multimedia", "liblvxmod_pdf", "libpoppler-qt6", "libpoppler.so",
-      "libQt6Pdf", "liblvxmod_web", "libQt6WebEngine"};
+      "liblvxmod_metafile", "libQt6Svg", "liblvxmod_media", "libgstreamer-1.0", "liblvxmod_pdf", "libpoppler-qt6",
+      "libpoppler.so", "libQt6Pdf", "liblvxmod_web", "libQt6WebEngine"};
   const std::string writeMaps =
       "local maps = io.open('/proc/self/maps'):read('a')\n"
       "local f = io.open(_SourceFolder .. '/maps.txt', 'w'); f:write(maps); f:close()\n"
       "Application.Exit(0)";
-  enum class Shows { kNothing, kPdf, kWeb };
+  enum class Shows { kNothing, kPdf, kWeb, kVideo };
   struct Case {
     const char* name;
     std::string onShow;  // run before the maps are written
@@ -491,10 +493,15 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
       {"sound", "Audio.Stop(-3)\n", true, false},
       {"a PDF object", "", false, false, Shows::kPdf},
       {"a web object", "", false, false, Shows::kWeb},
+      {"a video object", "", false, false, Shows::kVideo},
   };
   // The libraries of a shown object, mapped by its case only.
   const std::vector<std::string> pdfLibraries = {"liblvxmod_pdf", "libpoppler-qt6", "libpoppler.so"};
   const std::vector<std::string> webLibraries = {"liblvxmod_web", "libQt6WebEngine"};
+  const std::vector<std::string> videoLibraries = {"liblvxmod_media", "libgstreamer-1.0"};
+  lvx::test::ClipSpec silent;
+  silent.audio = false;
+  const std::string clip = lvx::test::CachedClip(silent);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -504,6 +511,12 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
     page->FindEvent("On Show")->SetScript(c.onShow + writeMaps);
     if (c.shows == Shows::kPdf) page->AddObject(std::make_unique<CLumivexPDFObject>());
     if (c.shows == Shows::kWeb) page->AddObject(std::make_unique<CLumivexWebObject>());
+    if (c.shows == Shows::kVideo) {
+      if (clip.empty()) continue;  // no clip without gst-launch-1.0
+      auto video = std::make_unique<CLumivexVideoObject>();
+      video->m_videoFile = clip;
+      page->AddObject(std::move(video));
+    }
     writer.m_pages.push_back(std::move(page));
     std::string error;
     ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
@@ -520,8 +533,10 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
     auto mapped = [&maps](const std::string& library) { return maps.find("/" + library) != std::string::npos; };
     EXPECT_EQ(mapped("liblvxmod_sound") && mapped("libSDL2"), c.sound);
     EXPECT_EQ(mapped("liblvxmod_net") && mapped("libcurl"), c.net);
-    const std::vector<std::string>& own =
-        c.shows == Shows::kPdf ? pdfLibraries : c.shows == Shows::kWeb ? webLibraries : std::vector<std::string>{};
+    const std::vector<std::string>& own = c.shows == Shows::kPdf     ? pdfLibraries
+                                          : c.shows == Shows::kWeb   ? webLibraries
+                                          : c.shows == Shows::kVideo ? videoLibraries
+                                                                     : std::vector<std::string>{};
     for (const std::string& library : own) EXPECT_TRUE(mapped(library)) << library;
     // The engines bring libraries of their own (Kerberos, codecs, Qt SVG): beside one, only the
     // runtime's own modules and the other engine are held to the rule.

@@ -10,6 +10,7 @@
 #include "classlib/foundation/crypto/Base64.h"
 #include "classlib/foundation/crypto/Blowfish.h"
 #include "classlib/foundation/crypto/MD5.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -44,23 +45,10 @@ std::string SwapHalves(std::string b) {
 
 class CryptoFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() /
-            ("lvx_crypto_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-  std::string Path(const std::string& name) const { return (m_dir / name).string(); }
-  void Write(const std::string& name, const std::string& data) const {
-    std::ofstream(Path(name), std::ios::binary) << data;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream f(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  fs::path m_dir;
+  std::string Path(const std::string& name) const { return m_dir / name; }
+  void Write(const std::string& name, const std::string& data) const { m_dir.Write(name, data); }
+  std::string Read(const std::string& name) const { return m_dir.Read(name); }
+  lvx::test::TempDir m_dir;
 };
 
 std::string Encode(const std::string& bytes, unsigned line) {
@@ -300,6 +288,6 @@ TEST_F(CryptoFiles, BlowfishFailuresKeepFiles) {
   EXPECT_EQ(Read("plain"), std::string(100, 'p'));
   // No temporary files are left behind.
   size_t files = 0;
-  for (const auto& e : fs::directory_iterator(m_dir)) files += e.is_regular_file();
+  for (const auto& e : fs::directory_iterator(m_dir.Path())) files += e.is_regular_file();
   EXPECT_EQ(files, 3u);
 }

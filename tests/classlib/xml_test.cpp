@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "classlib/foundation/xml/KTXMLDocument.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -329,17 +330,9 @@ TEST(XMLEdit, RemoveAndInsert) {
 
 class XMLFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("lvx_xml_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-  std::string Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(m_dir / name, std::ios::binary) << bytes;
-    return (m_dir / name).string();
-  }
-  fs::path m_dir;
+  std::string Write(const std::string& name, const std::string& bytes) { return m_temp.Write(name, bytes); }
+  lvx::test::TempDir m_temp;
+  fs::path m_dir = m_temp.Path();
 };
 
 TEST_F(XMLFiles, Encodings) {

@@ -10,6 +10,7 @@
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/ScriptCases.h"
 
 namespace {
 
@@ -109,9 +110,7 @@ TEST_F(DialogProperties, KeysOfTheRightTypeChangeTheDefinitionOthersAreLeft) {
   EXPECT_EQ(m_dialog.m_imageStretchMode, 2);
   EXPECT_EQ(m_dialog.m_minHeight, 300);
 
-  r = Eval("return SetProps('x')");
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("Argument 1 must be of type table."), std::string::npos) << r.error;
+  EXPECT_TRUE(lvx::test::Raises(m_lua, "return SetProps('x')", "Argument 1 must be of type table."));
 }
 
 TEST_F(DialogProperties, RunningDialogIsRestyledByWhatChanged) {

@@ -625,7 +625,7 @@ class IntroWatch : public ui::Window {
 // a video that does not play ends it at once.
 TEST_F(FrameSettings, TheProjectsIntroVideoPlaysBeforeTheFirstPage) {
   if (!lvx::media::MediaPlayer::IsAvailable() || !lvx::test::CanMakeClips()) GTEST_SKIP() << "no media engine";
-  const std::string broken = lvx::test::MediaScratchFolder() + "/intro-notes.webm";
+  const std::string broken = lvx::test::RunTempFolder() + "/intro-notes.webm";
   std::ofstream(broken) << "no video";
   const struct {
     std::string file;

@@ -36,7 +36,7 @@ class BackgroundMusic : public ::testing::Test {
     const std::string f = sound.GetFilename(5);
     return f.empty() ? "" : f.substr(f.rfind('/') + 1);
   }
-  SoundDir dir;
+  TempDir dir;
   SoundKit kit;
   NullOutput out{kit};
   CFMODSoundManager sound{&kit, true};
@@ -145,7 +145,7 @@ class RuntimeSound : public RuntimeWindowsTest {
     const std::string f = doc->GetSoundManager().GetFilename(5);
     return f.empty() ? "" : f.substr(f.rfind('/') + 1);
   }
-  SoundDir sounds;
+  TempDir sounds;
   SoundKit kit;
   NullOutput out{kit};
 };

@@ -20,6 +20,7 @@
 #include "tests/objects/object_test_support.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/media_fixtures.h"
+#include "script/objects/ObjectKinds.h"
 
 namespace lvx::test {
 namespace {
@@ -195,7 +196,7 @@ class MediaObjectsOnAPage : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::Application::Ensure();
-    RegisterObjectKinds();
+    EnterObjectKinds();
     ASSERT_TRUE(frame.CreateFrame("page", ui::WS_Popup, Rect{0, 0, 480, 360}));
     frame.ShowWindow(ui::Show::Show);
     host.pools = CControlIdPools();

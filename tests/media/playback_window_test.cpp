@@ -188,6 +188,38 @@ TEST_F(PlaybackWindowTest, FramesReachTheImageAndTheWindow) {
   EXPECT_GT(GetRValue(painted), 200);
   EXPECT_LT(GetGValue(painted), 60);
   EXPECT_EQ(wnd->GetCurrentImage(nullptr), 0);
+  // In a smaller window the frames come at its size, and the copy still has the video's size.
+  wnd->MoveWindow(Rect{10, 20, 90, 80});
+  ASSERT_TRUE(PumpUntil([&] { return wnd->GetFrame().width == 80; }));
+  EXPECT_EQ(wnd->GetFrame().height, 60);
+  CISImageEx small;
+  EXPECT_EQ(wnd->GetCurrentImage(&small), 0);
+  ASSERT_EQ(small.GetWidth(), 160);
+  ASSERT_EQ(small.GetHeight(), 120);
+  const std::uint8_t* middle = small.GetBits() + 60 * small.GetRowBytes() + 80 * 3;
+  EXPECT_GT(middle[0], 200);
+  EXPECT_LT(middle[1], 60);
+}
+
+TEST_F(PlaybackWindowTest, ThePlacedWindowBoundsTheFirstFrame) {
+  // Open waits for the first frame, so it is converted before anything paints: a placed window
+  // must have told its size by then. A window under 16 pixels is not placed yet (a player window
+  // makes it a 10-pixel square until its first paint) and takes frames at the video's size.
+  struct Case {
+    Rect place;
+    int width, height;
+  } const cases[] = {{Rect{0, 0, 80, 60}, 80, 60}, {Rect{0, 0, 40, 120}, 40, 120}, {Rect{0, 0, 10, 10}, 160, 120}};
+  const std::string clip = Clip(ClipFormat::kWebm, 60, "red");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place.Width());
+    CDirectShowWnd video;
+    ASSERT_TRUE(video.CreateChild(host.get(), c.place, CDirectShowWnd::kChildId + 1));
+    ASSERT_TRUE(video.OpenFile(clip));
+    ASSERT_TRUE(video.Pause());
+    ASSERT_TRUE(PumpUntil([&] { return video.GetFrame().bits != nullptr; }));
+    EXPECT_EQ(video.GetFrame().width, c.width);
+    EXPECT_EQ(video.GetFrame().height, c.height);
+  }
 }
 
 TEST_F(PlaybackWindowTest, FullScreenEndsOnEscapeClickOrFocusLoss) {
@@ -214,7 +246,7 @@ TEST_F(PlaybackWindowTest, FullScreenEndsOnEscapeClickOrFocusLoss) {
 }
 
 TEST_F(PlaybackWindowTest, DamagedFilesAreRefusedWithTheirTextAndNoHang) {
-  const std::string folder = lvx::test::MediaScratchFolder();
+  const std::string folder = lvx::test::RunTempFolder();
   const std::string good = Clip(ClipFormat::kWebm, 15);
   std::ifstream in(good, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -20,6 +20,7 @@
 #include "platform/ui/paint/dc.h"
 #include "platform/ui/windows/window.h"
 #include "tests/support/LoopWaits.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/image_fixtures.h"
 
 namespace {
@@ -41,27 +42,20 @@ std::uint32_t Argb(COLORREF c) {
 // A folder of pictures of one colour each.
 class Pictures {
  public:
-  Pictures() : m_root(fs::temp_directory_path() / ("lvx_slides_" + std::to_string(::getpid()))) {
-    fs::create_directories(m_root);
-  }
-  ~Pictures() {
-    std::error_code ec;
-    fs::remove_all(m_root, ec);
-  }
   std::string Png(const std::string& name, int w, int h, COLORREF c) {
     return Write(name, lvx::image::testing::MakePngArgb(w, h, std::vector<std::uint32_t>(w * h, Argb(c))));
   }
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-    const fs::path path = m_root / name;
+    const fs::path path = m_dir.Make(name);
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
-  std::string Root() const { return m_root.string(); }
+  std::string Root() const { return m_dir.Path(); }
 
  private:
-  fs::path m_root;
+  lvx::test::TempDir m_dir;
 };
 
 // The engine on a clock of the test's: nothing moves unless the test moves the clock and ticks.

@@ -47,7 +47,7 @@ class SoundManagerTest : public ::testing::Test {
     return out.Samples().size() > 2 ? out.Samples()[2] : 0;
   }
 
-  SoundDir dir;
+  TempDir dir;
   std::string tone, tags;
   RefusingKit kit;
   NullOutput out{kit};
@@ -89,7 +89,7 @@ TEST(SoundManagerWithoutSound, EveryOperationAnswersAsForNoSound) {
 // released without one, it never starts it; the first operation starts it once, and a start
 // that fails answers as for no sound from then on.
 TEST(SoundManagerStartedAtFirstUse, StartsOnceAtTheFirstOperation) {
-  SoundDir dir;
+  TempDir dir;
   const std::string tone = dir / "tone.wav";
   ASSERT_TRUE(WriteWav(tone, 44100, 1, MakeSamples(44100, 1, 0.2, {10000})));
   for (const bool works : {true, false}) {

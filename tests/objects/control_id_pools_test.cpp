@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "objects/base/ObjectKind.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/base/UniqueWindowIDMgr.h"
@@ -86,15 +88,17 @@ TEST(ControlIdPools, PageChangeResetsOnlyTheTenPoolsBelow5000) {
   EXPECT_EQ(pools.ForKind(kKindQuickTime)->GetUsedCount(), 1);
 }
 
-// Pools come from the kind list: a kind that names a range gets one, the others none.
+// Pools come from the kind list: a kind that names a range gets one, the others none. A local
+// list: the entered kinds, the button given a range of its own.
 TEST(ControlIdPools, AKindsRangeGivesItsPool) {
-  RegisterObjectKinds();
-  const ObjectKind original = *FindObjectKind(kKindButton);
-  ObjectKind windowed = original;
-  windowed.controlIds = {9000, 9001, true};
-  RegisterObjectKind(windowed);
-  CControlIdPools pools;
-  RegisterObjectKind(original);
+  std::vector<ObjectKind> local;
+  for (const ObjectKind* kind : GetObjectKinds()) local.push_back(*kind);
+  std::vector<const ObjectKind*> kinds;
+  for (ObjectKind& kind : local) {
+    if (kind.code == kKindButton) kind.controlIds = {9000, 9001, true};
+    kinds.push_back(&kind);
+  }
+  CControlIdPools pools(kinds);
   ASSERT_NE(pools.ForKind(kKindButton), nullptr);
   EXPECT_EQ(pools.ForKind(kKindButton)->Allocate(), 9000);
   EXPECT_EQ(pools.ForKind(kKindButton)->Allocate(), 9001);

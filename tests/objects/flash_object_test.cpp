@@ -17,6 +17,8 @@
 #include "platform/ui/app/application.h"
 #include "platform/ui/paint/dc.h"
 #include "tests/objects/object_test_support.h"
+#include "script/objects/ObjectKinds.h"
+#include "tests/support/TempDir.h"
 
 namespace lvx::test {
 namespace {
@@ -57,12 +59,12 @@ TEST(FlashObject, RecordFromAssembledBytes) {
   for (const auto& e : fresh.GetEvents()) events.push_back(e->GetName() + "(" + e->GetArgSignature() + ")");
   EXPECT_EQ(events, (std::vector<std::string>{"On FSCommand(string e_FSCommand, string e_FSArgs)",
                                               "On FlashCall(string e_FlashCall)"}));
-  RegisterObjectKinds();
+  EnterObjectKinds();
   const ObjectKind* kind = FindObjectKind(kKindFlash);
   ASSERT_NE(kind, nullptr);
   EXPECT_EQ(kind->archiveClass, RUNTIME_CLASS(CLumivexFlashObject));
   EXPECT_EQ(kind->paintPass, ObjectPaintPass::kWindowed);
-  EXPECT_STREQ(kind->library, "");
+  EXPECT_EQ(FindScriptObjectKind(ProductObjectKinds(), kKindFlash)->library, nullptr);
   EXPECT_NE(kind->create, nullptr);
 }
 
@@ -75,9 +77,9 @@ struct PoolHost : ObjectHostDouble {
 // control and no id, draw after draw.
 TEST(FlashObject, PlaceholderPaintedOffscreenWithoutAControlId) {
   ui::Application::Ensure();
-  RegisterObjectKinds();
-  const fs::path folder = fs::temp_directory_path() / ("lvx_flash_" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  EnterObjectKinds();
+  const lvx::test::TempDir temp;
+  const fs::path folder = temp.Path();
   const std::string movie = (folder / "movie.swf").string();
   std::ofstream(movie) << "FWS";
   struct Case {
@@ -134,8 +136,6 @@ TEST(FlashObject, PlaceholderPaintedOffscreenWithoutAControlId) {
   dc.FillSolidRect(Rect{0, 0, 60, 60}, RGB(1, 2, 3));
   hidden.Draw(nullptr, &dc, nullptr, 0);
   EXPECT_EQ(dc.GetPixel({25, 25}) & 0xFFFFFF, RGB(1, 2, 3));
-  std::error_code ec;
-  fs::remove_all(folder, ec);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "script/ScriptLibraries.h"
 #include "tests/support/PlainTestObject.h"
+#include "script/objects/ObjectKinds.h"
 
 namespace {
 
@@ -72,15 +73,31 @@ TEST(ObjectKinds, RolesNameTheKindsTheContainersAndHostWindowsSingleOut) {
 }
 
 TEST(ObjectKinds, EveryLibraryNamedByAKindIsAScriptLibrary) {
-  for (const ObjectKind* kind : GetObjectKinds()) {
-    if (kind->code >= 1000 || std::string(kind->library).empty()) continue;
-    SCOPED_TRACE(kind->library);
+  for (const ScriptObjectKind& kind : ProductObjectKinds()) {
+    // The registry holds the description the list gives, and the library belongs to the kind.
+    EXPECT_EQ(FindObjectKind(kind.description.code)->archiveClass, kind.description.archiveClass);
+    if (kind.library == nullptr) continue;
+    SCOPED_TRACE(kind.library);
     EXPECT_TRUE(std::any_of(std::begin(kScriptLibraries), std::end(kScriptLibraries),
-                            [&](const ScriptLibraryRegistration& l) { return std::string(l.name) == kind->library; }));
+                            [&](const ScriptLibraryRegistration& l) { return std::string(l.name) == kind.library; }));
+    ASSERT_NE(kind.script, nullptr);
+    EXPECT_EQ(kind.script->kind, kind.description.code);
+    EXPECT_NE(kind.actions, nullptr);
+    EXPECT_EQ(kind.read, kind.script->readNew);
   }
-  // Flash is the one kind without a library of its own.
-  EXPECT_STREQ(FindObjectKind(kKindFlash)->library, "");
-  EXPECT_STREQ(FindObjectKind(kKindXButton)->library, "xButton");
+  // Flash is the one kind without a library of its own; the factory still reads its table.
+  const ScriptObjectKind* flash = FindScriptObjectKind(ProductObjectKinds(), kKindFlash);
+  ASSERT_NE(flash, nullptr);
+  EXPECT_EQ(flash->library, nullptr);
+  EXPECT_EQ(flash->actions, nullptr);
+  EXPECT_NE(flash->read, nullptr);
+  EXPECT_STREQ(FindScriptObjectKind(ProductObjectKinds(), kKindXButton)->library, "xButton");
+  // Every product kind is on the list once, in code order.
+  std::vector<int> codes;
+  for (const ScriptObjectKind& kind : ProductObjectKinds()) codes.push_back(kind.description.code);
+  EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end()));
+  EXPECT_EQ(std::set<int>(codes.begin(), codes.end()).size(), codes.size());
+  EXPECT_EQ(codes.size(), 22u);
 }
 
 TEST(ObjectKinds, ATestKindIsEnteredWithItsClassLikeEveryKind) {

@@ -23,7 +23,9 @@
 #include "tests/objects/object_test_support.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/image_fixtures.h"
+#include "script/objects/ObjectKinds.h"
 
 namespace lvx::test {
 namespace {
@@ -35,23 +37,16 @@ std::uint32_t Argb(COLORREF c) { return 0xFF000000u | (GetRValue(c) << 16) | (Ge
 
 class Pictures {
  public:
-  Pictures() : m_root(fs::temp_directory_path() / ("lvx_show_obj_" + std::to_string(::getpid()))) {
-    fs::create_directories(m_root);
-  }
-  ~Pictures() {
-    std::error_code ec;
-    fs::remove_all(m_root, ec);
-  }
   std::string Png(const std::string& name, COLORREF c) {
     const auto bytes = lvx::image::testing::MakePngArgb(8, 8, std::vector<std::uint32_t>(64, Argb(c)));
-    const fs::path path = m_root / name;
+    const fs::path path = m_dir.Make(name);
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
 
  private:
-  fs::path m_root;
+  lvx::test::TempDir m_dir;
 };
 
 // The record tail after the common head, as the tables give it: version, the file list (a
@@ -132,13 +127,13 @@ TEST(SlideShowObject, ConstructedDefaultsEventsAndKind) {
   EXPECT_EQ(events, (std::vector<std::string>{"On Click()", "On Right-Click()", "On Enter()", "On Leave()",
                                               "On Play()", "On Pause()", "On Finished()",
                                               "On Slide Changed(number e_Index, string e_FilePath)"}));
-  RegisterObjectKinds();
+  EnterObjectKinds();
   const ObjectKind* kind = FindObjectKind(kKindSlideShow);
   ASSERT_NE(kind, nullptr);
   EXPECT_EQ(kind->archiveClass, RUNTIME_CLASS(CLumivexSlideShowObject));
   EXPECT_TRUE(kind->Has(kRoleSlideShow | kRoleOwnHitTest));
   EXPECT_EQ(kind->releaseRule, ObjectReleaseRule::kAlsoInWindowedMode);
-  EXPECT_STREQ(kind->library, "SlideShow");
+  EXPECT_STREQ(FindScriptObjectKind(ProductObjectKinds(), kKindSlideShow)->library, "SlideShow");
   ASSERT_NE(kind->create, nullptr);
   auto made = kind->create();
   EXPECT_NE(dynamic_cast<ISlideShowRole*>(made.get()), nullptr);

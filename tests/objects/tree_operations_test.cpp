@@ -12,6 +12,7 @@
 #include "objects/tree/LVXTreeCtrl.h"
 #include "platform/lua/lua.h"
 #include "platform/ui/app/application.h"
+#include "script/objects/TreeNodeTables.h"
 
 namespace {
 
@@ -47,9 +48,25 @@ class Form {
   virtual int Insert(const CLVXTreeData& record, const CLVXTreeNodeIndex& path, std::string& final) = 0;
   virtual int Remove(const CLVXTreeNodeIndex& path) = 0;
   virtual int Count(const CLVXTreeNodeIndex& path) = 0;
-  virtual int Children(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) = 0;
-  virtual int Get(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) = 0;
-  virtual int Set(const CLVXTreeNodeIndex& path, lua_State* L, int table) = 0;
+  virtual int ChildRecords(const CLVXTreeNodeIndex& path, std::vector<CLVXTreeData>& children) = 0;
+  virtual int Record(const CLVXTreeNodeIndex& path, CLVXTreeData& record) = 0;
+  virtual int Edit(const CLVXTreeNodeIndex& path, const TreeRecordEdit& edit) = 0;
+  // The node tables as the library pushes and reads them.
+  int Children(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) {
+    std::vector<CLVXTreeData> children;
+    const int code = ChildRecords(path, children);
+    pushed = code == 0 ? PushTreeNodeList(L, children) : 0;
+    return code;
+  }
+  int Get(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) {
+    CLVXTreeData record;
+    const int code = Record(path, record);
+    pushed = code == 0 ? PushTreeNodeTable(L, record) : 0;
+    return code;
+  }
+  int Set(const CLVXTreeNodeIndex& path, lua_State* L, int table) {
+    return Edit(path, [&](CLVXTreeData& record) { ApplyTreeNodeTable(L, table, true, record); });
+  }
   virtual std::string Find(const CLVXTreeNodeIndex& start, const std::string& value, int mode) = 0;
   virtual std::string Selected() = 0;
   virtual int Select(const CLVXTreeNodeIndex& path) = 0;
@@ -65,15 +82,11 @@ class DataForm : public Form {
   }
   int Remove(const CLVXTreeNodeIndex& path) override { return tree.RemoveDataNode(path); }
   int Count(const CLVXTreeNodeIndex& path) override { return tree.GetChildCount(path); }
-  int Children(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) override {
-    return tree.GetChildren(path, L, pushed);
+  int ChildRecords(const CLVXTreeNodeIndex& path, std::vector<CLVXTreeData>& children) override {
+    return tree.GetChildren(path, children);
   }
-  int Get(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) override {
-    return tree.GetNode(path, L, pushed);
-  }
-  int Set(const CLVXTreeNodeIndex& path, lua_State* L, int table) override {
-    return tree.SetNode(path, L, table, true);
-  }
+  int Record(const CLVXTreeNodeIndex& path, CLVXTreeData& record) override { return tree.GetNode(path, record); }
+  int Edit(const CLVXTreeNodeIndex& path, const TreeRecordEdit& edit) override { return tree.SetNode(path, edit); }
   std::string Find(const CLVXTreeNodeIndex& start, const std::string& value, int mode) override {
     return tree.FindNode(start, value, mode);
   }
@@ -100,15 +113,11 @@ class WindowForm : public Form {
   }
   int Remove(const CLVXTreeNodeIndex& path) override { return tree.RemoveNode(path); }
   int Count(const CLVXTreeNodeIndex& path) override { return tree.GetChildCount(path); }
-  int Children(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) override {
-    return tree.GetChildren(path, L, pushed);
+  int ChildRecords(const CLVXTreeNodeIndex& path, std::vector<CLVXTreeData>& children) override {
+    return tree.GetChildren(path, children);
   }
-  int Get(const CLVXTreeNodeIndex& path, lua_State* L, int& pushed) override {
-    return tree.GetNode(path, L, pushed);
-  }
-  int Set(const CLVXTreeNodeIndex& path, lua_State* L, int table) override {
-    return tree.SetNode(path, L, table, true);
-  }
+  int Record(const CLVXTreeNodeIndex& path, CLVXTreeData& record) override { return tree.GetNode(path, record); }
+  int Edit(const CLVXTreeNodeIndex& path, const TreeRecordEdit& edit) override { return tree.SetNode(path, edit); }
   std::string Find(const CLVXTreeNodeIndex& start, const std::string& value, int mode) override {
     return tree.FindNode(start, value, mode);
   }
@@ -181,7 +190,7 @@ class TreeOperations : public ::testing::Test {
     if (op == "insert") {
       // As the library builds it: defaults, the table's keys, then the wanted path.
       CLVXTreeData record;
-      record.SetFromLuaTable(L, Table(s.b), true);
+      ApplyTreeNodeTable(L, Table(s.b), true, record);
       record.m_nodeIndex = a;
       std::string final;
       const int code = f.Insert(record, a, final);

@@ -10,6 +10,7 @@
 
 #include "objects/tree/DataTree.h"
 #include "platform/lua/lua.h"
+#include "script/objects/TreeNodeTables.h"
 #include "tests/support/ByteBuilder.h"
 
 namespace lvx::test {
@@ -232,7 +233,7 @@ class TreeRecordTable : public ::testing::Test {
   // Applies the table a chunk returns to r.
   void Apply(CLVXTreeData& r, const std::string& table, bool checkBoxes) {
     ASSERT_EQ(luaL_dostring(L, ("return " + table).c_str()), 0) << lua_tostring(L, -1);
-    r.SetFromLuaTable(L, lua_gettop(L), checkBoxes);
+    ApplyTreeNodeTable(L, lua_gettop(L), checkBoxes, r);
     lua_settop(L, 0);
   }
   lua_State* L = nullptr;
@@ -246,7 +247,7 @@ TEST_F(TreeRecordTable, PushGivesEveryKeyWithItsType) {
   r.m_checked = 1;
   r.m_nodeIndex.SetText("3.2");
   r.m_imageIndex = 5;
-  ASSERT_EQ(r.PushLuaTable(L), 1);
+  ASSERT_EQ(PushTreeNodeTable(L, r), 1);
   lua_setglobal(L, "t");
   ASSERT_EQ(
       luaL_dostring(L,
@@ -256,7 +257,7 @@ TEST_F(TreeRecordTable, PushGivesEveryKeyWithItsType) {
   std::string got;
   for (int i = 1; i <= lua_gettop(L); ++i) got += std::string(lua_tostring(L, i)) + ",";
   EXPECT_EQ(got, "T,D,true,false,3.2,integer5,-1,true,");
-  EXPECT_EQ(r.PushLuaTable(nullptr), 0);
+  EXPECT_EQ(PushTreeNodeTable(nullptr, r), 0);
 }
 
 TEST_F(TreeRecordTable, SetTakesOnlyValuesOfTheirType) {
@@ -302,11 +303,11 @@ TEST_F(TreeRecordTable, SetTakesOnlyValuesOfTheirType) {
   }
   // No state, a negative index or no table there: nothing happens.
   CLVXTreeData r;
-  r.SetFromLuaTable(nullptr, 1, true);
+  ApplyTreeNodeTable(nullptr, 1, true, r);
   lua_pushstring(L, "not a table");
-  r.SetFromLuaTable(L, 1, true);
+  ApplyTreeNodeTable(L, 1, true, r);
   luaL_dostring(L, "return {Text = 'x'}");
-  r.SetFromLuaTable(L, -1, true);
+  ApplyTreeNodeTable(L, -1, true, r);
   EXPECT_EQ(r.m_text, "");
 }
 

@@ -36,11 +36,8 @@ struct WrongCall {
 };
 
 void ExpectErrors(LuaTestEngine& lua, std::initializer_list<WrongCall> calls) {
-  for (const WrongCall& c : calls) {
-    const LuaResult r = lua.Eval(c.script, "Page1 -> On Show");
-    EXPECT_FALSE(r.ok) << c.script;
-    EXPECT_EQ(r.error, c.error) << c.script;
-  }
+  for (const WrongCall& c : calls)
+    EXPECT_TRUE(lvx::test::RaisesExactly(lua, c.script, c.error, "Page1 -> On Show"));
 }
 
 class ApplicationValues : public lvx::servicetest::ServicesTest {};

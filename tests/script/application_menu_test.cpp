@@ -10,6 +10,7 @@
 #include "platform/ui/shell/menu.h"
 #include "tests/script/frame_run.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptCases.h"
 
 using lvx::test::LuaResult;
 using lvx::test::LuaTestEngine;
@@ -264,12 +265,7 @@ TEST(ApplicationMenu, ArgumentErrors) {
       {"Application.SetMenuBarActive(1)", "Argument 1 must be of type boolean."},
   };
   MenuRun run;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.call);
-    const LuaResult r = run.lua.Eval(c.call);
-    ASSERT_FALSE(r.ok);
-    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
-  }
+  for (const Case& c : cases) EXPECT_TRUE(lvx::test::Raises(run.lua, c.call, c.error));
 }
 
 TEST(ApplicationMenu, MenuBarActiveSwitch) {

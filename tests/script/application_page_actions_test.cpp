@@ -8,6 +8,7 @@
 #include "tests/script/object_library_fixture.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/ScriptCases.h"
 
 using lvx::test::LuaResult;
 
@@ -124,8 +125,9 @@ TEST(ApplicationPageActions, KeywordSearchAndIndex) {
   };
   RunCases(std::begin(cases), std::end(cases));
   KeywordProject project;
-  const LuaResult r = project.lua.Eval("Application.SearchKeywords('x', nil)", "Home -> On Click");
-  EXPECT_EQ(r.error, "Home -> On Click, Line 1: Argument 2 must be of type boolean.");
+  EXPECT_TRUE(lvx::test::RaisesExactly(project.lua, "Application.SearchKeywords('x', nil)",
+                                       "Home -> On Click, Line 1: Argument 2 must be of type boolean.",
+                                       "Home -> On Click"));
 }
 
 TEST(ApplicationPageActions, PagePropertiesBothWays) {

@@ -42,7 +42,7 @@ class AudioLibrary : public ::testing::Test {
   }
   void Eval(const std::string& code) { ASSERT_TRUE(lua.Eval(code).ok) << code; }
 
-  SoundDir dir;
+  TempDir dir;
   // The kit outlives the document, whose sound manager unloads its channels when it goes.
   lvx::sound::SoundKit kit;
   lvx::sound::NullOutput out{kit};
@@ -219,11 +219,7 @@ TEST_F(AudioLibrary, WrongCallsRaiseScriptErrors) {
       {"Audio.SetVolume(2)", "2 arguments required."},
       {"Audio.Play()", "1 arguments required."},
   };
-  for (const Case& c : cases) {
-    const LuaResult r = lua.Eval(c.call);
-    EXPECT_FALSE(r.ok) << c.call;
-    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.call << ": " << r.error;
-  }
+  for (const Case& c : cases) EXPECT_TRUE(Raises(lua, c.call, c.error));
 }
 
 TEST_F(AudioLibrary, RegisteredInItsOrder) {

@@ -9,29 +9,21 @@
 #include "platform/ui/app/application.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptPage.h"
 
 namespace lvx::test {
 namespace {
 
-struct ComboPage {
+struct ComboPage : ScriptPage {
   ComboPage() {
-    auto project = std::make_unique<CProjectData>();
-    auto page = std::make_unique<CLumivexMenuPage>();
-    page->m_name = "P";
     for (const char* name : {"C", "Sorted"}) {
-      auto combo = std::make_unique<CLumivexComboBoxObject>();
-      combo->SetName(name);
-      combo->SetRect({10, 10, 200, 30});
+      auto* combo = Add<CLumivexComboBoxObject>(name, {10, 10, 200, 30});
       combo->FindEvent("On Select")->SetScript("selected = e_Selection");
-      objects.push_back(static_cast<CLumivexComboBoxObject*>(page->AddObject(std::move(combo))));
+      objects.push_back(combo);
     }
     objects[1]->m_sort = 1;
-    project->m_pages.push_back(std::move(page));
-    EXPECT_TRUE(lua.Doc().OpenProject(std::move(project)));
-    lua.Doc().JumpToPage(0, true);
+    Open();
   }
-  void Cases(std::initializer_list<ScriptCase> cases) { RunScriptCases(lua, cases.begin(), cases.end()); }
-  LuaTestEngine lua;
   std::vector<CLumivexComboBoxObject*> objects;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/ui/app/application.h"
 #include "tests/classlib/services/services_fixture.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptCases.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST(DebugLibrary, WithoutAMainWindow) {
   ASSERT_TRUE(lua.Eval("Debug.Print('a'); Debug.Print(2); Debug.Print({}); Debug.Print(); Debug.Print('b\\r\\n')").ok);
   EXPECT_EQ(lua.debugText(), "a2b\r\n");
 
-  const LuaResult wrong = lua.Eval("Debug.SendToFile()", "Page1 -> On Show");
-  EXPECT_EQ(wrong.error, "Page1 -> On Show, Line 1: 1 arguments required.");
+  EXPECT_TRUE(lvx::test::RaisesExactly(
+      lua, "Debug.SendToFile()", "Page1 -> On Show, Line 1: 1 arguments required.", "Page1 -> On Show"));
 }
 
 // A project shown in a main frame, so that the Debug window exists.
@@ -172,8 +173,9 @@ TEST_F(DebugWindowTest, TheLogFile) {
   EXPECT_EQ(m_tree.Read("ro.txt"), "old new");
   EXPECT_EQ(Mode(m_tree / "ro.txt"), 0644u);
 
-  const LuaResult wrong = lua.Eval("Debug.SendToFile('x', 'no')", "Page1 -> On Show");
-  EXPECT_EQ(wrong.error, "Page1 -> On Show, Line 1: Argument 2 must be of type boolean.");
+  EXPECT_TRUE(lvx::test::RaisesExactly(lua, "Debug.SendToFile('x', 'no')",
+                                       "Page1 -> On Show, Line 1: Argument 2 must be of type boolean.",
+                                       "Page1 -> On Show"));
 }
 
 TEST_F(DebugWindowTest, ALinkAtTheLogPathIsRefusedAndNotWrittenThrough) {

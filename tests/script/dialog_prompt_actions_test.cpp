@@ -17,6 +17,7 @@
 #include "tests/script/frame_run.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/PlainTestObject.h"
+#include "script/objects/ObjectKinds.h"
 
 namespace {
 
@@ -315,11 +316,7 @@ TEST_F(DialogPrompts, WrongArgumentsAreScriptErrorsAndShowNothing) {
       {"Dialog.PageSearch('x')", "Argument 1 must be of type table."},
       {"Dialog.TimedMessage('T', 'x')", "3 arguments required."},
   };
-  for (const Case& c : cases) {
-    const lvx::test::LuaResult r = lua.Eval(c.call);
-    ASSERT_FALSE(r.ok) << c.call;
-    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.call << ": " << r.error;
-  }
+  for (const Case& c : cases) EXPECT_TRUE(lvx::test::Raises(lua, c.call, c.error));
   EXPECT_EQ(prompts->calls, 0);
 }
 
@@ -447,12 +444,14 @@ int ReadPlain(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Po
 }
 
 TEST_F(DialogCreateObject, AddsToTheInnermostDialogOnly) {
-  RegisterObjectKinds();
   lvx::test::RegisterPlainTestObject();
-  const ObjectKind original = *FindObjectKind(19);
-  ObjectKind makeable = original;
-  makeable.create = MakePlain;
-  makeable.readProperties = ReadPlain;
+  // A local kind table for the document's state: kind 19 made by the plain reading.
+  std::vector<ScriptObjectKind> kinds(ProductObjectKinds().begin(), ProductObjectKinds().end());
+  for (ScriptObjectKind& kind : kinds) {
+    if (kind.description.code != 19) continue;
+    kind.description.create = MakePlain;
+    kind.read = ReadPlain;
+  }
 
   auto project = std::make_unique<CProjectData>();
   SetPageSize(project->m_info, 300, 200);
@@ -474,8 +473,7 @@ TEST_F(DialogCreateObject, AddsToTheInnermostDialogOnly) {
   project->m_dialogs.push_back(std::move(dialog));
   Open(std::move(project));
   Start();
-  // After the libraries registered: the kind's own library hands its reading in as it registers.
-  RegisterObjectKind(makeable);
+  SetStateObjectKinds(doc->GetLuaState(), kinds);
   Run("DialogEx.Show('Dlg') pageHasIt = tostring(Page.GetObjectType('New'))"
       " DialogEx.CreateObject(19, 'Late', {}) after = Application.GetLastError()");
   EXPECT_EQ(Global("codes"), "0;1120;1120;1123;1123;1123;0;");
@@ -488,7 +486,6 @@ TEST_F(DialogCreateObject, AddsToTheInnermostDialogOnly) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetRect().left, 30);
   EXPECT_EQ(made->GetRect().top, 0);
-  RegisterObjectKind(original);
 }
 
 TEST_F(DialogPrompts, CreateObjectArgumentsAndNoDialog) {
@@ -503,11 +500,7 @@ TEST_F(DialogPrompts, CreateObjectArgumentsAndNoDialog) {
       {"DialogEx.CreateObject(8, 'x')", "3 arguments required."},
       {"DialogEx.CreateObject(8, 'x', 'y')", "Argument 3 must be of type table."},
   };
-  for (const Case& c : errors) {
-    const lvx::test::LuaResult r = lua.Eval(c.call);
-    ASSERT_FALSE(r.ok) << c.call;
-    EXPECT_NE(r.error.find(c.error), std::string::npos) << c.call << ": " << r.error;
-  }
+  for (const Case& c : errors) EXPECT_TRUE(lvx::test::Raises(lua, c.call, c.error));
 }
 
 }  // namespace

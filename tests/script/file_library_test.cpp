@@ -9,6 +9,7 @@
 #include "script/system/ZipProgress.h"
 #include "tests/classlib/services/services_fixture.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptCases.h"
 
 namespace {
 
@@ -83,9 +84,8 @@ TEST_F(FileLibrary, CopyCodesFollowTheChecks) {
     EXPECT_EQ(LastError(), c.code) << c.call;
   }
   // A nil in place of an optional boolean is a wrong call.
-  auto r = lua.Eval(R"(File.Copy(dir.."\\src\\a.txt", dir.."\\dst\\", nil))");
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("Argument 3 must be of type boolean."), std::string::npos) << r.error;
+  EXPECT_TRUE(lvx::test::Raises(lua, R"(File.Copy(dir.."\\src\\a.txt", dir.."\\dst\\", nil))",
+                                "Argument 3 must be of type boolean."));
 }
 
 TEST_F(FileLibrary, CallbacksThatStopRaiseOrAreMisplaced) {

@@ -14,25 +14,16 @@
 #include "tests/script/script_cases.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/ScriptPage.h"
 
 namespace lvx::test {
 namespace {
 
-struct GridPage {
+struct GridPage : ScriptPage {
   GridPage() {
-    ui::Application::Ensure();
-    auto project = std::make_unique<CProjectData>();
-    auto page = std::make_unique<CLumivexMenuPage>();
-    page->m_name = "P";
-    for (const char* name : {"G", "Bare"}) {
-      auto grid = std::make_unique<CLumivexDataGridObject>();
-      grid->SetName(name);
-      grid->SetRect({10, 10, 410, 260});
-      grids.push_back(static_cast<CLumivexDataGridObject*>(page->AddObject(std::move(grid))));
-    }
-    project->m_pages.push_back(std::move(page));
-    EXPECT_TRUE(lua.Doc().OpenProject(std::move(project)));
-    lua.Doc().JumpToPage(0, true);
+    for (const char* name : {"G", "Bare"})
+      grids.push_back(Add<CLumivexDataGridObject>(name, {10, 10, 410, 260}));
+    Open();
     EXPECT_TRUE(window.CreateFrame("page", ui::WS_Visible, {0, 0, 500, 400}));
     grids[0]->Draw(&window, nullptr, nullptr, 0);
     EXPECT_NE(grids[0]->GetGridWindow(), nullptr);
@@ -41,19 +32,9 @@ struct GridPage {
     for (auto* g : grids) g->ReleaseResources();
     window.DestroyWindow();
   }
-  void Cases(std::initializer_list<ScriptCase> cases) { RunScriptCases(lua, cases.begin(), cases.end()); }
-  void Run(const std::string& code) {
-    const LuaResult r = lua.Eval(code);
-    EXPECT_TRUE(r.ok) << code << ": " << r.error;
-  }
-  std::string Error(const std::string& code) {
-    const LuaResult r = lua.Eval(code);
-    return r.ok ? "no error" : r.error;
-  }
   CLVXGridCtrl& Control() { return *grids[0]->GetGridWindow(); }
   std::string Path(const std::string& name) { return dir.Make(name); }
 
-  LuaTestEngine lua;
   ui::Window window;
   std::vector<CLumivexDataGridObject*> grids;
   TempDir dir;
@@ -185,7 +166,7 @@ TEST(GridLibrary, WrongArgumentsRaise) {
       {"Grid.SetProperties('G', 5)", "Argument 2"},
       {"Grid.SaveToFile('G', {})", "Argument 2"},
   };
-  for (const auto& b : bad) EXPECT_NE(p.Error(b.call).find(b.message), std::string::npos) << b.call << ": " << p.Error(b.call);
+  for (const auto& b : bad) EXPECT_TRUE(Raises(p.lua, b.call, b.message));
   // Optional booleans of another type give the default instead of an error.
   p.Cases({{"Grid.InsertRow('G', -1, 'no')", "10", 0}, {"Grid.SetRedraw('G', true, 7)", "nil", 0}});
 }

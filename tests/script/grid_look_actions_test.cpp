@@ -17,6 +17,7 @@
 #include "platform/ui/shell/print.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptPage.h"
 
 namespace lvx::test {
 namespace {
@@ -25,23 +26,13 @@ using ui::grid::kDefaultColor;
 
 // A page with the grid "G" drawn (3 rows and 4 columns, so that no scroll bar takes room) and
 // the grid "Undrawn" without its control.
-struct GridPage {
+struct GridPage : ScriptPage {
   GridPage() {
-    ui::Application::Ensure();
-    auto project = std::make_unique<CProjectData>();
-    auto page = std::make_unique<CLumivexMenuPage>();
-    page->m_name = "P";
-    for (const char* name : {"G", "Undrawn"}) {
-      auto grid = std::make_unique<CLumivexDataGridObject>();
-      grid->SetName(name);
-      grid->SetRect({10, 10, 410, 260});
-      grids.push_back(static_cast<CLumivexDataGridObject*>(page->AddObject(std::move(grid))));
-    }
+    for (const char* name : {"G", "Undrawn"})
+      grids.push_back(Add<CLumivexDataGridObject>(name, {10, 10, 410, 260}));
     grids[0]->m_rows = 3;
     grids[0]->m_columns = 4;
-    project->m_pages.push_back(std::move(page));
-    EXPECT_TRUE(lua.Doc().OpenProject(std::move(project)));
-    lua.Doc().JumpToPage(0, true);
+    Open();
     EXPECT_TRUE(window.CreateFrame("page", ui::WS_Visible, {0, 0, 500, 400}));
     grids[0]->Draw(&window, nullptr, nullptr, 0);
     grid = grids[0]->GetGridWindow();
@@ -50,11 +41,6 @@ struct GridPage {
   ~GridPage() {
     for (CLumivexDataGridObject* g : grids) g->ReleaseResources();
     window.DestroyWindow();
-  }
-  void Cases(std::initializer_list<ScriptCase> cases) { RunScriptCases(lua, cases.begin(), cases.end()); }
-  void Run(const std::string& code) {
-    const LuaResult r = lua.Eval(code);
-    EXPECT_TRUE(r.ok) << code << ": " << r.error;
   }
   ui::grid::Model& Model() { return grid->GetModel(); }
   int Width(int col) { return Model().GetColumnWidth(col); }
@@ -72,7 +58,6 @@ struct GridPage {
   int ClientWidth() const { return grid->GetClientRect().Width(); }
   int ClientHeight() const { return grid->GetClientRect().Height(); }
 
-  LuaTestEngine lua;
   ui::Window window;
   std::vector<CLumivexDataGridObject*> grids;
   CLVXGridCtrl* grid = nullptr;
@@ -394,11 +379,7 @@ TEST(GridLookActions, WrongCallsRaiseScriptErrors) {
       {"Grid.GetGridColors({})", "Argument 1 must be of type string."},
       {"Grid.ExpandToFit(nil)", "Argument 1 must be of type string."},
   };
-  for (const Bad& b : bad) {
-    const LuaResult r = p.lua.Eval(std::string("return ") + b.call);
-    EXPECT_FALSE(r.ok) << b.call;
-    EXPECT_NE(r.error.find(b.message), std::string::npos) << b.call << ": " << r.error;
-  }
+  for (const Bad& b : bad) EXPECT_TRUE(Raises(p.lua, std::string("return ") + b.call, b.message));
 }
 
 }  // namespace

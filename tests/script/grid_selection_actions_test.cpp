@@ -17,6 +17,7 @@
 #include "tests/script/script_cases.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/ScriptPage.h"
 
 namespace lvx::test {
 namespace {
@@ -26,16 +27,10 @@ using ui::grid::CellId;
 // A page with the grid "G" drawn (5 rows, 4 columns, one fixed row and column, cell texts
 // "r<row>c<col>") and the grid "Undrawn" without its control. Both grids' events append to the
 // global `log`.
-struct GridPage {
+struct GridPage : ScriptPage {
   GridPage() {
-    ui::Application::Ensure();
-    auto project = std::make_unique<CProjectData>();
-    auto page = std::make_unique<CLumivexMenuPage>();
-    page->m_name = "P";
     for (const char* name : {"G", "Undrawn"}) {
-      auto grid = std::make_unique<CLumivexDataGridObject>();
-      grid->SetName(name);
-      grid->SetRect({10, 10, 410, 260});
+      auto* grid = Add<CLumivexDataGridObject>(name, {10, 10, 410, 260});
       grid->m_rows = 5;
       grid->m_columns = 4;
       grid->FindEvent("On Selection Changed")
@@ -43,11 +38,9 @@ struct GridPage {
       grid->FindEvent("On Cell Changed")
           ->SetScript("log = (log or '') .. 'cell ' .. e_Row .. ',' .. e_Column .. ':' .. e_OldText .. '>' .. "
                       "e_NewText .. ';'");
-      grids.push_back(static_cast<CLumivexDataGridObject*>(page->AddObject(std::move(grid))));
+      grids.push_back(grid);
     }
-    project->m_pages.push_back(std::move(page));
-    EXPECT_TRUE(lua.Doc().OpenProject(std::move(project)));
-    lua.Doc().JumpToPage(0, true);
+    Open();
     EXPECT_TRUE(window.CreateFrame("page", ui::WS_Visible, {0, 0, 500, 400}));
     grids[0]->Draw(&window, nullptr, nullptr, 0);
     grid = grids[0]->GetGridWindow();
@@ -71,7 +64,6 @@ struct GridPage {
     for (CLumivexDataGridObject* g : grids) g->ReleaseResources();
     window.DestroyWindow();
   }
-  void Cases(std::initializer_list<ScriptCase> cases) { RunScriptCases(lua, cases.begin(), cases.end()); }
   // The events logged since the last call.
   std::string Log() {
     const LuaResult r = lua.Eval("local l = log or '' log = nil return l");
@@ -79,7 +71,6 @@ struct GridPage {
   }
   ui::grid::Model& Model() { return grid->GetModel(); }
 
-  LuaTestEngine lua;
   ui::Window window;
   std::vector<CLumivexDataGridObject*> grids;
   CLVXGridCtrl* grid = nullptr;
@@ -319,9 +310,7 @@ TEST(GridSelectionActions, NextItemsAreFoundByDirectionAndState) {
       {"Grid.GetNextItem('Nope', 1, 1, 512, 2)", "nil", 1100},
       {"Grid.GetNextItem('Undrawn', 1, 1, 512, 2)", "nil", 12403},
   });
-  const LuaResult r = p.lua.Eval("return Grid.GetNextItem('G', 1, 1, 512)");
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("5 arguments required."), std::string::npos) << r.error;
+  EXPECT_TRUE(Raises(p.lua, "return Grid.GetNextItem('G', 1, 1, 512)", "5 arguments required."));
 }
 
 TEST(GridSelectionActions, ListModeStartsAfreshAndSingleRowSelectionNeedsIt) {
@@ -561,11 +550,7 @@ TEST(GridSelectionActions, WrongCallsRaiseScriptErrors) {
       {"Grid.GetEditable()", "1 arguments required."},
       {"Grid.EditPaste(5 > 4)", "Argument 1 must be of type string."},
   };
-  for (const Bad& b : bad) {
-    const LuaResult r = p.lua.Eval(std::string("return ") + b.call);
-    EXPECT_FALSE(r.ok) << b.call;
-    EXPECT_NE(r.error.find(b.message), std::string::npos) << b.call << ": " << r.error;
-  }
+  for (const Bad& b : bad) EXPECT_TRUE(Raises(p.lua, std::string("return ") + b.call, b.message));
 }
 
 }  // namespace

@@ -8,35 +8,27 @@
 #include "platform/ui/app/application.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptPage.h"
 
 namespace lvx::test {
 namespace {
 
-struct ListBoxPage {
+struct ListBoxPage : ScriptPage {
   ListBoxPage() {
-    auto project = std::make_unique<CProjectData>();
-    auto page = std::make_unique<CLumivexMenuPage>();
-    page->m_name = "P";
     for (const char* name : {"L", "Sorted", "Multi"}) {
-      auto list = std::make_unique<CLumivexListBoxObject>();
-      list->SetName(name);
-      list->SetRect({10, 10, 200, 100});
+      auto* list = Add<CLumivexListBoxObject>(name, {10, 10, 200, 100});
       list->FindEvent("On Select")->SetScript("selects = (selects or 0) + 1");
       list->FindEvent("On Check")->SetScript("checks = (checks or 0) + 1");
-      objects.push_back(static_cast<CLumivexListBoxObject*>(page->AddObject(std::move(list))));
+      objects.push_back(list);
     }
     objects[1]->m_sort = 1;
     objects[2]->m_multipleSelection = 1;
-    project->m_pages.push_back(std::move(page));
-    EXPECT_TRUE(lua.Doc().OpenProject(std::move(project)));
-    lua.Doc().JumpToPage(0, true);
+    Open();
   }
-  void Cases(std::initializer_list<ScriptCase> cases) { RunScriptCases(lua, cases.begin(), cases.end()); }
   std::string Eval(const std::string& code) {
     const LuaResult r = lua.Eval("return " + code);
     return r.ok ? r[0] : "error: " + r.error;
   }
-  LuaTestEngine lua;
   std::vector<CLumivexListBoxObject*> objects;
 };
 
@@ -164,11 +156,7 @@ TEST(ListBoxLibrary, TypesUpdateAndArgumentErrors) {
       {"ListBox.SetUpdate('L', 1)", "Argument 2 must be of type boolean."},
       {"ListBox.SetProperties('L', 5)", "Argument 2 must be of type table."},
   };
-  for (const Bad& b : bad) {
-    const LuaResult r = p.lua.Eval(std::string("return ") + b.call);
-    EXPECT_FALSE(r.ok) << b.call;
-    EXPECT_NE(r.error.find(b.message), std::string::npos) << b.call << ": " << r.error;
-  }
+  for (const Bad& b : bad) EXPECT_TRUE(Raises(p.lua, std::string("return ") + b.call, b.message));
 }
 
 TEST(ListBoxLibrary, WindowFollowsTheListAndScriptChangesFireTheEvents) {

@@ -21,6 +21,7 @@
 #include "tests/script/script_cases.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptPage.h"
 #include "tests/support/media_fixtures.h"
 
 namespace lvx::test {
@@ -28,34 +29,17 @@ namespace {
 
 using lvx::base::Rect;
 
-struct MediaPage {
+struct MediaPage : ScriptPage {
   MediaPage() {
-    ui::Application::Ensure();
-    auto project = std::make_unique<CProjectData>();
-    auto page = std::make_unique<CLumivexMenuPage>();
-    page->m_name = "P";
-    auto video = std::make_unique<CLumivexVideoObject>();
-    video->SetName("V");
-    video->SetRect({10, 20, 330, 260});
+    video = Add<CLumivexVideoObject>("V", {10, 20, 330, 260});
     video->m_highlightSoundMode = 1;
-    this->video = static_cast<CLumivexVideoObject*>(page->AddObject(std::move(video)));
-    auto movie = std::make_unique<CLumivexQuickTimeObject>();
-    movie->SetName("Q");
-    movie->SetRect({40, 50, 240, 200});
-    this->movie = static_cast<CLumivexQuickTimeObject*>(page->AddObject(std::move(movie)));
-    project->m_pages.push_back(std::move(page));
-    EXPECT_TRUE(lua.Doc().OpenProject(std::move(project)));
-    lua.Doc().JumpToPage(0, true);
+    movie = Add<CLumivexQuickTimeObject>("Q", {40, 50, 240, 200});
+    Open();
   }
   ~MediaPage() {
     video->ReleaseResources();
     movie->ReleaseResources();
     if (frame.IsWindow()) frame.DestroyWindow();
-  }
-  void Cases(std::initializer_list<ScriptCase> cases) { RunScriptCases(lua, cases.begin(), cases.end()); }
-  std::string Error(const std::string& code) {
-    const LuaResult r = lua.Eval(code);
-    return r.ok ? "no error" : r.error;
   }
   // Draws both objects on a window, as the page view does: their players are made.
   void DrawOnWindow() {
@@ -72,7 +56,6 @@ struct MediaPage {
     spec.frames = 45;
     return CachedClip(spec);
   }
-  LuaTestEngine lua;
   CLumivexVideoObject* video;
   CLumivexQuickTimeObject* movie;
   ui::Window frame;
@@ -145,7 +128,7 @@ TEST(VideoLibrary, ActionsBeforeThePlayerExists) {
       {"Video.Play()", "1 arguments required."},
       {"Video.SetProperties('V', 5)", "Argument 2 must be of type table."},
   };
-  for (const auto& e : errors) EXPECT_NE(p.Error(e.call).find(e.error), std::string::npos) << e.call << ": " << p.Error(e.call);
+  for (const auto& e : errors) EXPECT_TRUE(Raises(p.lua, e.call, e.error));
 }
 
 TEST(VideoLibrary, PropertiesBothWaysAndTheirRules) {
@@ -208,8 +191,8 @@ TEST(QuickTimeLibrary, ActionsWithoutAControl) {
   EXPECT_EQ(p.movie->GetFullScreenSizing(), 2);
   EXPECT_EQ(p.movie->GetFullScreenMonitor(), 1);
   EXPECT_EQ(p.movie->m_autostart, 0);
-  EXPECT_NE(p.Error("QuickTime.SetMute('Q', 1)").find("Argument 2 must be of type boolean."), std::string::npos);
-  EXPECT_NE(p.Error("QuickTime.SetFullScreen('Q')").find("2 arguments required."), std::string::npos);
+  EXPECT_TRUE(Raises(p.lua, "QuickTime.SetMute('Q', 1)", "Argument 2 must be of type boolean."));
+  EXPECT_TRUE(Raises(p.lua, "QuickTime.SetFullScreen('Q')", "2 arguments required."));
 }
 
 TEST(QuickTimeLibrary, PropertiesInTheApplierOrder) {
@@ -303,7 +286,7 @@ TEST(MediaLibraries, ADamagedClipGivesTheFailureCodesAndNoHang) {
   if (clip.empty()) GTEST_SKIP() << "gst-launch-1.0 cannot make clips here";
   std::ifstream in(clip, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string damaged = MediaScratchFolder() + "/damaged-library.webm";
+  const std::string damaged = RunTempFolder() + "/damaged-library.webm";
   std::ofstream(damaged, std::ios::binary) << bytes.substr(0, 300);
   p.video->m_videoFile = damaged;
   p.movie->m_movieFile = damaged;

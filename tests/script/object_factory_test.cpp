@@ -4,7 +4,11 @@
 // the walk order; the result codes; hostile tables and names.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +21,7 @@
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKind.h"
 #include "objects/base/ObjectKinds.h"
+#include "platform/base/path.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/app/synthetic_input.h"
 #include "platform/ui/shell/tooltip.h"
@@ -24,6 +29,7 @@
 #include "script/objects/ObjectLibraryCommon.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/script/script_cases.h"
+#include "tests/support/TestPaths.h"
 
 namespace lvx::test {
 namespace {
@@ -355,6 +361,79 @@ TEST_F(ObjectFactory, ValuesOfTheWrongTypeAreSkipped) {
 }
 
 // Where keys act on each other the walk's order does not show in the result.
+// Every kind's property table, pinned as a whole: the keys "GetProperties" reports with their
+// types and values after the factory read a table, after "SetProperties" read the same table
+// into an object made from an empty one, and after both read the table with its numbers given
+// as text and its texts given as numbers (the coercions of the table rules). The wanted tables
+// are in tests/data/property_tables.txt, one line a kind and a road.
+constexpr const char* kDumpHelpers = R"(
+function dump(t)
+  local keys = {}
+  for k in pairs(t) do keys[#keys + 1] = k end
+  table.sort(keys)
+  local out = {}
+  for _, k in ipairs(keys) do
+    local v = t[k]
+    if k == 'WindowHandle' then v = (v ~= 0) and 'set' or 'none' end
+    if type(v) == 'string' then v = v:gsub(here, '<here>') end
+    out[#out + 1] = k .. '=' .. type(v):sub(1, 1) .. ':' .. tostring(v)
+  end
+  return table.concat(out, ' ')
+end
+function coerced(t)
+  local c = {}
+  for k, v in pairs(t) do
+    if type(v) == 'number' then c[k] = tostring(v) else c[k] = v end
+  end
+  c.TooltipText = 42
+  return c
+end
+)";
+
+TEST_F(ObjectFactory, EveryKindsPropertyTableIsPinned) {
+  OpenWithDialog();
+  Run(kDumpHelpers);
+  // Paths resolved below the program's folder are reported with the folder as "<here>".
+  std::string here;
+  for (const char ch : lvx::base::GetExecutableFolder()) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) here += '%';
+    here += ch;
+  }
+  Run("here = '" + here + "' Application.SetRedraw(false)");
+  std::map<std::string, std::string> wanted;
+  {
+    std::ifstream in(std::string(LVX_TEST_DATA_DIR) + "/property_tables.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+      const size_t bar = line.find(" | ");
+      if (bar != std::string::npos) wanted[line.substr(0, bar)] = line.substr(bar + 3);
+    }
+  }
+  std::string got;
+  for (const KindCase& c : kKinds) {
+    const std::string kind = std::to_string(c.kind), lib = c.library;
+    const struct {
+      const char* road;
+      std::string script;
+    } roads[] = {
+        {"factory", "Page.CreateObject(" + kind + ", 'T', " + c.table + ")"},
+        {"set", "Page.CreateObject(" + kind + ", 'T', {}) " + lib + ".SetProperties('T', " + c.table + ")"},
+        {"factory-coerced", "Page.CreateObject(" + kind + ", 'T', coerced(" + c.table + "))"},
+        {"set-coerced",
+         "Page.CreateObject(" + kind + ", 'T', {}) " + lib + ".SetProperties('T', coerced(" + c.table + "))"},
+    };
+    for (const auto& road : roads) {
+      const std::string key = lib + " " + road.road;
+      const std::string dump = Eval("(function() " + road.script +
+                                    " local code = Application.GetLastError() local d = dump(" + lib +
+                                    ".GetProperties('T')) Page.DeleteObject('T') return code .. ' ' .. d end)()");
+      got += key + " | " + dump + "\n";
+      EXPECT_EQ(dump, wanted[key]) << key;
+    }
+  }
+  if (HasFailure()) std::cout << "-- the tables now:\n" << got;
+}
+
 TEST_F(ObjectFactory, TheWalkOrderDoesNotChangeTheResult) {
   OpenWithDialog();
   Run("Application.SetRedraw(false) orders = {}");

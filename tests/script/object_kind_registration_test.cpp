@@ -1,5 +1,5 @@
-// A kind that is not the product's, added by one registration in this file and nothing else: the
-// factory makes it from a table, its library (brought by its description) reads it back, the page
+// A kind that is not the product's, added by one line of a local kind table in this file and
+// nothing else: the factory makes it from a table, its library (brought by its line) reads it back, the page
 // view paints it in its pass, a click reaches it, and it tells its container what changed.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "objects/base/ObjectNotice.h"
 #include "platform/ui/app/synthetic_input.h"
 #include "script/objects/NewObjectReader.h"
+#include "script/objects/ObjectKinds.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "tests/core/runtime_view_fixture.h"
 
@@ -76,38 +77,50 @@ int Swatch_GetProperties(lua_State* L) {
   });
 }
 
-const luaL_Reg kSwatchActions[] = {
+const ScriptAction kSwatchActions[] = {
     {"GetProperties", Swatch_GetProperties},
     {nullptr, nullptr},
 };
 
-void RegisterSwatchLibrary(lua_State* L) { RegisterObjectLibrary(L, kSwatchLibrary, kSwatchActions); }
-
-// The one registration.
-void RegisterSwatchKind() {
-  ObjectKind kind;
+// The one line: the description, the library and its reading, as the product's kind list pairs
+// them; the product's kinds before it.
+std::vector<ScriptObjectKind> SwatchKinds() {
+  ScriptObjectKind swatch;
+  ObjectKind& kind = swatch.description;
   kind.code = kSwatchKind;
   kind.archiveClass = RUNTIME_CLASS(CSwatchObject);
   kind.paintPass = ObjectPaintPass::kWindowless;
   kind.scriptCreatable = true;
   kind.create = [] { return std::unique_ptr<CLumivexBaseObject>(std::make_unique<CSwatchObject>()); };
-  kind.readProperties = ReadNewSwatch;
-  kind.library = "Swatch";
-  kind.registerLibrary = RegisterSwatchLibrary;
-  RegisterObjectKind(kind);
+  swatch.library = "Swatch";
+  swatch.script = &kSwatchLibrary;
+  swatch.actions = kSwatchActions;
+  swatch.read = ReadNewSwatch;
+  std::vector<ScriptObjectKind> kinds(ProductObjectKinds().begin(), ProductObjectKinds().end());
+  kinds.push_back(swatch);
+  return kinds;
+}
+
+// What a host with kinds of its own does at start-up and with each state: the description goes
+// to the registry the views ask, the table and the library to the state.
+void EnterSwatchKind(const std::vector<ScriptObjectKind>& kinds, lua_State* L) {
+  RegisterObjectKind(kinds.back().description);
+  SetStateObjectKinds(L, kinds);
+  RegisterKindLibrary(L, kinds.back());
 }
 
 class KindRegistration : public RuntimeWindowsTest {};
 
 TEST_F(KindRegistration, ATestKindIsMadePaintedClickedAndHeardThroughItsDescriptionOnly) {
-  RegisterSwatchKind();
+  const std::vector<ScriptObjectKind> kinds = SwatchKinds();
   auto project = std::make_unique<CProjectData>();
   SetPageSize(project->m_info, 300, 200);
   project->m_pages.push_back(MakePage("Page1"));
   Open(std::move(project));
+  EnterSwatchKind(kinds, doc->GetLuaState());
   Start();
   Run("log = ''");
-  // The kind's library came with its description.
+  // The kind's library came with its line.
   Run("loaded = type(Swatch) == 'table' and Swatch == package.loaded.Swatch");
   EXPECT_EQ(Global("loaded"), "true");
   Run("Page.CreateObject(" + std::to_string(kSwatchKind) +

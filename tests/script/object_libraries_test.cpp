@@ -16,6 +16,7 @@
 #include "platform/ui/app/application.h"
 #include "tests/objects/object_test_support.h"
 #include "tests/script/object_library_fixture.h"
+#include "tests/support/ScriptCases.h"
 #include "tests/support/image_fixtures.h"
 
 using lvx::base::Rect;
@@ -59,10 +60,6 @@ struct Project : ObjectLibraryProject {
   }
   std::pair<std::string, std::string> Run(const std::string& actions, const std::string& read) {
     return lvx::test::RunActionCase(lua, "", actions, read);
-  }
-  std::string Error(const std::string& script) {
-    const LuaResult r = Eval(script, "Page1 -> On Click");
-    return r.ok ? "no error" : r.error;
   }
 };
 
@@ -126,11 +123,15 @@ TEST(ButtonLibrary, SetStateMovesTheLookOfToggleButtonsOnly) {
 
 TEST(ButtonLibrary, WrongCalls) {
   Project project;
-  EXPECT_EQ(project.Error("Button.SetText('Button')"), "Page1 -> On Click, Line 1: 2 arguments required.");
-  EXPECT_EQ(project.Error("Button.SetText('Button', nil)"),
-            "Page1 -> On Click, Line 1: Argument 2 must be of type string.");
-  EXPECT_EQ(project.Error("Button.GetState()"), "Page1 -> On Click, Line 1: 1 arguments required.");
-  EXPECT_EQ(project.Error("Button.SetState()"), "Page1 -> On Click, Line 1: 1 arguments required.");
+  EXPECT_TRUE(RaisesExactly(project.lua, "Button.SetText('Button')",
+                            "Page1 -> On Click, Line 1: 2 arguments required.", "Page1 -> On Click"));
+  EXPECT_TRUE(RaisesExactly(project.lua, "Button.SetText('Button', nil)",
+                            "Page1 -> On Click, Line 1: Argument 2 must be of type string.",
+                            "Page1 -> On Click"));
+  EXPECT_TRUE(RaisesExactly(project.lua, "Button.GetState()",
+                            "Page1 -> On Click, Line 1: 1 arguments required.", "Page1 -> On Click"));
+  EXPECT_TRUE(RaisesExactly(project.lua, "Button.SetState()",
+                            "Page1 -> On Click, Line 1: 1 arguments required.", "Page1 -> On Click"));
 }
 
 TEST(ButtonLibrary, PropertyKeysReadBackAfterASet) {
@@ -402,11 +403,14 @@ TEST(ParagraphLibrary, TextAndScrollActions) {
   };
   RunCases(std::begin(cases), std::end(cases));
   Project project;
-  EXPECT_EQ(project.Error("Paragraph.GetScrollPos('Paragraph', nil)"),
-            "Page1 -> On Click, Line 1: Argument 2 must be of type boolean.");
-  EXPECT_EQ(project.Error("Paragraph.SetScrollPos('Paragraph', 1, 1)"),
-            "Page1 -> On Click, Line 1: Argument 3 must be of type boolean.");
-  EXPECT_EQ(project.Error("Paragraph.SetScrollPos('Paragraph')"), "Page1 -> On Click, Line 1: 2 arguments required.");
+  EXPECT_TRUE(RaisesExactly(project.lua, "Paragraph.GetScrollPos('Paragraph', nil)",
+                            "Page1 -> On Click, Line 1: Argument 2 must be of type boolean.",
+                            "Page1 -> On Click"));
+  EXPECT_TRUE(RaisesExactly(project.lua, "Paragraph.SetScrollPos('Paragraph', 1, 1)",
+                            "Page1 -> On Click, Line 1: Argument 3 must be of type boolean.",
+                            "Page1 -> On Click"));
+  EXPECT_TRUE(RaisesExactly(project.lua, "Paragraph.SetScrollPos('Paragraph')",
+                            "Page1 -> On Click, Line 1: 2 arguments required.", "Page1 -> On Click"));
 }
 
 TEST(ParagraphLibrary, PropertyKeysReadBackAfterASet) {

@@ -17,6 +17,7 @@
 #include "objects/windowless/ParagraphObject.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "tests/script/object_library_fixture.h"
+#include "tests/support/ScriptCases.h"
 
 using lvx::base::Rect;
 using lvx::test::LuaResult;
@@ -179,9 +180,9 @@ TEST(ObjectLibraryCommon, WrongCallsRaiseScriptErrorsWithTheirLocation) {
       const std::string script = ForLibrary(c.script, lib);
       SCOPED_TRACE(script);
       ObjectLibraryProject project(PageOfEveryKind());
-      const LuaResult r = project.Eval("local x = 1\n" + script, "Page1 -> On Click");
-      ASSERT_FALSE(r.ok);
-      EXPECT_EQ(r.error, std::string("Page1 -> On Click, Line 2: ") + c.error);
+      EXPECT_TRUE(lvx::test::RaisesExactly(project.lua, "local x = 1\n" + script,
+                                           std::string("Page1 -> On Click, Line 2: ") + c.error,
+                                           "Page1 -> On Click"));
     }
   }
 }
@@ -192,8 +193,10 @@ TEST(ObjectLibraryCommon, SetVisibleWithNilIsAnArgumentError) {
   for (const Library& lib : kLibraries) {
     if (!lib.hasVisibility) continue;
     ObjectLibraryProject project(PageOfEveryKind());
-    const LuaResult r = project.Eval(ForLibrary("LIB.SetVisible('Obj', nil)", lib), "Page1 -> On Click");
-    EXPECT_EQ(r.error, "Page1 -> On Click, Line 1: Argument 2 must be of type boolean.") << lib.name;
+    EXPECT_TRUE(lvx::test::RaisesExactly(project.lua, ForLibrary("LIB.SetVisible('Obj', nil)", lib),
+                                         "Page1 -> On Click, Line 1: Argument 2 must be of type boolean.",
+                                         "Page1 -> On Click"))
+        << lib.name;
     EXPECT_TRUE(project.Object("Obj", lib.kind)->IsVisible());
   }
 }

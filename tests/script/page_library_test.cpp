@@ -223,11 +223,7 @@ TEST(PageLibrary, WrongCallsRaiseAndRefusalsLeaveThePageAndHistory) {
       {"Page.Navigate()", "Red -> On Key, Line 1: 1 arguments required."},
       {"Page.RedrawObject()", "Red -> On Key, Line 1: 1 arguments required."},
   };
-  for (const auto& c : wrong) {
-    const LuaResult r = run.lua.Eval(c.script, "Red -> On Key");
-    EXPECT_FALSE(r.ok) << c.script;
-    EXPECT_EQ(r.error, c.error);
-  }
+  for (const auto& c : wrong) EXPECT_TRUE(RaisesExactly(run.lua, c.script, c.error, "Red -> On Key"));
 
   // An open dialog refuses both, before any history change.
   CLumivexMenuDialog dialog;
@@ -409,7 +405,7 @@ TEST(PageLibrary, ObjectActionsWorkOnTheCurrentPage) {
   lvx::test::RunScriptCases(run.lua, cases);
   EXPECT_EQ(run.lua.Eval("Page.SetObjectZOrder('Box', 0, nil)").error,
             "Test, Line 1: Argument 3 must be of type string.");
-  EXPECT_EQ(run.lua.Eval("Page.GetObjectScript('Box')").error, "Test, Line 1: 2 arguments required.");
+  EXPECT_TRUE(RaisesExactly(run.lua, "Page.GetObjectScript('Box')", "Test, Line 1: 2 arguments required."));
 
   // A page without objects.
   run.lua.Doc().RequestPageJump(1);
@@ -502,8 +498,9 @@ TEST(PageLibrary, FocusTabOrderAndRadioGroups) {
   lvx::test::RunScriptCases(run.lua, radios);
   EXPECT_EQ(run.lua.Eval("Page.GetRadioValue(nil)").error,
             "Test, Line 1: Argument 1 must be of type string.");
-  EXPECT_EQ(run.lua.Eval("Page.SetRadioValue()").error, "Test, Line 1: 1 arguments required.");
-  EXPECT_EQ(run.lua.Eval("Page.DoAutoTab(1)").error, "Test, Line 1: Argument 1 must be of type boolean.");
+  EXPECT_TRUE(RaisesExactly(run.lua, "Page.SetRadioValue()", "Test, Line 1: 1 arguments required."));
+  EXPECT_TRUE(
+      RaisesExactly(run.lua, "Page.DoAutoTab(1)", "Test, Line 1: Argument 1 must be of type boolean."));
   EXPECT_TRUE(run.lua.errors().empty());
 }
 

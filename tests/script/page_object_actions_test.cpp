@@ -7,6 +7,7 @@
 #include "objects/base/ObjectRoles.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/PlainTestObject.h"
+#include "script/objects/ObjectKinds.h"
 
 namespace lvx::test {
 namespace {
@@ -90,23 +91,23 @@ int ReadPlain(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Po
 }
 
 TEST_F(PageObjectActions, CreateObjectRefusesAndMakesKindsThroughTheirDescription) {
-  RegisterObjectKinds();
   RegisterPlainTestObject();
-  const ObjectKind original = *FindObjectKind(19);
-  ObjectKind makeable = original;
-  makeable.create = MakePlain;
-  makeable.readProperties = ReadPlain;
+  // A local kind table for the document's state: kind 19 made by the plain reading, and a
+  // creatable kind without its two steps, standing for one the runtime cannot make.
+  std::vector<ScriptObjectKind> kinds(ProductObjectKinds().begin(), ProductObjectKinds().end());
+  for (ScriptObjectKind& kind : kinds) {
+    if (kind.description.code == 19) {
+      kind.description.create = MakePlain;
+      kind.read = ReadPlain;
+    } else if (kind.description.code == 4) {
+      kind.description.create = nullptr;
+      kind.read = nullptr;
+    }
+  }
   std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
   objects.push_back(std::make_unique<CPlainTestObject>(8, "Taken"));
   OpenWith(std::move(objects));
-  // After the libraries registered: the kind's own library hands its reading in as it registers.
-  RegisterObjectKind(makeable);
-  // A creatable kind without its two steps stands for one the runtime cannot make.
-  const ObjectKind flash = *FindObjectKind(4);
-  ObjectKind unmade = flash;
-  unmade.create = nullptr;
-  unmade.readProperties = nullptr;
-  RegisterObjectKind(unmade);
+  SetStateObjectKinds(doc->GetLuaState(), kinds);
   const struct {
     const char* script;
     const char* log;
@@ -126,8 +127,8 @@ TEST_F(PageObjectActions, CreateObjectRefusesAndMakesKindsThroughTheirDescriptio
   EXPECT_EQ(Page().FindObject("New", 19)->GetRect().left, 5);
   EXPECT_EQ(Result("Page.CreateObject(19, 'Other', {}, 'ignored') log = Page.GetObjectType('Other') .. ';'"),
             "19;#0");
-  RegisterObjectKind(original);
-  RegisterObjectKind(flash);
+  // The product's table is untouched: its kind 19 is still its own.
+  EXPECT_NE(FindScriptObjectKind(ProductObjectKinds(), 19)->read, ReadPlain);
 }
 
 TEST_F(PageObjectActions, CreateObjectArgumentErrors) {

@@ -14,6 +14,7 @@
 #include "platform/ui/shell/print.h"
 #include "tests/script/frame_run.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/ScriptCases.h"
 
 using lvx::base::Rect;
 
@@ -233,9 +234,7 @@ TEST_F(PagePrint, JobsThatCannotPrintAreReported) {
 
 TEST_F(PagePrint, ArgumentsMustBeBooleans) {
   lvx::test::FrameRun run;
-  const lvx::test::LuaResult r = run.lua.Eval("Page.Print(1)");
-  ASSERT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("Argument 1 must be of type boolean."), std::string::npos) << r.error;
+  EXPECT_TRUE(lvx::test::Raises(run.lua, "Page.Print(1)", "Argument 1 must be of type boolean."));
 }
 
 }  // namespace

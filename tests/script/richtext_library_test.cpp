@@ -19,6 +19,7 @@
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/ScriptPage.h"
 
 namespace lvx::test {
 namespace {
@@ -27,27 +28,18 @@ using lvx::base::Rect;
 
 // A page with "R" (drawn on a page window by the fixture), "Tall" (drawn, small, many lines) and
 // "Cold" (never drawn).
-struct RichTextPage {
+struct RichTextPage : ScriptPage {
   RichTextPage() {
-    ui::Application::Ensure();
-    auto project = std::make_unique<CProjectData>();
-    auto page = std::make_unique<CLumivexMenuPage>();
-    page->m_name = "P";
     const struct {
       const char* name;
       Rect rect;
     } objects[] = {{"R", {10, 10, 390, 200}}, {"Tall", {10, 210, 200, 270}}, {"Cold", {0, 0, 50, 50}}};
     for (const auto& o : objects) {
-      auto box = std::make_unique<CLumivexRichTextObject>();
-      box->SetName(o.name);
-      box->SetRect(o.rect);
+      auto* box = Add<CLumivexRichTextObject>(o.name, o.rect);
       box->FindEvent("On Selection Changed")->SetScript("sel = (sel or '') .. e_Min .. '-' .. e_Max .. ';'");
       box->FindEvent("On Link")->SetScript("link = e_Link");
-      page->AddObject(std::move(box));
     }
-    project->m_pages.push_back(std::move(page));
-    EXPECT_TRUE(lua.Doc().OpenProject(std::move(project)));
-    lua.Doc().JumpToPage(0, true);
+    Open();
     EXPECT_TRUE(frame.CreateFrame("page", ui::WS_Popup | ui::WS_Visible, Rect{0, 0, 400, 300}));
     for (const char* name : {"R", "Tall"}) Object(name).Draw(&frame, nullptr, nullptr, 0);
   }
@@ -58,13 +50,11 @@ struct RichTextPage {
   CLumivexRichTextObject& Object(const char* name) {
     return *static_cast<CLumivexRichTextObject*>(lua.Doc().GetCurrentPage()->FindObject(name, kKindRichText));
   }
-  void Cases(std::initializer_list<ScriptCase> cases) { RunScriptCases(lua, cases.begin(), cases.end()); }
   std::string Eval(const std::string& code) {
     const LuaResult r = lua.Eval(code);
     return r.ok ? (r.size() > 0 ? r[0] : "") : "error: " + r.error;
   }
 
-  LuaTestEngine lua;
   ui::Window frame;
 };
 
@@ -426,11 +416,7 @@ TEST(RichTextLibrary, ArgumentErrorsAndNoDocument) {
       {"RichText.SetSelectionFormat('R', 'bold')", "Argument 2 must be of type table."},
       {"RichText.GetParagraphFormat('R', 0)", "Argument 2 must be of type boolean."},
   };
-  for (const Bad& b : bad) {
-    const LuaResult r = p.lua.Eval(std::string("return ") + b.call);
-    EXPECT_FALSE(r.ok) << b.call;
-    EXPECT_NE(r.error.find(b.message), std::string::npos) << b.call << ": " << r.error;
-  }
+  for (const Bad& b : bad) EXPECT_TRUE(Raises(p.lua, std::string("return ") + b.call, b.message));
   // SetSelectionFormat's WholeWords takes only a boolean, anything else is the default.
   p.Cases({{"RichText.SetSelectionFormat('R', {Bold = true}, 'yes')", "nil", 0}});
   // The setters need a document.

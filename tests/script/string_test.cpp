@@ -257,11 +257,11 @@ TEST(StringLibrary, EngineCallsAndArgumentChecks) {
       {"String.MakePath('x')", "Page1 -> On Show, Line 2: Argument 1 must be of type table."},
   };
   for (const auto& c : wrongCalls) {
-    const auto r = lua.Eval(std::string("Application.SetLastError(77); reached = false\nlocal v = ") +
-                                c.call + "\nreached = true",
-                            "Page1 -> On Show");
-    EXPECT_FALSE(r.ok) << c.call;
-    EXPECT_EQ(r.error, c.error) << c.call;
+    EXPECT_TRUE(
+        lvx::test::RaisesExactly(lua,
+                                 std::string("Application.SetLastError(77); reached = false\nlocal v = ") +
+                                     c.call + "\nreached = true",
+                                 c.error, "Page1 -> On Show"));
     const auto after = lua.Eval("return tostring(reached), Application.GetLastError()");
     ASSERT_TRUE(after.ok) << after.error;
     EXPECT_EQ(after[0], "false") << c.call;

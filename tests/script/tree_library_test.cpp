@@ -11,28 +11,21 @@
 #include "tests/script/script_cases.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptPage.h"
 
 namespace lvx::test {
 namespace {
 
 // A page with the trees "T" and "C" (check boxes); with `shown`, both drawn on a page window.
-struct TreePage {
+struct TreePage : ScriptPage {
   explicit TreePage(bool shown) {
-    ui::Application::Ensure();
-    auto project = std::make_unique<CProjectData>();
-    auto page = std::make_unique<CLumivexMenuPage>();
-    page->m_name = "P";
     for (const char* name : {"T", "C"}) {
-      auto tree = std::make_unique<CLumivexTreeObject>();
-      tree->SetName(name);
-      tree->SetRect({10, 10, 200, 150});
+      auto* tree = Add<CLumivexTreeObject>(name, {10, 10, 200, 150});
       tree->FindEvent("On Select")->SetScript("selects = (selects or '') .. '[' .. e_NodeIndex .. ']'");
-      objects.push_back(static_cast<CLumivexTreeObject*>(page->AddObject(std::move(tree))));
+      objects.push_back(tree);
     }
     objects[1]->m_showCheckBoxes = 1;
-    project->m_pages.push_back(std::move(page));
-    EXPECT_TRUE(lua.Doc().OpenProject(std::move(project)));
-    lua.Doc().JumpToPage(0, true);
+    Open();
     if (shown) {
       EXPECT_TRUE(window.CreateFrame("page", ui::WS_Visible, {0, 0, 400, 300}));
       for (auto* o : objects) {
@@ -45,9 +38,7 @@ struct TreePage {
     for (auto* o : objects) o->ReleaseResources();
     if (window.IsWindow()) window.DestroyWindow();
   }
-  void Cases(std::initializer_list<ScriptCase> cases) { RunScriptCases(lua, cases.begin(), cases.end()); }
 
-  LuaTestEngine lua;
   ui::Window window;
   std::vector<CLumivexTreeObject*> objects;
 };
@@ -317,11 +308,7 @@ TEST(TreeLibrary, ArgumentErrors) {
       {"Tree.GetSelectedNode()", "1 arguments required."},
       {"Tree.SetProperties('T', 5)", "Argument 2 must be of type table."},
   };
-  for (const Bad& b : bad) {
-    const LuaResult r = p.lua.Eval(std::string("return ") + b.call);
-    EXPECT_FALSE(r.ok) << b.call;
-    EXPECT_NE(r.error.find(b.message), std::string::npos) << b.call << ": " << r.error;
-  }
+  for (const Bad& b : bad) EXPECT_TRUE(Raises(p.lua, std::string("return ") + b.call, b.message));
 }
 
 }  // namespace

@@ -62,9 +62,7 @@ TEST(xButtonLibrary, ActionsAndProperties) {
       {"xButton.GetProperties('XB').WindowHandle", "0", 0},
   };
   RunScriptCases(lua, withoutWindow);
-  const LuaResult bad = lua.Eval("return xButton.SetProperties('XB', 5)");
-  EXPECT_FALSE(bad.ok);
-  EXPECT_NE(bad.error.find("Argument 2 must be of type table."), std::string::npos) << bad.error;
+  EXPECT_TRUE(Raises(lua, "return xButton.SetProperties('XB', 5)", "Argument 2 must be of type table."));
 
   ui::Window frame;
   ASSERT_TRUE(frame.CreateFrame("page", ui::WS_Visible, {0, 0, 300, 200}));

@@ -6,6 +6,7 @@
 #include "script/system/ZipProgress.h"
 #include "tests/platform/zip/zip_fixture.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptCases.h"
 
 namespace {
 
@@ -153,11 +154,7 @@ TEST_F(ZipLibrary, ArgumentChecks) {
       {"Zip.GetContents()", "1 arguments required."},
       {"Zip.GetContents('x.zip', 1)", "Argument 2 must be of type boolean."},
   };
-  for (const Case& c : cases) {
-    auto r = lua.Eval(c.code);
-    EXPECT_FALSE(r.ok) << c.code;
-    EXPECT_NE(r.error.find(c.message), std::string::npos) << c.code << " gave " << r.error;
-  }
+  for (const Case& c : cases) EXPECT_TRUE(Raises(lua, c.code, c.message));
 }
 
 TEST_F(ZipLibrary, CallbacksSeeProgressAndCanStop) {

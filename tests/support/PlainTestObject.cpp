@@ -17,7 +17,6 @@ void RegisterPlainTestObject() {
   kind.paintPass = ObjectPaintPass::kWindowless;
   kind.releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
   kind.create = MakePlainTestObject;
-  kind.library = "";
   RegisterObjectKind(kind);
 }
 

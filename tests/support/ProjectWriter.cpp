@@ -61,21 +61,4 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> ProjectStreamSeed
   return seeds;
 }
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lvx-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  m_path = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(m_path, ec);
-}
-
-std::string TempDir::Make(const std::string& relative) const {
-  const std::filesystem::path path = std::filesystem::path(m_path) / relative;
-  std::filesystem::create_directories(path.parent_path());
-  return path.string();
-}
-
 }  // namespace lvx::test

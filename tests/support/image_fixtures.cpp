@@ -12,6 +12,8 @@
 #include <jpeglib.h>
 #include <stdexcept>
 
+#include "tests/support/TempDir.h"
+
 namespace lvx::image::testing {
 
 namespace {
@@ -180,7 +182,7 @@ Bytes MakeJpeg(int width, int height, bool grey, int densityUnit, int xDensity, 
 }
 
 Bytes MakeTiff(const TiffSpec& s) {
-  std::string path = TempDir() + "/fixture.tif";
+  std::string path = lvx::test::RunTempFolder() + "/fixture.tif";
   TIFF* t = TIFFOpen(path.c_str(), "w");
   if (!t) throw std::runtime_error("tiff open");
   for (int page = 0; page < s.pages; ++page) {
@@ -444,16 +446,6 @@ Bytes MakePsd(int w, int h, int mode, bool rle) {
 void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string TempDir() {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/lvx-image-test-XXXXXX";
-    const char* d = mkdtemp(tmpl);
-    if (!d) throw std::runtime_error("mkdtemp");
-    return std::string(d);
-  }();
-  return dir;
 }
 
 }  // namespace lvx::image::testing

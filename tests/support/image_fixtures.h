@@ -62,6 +62,5 @@ Bytes MakeWbmp(int width, int height);
 Bytes MakePsd(int width, int height, int mode, bool rle);  // mode 1 grey, 2 indexed, 3 RGB
 
 void WriteFile(const std::string& path, const Bytes& bytes);
-std::string TempDir();
 
 }  // namespace lvx::image::testing

@@ -4,13 +4,12 @@
 
 #include <string>
 
+#include "tests/support/TempDir.h"  // RunTempFolder, where the clips are kept
 #include "tools/projectwriter/clips.h"
 
 namespace lvx::test {
 
 // The clip made once per test program in a folder of its own; empty when it cannot be made.
 std::string CachedClip(const ClipSpec& spec);
-// A scratch folder of the test program (made once, removed at exit).
-const std::string& MediaScratchFolder();
 
 }  // namespace lvx::test

@@ -11,27 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/TempDir.h"
 #include "tools/projectwriter/sound_files.h"  // WriteOgg
 
 namespace lvx::test {
-
-// A folder for the files of one test, removed with its contents afterwards.
-class SoundDir {
- public:
-  SoundDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "lvx-sound-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-    m_path = tmpl;
-  }
-  ~SoundDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
- private:
-  std::filesystem::path m_path;
-};
 
 // Interleaved 16-bit frames: every sample of channel c is values[c] (a level the mixer's
 // output can be checked against), or a 440 Hz tone at that level when tone is set.

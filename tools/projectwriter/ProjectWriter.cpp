@@ -3,10 +3,14 @@
 #include "core/app/ArchivePassword.h"
 #include "core/app/SerialClasses.h"
 #include "platform/serial/archive.h"
+#include "script/objects/ObjectKinds.h"
 
 namespace lvx::test {
 
-ProjectWriter::ProjectWriter() : m_password(GetArchivePassword()) { RegisterSerialClasses(); }
+ProjectWriter::ProjectWriter() : m_password(GetArchivePassword()) {
+  RegisterSerialClasses();
+  EnterObjectKinds();
+}
 
 std::vector<std::uint8_t> ProjectWriter::ProjectHeadStream() {
   CMemFile file;

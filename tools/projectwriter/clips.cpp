@@ -61,12 +61,14 @@ const char* ClipExtension(ClipFormat format) {
 
 bool MakeClip(const std::string& path, const ClipSpec& spec) {
   std::vector<std::string> args{"gst-launch-1.0", "-q"};
+  const int fps = spec.fps > 0 ? spec.fps : 30;
   const std::string video = "videotestsrc num-buffers=" + std::to_string(spec.frames) +
-                            " pattern=" + spec.pattern +
+                            " pattern=" + spec.pattern + " horizontal-speed=" + std::to_string(spec.motion) +
                             " ! video/x-raw,format=I420,width=" + std::to_string(spec.width) +
-                            ",height=" + std::to_string(spec.height) + ",framerate=30/1 ! ";
+                            ",height=" + std::to_string(spec.height) + ",framerate=" + std::to_string(fps) +
+                            "/1 ! ";
   // 1024 samples a buffer at 44.1 kHz: as long as the video, give or take a buffer.
-  const int audioBuffers = spec.frames * 44100 / 30 / 1024 + 1;
+  const int audioBuffers = static_cast<int>(static_cast<long long>(spec.frames) * 44100 / fps / 1024 + 1);
   const std::string audio = "audiotestsrc num-buffers=" + std::to_string(audioBuffers) +
                             " ! audio/x-raw,rate=44100 ! audioconvert ! ";
   std::string muxer, videoCodec, audioCodec;

@@ -10,11 +10,13 @@ enum class ClipFormat { kWebm, kOgg, kMp4 };
 
 struct ClipSpec {
   ClipFormat format = ClipFormat::kWebm;
-  int frames = 15;  // at 30 frames a second
+  int frames = 15;
+  int fps = 30;  // frames a second
   int width = 160;
   int height = 120;
   bool audio = true;
   const char* pattern = "smpte";  // videotestsrc's pattern ("red", "blue", ...)
+  int motion = 0;                 // pixels the pattern moves a frame (every frame differs)
 };
 
 // Whether gst-launch-1.0 is installed (the clips cannot be made without it).

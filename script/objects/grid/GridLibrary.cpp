@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "objects/base/ObjectKinds.h"
-#include "script/ScriptLibraries.h"
+#include "script/objects/KindLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "script/objects/grid/GridLibraryCommon.h"
 #include "script/objects/grid/GridProperties.h"
@@ -20,12 +20,12 @@ const ObjectLibrary kGridLibrary = {
 };
 
 // The themes' tables joined, built once.
-const luaL_Reg* GridActions() {
-  static const std::vector<luaL_Reg> all = [] {
-    std::vector<luaL_Reg> joined;
-    for (const luaL_Reg* theme :
+const ScriptAction* GridActions() {
+  static const std::vector<ScriptAction> all = [] {
+    std::vector<ScriptAction> joined;
+    for (const ScriptAction* theme :
          {kGridStructureActions, kGridPropertyActions, kGridLookActions, kGridSelectionActions})
-      for (const luaL_Reg* r = theme; r->name != nullptr; ++r) joined.push_back(*r);
+      for (const ScriptAction* r = theme; r->name != nullptr; ++r) joined.push_back(*r);
     joined.push_back({nullptr, nullptr});
     return joined;
   }();
@@ -34,4 +34,4 @@ const luaL_Reg* GridActions() {
 
 }  // namespace
 
-void RegisterGridLibrary(lua_State* L) { RegisterObjectLibrary(L, kGridLibrary, GridActions()); }
+ObjectLibraryBinding GridLibrary() { return {&kGridLibrary, GridActions()}; }

@@ -20,13 +20,13 @@ constexpr int kGridNoDocument = kResultGenericFailure;  // "SetProperties" witho
 
 // ---- the action tables of the themes (each ended by {nullptr, nullptr}) ----
 // Rows, columns, cells, modified flags, redraw and the grid text file.
-extern const luaL_Reg kGridStructureActions[];
+extern const ScriptAction kGridStructureActions[];
 // The property table.
-extern const luaL_Reg kGridPropertyActions[];
+extern const ScriptAction kGridPropertyActions[];
 // Colours, fonts, grid lines and sizing.
-extern const luaL_Reg kGridLookActions[];
+extern const ScriptAction kGridLookActions[];
 // Selection, editing, sorting, clipboard, printing and behaviour switches.
-extern const luaL_Reg kGridSelectionActions[];
+extern const ScriptAction kGridSelectionActions[];
 
 // ---- finding the grid ----
 // The grid object of that name where the calling script looks; null when none.

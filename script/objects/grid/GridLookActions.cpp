@@ -70,8 +70,6 @@ int StyleArg(lua_State* L, int index) {
 // ---- colours ----
 
 int MakeColorRGB(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   auto part = [&](int index) {
     return static_cast<std::uint32_t>(std::clamp(LuaNumberToInteger<std::int64_t>(LuaGetNumber(L, index)),
                                                  std::int64_t{0}, std::int64_t{255}));
@@ -83,8 +81,6 @@ int MakeColorRGB(lua_State* L) {
 }
 
 int SetGridColors(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   CLumivexDataGridObject* object = nullptr;
   if (GridWindowArg(L, &object) == nullptr) return 0;
   if (lua_type(L, 2) != LUA_TTABLE) {
@@ -106,8 +102,6 @@ int SetGridColors(lua_State* L) {
 }
 
 int GetGridColors(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexDataGridObject* object = nullptr;
   if (GridWindowArg(L, &object) == nullptr) {
     lua_pushnil(L);
@@ -123,8 +117,6 @@ int GetGridColors(lua_State* L) {
 }
 
 int SetCellColors(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 4);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   const int row = GridIntArg(L, 2);
@@ -151,8 +143,6 @@ int SetCellColors(lua_State* L) {
 }
 
 int GetCellColors(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   CLVXGridCtrl* grid = GridWindowArg(L);
   const int row = GridIntArg(L, 2);
   const int col = GridIntArg(L, 3);
@@ -181,8 +171,6 @@ int GetCellColors(lua_State* L) {
 constexpr size_t kFaceNameLength = 31;
 
 int SetCellFont(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const bool hasFont = lua_type(L, 4) == LUA_TTABLE;
   ui::Font font = ui::GridCtrl::GetDefaultGuiFont();
   if (hasFont) {
@@ -221,8 +209,6 @@ int SetCellFont(lua_State* L) {
 // ---- grid lines ----
 
 int SetGridLines(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   CLumivexDataGridObject* object = GridObjectArg(L);
   if (object == nullptr) return 0;
   // The object ignores a mode outside 0 to 3.
@@ -232,8 +218,6 @@ int SetGridLines(lua_State* L) {
 }
 
 int GetGridLines(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexDataGridObject* object = GridObjectArg(L);
   if (object == nullptr) {
     lua_pushinteger(L, 0);
@@ -247,8 +231,6 @@ int GetGridLines(lua_State* L) {
 // ---- heights and widths ----
 
 int GetRowHeight(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) {
     lua_pushinteger(L, 0);
@@ -260,8 +242,6 @@ int GetRowHeight(lua_State* L) {
 }
 
 int GetColumnWidth(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) {
     lua_pushinteger(L, 0);
@@ -273,8 +253,6 @@ int GetColumnWidth(lua_State* L) {
 }
 
 int SetRowHeight(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   const bool done = grid->SetRowHeight(GridIntArg(L, 2), GridIntArg(L, 3), GridOptBoolean(L, 4, true));
@@ -283,8 +261,6 @@ int SetRowHeight(lua_State* L) {
 }
 
 int SetColumnWidth(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   const bool done = grid->SetColumnWidth(GridIntArg(L, 2), GridIntArg(L, 3), GridOptBoolean(L, 4, true));
@@ -295,8 +271,6 @@ int SetColumnWidth(lua_State* L) {
 // ---- automatic sizing ----
 
 int AutoSize(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   // The grid repaints itself, whatever the redraw argument says.
@@ -306,8 +280,6 @@ int AutoSize(lua_State* L) {
 }
 
 int AutoSizeRow(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   const bool done = grid->AutoSizeRow(GridIntArg(L, 2), GridOptBoolean(L, 3, true), GridOptBoolean(L, 4, true));
@@ -316,8 +288,6 @@ int AutoSizeRow(lua_State* L) {
 }
 
 int AutoSizeRows(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   grid->AutoSizeRows(GridOptBoolean(L, 2, true));
@@ -326,8 +296,6 @@ int AutoSizeRows(lua_State* L) {
 }
 
 int AutoSizeColumn(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   const bool done = grid->AutoSizeColumn(GridIntArg(L, 2), StyleArg(L, 3), GridOptBoolean(L, 4, true),
@@ -337,8 +305,6 @@ int AutoSizeColumn(lua_State* L) {
 }
 
 int AutoSizeColumns(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   grid->AutoSizeColumns(StyleArg(L, 2), GridOptBoolean(L, 3, true));
@@ -349,8 +315,6 @@ int AutoSizeColumns(lua_State* L) {
 // ---- stretching ----
 
 int ExpandToFit(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   // The third argument has never changed anything: the grid always repaints.
@@ -360,8 +324,6 @@ int ExpandToFit(lua_State* L) {
 }
 
 int ExpandColumnsToFit(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   grid->ExpandColumnsToFit(GridOptBoolean(L, 2, true));
@@ -371,8 +333,6 @@ int ExpandColumnsToFit(lua_State* L) {
 }
 
 int ExpandRowsToFit(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   grid->ExpandRowsToFit(GridOptBoolean(L, 2, true));
@@ -382,8 +342,6 @@ int ExpandRowsToFit(lua_State* L) {
 }
 
 int ExpandLastColumn(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   grid->ExpandLastColumn();
@@ -394,27 +352,27 @@ int ExpandLastColumn(lua_State* L) {
 
 }  // namespace
 
-const luaL_Reg kGridLookActions[] = {
-    {"MakeColorRGB", MakeColorRGB},
-    {"SetGridColors", SetGridColors},
-    {"GetGridColors", GetGridColors},
-    {"SetCellColors", SetCellColors},
-    {"GetCellColors", GetCellColors},
-    {"SetCellFont", SetCellFont},
-    {"SetGridLines", SetGridLines},
-    {"GetGridLines", GetGridLines},
-    {"GetRowHeight", GetRowHeight},
-    {"SetRowHeight", SetRowHeight},
-    {"GetColumnWidth", GetColumnWidth},
-    {"SetColumnWidth", SetColumnWidth},
-    {"AutoSize", AutoSize},
-    {"AutoSizeRow", AutoSizeRow},
-    {"AutoSizeRows", AutoSizeRows},
-    {"AutoSizeColumn", AutoSizeColumn},
-    {"AutoSizeColumns", AutoSizeColumns},
-    {"ExpandToFit", ExpandToFit},
-    {"ExpandColumnsToFit", ExpandColumnsToFit},
-    {"ExpandRowsToFit", ExpandRowsToFit},
-    {"ExpandLastColumn", ExpandLastColumn},
+const ScriptAction kGridLookActions[] = {
+    {"MakeColorRGB", MakeColorRGB, 3},
+    {"SetGridColors", SetGridColors, 2},
+    {"GetGridColors", GetGridColors, 1},
+    {"SetCellColors", SetCellColors, 4},
+    {"GetCellColors", GetCellColors, 3},
+    {"SetCellFont", SetCellFont, 3},
+    {"SetGridLines", SetGridLines, 2},
+    {"GetGridLines", GetGridLines, 1},
+    {"GetRowHeight", GetRowHeight, 2},
+    {"SetRowHeight", SetRowHeight, 3},
+    {"GetColumnWidth", GetColumnWidth, 2},
+    {"SetColumnWidth", SetColumnWidth, 3},
+    {"AutoSize", AutoSize, 1},
+    {"AutoSizeRow", AutoSizeRow, 2},
+    {"AutoSizeRows", AutoSizeRows, 1},
+    {"AutoSizeColumn", AutoSizeColumn, 2},
+    {"AutoSizeColumns", AutoSizeColumns, 1},
+    {"ExpandToFit", ExpandToFit, 1},
+    {"ExpandColumnsToFit", ExpandColumnsToFit, 1},
+    {"ExpandRowsToFit", ExpandRowsToFit, 1},
+    {"ExpandLastColumn", ExpandLastColumn, 1},
     {nullptr, nullptr},
 };

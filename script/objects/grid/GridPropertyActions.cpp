@@ -151,15 +151,7 @@ int ApplyGridProperties(CLumivexDataGridObject* o, lua_State* L, int table, bool
   with("TooltipText", [&](int v) {
     if (ReadPropertyString(L, v, text)) o->SetTooltipText(text);
   });
-  const std::pair<const char*, void (CLumivexBaseObject::*)(bool)> anchors[] = {
-      {"ResizeLeft", &CLumivexBaseObject::SetResizeLeft},
-      {"ResizeRight", &CLumivexBaseObject::SetResizeRight},
-      {"ResizeTop", &CLumivexBaseObject::SetResizeTop},
-      {"ResizeBottom", &CLumivexBaseObject::SetResizeBottom}};
-  for (const auto& anchor : anchors)
-    with(anchor.first, [&](int v) {
-      if (ReadPropertyBoolean(L, v, flag)) (o->*anchor.second)(flag);
-    });
+  ApplyAnchorKeys(L, table, *o);
   return code;
 }
 
@@ -212,7 +204,7 @@ int SetProperties(lua_State* L) {
 
 }  // namespace
 
-const luaL_Reg kGridPropertyActions[] = {
+const ScriptAction kGridPropertyActions[] = {
     {"GetProperties", GetProperties},
     {"SetProperties", SetProperties},
     {nullptr, nullptr},

@@ -137,8 +137,6 @@ void PushCell(lua_State* L, CellId cell) {
 }
 
 int GetSelectedCount(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) {
     lua_pushinteger(L, 0);
@@ -150,8 +148,6 @@ int GetSelectedCount(lua_State* L) {
 }
 
 int SetSelectedRange(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 5);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   const ui::grid::CellRange range{GridIntArg(L, 2), GridIntArg(L, 3), GridIntArg(L, 4), GridIntArg(L, 5)};
@@ -165,8 +161,6 @@ int SetSelectedRange(lua_State* L) {
 }
 
 int SelectAll(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexDataGridObject* object = nullptr;
   CLVXGridCtrl* grid = GridWindowArg(L, &object);
   if (grid == nullptr) return 0;
@@ -179,8 +173,6 @@ int SelectAll(lua_State* L) {
 }
 
 int GetFocusCell(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) {
     lua_pushnil(L);
@@ -192,8 +184,6 @@ int GetFocusCell(lua_State* L) {
 }
 
 int SetFocusCell(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   grid->SetFocusCell(GridIntArg(L, 2), GridIntArg(L, 3));
@@ -207,8 +197,6 @@ unsigned FlagArg(lua_State* L, int index) {
 }
 
 int GetNextItem(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 5);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) {
     lua_pushnil(L);
@@ -227,8 +215,6 @@ int GetNextItem(lua_State* L) {
 // ---- sorting ----
 
 int SortTextItems(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   LuaCheckStringView(L, 1);
   const bool ascending = LuaCheckBoolean(L, 3);
   CLVXGridCtrl* grid = GridWindowArg(L);
@@ -240,8 +226,6 @@ int SortTextItems(lua_State* L) {
 }
 
 int GetSortColumn(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) {
     lua_pushinteger(L, 0);
@@ -270,8 +254,6 @@ int ClipboardAction(lua_State* L) {
 // ---- printing ----
 
 int Print(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   ui::GridPrintOptions options;
   options.wysiwyg = GridOptBoolean(L, 2, false);
   options.shaded = GridOptBoolean(L, 3, true);
@@ -312,7 +294,7 @@ int Print(lua_State* L) {
 
 }  // namespace
 
-const luaL_Reg kGridSelectionActions[] = {
+const ScriptAction kGridSelectionActions[] = {
     {"SetListMode", SetWindowSwitch<kListMode>},
     {"GetListMode", GetWindowSwitch<kListMode>},
     {"SetEditable", SetObjectSwitch<&CLumivexDataGridObject::SetEditable>},
@@ -353,17 +335,17 @@ const luaL_Reg kGridSelectionActions[] = {
     {"GetRowHiding", GetWindowSwitch<kRowHiding>},
     {"SetDragAndDrop", SetObjectSwitch<&CLumivexDataGridObject::SetDragAndDrop>},
     {"GetDragAndDrop", GetObjectSwitch<&CLumivexDataGridObject::GetDragAndDrop>},
-    {"GetSelectedCount", GetSelectedCount},
-    {"SetSelectedRange", SetSelectedRange},
-    {"SelectAll", SelectAll},
-    {"GetFocusCell", GetFocusCell},
-    {"SetFocusCell", SetFocusCell},
-    {"GetNextItem", GetNextItem},
-    {"SortTextItems", SortTextItems},
-    {"GetSortColumn", GetSortColumn},
+    {"GetSelectedCount", GetSelectedCount, 1},
+    {"SetSelectedRange", SetSelectedRange, 5},
+    {"SelectAll", SelectAll, 1},
+    {"GetFocusCell", GetFocusCell, 1},
+    {"SetFocusCell", SetFocusCell, 3},
+    {"GetNextItem", GetNextItem, 5},
+    {"SortTextItems", SortTextItems, 3},
+    {"GetSortColumn", GetSortColumn, 1},
     {"EditCut", ClipboardAction<&ui::GridCtrl::Cut>},
     {"EditCopy", ClipboardAction<&ui::GridCtrl::Copy>},
     {"EditPaste", ClipboardAction<&ui::GridCtrl::Paste>},
-    {"Print", Print},
+    {"Print", Print, 1},
     {nullptr, nullptr},
 };

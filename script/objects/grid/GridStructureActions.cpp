@@ -42,8 +42,6 @@ int GetFixedColumnCount(lua_State* L) { return GetCount<&ui::GridCtrl::GetFixedC
 // ---- structure ----
 
 int InsertRow(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int row = GridIntArg(L, 2);
   const bool redraw = GridOptBoolean(L, 3, true);
   CLVXGridCtrl* grid = GridWindowArg(L);
@@ -57,8 +55,6 @@ int InsertRow(lua_State* L) {
 }
 
 int InsertColumn(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int col = GridIntArg(L, 2);
   const bool redraw = GridOptBoolean(L, 3, true);
   CLVXGridCtrl* grid = GridWindowArg(L);
@@ -86,16 +82,12 @@ int DeleteRow(lua_State* L) { return DeleteLine<&ui::GridCtrl::DeleteRow>(L); }
 int DeleteColumn(lua_State* L) { return DeleteLine<&ui::GridCtrl::DeleteColumn>(L); }
 
 int DeleteNonFixedRows(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const bool redraw = GridOptBoolean(L, 2, true);
   if (CLVXGridCtrl* grid = GridWindowArg(L)) grid->DeleteNonFixedRows(redraw);
   return 0;
 }
 
 int DeleteAllItems(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   if (CLVXGridCtrl* grid = GridWindowArg(L)) grid->DeleteAllItems();
   return 0;
 }
@@ -103,8 +95,6 @@ int DeleteAllItems(lua_State* L) {
 // ---- cells ----
 
 int SetCellText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 4);
   const int row = GridIntArg(L, 2);
   const int col = GridIntArg(L, 3);
   const std::string text = LuaCheckString(L, 4);
@@ -118,8 +108,6 @@ int SetCellText(lua_State* L) {
 }
 
 int GetCellText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int row = GridIntArg(L, 2);
   const int col = GridIntArg(L, 3);
   CLVXGridCtrl* grid = GridWindowArg(L);
@@ -129,8 +117,6 @@ int GetCellText(lua_State* L) {
 }
 
 int GetCellState(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int row = GridIntArg(L, 2);
   const int col = GridIntArg(L, 3);
   CLVXGridCtrl* grid = GridWindowArg(L);
@@ -182,8 +168,6 @@ int IsCellVisible(lua_State* L) {
 // ---- modified flags ----
 
 int SetModified(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const bool modified = LuaCheckBoolean(L, 2);
   const int row = GridOptInt(L, 3, -1);
   const int col = GridOptInt(L, 4, -1);
@@ -192,8 +176,6 @@ int SetModified(lua_State* L) {
 }
 
 int GetModified(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const bool cell = lua_type(L, 2) == LUA_TNUMBER && lua_type(L, 3) == LUA_TNUMBER;
   const int row = cell ? GridIntArg(L, 2) : -1;
   const int col = cell ? GridIntArg(L, 3) : -1;
@@ -210,15 +192,11 @@ int GetModified(lua_State* L) {
 // ---- drawing ----
 
 int Refresh(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   if (CLVXGridCtrl* grid = GridWindowArg(L)) grid->Refresh();
   return 0;
 }
 
 int SetRedraw(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const bool allow = LuaCheckBoolean(L, 2);
   const bool reset = GridOptBoolean(L, 3, false);
   if (CLVXGridCtrl* grid = GridWindowArg(L)) grid->SetRedraw(allow, reset);
@@ -226,8 +204,6 @@ int SetRedraw(lua_State* L) {
 }
 
 int RedrawCell(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int row = GridIntArg(L, 2);
   const int col = GridIntArg(L, 3);
   CLVXGridCtrl* grid = GridWindowArg(L);
@@ -249,8 +225,6 @@ int RedrawRow(lua_State* L) { return RedrawLine<&ui::GridCtrl::RedrawRow>(L); }
 int RedrawColumn(lua_State* L) { return RedrawLine<&ui::GridCtrl::RedrawColumn>(L); }
 
 int EnsureVisible(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int row = GridIntArg(L, 2);
   const int col = GridIntArg(L, 3);
   CLVXGridCtrl* grid = GridWindowArg(L);
@@ -287,8 +261,6 @@ bool ReadFileArgs(lua_State* L, FileArgs& args) {
 }
 
 int SaveToFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   FileArgs args;
   if (!ReadFileArgs(L, args)) {
     lua_pushboolean(L, false);
@@ -301,8 +273,6 @@ int SaveToFile(lua_State* L) {
 }
 
 int LoadFromFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const bool autoSize = GridOptBoolean(L, 4, true);
   FileArgs args;
   if (!ReadFileArgs(L, args)) {
@@ -319,38 +289,38 @@ int LoadFromFile(lua_State* L) {
 
 }  // namespace
 
-const luaL_Reg kGridStructureActions[] = {
-    {"DeleteAllItems", DeleteAllItems},
+const ScriptAction kGridStructureActions[] = {
+    {"DeleteAllItems", DeleteAllItems, 1},
     {"DeleteColumn", DeleteColumn},
-    {"DeleteNonFixedRows", DeleteNonFixedRows},
+    {"DeleteNonFixedRows", DeleteNonFixedRows, 1},
     {"DeleteRow", DeleteRow},
-    {"EnsureVisible", EnsureVisible},
-    {"GetCellState", GetCellState},
-    {"GetCellText", GetCellText},
+    {"EnsureVisible", EnsureVisible, 3},
+    {"GetCellState", GetCellState, 3},
+    {"GetCellText", GetCellText, 3},
     {"GetColumnCount", GetColumnCount},
     {"GetFixedColumnCount", GetFixedColumnCount},
     {"GetFixedRowCount", GetFixedRowCount},
-    {"GetModified", GetModified},
+    {"GetModified", GetModified, 1},
     {"GetRowCount", GetRowCount},
-    {"InsertColumn", InsertColumn},
-    {"InsertRow", InsertRow},
+    {"InsertColumn", InsertColumn, 2},
+    {"InsertRow", InsertRow, 2},
     {"IsCellEditable", IsCellEditable},
     {"IsCellFixed", IsCellFixed},
     {"IsCellSelected", IsCellSelected},
     {"IsCellValid", IsCellValid},
     {"IsCellVisible", IsCellVisible},
-    {"LoadFromFile", LoadFromFile},
-    {"RedrawCell", RedrawCell},
+    {"LoadFromFile", LoadFromFile, 2},
+    {"RedrawCell", RedrawCell, 3},
     {"RedrawColumn", RedrawColumn},
     {"RedrawRow", RedrawRow},
-    {"Refresh", Refresh},
-    {"SaveToFile", SaveToFile},
-    {"SetCellText", SetCellText},
+    {"Refresh", Refresh, 1},
+    {"SaveToFile", SaveToFile, 2},
+    {"SetCellText", SetCellText, 4},
     {"SetColumnCount", SetColumnCount},
     {"SetFixedColumnCount", SetFixedColumnCount},
     {"SetFixedRowCount", SetFixedRowCount},
-    {"SetModified", SetModified},
-    {"SetRedraw", SetRedraw},
+    {"SetModified", SetModified, 2},
+    {"SetRedraw", SetRedraw, 2},
     {"SetRowCount", SetRowCount},
     {nullptr, nullptr},
 };

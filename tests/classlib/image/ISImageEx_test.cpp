@@ -5,6 +5,7 @@
 
 #include "classlib/foundation/drawing/ISImageEx.h"
 #include "platform/image/decode.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/image_fixtures.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -20,7 +21,7 @@ int Load(CISImageEx& image, const Bytes& b, bool keepAlpha = true, int type = 24
 }
 
 std::string WriteTemp(const std::string& name, const Bytes& b) {
-  std::string path = fx::TempDir() + "/" + name;
+  std::string path = lvx::test::RunTempFolder() + "/" + name;
   fx::WriteFile(path, b);
   return path;
 }
@@ -98,10 +99,10 @@ TEST(ISImageEx, ContentWinsOverExtensionAndUnknownContentFails) {
   EXPECT_TRUE(image.IsEmpty());
 
   EXPECT_EQ(image.LoadFromFile("", true, 24, 0), ISIMAGE_EMPTYPATH);
-  EXPECT_EQ(image.LoadFromFile(fx::TempDir() + "/missing.png", true, 24, 0), img::kKitFileOpen);
+  EXPECT_EQ(image.LoadFromFile(lvx::test::RunTempFolder() + "/missing.png", true, 24, 0), img::kKitFileOpen);
 
   int w = 7, h = 9;
-  GetImageFileSize(fx::TempDir() + "/missing.png", &w, &h);
+  GetImageFileSize(lvx::test::RunTempFolder() + "/missing.png", &w, &h);
   EXPECT_EQ(w, 7);
   GetImageFileSize(gifAsPng, &w, &h);
   EXPECT_EQ(w, 4);

@@ -14,32 +14,17 @@
 #include <vector>
 
 #include "platform/sys/registry_store.h"
+#include "tests/support/TempDir.h"
 
 namespace lvx::servicetest {
 
 class TempTree {
  public:
-  TempTree() {
-    char tmpl[] = "/tmp/lvx_svc_XXXXXX";
-    m_root = ::mkdtemp(tmpl);
-  }
-  ~TempTree() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_root, ec);
-  }
-  std::string operator/(const std::string& rel) const { return m_root + "/" + rel; }
-  const std::string& Root() const { return m_root; }
+  std::string operator/(const std::string& rel) const { return m_dir / rel; }
+  const std::string& Root() const { return m_dir.Path(); }
 
-  void Write(const std::string& rel, const std::string& data) const {
-    std::filesystem::create_directories(std::filesystem::path(*this / rel).parent_path());
-    std::ofstream(*this / rel, std::ios::binary) << data;
-  }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(*this / rel, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  void Write(const std::string& rel, const std::string& data) const { m_dir.Write(rel, data); }
+  std::string Read(const std::string& rel) const { return m_dir.Read(rel); }
   bool Exists(const std::string& rel) const {
     struct stat st;
     return ::lstat((*this / rel).c_str(), &st) == 0;
@@ -47,7 +32,7 @@ class TempTree {
   // Every entry below a folder, relative, sorted; temporary files included, so leftovers show.
   std::vector<std::string> List(const std::string& rel = "") const {
     std::vector<std::string> out;
-    std::string base = rel.empty() ? m_root : *this / rel;
+    std::string base = rel.empty() ? Root() : *this / rel;
     for (auto& e : std::filesystem::recursive_directory_iterator(base))
       out.push_back(e.path().lexically_relative(base).string());
     std::sort(out.begin(), out.end());
@@ -55,7 +40,7 @@ class TempTree {
   }
 
  private:
-  std::string m_root;
+  lvx::test::TempDir m_dir;
 };
 
 // Each test gets an empty registry store of its own.

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/base/win_error.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace lvx::base;
@@ -17,19 +18,10 @@ namespace {
 
 class PathTreeTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/lvx_path_XXXXXX";
-    root_ = ::mkdtemp(tmpl);
-  }
-  void TearDown() override {
-    ResetDriveTable();
-    fs::remove_all(root_);
-  }
-  void Touch(const std::string& rel) {
-    fs::create_directories(fs::path(root_ + "/" + rel).parent_path());
-    std::ofstream(root_ + "/" + rel) << "x";
-  }
-  std::string root_;
+  void TearDown() override { ResetDriveTable(); }
+  void Touch(const std::string& rel) { dir_.Write(rel, "x"); }
+  lvx::test::TempDir dir_;
+  std::string root_ = dir_.Path();
 };
 
 }  // namespace

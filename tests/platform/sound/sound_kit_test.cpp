@@ -25,7 +25,7 @@ std::pair<int, int> FrameAt(const NullOutput& out, int ms, int rate = 44100) {
 }
 
 TEST(SoundReaders, EveryFormatOpensWithItsLengthAndSeeks) {
-  SoundDir dir;
+  TempDir dir;
   const auto mono = MakeSamples(22050, 1, 1.0, {8000}, true);
   const auto stereo = MakeSamples(44100, 2, 1.0, {8000, -8000}, true);
   struct Case {
@@ -72,7 +72,7 @@ TEST(SoundReaders, EveryFormatOpensWithItsLengthAndSeeks) {
 }
 
 TEST(SoundReaders, BrokenFilesOpenNothing) {
-  SoundDir dir;
+  TempDir dir;
   const auto wav = WavBytes(44100, 1, MakeSamples(44100, 1, 0.1, {1000}));
   const std::vector<std::vector<std::uint8_t>> inputs = {
       {},
@@ -101,7 +101,7 @@ class SoundKitTest : public ::testing::Test {
  protected:
   SoundKit kit;
   NullOutput out{kit};
-  SoundDir dir;
+  TempDir dir;
   std::vector<int> ended;
   void SetUp() override {
     kit.SetEndHandler([this](int channel) { ended.push_back(channel); });

@@ -16,11 +16,11 @@
 
 using namespace lvx::sys;
 using lvx::test::ReadFile;
-using lvx::test::TempFolder;
+using lvx::test::TempDir;
 using lvx::test::WriteFile;
 
 TEST(FileAttributes, MapToModeNamesAndStoredFlags) {
-  TempFolder dir;
+  TempDir dir;
   WriteFile(dir / "a.txt", "abc");
   WriteFile(dir / ".dot", "");
   std::filesystem::create_directory(dir / "sub");
@@ -44,7 +44,7 @@ TEST(FileAttributes, MapToModeNamesAndStoredFlags) {
 }
 
 TEST(FileEntries, SizesAndTimesAreSixtyFourBit) {
-  TempFolder dir;
+  TempDir dir;
   std::string big = dir / "big.bin";
   int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_EQ(::ftruncate(fd, 5'000'000'000LL), 0);  // sparse
@@ -61,7 +61,7 @@ TEST(FileEntries, SizesAndTimesAreSixtyFourBit) {
 }
 
 TEST(AtomicWrites, TheOldFileSurvivesUntilCommit) {
-  TempFolder dir;
+  TempDir dir;
   WriteFile(dir / "f.txt", "old");
   {
     AtomicFileWriter w;
@@ -85,7 +85,7 @@ TEST(AtomicWrites, TheOldFileSurvivesUntilCommit) {
 }
 
 TEST(FilesInUse, OpenHandlesCount) {
-  TempFolder dir;
+  TempDir dir;
   WriteFile(dir / "f.txt", "x");
   EXPECT_FALSE(IsFileInUse(dir / "f.txt"));
   InputFile in;
@@ -96,7 +96,7 @@ TEST(FilesInUse, OpenHandlesCount) {
 }
 
 TEST(Folders, CreateWithParentsAndListWithoutFollowingLinks) {
-  TempFolder dir;
+  TempDir dir;
   ASSERT_TRUE(CreateFolders(dir / "a/b/c/"));
   EXPECT_TRUE(IsDirectory(dir / "a/b/c"));
   WriteFile(dir / "file", "x");
@@ -114,7 +114,7 @@ TEST(Folders, CreateWithParentsAndListWithoutFollowingLinks) {
 }
 
 TEST(Permissions, RulesMergeIntoTheAccessList) {
-  TempFolder dir;
+  TempDir dir;
   WriteFile(dir / "f.txt", "x");
   ::chmod((dir / "f.txt").c_str(), 0600);
   std::string uid = std::to_string(::getuid() + 4242);
@@ -141,7 +141,7 @@ TEST(Permissions, RulesMergeIntoTheAccessList) {
 }
 
 TEST(Permissions, EveryoneCannotGetWriteAccessToTheProgramFolder) {
-  TempFolder dir;
+  TempDir dir;
   WriteFile(dir / "app/Scripts/x.lua", "");
   lvx::base::SetExecutablePath(dir / "app/runtime");
   EXPECT_EQ(AddAccessRule(dir / "app/Scripts", "S-1-1-0", kSetAccess, 0x10000000u, 3),
@@ -151,7 +151,7 @@ TEST(Permissions, EveryoneCannotGetWriteAccessToTheProgramFolder) {
 }
 
 TEST(SpecialFolders, XdgAndHome) {
-  TempFolder dir;
+  TempDir dir;
   WriteFile(dir / "cfg/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
   std::string oldHome = std::getenv("HOME") ? std::getenv("HOME") : "";
   ::setenv("HOME", dir.Path().c_str(), 1);
@@ -170,7 +170,7 @@ TEST(SpecialFolders, XdgAndHome) {
 }
 
 TEST(DesktopEntries, ExecLineQuotesEachArgument) {
-  TempFolder dir;
+  TempDir dir;
   DesktopEntry e;
   e.name = "My App";
   e.target = "/opt/my app/run";

@@ -10,7 +10,7 @@
 
 using namespace lvx::sys;
 using lvx::test::ReadFile;
-using lvx::test::TempFolder;
+using lvx::test::TempDir;
 using lvx::test::WriteScript;
 
 TEST(CommandLine, SplitsByTheWindowsRules) {
@@ -41,7 +41,7 @@ TEST(CommandLine, QuotingRoundTrips) {
 }
 
 TEST(Processes, ArgumentsWithBlanksAndQuotesArriveIntact) {
-  TempFolder dir;
+  TempDir dir;
   std::string out = dir / "args.txt";
   // The program ends only after the wait has pumped once (the pump makes the file it waits for), so
   // the test proves that the wait pumps, whatever the machine's speed.
@@ -69,7 +69,7 @@ TEST(Processes, ArgumentsWithBlanksAndQuotesArriveIntact) {
 }
 
 TEST(Processes, StartFailuresGiveWindowsErrors) {
-  TempFolder dir;
+  TempDir dir;
   lvx::test::WriteFile(dir / "plain.txt", "not a program");
   int pid = 123;
   ProcessStart start;
@@ -86,7 +86,7 @@ TEST(Processes, StartFailuresGiveWindowsErrors) {
 }
 
 TEST(ShellVerbs, ToolsGetOneArgumentAndResultsMap) {
-  TempFolder dir;
+  TempDir dir;
   std::string log = dir / "log.txt";
   WriteScript(dir / "xdg-open", "printf '%s\\n' \"$@\" >> '" + log + "'\nexit ${FAKE_RC:-0}\n");
   WriteScript(dir / "lp", "printf 'lp:%s\\n' \"$@\" >> '" + log + "'\n");
@@ -120,7 +120,7 @@ TEST(ShellVerbs, ToolsGetOneArgumentAndResultsMap) {
 }
 
 TEST(RunAs, PasswordGoesThroughAPipeOnly) {
-  TempFolder dir;
+  TempDir dir;
   std::string log = dir / "sudo.log";
   // A stand-in for sudo: records its arguments and environment, reads the password line.
   WriteScript(dir / "sudo", "printf '%s\\n' \"$@\" > '" + log + "'\nenv >> '" + log +

@@ -10,7 +10,7 @@ namespace {
 
 class RegistryStoreTest : public ::testing::Test {
  protected:
-  lvx::test::TempFolder dir_;
+  lvx::test::TempDir dir_;
   RegistryStore store_{dir_ / "sub/registry.sqlite"};
 };
 
@@ -91,7 +91,7 @@ TEST_F(RegistryStoreTest, TransactionsRollBackAndPersistAcrossOpens) {
 }
 
 TEST(RegistryStoreDefault, FollowsTheSettingThenTheEnvironment) {
-  lvx::test::TempFolder dir;
+  lvx::test::TempDir dir;
   SetDefaultRegistryPath(dir / "one.sqlite");
   RegistryStore::Default().SetValue(kCurrentUser, "K", "v", MakeStringValue("one"));
   ::setenv("LUMIVEX_REGISTRY", (dir / "env.sqlite").c_str(), 1);

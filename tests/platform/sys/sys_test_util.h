@@ -9,29 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace lvx::test {
-
-class TempFolder {
- public:
-  TempFolder() {
-    char tmpl[] = "/tmp/lvx_sys_XXXXXX";
-    m_path = ::mkdtemp(tmpl);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    // Read-only folders inside would stop the removal.
-    for (auto it = std::filesystem::recursive_directory_iterator(m_path, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (!it->is_symlink()) ::chmod(it->path().c_str(), 0700);
-    }
-    std::filesystem::remove_all(m_path, ec);
-  }
-  const std::string& Path() const { return m_path; }
-  std::string operator/(const std::string& rel) const { return m_path + "/" + rel; }
-
- private:
-  std::string m_path;
-};
 
 inline void WriteFile(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -22,6 +22,7 @@
 #include "platform/ui/shell/prompt.h"
 #include "platform/ui/app/synthetic_input.h"
 #include "tests/platform/ui/ui_test_util.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -492,9 +493,8 @@ TEST_F(GridControlTest, FileLoadsReportFailuresWithoutABox) {
     return 0;
   });
   RecordingGrid& g = *m_grid;
-  const std::string dir =
-      std::filesystem::temp_directory_path() / ("lvx_grid_ctl_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const lvx::test::TempDir temp;
+  const std::string dir = temp.Path();
   ui::grid::FileResult r = g.LoadTextFile(dir + "/missing.txt", 0x24, ',', true);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, dir + "/missing.txt was not found.");
@@ -513,7 +513,6 @@ TEST_F(GridControlTest, FileLoadsReportFailuresWithoutABox) {
   // Automatic sizing made the first column as wide as its widest text.
   EXPECT_GT(g.GetModel().GetColumnWidth(0), g.GetModel().GetColumnWidth(1));
   EXPECT_TRUE(g.SaveTextFile(dir + "/out.txt", ',').ok);
-  std::filesystem::remove_all(dir);
   EXPECT_EQ(prompts, 0);
 }
 

@@ -16,9 +16,11 @@
 
 #include "platform/ui/grid/grid_model.h"
 #include "platform/ui/grid/grid_text_file.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
+using lvx::test::TempDir;
 using ui::grid::FileResult;
 using ui::grid::Model;
 using Table = std::vector<std::vector<std::string>>;
@@ -39,19 +41,6 @@ std::string B(std::initializer_list<const char*> parts) {
   for (const char* p : parts) s += p;
   return s;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    char tmpl[] = "/tmp/lvx_grid_XXXXXX";
-    m_path = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(m_path); }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
-};
 
 void Write(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -209,7 +198,7 @@ TEST(GridTextFile, SavedAndLoadedBackIsTheSameByteForByte) {
   };
   TempDir dir;
   for (const std::string& bytes : files) {
-    const std::string in = dir.File("in.txt"), out = dir.File("out.txt");
+    const std::string in = dir / "in.txt", out = dir / "out.txt";
     Write(in, bytes);
     Model m;
     ASSERT_TRUE(ui::grid::LoadTextFile(m, in, kFormat, ',', true).ok);
@@ -230,9 +219,9 @@ TEST(GridTextFile, LargeGridRoundTripsThroughAFile) {
     for (int c = 0; c < 7; ++c)
       m.SetItemText(r, c, "r" + std::to_string(r) + "c" + std::to_string(c * r % 13));
   TempDir dir;
-  ASSERT_TRUE(ui::grid::SaveTextFile(m, dir.File("big.txt"), '|').ok);
+  ASSERT_TRUE(ui::grid::SaveTextFile(m, dir / "big.txt", '|').ok);
   Model back;
-  ASSERT_TRUE(ui::grid::LoadTextFile(back, dir.File("big.txt"), kFormat, '|', true).ok);
+  ASSERT_TRUE(ui::grid::LoadTextFile(back, dir / "big.txt", kFormat, '|', true).ok);
   EXPECT_EQ(Cells(back), Cells(m));
 }
 
@@ -242,23 +231,23 @@ TEST(GridTextFile, FilesThatCannotBeOpenedLeaveTheGridAndNameTheFile) {
   m.SetRowCount(2);
   m.SetColumnCount(2);
   m.SetItemText(1, 1, "kept");
-  const std::string missing = dir.File("missing.txt");
+  const std::string missing = dir / "missing.txt";
   FileResult r = ui::grid::LoadTextFile(m, missing, kFormat, ',', true);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, missing + " was not found.");
-  r = ui::grid::LoadTextFile(m, dir.File(""), kFormat, ',', true);  // a folder
+  r = ui::grid::LoadTextFile(m, dir / "", kFormat, ',', true);  // a folder
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find(dir.File("")), std::string::npos);
+  EXPECT_NE(r.message.find(dir / ""), std::string::npos);
   EXPECT_EQ(m.GetItemText(1, 1), "kept");
   EXPECT_EQ(m.GetRowCount(), 2);
-  r = ui::grid::SaveTextFile(m, dir.File("no/such/folder.txt"), ',');
+  r = ui::grid::SaveTextFile(m, dir / "no/such/folder.txt", ',');
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, dir.File("no/such/folder.txt") + " was not found.");
+  EXPECT_EQ(r.message, (dir / "no/such/folder.txt") + " was not found.");
 }
 
 TEST(GridTextFile, SaveReplacesAnOldFileWhole) {
   TempDir dir;
-  const std::string path = dir.File("g.txt");
+  const std::string path = dir / "g.txt";
   Write(path, std::string(10000, 'z'));
   Model m;
   m.SetRowCount(1);

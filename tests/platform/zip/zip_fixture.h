@@ -14,26 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace lvx::ziptest {
 
 namespace fs = std::filesystem;
 
-class TempDir {
+// The shared temporary folder, also as a filesystem path.
+class TempDir : public lvx::test::TempDir {
  public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "lvx-zip-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp");
-    m_path = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(m_path, ec);
-  }
-  const fs::path& path() const { return m_path; }
-  std::string operator/(const std::string& name) const { return (m_path / name).string(); }
-
- private:
-  fs::path m_path;
+  fs::path path() const { return Path(); }
 };
 
 inline void WriteFile(const std::string& path, const std::string& text) {

@@ -7,6 +7,7 @@
 
 #include "engine/ScriptConventions.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptCases.h"
 
 namespace {
 
@@ -100,9 +101,8 @@ TEST(StandardFunctions, ErrorsOfEventScriptsNameTheFunctionAndTheLine) {
   EXPECT_NE(lua.errors()[0].find("bad argument #1 to 'setmetatable' (table expected, got number)"),
             std::string::npos)
       << lua.errors()[0];
-  const LuaResult r = lua.Eval("local t = setmetatable({}, {__metatable = 0})\n\nsetmetatable(t, {})");
-  ASSERT_FALSE(r.ok);
-  EXPECT_NE(r.error.find(":4: cannot change a protected metatable"), std::string::npos) << r.error;
+  EXPECT_TRUE(lvx::test::Raises(lua, "local t = setmetatable({}, {__metatable = 0})\n\nsetmetatable(t, {})",
+                                ":4: cannot change a protected metatable"));
 }
 
 // (code) -> nothing: stores a code as every action does.

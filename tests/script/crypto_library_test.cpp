@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "tests/script/script_cases.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using lvx::test::LuaTestEngine;
@@ -15,19 +16,10 @@ namespace {
 
 class CryptoLibrary : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = fs::temp_directory_path() / ("lvx_cryptolib_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
-    ASSERT_TRUE(lua.Eval("D = '" + m_dir.string() + "/'").ok);
-  }
-  void TearDown() override { fs::remove_all(m_dir); }
-  void Write(const std::string& name, const std::string& bytes) { std::ofstream(m_dir / name, std::ios::binary) << bytes; }
-  std::string Read(const std::string& name) {
-    std::ifstream f(m_dir / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  fs::path m_dir;
+  void SetUp() override { ASSERT_TRUE(lua.Eval("D = '" + m_dir.Path() + "/'").ok); }
+  void Write(const std::string& name, const std::string& bytes) { m_dir.Write(name, bytes); }
+  std::string Read(const std::string& name) { return m_dir.Read(name); }
+  lvx::test::TempDir m_dir;
   LuaTestEngine lua;
 };
 

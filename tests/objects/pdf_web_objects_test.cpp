@@ -19,6 +19,7 @@
 #include "platform/ui/app/application.h"
 #include "platform/ui/paint/dc.h"
 #include "tests/objects/object_test_support.h"
+#include "script/objects/ObjectKinds.h"
 
 namespace lvx::test {
 namespace {
@@ -27,7 +28,7 @@ using lvx::base::Rect;
 
 // A host with the document's pools of control ids.
 struct PoolHost : ObjectHostDouble {
-  PoolHost() { RegisterObjectKinds(); }
+  PoolHost() { EnterObjectKinds(); }
   CControlIdPools* GetControlIdPools() override { return &pools; }
   std::string ResolveProjectPath(const std::string& path) const override { return "/project/" + path; }
   int Used(int kind) { return pools.ForKind(kind)->GetUsedCount(); }
@@ -145,7 +146,7 @@ TEST(WebObject, RecordFieldsInStoredOrder) {
 }
 
 TEST(MediaKinds, DescribeThemselves) {
-  RegisterObjectKinds();
+  EnterObjectKinds();
   struct Case {
     int code;
     const char* library;
@@ -158,7 +159,7 @@ TEST(MediaKinds, DescribeThemselves) {
     ASSERT_NE(kind, nullptr);
     EXPECT_EQ(kind->archiveClass, c.cls);
     EXPECT_EQ(FindObjectKindByClass(c.cls), kind);
-    EXPECT_STREQ(kind->library, c.library);
+    EXPECT_STREQ(FindScriptObjectKind(ProductObjectKinds(), c.code)->library, c.library);
     EXPECT_EQ(kind->controlIds.first, c.first);
     EXPECT_EQ(kind->controlIds.last, c.last);
     EXPECT_EQ(kind->paintPass, ObjectPaintPass::kWindowed);

@@ -15,10 +15,13 @@
 #include "script/system/HTTPLibraryTransfer.h"
 #include "platform/sys/files.h"
 #include "tests/support/LuaTestEngine.h"
+#include "tests/support/ScriptCases.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using lvx::test::LuaTestEngine;
+using lvx::test::TempDir;
 
 // (code) -> nothing: stores the given code as an action would.
 int StoreCode(lua_State* L) {
@@ -183,12 +186,7 @@ TEST_F(ConventionsTest, TypedChecksRaiseNamedArgumentErrors) {
       {"NeedsTable()", "Test, Line 1: Argument 1 must be of type table."},
       {"StoreCode()", "Test, Line 1: 1 arguments required."},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.call);
-    auto r = lua.Eval(c.call);
-    ASSERT_FALSE(r.ok);
-    EXPECT_EQ(r.error, c.message);
-  }
+  for (const Case& c : cases) EXPECT_TRUE(lvx::test::RaisesExactly(lua, c.call, c.message));
   EXPECT_TRUE(lua.Eval("Getters(1, nil, nil, nil) NeedsTable({})").ok);
 }
 
@@ -199,29 +197,11 @@ TEST(Win32ErrorToScriptError, MapsTheKnownNumbers) {
   for (const auto& row : table) EXPECT_EQ(Win32ErrorToScriptError(row[0]), row[1]) << row[0];
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    char pattern[] = "/tmp/lvx-script-XXXXXX";
-    path_ = ::mkdtemp(pattern);
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  void Write(const std::string& relative, const std::string& content) {
-    std::filesystem::path p = std::filesystem::path(path_) / relative;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p) << content;
-  }
-
- private:
-  std::string path_;
-};
-
 TEST(ResolvePath, FindsProjectPathsBelowTheExecutableFolder) {
-  TempFolder exe;
+  TempDir exe;
   exe.Write("Images/Logo.png", "x");
   exe.Write("Data/a.txt", "x");
-  const std::string& root = exe.path();
+  const std::string& root = exe.Path();
   struct Case {
     std::string in, out;
   } cases[] = {
@@ -242,51 +222,51 @@ TEST(ResolvePath, FindsProjectPathsBelowTheExecutableFolder) {
 }
 
 TEST(ResolvePath, UsesTheDocumentsFolderAndFindsScriptFiles) {
-  TempFolder exe;
+  TempDir exe;
   exe.Write("Proj/Scripts/lib.lua", "return 1");
   exe.Write("top.lua", "return 2");
   LuaTestEngine lua;
-  lua.Doc().SetExecutableFolder(exe.path() + "/");
+  lua.Doc().SetExecutableFolder(exe.Path() + "/");
   lua.Doc().SetDataFolderName("Proj");
-  EXPECT_EQ(lua.Doc().GetExecutableFolder(), exe.path());
+  EXPECT_EQ(lua.Doc().GetExecutableFolder(), exe.Path());
   lua_State* L = lua.L();
-  EXPECT_EQ(ResolvePath(L, "TOP.lua"), exe.path() + "/top.lua");
-  EXPECT_EQ(FindScriptFile(L, "top.lua"), exe.path() + "/top.lua");
-  EXPECT_EQ(FindScriptFile(L, "lib.lua"), exe.path() + "/Proj/Scripts/lib.lua");
-  EXPECT_EQ(FindScriptFile(L, exe.path() + "/top.lua"), exe.path() + "/top.lua");
+  EXPECT_EQ(ResolvePath(L, "TOP.lua"), exe.Path() + "/top.lua");
+  EXPECT_EQ(FindScriptFile(L, "top.lua"), exe.Path() + "/top.lua");
+  EXPECT_EQ(FindScriptFile(L, "lib.lua"), exe.Path() + "/Proj/Scripts/lib.lua");
+  EXPECT_EQ(FindScriptFile(L, exe.Path() + "/top.lua"), exe.Path() + "/top.lua");
   EXPECT_EQ(FindScriptFile(L, "none.lua"), "");
   // A file of the same name in the working folder never stands in for the project's.
-  TempFolder work;
+  TempDir work;
   work.Write("lib.lua", "return 'planted'");
   work.Write("planted.lua", "return 'planted'");
   const std::string before = lvx::sys::GetCurrentFolder();
-  ASSERT_TRUE(lvx::sys::SetCurrentFolder(work.path()));
-  EXPECT_EQ(FindScriptFile(L, "lib.lua"), exe.path() + "/Proj/Scripts/lib.lua");
+  ASSERT_TRUE(lvx::sys::SetCurrentFolder(work.Path()));
+  EXPECT_EQ(FindScriptFile(L, "lib.lua"), exe.Path() + "/Proj/Scripts/lib.lua");
   EXPECT_EQ(FindScriptFile(L, "planted.lua"), "");
-  EXPECT_EQ(FindScriptFile(L, work.path() + "/planted.lua"), work.path() + "/planted.lua");
+  EXPECT_EQ(FindScriptFile(L, work.Path() + "/planted.lua"), work.Path() + "/planted.lua");
   ASSERT_TRUE(lvx::sys::SetCurrentFolder(before));
 }
 
 // The engine needs no document: the folders are handed to it.
 TEST(ResolvePath, AnEngineWithoutADocumentUsesTheFoldersItWasGiven) {
-  TempFolder exe;
+  TempDir exe;
   exe.Write("Proj/Scripts/lib.lua", "return 1");
   CLUAEngine engine({});
-  engine.SetProjectFolders({exe.path(), "Proj"});
-  EXPECT_EQ(FindScriptFile(engine.GetState(), "LIB.lua"), exe.path() + "/Proj/Scripts/lib.lua");
-  EXPECT_EQ(ResolvePath(engine.GetState(), "proj/scripts"), exe.path() + "/Proj/Scripts");
+  engine.SetProjectFolders({exe.Path(), "Proj"});
+  EXPECT_EQ(FindScriptFile(engine.GetState(), "LIB.lua"), exe.Path() + "/Proj/Scripts/lib.lua");
+  EXPECT_EQ(ResolvePath(engine.GetState(), "proj/scripts"), exe.Path() + "/Proj/Scripts");
 }
 
 TEST(ModulePaths, PackagePathsAreAbsoluteAndFindTheProjectsModules) {
-  TempFolder exe;
+  TempDir exe;
   exe.Write("My Proj/Scripts/mymod.lua", "return 'from scripts'");
   LuaTestEngine lua;
-  lua.Engine().SetPackagePaths(exe.path(), "My Proj");
+  lua.Engine().SetPackagePaths(exe.Path(), "My Proj");
   auto r = lua.Eval("return require('mymod'), package.path, package.cpath");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r[0], "from scripts");
-  EXPECT_EQ(r[1].rfind(exe.path() + "/My Proj/Scripts/?;" + exe.path() + "/My Proj/Scripts/?.lua;", 0), 0u);
-  EXPECT_EQ(r[2].rfind(exe.path() + "/My Proj/Scripts/?.so;", 0), 0u);
+  EXPECT_EQ(r[1].rfind(exe.Path() + "/My Proj/Scripts/?;" + exe.Path() + "/My Proj/Scripts/?.lua;", 0), 0u);
+  EXPECT_EQ(r[2].rfind(exe.Path() + "/My Proj/Scripts/?.so;", 0), 0u);
   // No entry of the native module list resolves against the current folder.
   std::string cpath = r[2] + ";";
   for (size_t pos = 0, end; (end = cpath.find(';', pos)) != std::string::npos; pos = end + 1) {

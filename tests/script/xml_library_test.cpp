@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tests/script/script_cases.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using lvx::test::LuaTestEngine;
@@ -109,9 +110,8 @@ TEST(XMLLibrary, AttributeWithAQuoteLeftOpen) {
 
 TEST(XMLLibrary, NotWellFormedAndFiles) {
   LuaTestEngine lua;
-  const fs::path dir = fs::temp_directory_path() / "lvx_xmllib";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const lvx::test::TempDir temp;
+  const fs::path dir = temp.Path();
   std::ofstream(dir / "in.xml", std::ios::binary) << "\xEF\xBB\xBF<r><v>\xC3\xA9</v></r>";
   std::ofstream(dir / "bad.xml", std::ios::binary) << "<r><v></r>";
   std::ofstream(dir / "broken.xml", std::ios::binary) << "<r><v>a\xFF""b\xC3</v></r>";
@@ -136,5 +136,4 @@ TEST(XMLLibrary, NotWellFormedAndFiles) {
   lvx::test::RunScriptCases(lua, cases);
   std::ifstream f(dir / "out.xml", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "\xEF\xBB\xBF<r><v>\xC3\xBC</v></r>");
-  fs::remove_all(dir);
 }
