@@ -41,8 +41,8 @@ const std::vector<std::int16_t>& Music() {
   return samples;
 }
 
-const SoundDir& Dir() {
-  static SoundDir dir;
+const TempDir& Dir() {
+  static TempDir dir;
   return dir;
 }
 const std::string& OggFile() {

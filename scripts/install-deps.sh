@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config ccache clang lld libclang-rt-14-dev python3
+  # the house checks (tests/check_format.sh, tests/check_tidy.sh)
+  clang-format clang-tidy
   # tests and benchmarks; the package test (cpack's dpkg-shlibdeps, readelf, objcopy)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip dpkg-dev binutils
   # the example's tour on a real X display: keys and clicks through the X server, window hints

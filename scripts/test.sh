@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The test run of CI and of the README: one clang build with AddressSanitizer, UndefinedBehaviorSanitizer
 # and libFuzzer's coverage (the tests, the benchmarks, which are only started, and the fuzz targets all
-# come from it), every test, then the tests that use threads under ThreadSanitizer, then the product
-# as users build, install and package it, then each fuzz target for a short, bounded time
+# come from it), every test (the house checks of format and commit messages among them), clang-tidy's
+# small set over the changed files, then the tests that use threads under ThreadSanitizer, then the
+# product as users build, install and package it, then each fuzz target for a short, bounded time
 # (scripts/fuzz.sh), two at a time per core pair.
 # Each phase's wall and CPU time is printed at the end (scripts/ci-budget.sh collects them).
 set -euo pipefail
@@ -28,14 +29,25 @@ report() { printf '%s\n' "${phases[@]}"; }
 trap report EXIT
 
 command -v clang++ >/dev/null || { echo "test.sh: clang++ is needed (scripts/install-deps.sh)" >&2; exit 2; }
+# A compiler warning stops the build (LUMIVEX_WERROR): clang's here, gcc's in the product's build.
 configure() {
-  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DLUMIVEX_SANITIZE=ON -DLUMIVEX_FUZZ=ON -DLUMIVEX_BENCH=ON
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DLUMIVEX_SANITIZE=ON -DLUMIVEX_FUZZ=ON -DLUMIVEX_BENCH=ON \
+    -DLUMIVEX_WERROR=ON
 }
 build() { cmake --build build-asan -j"$jobs"; }
 run_tests() { ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 300; }
 phase configure configure
 phase build build
 phase tests run_tests
+
+# clang-tidy's small set (.clang-tidy) over the files changed under the house rules; it reads the
+# build's compile_commands.json (tests/check_tidy.sh).
+tidy() {
+  local rc=0
+  bash tests/check_tidy.sh . build-asan || rc=$?
+  [ "$rc" = 0 ] || [ "$rc" = 77 ]
+}
+phase tidy tidy
 
 # ThreadSanitizer: one small test program (tests labelled "threads").
 tsan() {
@@ -48,8 +60,8 @@ phase tsan tsan
 # The product as users build it (scripts/setup.sh's build: scripts/build.sh with the default
 # compiler, Release, no tests), installed into a temporary prefix and made into a Debian package,
 # each run offscreen on the example (tests/check_install.sh). product_args and LUMIVEX_PRODUCT_ARGS
-# add configure arguments.
-product_args=(-DCMAKE_BUILD_TYPE=Release)
+# add configure arguments. A gcc warning stops it, as a clang one stops the build above.
+product_args=(-DCMAKE_BUILD_TYPE=Release -DLUMIVEX_WERROR=ON)
 product() {
   # shellcheck disable=SC2086
   bash scripts/build.sh build-release ${product_args[@]+"${product_args[@]}"} ${LUMIVEX_PRODUCT_ARGS:-}

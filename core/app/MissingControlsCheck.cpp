@@ -19,7 +19,8 @@ CMissingControlsCheck::CMissingControlsCheck(CRuntimeDoc& doc) : m_doc(doc) {}
 
 bool CMissingControlsCheck::IsMissing(const CMissingTechnologyItemRT& technology) {
   CLUAEngine& engine = m_doc.GetScriptEngine();
-  const std::string script = std::string(kVersionGlobal) + " = " + technology.m_detectionFunction + "();";
+  std::string script = kVersionGlobal;
+  script.append(" = ").append(technology.m_detectionFunction).append("();");
   const bool reported = std::find(m_reported.begin(), m_reported.end(), &technology) != m_reported.end();
   engine.SetGlobalNil(kVersionGlobal);
   ScriptRun run;

@@ -54,16 +54,16 @@ CPageDialog::~CPageDialog() {
 }
 
 std::uint32_t CPageDialog::FrameStyles() const {
-  std::uint32_t styles = 0;
+  std::uint32_t styles = ui::WS_Dialog;
   switch (m_style) {
     case kStyleCaption:
-      styles = ui::WS_Caption;
+      styles |= ui::WS_Caption;
       break;
     case kStyleThinBorder:
-      styles = ui::WS_Popup | ui::WS_Border;
+      styles |= ui::WS_Popup | ui::WS_Border;
       break;
     default:  // 2 and 3: no caption, no border and no sizing border, whatever the resizable setting
-      return ui::WS_Popup | (m_alwaysOnTop ? ui::WS_TopMost : 0u);
+      return styles | ui::WS_Popup | (m_alwaysOnTop ? ui::WS_TopMost : 0u);
   }
   if (m_resizable) styles |= ui::WS_SizingBorder;
   if (m_alwaysOnTop) styles |= ui::WS_TopMost;

@@ -44,7 +44,7 @@ class CKTComboBox : public ui::ComboBox {
 
  private:
   CLumivexComboBoxObject* m_pOwner;
-  bool m_passThrough;
+  [[maybe_unused]] bool m_passThrough;  // always off: every message takes its normal course
 };
 
 class CLumivexComboBoxObject : public CLumivexBaseObject {

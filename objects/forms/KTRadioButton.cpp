@@ -35,7 +35,7 @@ bool CKTRadioButton::Create(const std::string& caption, std::uint32_t style, con
                             int controlId) {
   m_buttonStyle = style;
   m_caption = caption;
-  if (!CreateChild(parent, rect, controlId, (style & 0x08000000u) ? ui::WS_Disabled : 0)) return false;
+  if (!CreateChild(parent, rect, controlId, (style & 0x08000000u) ? ui::WS_Disabled : 0u)) return false;
   return true;
 }
 

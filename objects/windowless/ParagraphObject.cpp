@@ -62,9 +62,6 @@ enum Tile : int {
 };
 enum Arrow : int { kArrowUp, kArrowDown, kArrowLeft, kArrowRight };
 
-// a x b / c truncated toward zero, computed without overflow; 0 when c is 0.
-int MulDivTrunc(long long a, long long b, long long c) { return c == 0 ? 0 : static_cast<int>(a * b / c); }
-
 }  // namespace
 
 CLumivexParagraphObject::CLumivexParagraphObject() : m_text(kDefaultText) {

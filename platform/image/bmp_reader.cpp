@@ -26,7 +26,7 @@ struct BmpInfo {
   int paletteEntrySize = 4;
 };
 
-constexpr std::uint32_t kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
+constexpr std::uint32_t kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6;
 
 bool ParseBmp(const std::uint8_t* d, std::size_t n, BmpInfo& bi) {
   ByteCursor c(d, n);

@@ -77,11 +77,11 @@ class CObject {
 };
 
 // Declares the class description and dynamic creation inside a class body.
-#define DECLARE_SERIAL(class_name)                       \
- public:                                                 \
-  static const CRuntimeClass class##class_name;          \
-  static const CRuntimeClass* GetThisClass();            \
-  const CRuntimeClass* GetRuntimeClass() const override; \
+#define DECLARE_SERIAL(class_name)                             \
+ public:                                                       \
+  static const CRuntimeClass class##class_name;                \
+  [[maybe_unused]] static const CRuntimeClass* GetThisClass(); \
+  const CRuntimeClass* GetRuntimeClass() const override;       \
   static CObject* CreateObject();
 
 // Defines them in the class's source file. The class is usable by archives once registered

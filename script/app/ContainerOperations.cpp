@@ -66,7 +66,8 @@ int DeleteContainerObject(CLumivexMenuPage& container, const std::string& name, 
   // Out of the list now; destroyed now, or once the events of the container that run have
   // returned (the object whose event asked for this may still be on the stack).
   container.RemoveObject(object);
-  if (window != nullptr && window->IsWindow()) window->RedrawNow(&rect);
+  // Painted with the next turn of the loop, with whatever else the script changes meanwhile.
+  if (window != nullptr && window->IsWindow()) window->InvalidateRect(rect);
   return kResultSuccess;
 }
 

@@ -1,5 +1,6 @@
 // "Label": the eight common actions, the text (a fit-to-text label takes the size of its new
 // text) and the property table, which redraws the area the text needs.
+#include <algorithm>
 #include <array>
 
 #include "classlib/foundation/fonts/KTFont.h"
@@ -85,15 +86,22 @@ int Label_SetText(lua_State* L) {
   ResetScriptLastError(L);
   CheckArgCount(L, 2);
   const std::string_view name = LuaCheckStringView(L, 1), text = LuaCheckStringView(L, 2);
-  auto* label = FindScriptObjectAs<CLumivexTextObject>(L, name, kKindLabel);
+  // The document is looked up once: a timer refreshing a label calls this very often.
+  CRuntimeDoc* doc = LibraryDocument(L);
+  auto* label = ObjectAs<CLumivexTextObject>(doc ? doc->FindObject(name, kKindLabel, L) : nullptr);
   if (label == nullptr) {
     SetScriptLastError(L, kResultObjectNotFound);
     return 0;
   }
-  // A label set to the text it shows (a timer refreshing it) keeps its buffer as it is.
-  if (label->m_text != text) label->m_text.assign(text);
-  CRuntimeDoc& doc = *LibraryDocument(L);
-  if (HasOwnerWindow(doc)) {
+  // A label set to the text it shows (a timer refreshing it) keeps its buffer as it is. Only what
+  // changes visibly is redrawn: nothing for a hidden label, nor for an unchanged one.
+  const bool changed = label->m_text != text;
+  if (changed) {
+    // A text of the same length (a counter, a clock) overwrites the bytes in place.
+    if (label->m_text.size() == text.size()) std::copy(text.begin(), text.end(), label->m_text.begin());
+    else label->m_text.assign(text);
+  }
+  if (HasOwnerWindow(*doc)) {
     const Rect old = label->GetRect();
     Rect area = old;
     if (label->m_autoSize) {
@@ -101,7 +109,8 @@ int Label_SetText(lua_State* L) {
       label->CaptureLayout();
       area = RedrawArea(old, label->GetRect());
     }
-    if (doc.IsRedrawEnabled()) doc.RedrawCurrentContainer(area);
+    if (doc->IsRedrawEnabled() && label->IsVisible() && (changed || label->GetRect() != old))
+      doc->RedrawCurrentContainer(area);
   }
   SetScriptLastError(L, kResultSuccess);
   return 0;

@@ -81,7 +81,7 @@ int Object_SetSize(lua_State* L) {
 }
 
 // "IsVisible" and "IsEnabled": false with 1100 for a missing object.
-int AnswerFlag(lua_State* L, int (CRuntimeDoc::*get)(const std::string&, int, bool*, lua_State*) const) {
+int AnswerFlag(lua_State* L, int (CObjectServices::*get)(const std::string&, int, bool*, lua_State*) const) {
   const std::string name = LuaCheckString(L, 1);
   bool flag = false;
   CRuntimeDoc* doc = Doc(L);

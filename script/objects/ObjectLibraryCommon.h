@@ -142,12 +142,16 @@ constexpr int kResultNoApplierTarget = 1126;
 // The object `name` of the library's kind where the calling script looks (its dialog, the
 // innermost open dialog, or the current page); null when there is none or no document.
 CLumivexBaseObject* FindScriptObject(lua_State* L, std::string_view name, int kind);
+// `object` as the kind's class T; null when it is none.
 template <typename T>
-T* FindScriptObjectAs(lua_State* L, std::string_view name, int kind) {
-  CLumivexBaseObject* object = FindScriptObject(L, name, kind);
+T* ObjectAs(CLumivexBaseObject* object) {
   // An object of the kind's own class (the common case) needs no search of its class tree.
   if (object != nullptr && typeid(*object) == typeid(T)) return static_cast<T*>(object);
   return dynamic_cast<T*>(object);
+}
+template <typename T>
+T* FindScriptObjectAs(lua_State* L, std::string_view name, int kind) {
+  return ObjectAs<T>(FindScriptObject(L, name, kind));
 }
 // The page offset added to page-relative coordinates to give stored ones; (0, 0) without a
 // page view.

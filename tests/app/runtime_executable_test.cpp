@@ -196,8 +196,9 @@ TEST(RuntimeExecutable, FailedOpensEndStartUpWithTheirMessage) {
     const RunResult run = RunProject(dir, "Demo");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
-    if (std::string(c.name) == "unknown object class")
+    if (std::string(c.name) == "unknown object class") {
       EXPECT_NE(run.errors.find("CLumivexOrbX"), std::string::npos) << run.errors;
+    }
     // Nothing of the project ran.
     EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/trace.txt"));
   }
@@ -541,19 +542,24 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
     // runtime's own modules and the other engine are held to the rule.
     const bool engine = c.shows != Shows::kNothing;
     for (const std::string& library : soundLibraries)
-      if (!c.sound && (!engine || library.rfind("liblvxmod_", 0) == 0 || library == "libSDL2"))
+      if (!c.sound && (!engine || library.rfind("liblvxmod_", 0) == 0 || library == "libSDL2")) {
         EXPECT_FALSE(mapped(library)) << library;
+      }
     for (const std::string& library : netLibraries)
-      if (!c.net && (!engine || library.rfind("liblvxmod_", 0) == 0 || library == "libcurl"))
+      if (!c.net && (!engine || library.rfind("liblvxmod_", 0) == 0 || library == "libcurl")) {
         EXPECT_FALSE(mapped(library)) << library;
+      }
     for (const std::string& library : otherLibraries)
       if (std::find(own.begin(), own.end(), library) == own.end() &&
           (!engine || library.rfind("liblvxmod_", 0) == 0 || library.rfind("libpoppler", 0) == 0 ||
-           library == "libQt6Pdf" || library == "libQt6WebEngine"))
+           library == "libQt6Pdf" || library == "libQt6WebEngine")) {
         EXPECT_FALSE(mapped(library)) << library;
+      }
     // The dynamic-call library comes with the transfer's and the sound servers' libraries, and
     // with nothing else.
-    if (!c.sound && !c.net && !engine) EXPECT_FALSE(mapped("libffi"));
+    if (!c.sound && !c.net && !engine) {
+      EXPECT_FALSE(mapped("libffi"));
+    }
   }
 }
 

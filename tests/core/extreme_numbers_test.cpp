@@ -126,8 +126,12 @@ TEST_F(ExtremeNumbers, PositionsAndSizesOfEveryObjectKindStopAtTheLimits) {
       RunAndPaint(statements);
       const std::string read = std::string("(function() local p, s = ") + lib.name + ".GetPos('O'), " +
                                lib.name + ".GetSize('O') return ";
-      if (!(c.sets && lib.ownWidth)) EXPECT_EQ(Values(read + c.readX + " end)()"), c.x);
-      if (!(c.sets && lib.ownHeight)) EXPECT_EQ(Values(read + c.readY + " end)()"), c.y);
+      if (!(c.sets && lib.ownWidth)) {
+        EXPECT_EQ(Values(read + c.readX + " end)()"), c.x);
+      }
+      if (!(c.sets && lib.ownHeight)) {
+        EXPECT_EQ(Values(read + c.readY + " end)()"), c.y);
+      }
     }
   }
 }

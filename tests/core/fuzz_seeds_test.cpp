@@ -361,7 +361,9 @@ TEST(FuzzSeedsTest, ProjectDataSeedHoldsEveryKindAndIsCurrent) {
     EXPECT_TRUE(seen.insert(object.GetKind()).second) << "twice";
   }
   for (const ObjectKind* kind : GetObjectKinds())
-    if (kind->code < kFirstTestKind) EXPECT_TRUE(seen.contains(kind->code)) << "no object of kind " << kind->code;
+    if (kind->code < kFirstTestKind) {
+      EXPECT_TRUE(seen.contains(kind->code)) << "no object of kind " << kind->code;
+    }
 
   const std::string path = CorpusFolder("project_data") + "every_kind";
   if (std::getenv("LUMIVEX_WRITE_SEEDS") != nullptr)

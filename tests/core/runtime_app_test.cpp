@@ -231,9 +231,8 @@ TEST_F(RuntimeAppTest, StartUpFailures) {
   const std::vector<Case> cases = {
       {"no data file", [](ProjectWriter&) {}, false, CRuntimeApp::kNoDataFile},
       {"not a zip", [](ProjectWriter&) {}, true, CRuntimeApp::kNoDirectory},
-      {"no project entry", [](ProjectWriter& w) { w.m_writeProjectEntry = false; }, true,
-       CRuntimeApp::kNoProjectEntry},
-      {"wrong password", [](ProjectWriter& w) { w.m_password = std::string(58, 'x') + "\n"; }, true,
+      {"no project entry", [](ProjectWriter& w) { w.m_writeProjectEntry = false; }, true, CRuntimeApp::kNoProjectEntry},
+      {"wrong password", [](ProjectWriter& w) { w.m_password.assign(58, 'x').append("\n"); }, true,
        CRuntimeApp::kExtractFailed},
       {"truncated stream",
        [&](ProjectWriter& w) { w.m_projectStreamOverride.assign(stream.begin(), stream.begin() + 40); }, true,

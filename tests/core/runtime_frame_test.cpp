@@ -650,7 +650,9 @@ TEST_F(FrameSettings, TheProjectsIntroVideoPlaysBeforeTheFirstPage) {
     EXPECT_EQ(Log(), "startup");
     EXPECT_NE(doc->GetCurrentPage(), nullptr);
     // The intro gives its id back (the video kind's pool, once the kind is listed).
-    if (const auto* pool = doc->GetControlIdPools().ForKind(kKindVideo)) EXPECT_EQ(pool->GetUsedCount(), 0);
+    if (const auto* pool = doc->GetControlIdPools().ForKind(kKindVideo)) {
+      EXPECT_EQ(pool->GetUsedCount(), 0);
+    }
     TearDown();
   }
 }

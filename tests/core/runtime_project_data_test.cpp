@@ -73,7 +73,9 @@ TEST(ProjectData, PageCountLimitsAndDamage) {
     std::string error;
     EXPECT_EQ(Read(b, project, &error), c.ok);
     EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
-    if (!c.ok) EXPECT_TRUE(project.m_pages.empty());
+    if (!c.ok) {
+      EXPECT_TRUE(project.m_pages.empty());
+    }
   }
 }
 

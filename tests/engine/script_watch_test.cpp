@@ -85,7 +85,9 @@ TEST(StandardFunctions, GiveWhatPlainLuaGivesMessagesIncluded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     const std::string expected = Outcome(plain, c.code);
-    if (c.lua53 != nullptr) EXPECT_EQ(expected, c.lua53);
+    if (c.lua53 != nullptr) {
+      EXPECT_EQ(expected, c.lua53);
+    }
     EXPECT_EQ(Outcome(lua.L(), c.code), expected);
   }
   lua_close(plain);
@@ -144,7 +146,7 @@ TEST(ApplicationWatch, AReplacedLastErrorFunctionIsCalledHoweverItWasReplaced) {
       lua_register(lua.L(), "StoreCode", StoreCode);
       // Warm the engine's view of the functions first, so that a remembered answer would show.
       ASSERT_TRUE(lua.Eval("StoreCode(1) return 1").ok);
-      std::string script = std::string(prologue) + "Way = function()\n" + way + "\nend\n";
+      std::string script = std::string(prologue).append("Way = function()\n").append(way).append("\nend\n");
       if (insideAction) {
         // The comparator replaces the functions; the same action's own code then reaches them.
         script += "local done = false\n"

@@ -370,8 +370,9 @@ TEST(SlideShowEngine, TheCacheNeverDropsTheSlideOnShowOrTheOneFadingOut) {
     const std::vector<std::string> now = m.show.GetCachedPaths();
     EXPECT_LE(now.size(), 5u);
     EXPECT_NE(std::find(now.begin(), now.end(), m.show.GetCurrentFile()), now.end());
-    if (m.show.GetPreviousIndex() >= 0)
+    if (m.show.GetPreviousIndex() >= 0) {
       EXPECT_NE(std::find(now.begin(), now.end(), m.show.GetFile(m.show.GetPreviousIndex())), now.end());
+    }
   }
 }
 

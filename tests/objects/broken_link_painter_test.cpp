@@ -78,7 +78,9 @@ TEST(BrokenLinkPainter, PaintsWhiteBoxFrameIconAndText) {
     const COLORREF inside = dc.GetPixel({9 + iconSize / 4, 9 + 1}) & 0xFFFFFF;
     const COLORREF past = dc.GetPixel({9 + iconSize + 1, 9 + iconSize + 1}) & 0xFFFFFF;
     EXPECT_EQ(inside != RGB(255, 255, 255), c.icon);
-    if (c.size < 40) EXPECT_EQ(past, RGB(255, 255, 255));
+    if (c.size < 40) {
+      EXPECT_EQ(past, RGB(255, 255, 255));
+    }
   }
 }
 

@@ -315,7 +315,9 @@ TEST_F(SlideShowOnPage, PointerEventsLooksAndSounds) {
     (show.*step.step)(&window, 20, 20);
     SCOPED_TRACE(step.event);
     EXPECT_EQ(host.runs.size(), before + (*step.event ? 1 : 0));
-    if (*step.event) EXPECT_EQ(Events().back(), step.event);
+    if (*step.event) {
+      EXPECT_EQ(Events().back(), step.event);
+    }
     EXPECT_EQ(show.GetVisualState(), step.look);
     EXPECT_EQ(host.played.size(), step.sounds);
   }

@@ -10,6 +10,11 @@
 #define PLUGIN_VERSION LVX_PLUGIN_SDK_VERSION
 #endif
 
+#ifndef WITHOUT_VERSION
+__attribute__((visibility("default"))) int32_t ktPlg_GetSDKVersion(void) { return PLUGIN_VERSION; }
+#endif
+
+#ifndef WITHOUT_REGISTER
 static int Add(lua_State* L) {
   lua_pushinteger(L, luaL_checkinteger(L, 1) + luaL_checkinteger(L, 2));
   return 1;
@@ -20,11 +25,6 @@ static int Greet(lua_State* L) {
   return 1;
 }
 
-#ifndef WITHOUT_VERSION
-__attribute__((visibility("default"))) int32_t ktPlg_GetSDKVersion(void) { return PLUGIN_VERSION; }
-#endif
-
-#ifndef WITHOUT_REGISTER
 __attribute__((visibility("default"))) int32_t ktPlg_Action_RegisterActions(lua_State* L) {
   static const luaL_Reg functions[] = {{"Add", Add}, {"Greet", Greet}, {NULL, NULL}};
   luaL_newlib(L, functions);

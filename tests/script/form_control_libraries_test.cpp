@@ -377,12 +377,12 @@ TEST(FormControlLibraries, PropertyRoundTripKeepsThePlaceWithAPageOffset) {
     project.windows.offset = {30, 40};
     CLumivexBaseObject* object = project.Object("Obj", lib.kind);
     object->SetRect({40, 60, 140, 110});
-    const LuaResult r = project.Eval(ForLibrary(std::string(kPos) +
-                                                    "LIB.SetProperties('Obj', LIB.GetProperties('Obj'))\n"
-                                                    "local before = pos(LIB.GetPos('Obj'))\n"
-                                                    "LIB.SetProperties('Obj', {Width = 50})\n"
-                                                    "return before, pos(LIB.GetPos('Obj'))",
-                                                lib));
+    const LuaResult r =
+        project.Eval(ForLibrary(std::string(kPos).append("LIB.SetProperties('Obj', LIB.GetProperties('Obj'))\n"
+                                                         "local before = pos(LIB.GetPos('Obj'))\n"
+                                                         "LIB.SetProperties('Obj', {Width = 50})\n"
+                                                         "return before, pos(LIB.GetPos('Obj'))"),
+                                lib));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r[0], "10,20") << lib.name;
     EXPECT_EQ(r[1], "10,20") << lib.name;

@@ -336,7 +336,9 @@ TEST_F(ObjectFactory, ValuesOfTheWrongTypeAreSkipped) {
     EXPECT_EQ(Eval("diff(" + plain + ", " + wrong + ", {}, " + skip + ") .. diff(" + wrong + ", " + plain + ", {}, " +
                    skip + ")"),
               "");
-    if (c.kind == kKindVideo) EXPECT_EQ(Eval(wrong + ".CPTime"), "0");
+    if (c.kind == kKindVideo) {
+      EXPECT_EQ(Eval(wrong + ".CPTime"), "0");
+    }
     Run("Page.DeleteObject('Plain') Page.DeleteObject('Wrong')");
   }
   // Numeric strings are numbers, numbers are strings; booleans are only booleans.

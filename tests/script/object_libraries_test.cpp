@@ -183,6 +183,10 @@ TEST(LabelLibrary, TextActions) {
       {"", "Label.GetText('Label')", "Hello", 0},
       {"", "Label.GetText('Button')", "", 1100},
       {"Label.SetText('Label', 'Bye')", "Label.GetText('Label')", "Bye", 0},
+      // Texts of the same length overwrite the old one in place.
+      {"Label.SetText('Label', 'World')", "Label.GetText('Label')", "World", 0},
+      {"Label.SetText('Label', 'Hi') Label.SetText('Label', 'Yo')", "Label.GetText('Label')", "Yo", 0},
+      {"Label.SetText('Label', 'H\\0!!x')", "Label.GetText('Label') == 'H\\0!!x'", "true", 0},
       {"Label.SetText('nobody', 'x')", "Label.GetText('Label')", "Hello", 1100},
   };
   RunCases(std::begin(cases), std::end(cases));

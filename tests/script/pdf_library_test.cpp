@@ -128,8 +128,9 @@ class PDFLibrary : public RuntimeWindowsTest {
       SCOPED_TRACE(c->expression);
       EXPECT_EQ(Eval(c->expression), std::string(c->result) + " " + std::to_string(c->code));
       // The viewer follows a move at the page's next paint.
-      if (c->shows)
+      if (c->shows) {
         EXPECT_TRUE(PumpUntil([&] { return Viewer("Doc") != nullptr && c->shows(*Viewer("Doc")); }));
+      }
     }
   }
   template <std::size_t N>

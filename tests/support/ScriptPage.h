@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "platform/base/types.h"
 #include "platform/ui/app/application.h"
 #include "tests/support/LuaTestEngine.h"

@@ -24,7 +24,7 @@ struct PngSpec {
   int colorType = 2;  // 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
   int bitDepth = 8;
   int paletteSize = 4;
-  std::vector<std::uint8_t> trnsAlpha;  // palette alphas
+  std::vector<std::uint8_t> trnsAlpha{};  // palette alphas
   int trnsGrey = -1;                    // grey transparent value
   bool phys = false;
   std::uint32_t xPpm = 0, yPpm = 0;

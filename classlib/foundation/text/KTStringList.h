@@ -22,8 +22,9 @@ class CKTStringList {
 // A string list kept in order without duplicates; the value type of the sorted keyword index.
 class CSortedStringList {
  public:
-  explicit CSortedStringList(bool ascending = true, bool caseSensitive = false, int blockSize = 10)
-      : m_ascending(ascending), m_caseSensitive(caseSensitive), m_blockSize(blockSize) {}
+  // The block size is the list's allocation step; the vector grows on its own.
+  explicit CSortedStringList(bool ascending = true, bool caseSensitive = false, int /*blockSize*/ = 10)
+      : m_ascending(ascending), m_caseSensitive(caseSensitive) {}
   CSortedStringList(const CSortedStringList&) = default;
   // Takes the other list's switches and strings.
   CSortedStringList& operator=(const CSortedStringList& other);
@@ -46,5 +47,4 @@ class CSortedStringList {
   bool m_ascending;
   bool m_caseSensitive;
   std::vector<std::string> m_items;
-  int m_blockSize;
 };

@@ -74,6 +74,7 @@ class Dispatcher : public QObject {
  public:
   bool event(QEvent* e) override;
   bool m_reapPosted = false;
+  bool m_flushPosted = false;
 };
 
 namespace {
@@ -84,6 +85,7 @@ std::mutex g_dispatcherLock;
 Dispatcher* g_dispatcher = nullptr;
 const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kReap = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kFlushPaints = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 struct PostedMessageEvent : QEvent {
   PostedMessageEvent(WindowHandle w, UINT m, WPARAM wp, LPARAM lp)
@@ -111,6 +113,13 @@ void ScheduleReap() {
   QCoreApplication::postEvent(g_dispatcher, new QEvent(kReap));
 }
 
+void ScheduleFlush() {
+  // Only the UI thread invalidates windows, and only it replaces the dispatcher: no lock.
+  if (!g_dispatcher || g_dispatcher->m_flushPosted) return;
+  g_dispatcher->m_flushPosted = true;
+  QCoreApplication::postEvent(g_dispatcher, new QEvent(kFlushPaints));
+}
+
 LRESULT DeliverMessage(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 
 bool Dispatcher::event(QEvent* e) {
@@ -122,6 +131,11 @@ bool Dispatcher::event(QEvent* e) {
   if (e->type() == kCallOnUIThread) {
     auto* call = static_cast<CallEvent*>(e);
     call->result.set_value(call->call());
+    return true;
+  }
+  if (e->type() == kFlushPaints) {
+    m_flushPosted = false;
+    FlushPendingPaints();
     return true;
   }
   if (e->type() == kReap) {
@@ -181,10 +195,15 @@ class InputFilter : public QObject {
       case QEvent::MouseMove:
       case QEvent::Wheel:
         break;
+      case QEvent::Expose:
+        // A window coming on screen: what waits to be painted is painted before Qt shows it, so
+        // its first frame is the painted one.
+        if (!receiver->isWidgetType()) FlushPendingPaints();
+        return false;
       default:
         return false;
     }
-    if (m_dropInput > 0 && IsDroppable(e)) return true;
+    if (DroppingInput() && IsDroppable(e)) return true;
     if (!receiver->isWidgetType()) return false;  // the widget level sees it next
     if (IsPropagation(receiver, e)) return false;
     TrackKeyEvent(e);
@@ -232,7 +251,25 @@ class InputFilter : public QObject {
     return propagated;
   }
 
-  int m_dropInput = 0;
+  // The pumps that drop input, innermost last: the loop level each runs at, or kInputWanted for
+  // a pump nested in one that takes input again. Only the pump itself drops input: a loop a
+  // handler runs inside it (a modal dialog a timer's script opens, a menu) and a pump that asks
+  // for input take the user's input, or the dialog could never be answered.
+  static constexpr int kInputWanted = -1;
+  std::vector<int> m_dropLevels;
+  bool DroppingInput() const {
+    return !m_dropLevels.empty() && m_dropLevels.back() == QThread::currentThread()->loopLevel();
+  }
+  // Runs `pump` with input dropped (or taken again) at the current loop level.
+  template <typename Pump>
+  void PumpAt(int level, Pump&& pump) {
+    m_dropLevels.push_back(level);
+    struct Pop {
+      std::vector<int>& levels;
+      ~Pop() { levels.pop_back(); }
+    } pop{m_dropLevels};
+    pump();
+  }
   std::function<void(const Message&)> m_hook;
 
  private:
@@ -255,6 +292,14 @@ struct Application::Impl {
   WindowHandle mainHandle = 0;
   std::map<int, std::unique_ptr<QSocketNotifier>> readWatches;
 };
+
+namespace detail {
+void SendInput(QObject* target, QEvent* e) {
+  // Sent now, not waiting in the queue: a pump without input running meanwhile keeps it.
+  if (g_app) g_app->impl().filter.PumpAt(InputFilter::kInputWanted, [&] { QCoreApplication::sendEvent(target, e); });
+  else QCoreApplication::sendEvent(target, e);
+}
+}  // namespace detail
 
 void SettleProcessLocale() {
   // Qt's start takes the whole locale from the environment. Numbers, collation and character
@@ -328,15 +373,14 @@ void Application::SetExitCode(int code) { m_impl->exitCode = code; }
 
 bool Application::PumpMessages() {
   if (m_impl->quitRequested) return false;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  m_impl->filter.PumpAt(detail::InputFilter::kInputWanted, [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
   return !m_impl->quitRequested;
 }
 
 bool Application::PumpMessagesNoInput() {
   if (m_impl->quitRequested) return false;
-  ++m_impl->filter.m_dropInput;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  --m_impl->filter.m_dropInput;
+  m_impl->filter.PumpAt(QThread::currentThread()->loopLevel(),
+                        [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
   return !m_impl->quitRequested;
 }
 
@@ -346,9 +390,9 @@ bool Application::WaitMessagesNoInput(int milliseconds) {
   QTimer wake;
   wake.setSingleShot(true);
   wake.start(milliseconds < 0 ? 0 : milliseconds);
-  ++m_impl->filter.m_dropInput;
-  QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  --m_impl->filter.m_dropInput;
+  m_impl->filter.PumpAt(QThread::currentThread()->loopLevel(), [] {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  });
   return !m_impl->quitRequested;
 }
 

@@ -86,7 +86,7 @@ bool Deliver(QObject* target, QEvent* e, bool post) {
     QCoreApplication::postEvent(target, e);
     return true;
   }
-  QCoreApplication::sendEvent(target, e);
+  detail::SendInput(target, e);
   delete e;
   return true;
 }

@@ -12,7 +12,9 @@ namespace input {
 
 // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, ... WM_MBUTTONUP, WM_LBUTTONDBLCLK) at a
 // point of `w`'s client area; `keys` are MK_ flags of the buttons and modifiers held.
-// post: queue it behind waiting events instead of delivering it now.
+// post: queue it behind waiting events instead of delivering it now. Input delivered now is
+// not waiting input: a pump without input that runs meanwhile does not drop it; queued input
+// it drops as it drops the user's.
 bool Mouse(Window* w, UINT message, lvx::base::Point client, UINT keys = 0, bool post = false);
 bool Wheel(Window* w, lvx::base::Point client, int delta, UINT keys = 0, bool post = false);
 // A key message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP) for the window with the

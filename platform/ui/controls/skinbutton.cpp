@@ -199,7 +199,7 @@ struct SkinButton::ControlImpl : QAbstractButton {
 
   void Reparse() {
     m_doc = m_markup ? markup::Parse(m_caption) : markup::Document{};
-    if (!m_markup) m_doc.runs.push_back(markup::Run{m_caption});
+    if (!m_markup) m_doc.runs.emplace_back().text = m_caption;
     update();
   }
 
@@ -228,7 +228,7 @@ void SkinButton::OnDestroy() {
 }
 
 bool SkinButton::Create(Window* parent, const Rect& rect, int controlId, bool visible, bool disabled) {
-  if (!CreateChild(parent, rect, controlId, visible ? WS_Visible : 0)) return false;
+  if (!CreateChild(parent, rect, controlId, visible ? WS_Visible : 0u)) return false;
   QWidget* host = detail::WidgetOf(this);
   m_control = new ControlImpl(this, host);
   detail::EmbedControl(host, m_control);

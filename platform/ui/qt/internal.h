@@ -47,7 +47,16 @@ class WindowWidget : public QWidget {
   Window* uiWindow() const { return m_window; }
   void Detach() { m_window = nullptr; }
   int depth() const { return m_depth; }
+  // A handler of the window runs: the widget is freed only once none does.
+  void Enter() { ++m_depth; }
+  void Leave();
   bool m_zombie = false;
+  // The window's handlers paint into the canvas, outside Qt's painting; Qt's paint copies it.
+  QImage& canvas() { return m_canvas; }
+  // Brings the canvas to the widget's size (keeping what it showed); true when it changed.
+  bool FitCanvas(const QColor& background);
+  QSize CanvasSize() const;  // the widget's size, bounded by what a screen can show
+  bool m_rendering = false;  // a handler paints into the canvas now
 
  protected:
   bool event(QEvent* e) override;
@@ -56,6 +65,7 @@ class WindowWidget : public QWidget {
  private:
   Window* m_window;
   int m_depth = 0;
+  QImage m_canvas;
 };
 
 // The window widgets below a widget, in pre-order. (No Q_OBJECT on WindowWidget, so Qt's own
@@ -78,8 +88,14 @@ QCursor ToQCursor(Cursor c);
 class QuitAwareLoop;
 void RegisterLoop(QuitAwareLoop* loop);
 void UnregisterLoop(QuitAwareLoop* loop);
+// Delivers input the program makes at once: the user's input waiting in the queue is what a pump
+// without input drops, not this.
+void SendInput(QObject* target, QEvent* e);
 // Frees windows destroyed while one of their handlers was running, once none runs.
 void ScheduleReap();
+// Paints the windows' pending areas in the next turn of the loop (once, however often asked).
+void ScheduleFlush();
+void FlushPendingPaints();
 void ReapDestroyedWidgets();
 void RememberDestroyedWidget(WindowWidget* w);
 

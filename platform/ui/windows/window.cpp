@@ -17,6 +17,7 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -63,8 +64,12 @@ struct Window::Impl {
   bool dragging = false;
   QPoint dragOffset;  // press point relative to the top-level window's position
   Size minTrack, maxTrack;
-  // What this layer invalidated and no paint has covered yet: UpdateWindow paints only that.
+  // What the window's canvas does not show yet (invalidated, shown, resized): the next paint
+  // of the window covers it, and UpdateWindow paints only that.
   QRegion pending;
+  // A rectangle known to lie inside `pending` (empty when none is known): an invalidation inside
+  // it adds nothing, and is answered with a few comparisons. Reset whenever `pending` shrinks.
+  Rect pendingBox;
 };
 
 // Calls into the protected handlers for the layer's own classes.
@@ -76,7 +81,83 @@ struct WindowDispatch {
   static void Paint(Window* w, DC& dc) { w->OnPaint(dc); }
   static LRESULT Deliver(Window* w, UINT msg, WPARAM wp, LPARAM lp);
   static bool QtEvent(Window* w, detail::WindowWidget* widget, QEvent* e);
+  static QRegion Render(Window* w, const QRegion& area, bool unexposedToo = false);
 };
+
+// Painting. A window's handlers paint into its canvas (an image of its size) outside Qt's own
+// painting, and Qt's paint only copies the canvas to the screen. So whatever a handler does
+// while it paints (making, showing, hiding or destroying windows, native ones included, which
+// may make Qt rebuild the top-level window's backing store; redrawing; running a nested loop)
+// happens while no painter is open on anything of Qt's. Invalidations are gathered in the
+// window's pending region and painted together once per turn of the loop.
+namespace {
+int g_rendering = 0;  // handlers painting now, in any window
+
+// Hands a painted area to Qt: at once when nothing paints (the screen shows it before the call
+// returns), else with the next turn of the loop.
+void Present(detail::WindowWidget* widget, const QRegion& area) {
+  if (!widget || area.isEmpty()) return;
+  if (g_rendering == 0 && widget->isVisible()) widget->repaint(area);
+  else widget->update(area);
+}
+}  // namespace
+
+// Paints `area` (and whatever a new size of the window adds) into the canvas through the
+// window's handlers; answers the area painted, empty when the window cannot paint now (hidden,
+// gone, or painting already: its pending area then waits for the next turn). As with the window
+// system's own painting, a window is painted once the screen shows its top-level window (its
+// first paint follows the exposure), unless a picture of it is asked for.
+QRegion WindowDispatch::Render(Window* w, const QRegion& area, bool unexposedToo) {
+  Window::Impl& d = w->impl();
+  detail::WindowWidget* widget = d.widget;
+  if (!widget || widget->m_zombie || !widget->isVisible() || widget->uiWindow() != w) return {};
+  if (!unexposedToo) {
+    const QWindow* top = widget->window()->windowHandle();
+    if (!top || !top->isExposed()) return {};
+  }
+  if (widget->m_rendering) {
+    detail::ScheduleFlush();
+    return {};
+  }
+  if (widget->width() <= 0 || widget->height() <= 0) {
+    d.pending = QRegion();
+    d.pendingBox = Rect{};
+    return {};
+  }
+  QRegion region = area & widget->rect();
+  // A new size paints the whole window again, as the window system asks after a resize.
+  if (widget->FitCanvas(detail::ToQColor(d.background))) region = widget->rect();
+  // What lies beyond the canvas is never shown: it is owed no more either.
+  d.pending -= region;
+  d.pendingBox = Rect{};
+  region &= QRect(QPoint(0, 0), widget->CanvasSize());
+  if (region.isEmpty()) return {};
+  auto alive = d.alive;
+  // Painting leaves the keyboard where it is: a control made while the page paints (a viewer
+  // that focuses itself when made) must not take the keys from the page.
+  const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+  widget->Enter();
+  widget->m_rendering = true;
+  ++g_rendering;
+  {
+    QPainter painter(&widget->canvas());
+    if (widget->canvas().hasAlphaChannel()) {
+      // What the handlers leave unpainted shows the parent beneath.
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      for (const QRect& r : region) painter.fillRect(r, Qt::transparent);
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    auto dc = detail::MakePainterDC(&painter, region, widget->CanvasSize());
+    if (WindowDispatch::Erase(w, *dc) && *alive && widget->uiWindow() == w) WindowDispatch::Paint(w, *dc);
+  }
+  --g_rendering;
+  widget->m_rendering = false;
+  if (focusBefore && focusBefore != QApplication::focusWidget() && focusBefore->isVisible() && focusBefore->isEnabled())
+    focusBefore->setFocus(Qt::OtherFocusReason);
+  if (*alive && !d.pending.isEmpty()) detail::ScheduleFlush();
+  widget->Leave();
+  return region;
+}
 
 namespace detail {
 
@@ -96,6 +177,14 @@ WindowWidget::WindowWidget(Window* owner, QWidget* parent, Qt::WindowFlags flags
 WindowWidget::~WindowWidget() = default;
 
 bool WindowWidget::event(QEvent* e) {
+  if (e->type() == QEvent::WinIdChange && isWindow() && isVisible() && !QApplication::activeWindow()) {
+    // The native window of a shown frame was made anew (Qt does so when a child that draws
+    // through the GPU, as the web engine's, first comes into it) and the keyboard went with the
+    // old one: the frame takes it back, with the focus on the control that had it.
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible() && !QApplication::activeWindow()) activateWindow();
+    });
+  }
   ++m_depth;
   bool handled = false;
   if (m_window) handled = WindowDispatch::QtEvent(m_window, this, e);
@@ -105,13 +194,73 @@ bool WindowWidget::event(QEvent* e) {
   return handled;
 }
 
+void WindowWidget::Leave() {
+  if (--m_depth == 0 && m_zombie) ScheduleReap();
+}
+
+QSize WindowWidget::CanvasSize() const {
+  // A window far larger than any screen (a script's extreme size) shows at most a screen of it;
+  // its canvas stops there, and Qt's paint fills what lies beyond.
+  QSize limit = window()->size();
+  if (const QScreen* screen = this->screen()) limit = limit.expandedTo(screen->size());
+  limit = limit.boundedTo(QSize(16384, 16384));
+  return size().boundedTo(limit);
+}
+
+bool WindowWidget::FitCanvas(const QColor& background) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize need = (QSizeF(CanvasSize()) * ratio).toSize();
+  // A window that lets its parent show through (not opaque) keeps the alpha of what it paints.
+  const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+  const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+  if (!m_canvas.isNull() && m_canvas.size() == need && m_canvas.devicePixelRatio() == ratio &&
+      m_canvas.format() == format)
+    return false;
+  QImage next(need, format);
+  next.setDevicePixelRatio(ratio);
+  next.fill(opaque ? background : QColor(Qt::transparent));
+  if (!m_canvas.isNull()) {
+    // What it showed stays until the paint that follows covers it.
+    QPainter keep(&next);
+    keep.drawImage(QPointF(0, 0), m_canvas);
+  }
+  m_canvas = std::move(next);
+  return true;
+}
+
+// Qt's paint copies the canvas; what the canvas does not show yet is painted in a later turn.
 void WindowWidget::paintEvent(QPaintEvent* e) {
-  if (!m_window) return;
   QPainter painter(this);
-  auto dc = MakePainterDC(&painter, e->region(), size());
-  Window* w = m_window;
-  w->impl().pending -= e->region();
-  if (WindowDispatch::Erase(w, *dc) && m_window) WindowDispatch::Paint(m_window, *dc);
+  const QRegion area = e->region();
+  const QColor background = m_window ? ToQColor(m_window->impl().background) : QColor(Qt::white);
+  const bool opaque = testAttribute(Qt::WA_OpaquePaintEvent);
+  if (m_canvas.isNull()) {
+    if (opaque)
+      for (const QRect& r : area) painter.fillRect(r, background);
+  } else {
+    painter.setClipRegion(area);
+    painter.drawImage(QPointF(0, 0), m_canvas);
+    const QRect shown(QPoint(0, 0), m_canvas.deviceIndependentSize().toSize());
+    if (opaque)
+      for (const QRect& r : area.subtracted(shown)) painter.fillRect(r, background);
+  }
+  if (m_window && m_window->impl().pending.intersects(area)) detail::ScheduleFlush();
+}
+
+// Paints every window's pending area; windows painting now wait for a later turn.
+void FlushPendingPaints() {
+  std::vector<WindowHandle> handles;
+  for (const auto& [handle, w] : g_windows)
+    if (!w->impl().pending.isEmpty()) handles.push_back(handle);
+  // Parents were made before their children.
+  std::sort(handles.begin(), handles.end());
+  for (WindowHandle handle : handles) {
+    Window* w = Window::FromHandle(handle);
+    if (!w || w->impl().pending.isEmpty()) continue;
+    const QRegion painted = WindowDispatch::Render(w, w->impl().pending);
+    // Qt copies all of them to the screen together.
+    if (Window::FromHandle(handle) == w && w->impl().widget && !painted.isEmpty()) w->impl().widget->update(painted);
+  }
 }
 
 Window* WindowFromWidget(QObject* object) {
@@ -326,6 +475,8 @@ bool WindowDispatch::QtEvent(Window* w, detail::WindowWidget* widget, QEvent* e)
       return true;
     case QEvent::Resize: {
       auto* re = static_cast<QResizeEvent*>(e);
+      d.pending = widget->rect();
+      detail::ScheduleFlush();
       UINT type = widget->isMinimized() ? SIZE_MINIMIZED : widget->isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED;
       w->OnSize(type, re->size().width(), re->size().height());
       return false;
@@ -335,7 +486,18 @@ bool WindowDispatch::QtEvent(Window* w, detail::WindowWidget* widget, QEvent* e)
       w->OnMove(p.x(), p.y());
       return false;
     }
-    case QEvent::Show: w->OnShowWindow(true); return false;
+    case QEvent::Show:
+      if (widget->isWindow() && d.owner)
+        if (QWidget* owner = detail::WidgetOf(d.owner); owner && widget->windowHandle()) {
+          // Kept over its owner by the window manager (the owner's native window may have been
+          // made anew since this one was made).
+          widget->windowHandle()->setTransientParent(owner->window()->windowHandle());
+        }
+      // Shown again: painted whole, as what changed meanwhile was never painted.
+      d.pending = widget->rect();
+      detail::ScheduleFlush();
+      w->OnShowWindow(true);
+      return false;
     case QEvent::Hide: w->OnShowWindow(false); return false;
     case QEvent::FocusIn: w->OnSetFocus(); return false;
     case QEvent::FocusOut: w->OnKillFocus(); return false;
@@ -370,6 +532,7 @@ static void Register(Window* w, Window::Impl& d) {
 static Qt::WindowFlags FrameFlags(std::uint32_t styles) {
   Qt::WindowFlags f = Qt::Window;
   if (styles & WS_NoTaskbarButton) f = Qt::Tool;
+  if (styles & WS_Dialog) f = Qt::Dialog;
   if ((styles & WS_Caption) && !(styles & WS_Popup)) {
     f |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (styles & WS_MinimizeBox) f |= Qt::WindowMinimizeButtonHint;
@@ -450,6 +613,21 @@ bool Window::CreateChild(Window* parent, const Rect& rect, int controlId, std::u
   return true;
 }
 
+// A child window that goes out of sight while it (or a control inside it) has the keyboard
+// focus gives it to the nearest window around it, as the page expects its keys back; Qt would
+// hand it to the next control in its focus chain, any control of the page.
+static void HandFocusToParent(QWidget* leaving) {
+  QWidget* focus = QApplication::focusWidget();
+  if (!leaving || leaving->isWindow() || !focus || (focus != leaving && !leaving->isAncestorOf(focus))) return;
+  for (QWidget* p = leaving->parentWidget(); p; p = p->parentWidget()) {
+    if (dynamic_cast<detail::WindowWidget*>(p) && p->isVisible() && p->isEnabled()) {
+      p->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    if (p->isWindow()) break;
+  }
+}
+
 static void EndModalLoops(Window::Impl& d) {
   for (auto& m : d.modal)
     if (m->loop) m->loop->exit(-1);
@@ -488,6 +666,7 @@ void Window::DestroyWindow() {
     ww->m_zombie = true;
     wd2.widget = nullptr;
   }
+  HandFocusToParent(widget);
   widget->hide();
   if (widget->parentWidget()) widget->setParent(nullptr);  // out of the parent's child list at once
   detail::RememberDestroyedWidget(widget);
@@ -561,7 +740,10 @@ void Window::ShowWindow(Show how) {
   QWidget* w = m_impl->widget;
   if (!w) return;
   switch (how) {
-    case Show::Hide: w->hide(); break;
+    case Show::Hide:
+      HandFocusToParent(w);
+      w->hide();
+      break;
     case Show::Show:
       if (w->isWindow() && (m_impl->styles & WS_FullScreen)) w->showFullScreen();
       else w->show();
@@ -647,7 +829,7 @@ void Window::MoveWindow(const Rect& rect, bool repaint) {
   ApplySizing(w, m_impl->styles, *m_impl);
   if (repaint) {
     m_impl->pending = w->rect();
-    w->update();
+    detail::ScheduleFlush();
   }
 }
 
@@ -786,33 +968,49 @@ bool Window::IsBodyDragging() const { return m_impl->dragging; }
 void Window::Invalidate() {
   if (!m_impl->widget) return;
   m_impl->pending = m_impl->widget->rect();
-  m_impl->widget->update();
+  detail::ScheduleFlush();
 }
 void Window::InvalidateRect(const Rect& r) {
-  if (!m_impl->widget) return;
-  m_impl->pending += ToQ(r) & m_impl->widget->rect();
-  m_impl->widget->update(ToQ(r));
+  QWidget* w = m_impl->widget;
+  if (!w) return;
+  // Invalid already (a setter called again and again before the next paint): nothing to add.
+  const Rect& box = m_impl->pendingBox;
+  const int left = std::max(r.left, 0), top = std::max(r.top, 0);
+  const int right = std::min(r.right, w->width()), bottom = std::min(r.bottom, w->height());
+  if (left >= right || top >= bottom) return;
+  if (left >= box.left && top >= box.top && right <= box.right && bottom <= box.bottom) return;
+  QRegion& pending = m_impl->pending;
+  pending += QRect(left, top, right - left, bottom - top);
+  if (pending.rectCount() == 1) m_impl->pendingBox = FromQ(pending.boundingRect());
+  detail::ScheduleFlush();
 }
 void Window::UpdateWindow() {
   QWidget* w = m_impl->widget;
   if (!w || !w->isVisible() || m_impl->pending.isEmpty()) return;
   // Only what is invalid, not the whole window: a hover that changes one object's look costs
   // that object's rectangle.
-  const QRegion invalid = std::exchange(m_impl->pending, QRegion());
-  w->repaint(invalid);
+  Present(m_impl->widget, WindowDispatch::Render(this, m_impl->pending));
 }
 void Window::RedrawNow(const Rect* r) {
   QWidget* w = m_impl->widget;
   if (!w || !w->isVisible()) return;
-  if (r) w->repaint(ToQ(*r));
-  else w->repaint();
+  const QRegion area = r ? QRegion(ToQ(*r) & w->rect()) : QRegion(w->rect());
+  // Kept pending too: a window painting now paints it in the next turn.
+  m_impl->pending += area;
+  Present(m_impl->widget, WindowDispatch::Render(this, area));
 }
 
 bool Window::PrintWindow(DC& target, Point at) {
   QWidget* w = m_impl->widget;
   QPainter* p = target.impl().painter;
   if (!w || !p) return false;
-  // Children paint through their own handlers into the same painter.
+  // The window and its children paint themselves afresh; Qt then copies their canvases.
+  std::vector<detail::WindowWidget*> painters = detail::WindowChildren(w);
+  painters.insert(painters.begin(), m_impl->widget.data());
+  for (detail::WindowWidget* ww : painters) {
+    Window* owner = ww->uiWindow();
+    if (owner && ww->isVisible()) WindowDispatch::Render(owner, QRegion(ww->rect()), true);
+  }
   Point o = target.LPtoDP(at);
   p->save();
   p->resetTransform();
@@ -918,6 +1116,10 @@ int Window::DoModal() {
   QWidget* w = m_impl->widget;
   if (!w) return -1;
   auto alive = m_impl->alive;
+  // Where the keyboard was: it goes back there when the dialog closes (the window system gives
+  // it to no window by itself when the active one is hidden).
+  const QPointer<QWidget> activeBefore = QApplication::activeWindow();
+  const QPointer<QWidget> focusBefore = QApplication::focusWidget();
   // The modality of a shown window changes with its next show.
   if (w->isVisible()) w->hide();
   w->setWindowModality(Qt::ApplicationModal);
@@ -926,6 +1128,12 @@ int Window::DoModal() {
   if (*alive && m_impl->widget) {
     m_impl->widget->hide();
     m_impl->widget->setWindowModality(Qt::NonModal);
+  }
+  if (activeBefore && activeBefore->isVisible() && activeBefore != w) {
+    activeBefore->activateWindow();
+    QApplication::setActiveWindow(activeBefore);
+    if (focusBefore && focusBefore->isVisible() && focusBefore->window() == activeBefore)
+      focusBefore->setFocus(Qt::ActiveWindowFocusReason);
   }
   return result;
 }

@@ -37,6 +37,7 @@ enum WindowStyle : std::uint32_t {
   WS_DoubleClicks = 0x0800,     // a second press arrives as a double click, else as a press
   WS_TabStop = 0x1000,
   WS_ClipChildren = 0x2000,     // accepted for records; children always clip
+  WS_Dialog = 0x4000,           // a dialog: typed as one for the window manager, kept over its owner
 };
 
 enum class Show { Hide, Show, ShowNoActivate, Minimize, Maximize, Restore };

@@ -66,7 +66,9 @@ TEST(FontRecords, KTFontRecordLayout) {
   EXPECT_EQ(Store(defaults),
             ByteBuilder().I32(1).I32(-16).I32(400).U8(0).U8(0).U8(0).U8(0).Str("Arial").I32(1).Bytes());
   CKTFont copy(font);
-  copy = copy;
+  // Assigned to itself, through a second name so that the compiler does not take it for a slip.
+  const CKTFont& same = copy;
+  copy = same;
   EXPECT_EQ(copy.m_escapement, 450);
   EXPECT_EQ(Store(copy), bytes);
 

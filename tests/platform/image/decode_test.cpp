@@ -261,7 +261,9 @@ TEST(ImageDecode, TiffPagesDepthsAndResolution) {
       "\x00\x00\x05\x00\x2c";
   Bytes huge(kHugeFields, kHugeFields + sizeof kHugeFields - 1);
   huge.resize(huge.size() + 48, 0);
-  if (ReadHeader(kTypeTiff, huge.data(), huge.size(), h)) EXPECT_GT(h.bitsPerPixel, 0);
+  if (ReadHeader(kTypeTiff, huge.data(), huge.size(), h)) {
+    EXPECT_GT(h.bitsPerPixel, 0);
+  }
   EXPECT_NE(Decode(kTypeTiff, huge.data(), huge.size(), 0, p), kKitOk);
 }
 

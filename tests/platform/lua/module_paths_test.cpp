@@ -64,8 +64,9 @@ TEST(SystemModulePaths, NativeModulesAreLookedUpBesideTheLuaLibraryInUse) {
       ASSERT_FALSE(entry.empty()) << list;
       EXPECT_EQ(entry[0], '/') << entry;
       EXPECT_NE(entry.find("/lua/" + version + "/"), std::string::npos) << entry;
-      if (entry.find("-linux-") != std::string::npos)
+      if (entry.find("-linux-") != std::string::npos) {
         EXPECT_EQ(EntryFolder(entry).rfind(folder + "/", 0), 0u) << entry;
+      }
     }
   }
 }

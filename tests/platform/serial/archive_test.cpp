@@ -213,8 +213,9 @@ TEST_F(ArchiveTest, StringListMemoryFollowsTheDataNotTheCount) {
   probe.Start();
   EXPECT_NE(LoadError(lying.Bytes(), readList).find("unexpected end"), std::string::npos);
   probe.Stop();
-  if (lvx::test::AllocationProbe::Available())
+  if (lvx::test::AllocationProbe::Available()) {
     EXPECT_LT(probe.LargestBlock(), 2u * size);  // the string itself, not 32 bytes per claimed element
+  }
 
   // Empty strings are one stored byte each: a list of them stops at the memory budget.
   const std::uint32_t count = 1u << 20;

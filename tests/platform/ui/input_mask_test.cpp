@@ -30,7 +30,9 @@ TEST(InputMaskTest, EachMaskCharacterAcceptsItsClass) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.slot) << " " << static_cast<std::uint32_t>(c.c));
     EXPECT_EQ(ui::InputMask::Accepts(c.slot, c.c), c.accepted);
-    if (c.accepted) EXPECT_EQ(ui::InputMask::Transform(c.slot, c.c), c.stored);
+    if (c.accepted) {
+      EXPECT_EQ(ui::InputMask::Transform(c.slot, c.c), c.stored);
+    }
   }
 }
 

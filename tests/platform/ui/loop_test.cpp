@@ -56,7 +56,9 @@ class Recorder : public ui::Window {
 class LoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    // Input an earlier test left queued (the offscreen platform turns a cursor move into a mouse
+    // event of its own) is handled before this test's windows exist.
+    App().PumpMessages();
     g_log.clear();
   }
 };
@@ -243,6 +245,59 @@ TEST_F(LoopTest, PumpWithoutInputDropsUserInputButNotMessages) {
   in::Mouse(&a, WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON, true);
   App().PumpMessages();
   EXPECT_EQ(g_log, (std::vector<std::string>{"a:key:66", "a:ldown"}));
+}
+
+// Only the pump without input drops input. A handler it runs may run a loop of its own (a page
+// timer's script that opens a dialog, a test waiting for a click): that loop takes the user's
+// input, and once it returns the pump drops input again.
+TEST_F(LoopTest, LoopsNestedInAPumpWithoutInputTakeInput) {
+  Recorder a("a");
+  ASSERT_TRUE(a.Create());
+  App().PumpMessages();
+  namespace in = ui::input;
+  a.onMessage = [&](ui::UINT msg, ui::WPARAM) {
+    switch (msg - WM_USER) {
+      case 1:  // a pump that takes input
+        in::Mouse(&a, WM_LBUTTONDOWN, {5, 5}, 0, true);
+        App().PumpMessages();
+        in::Mouse(&a, WM_RBUTTONDOWN, {5, 5}, 0, true);  // not droppable: marks the order
+        in::Mouse(&a, WM_LBUTTONDOWN, {5, 5}, 0, true);  // the outer pump's again: dropped
+        break;
+      case 2:  // a modal loop
+        in::Key(&a, WM_KEYDOWN, 'M', 0, false, true);
+        a.PostMessage(WM_USER + 3);
+        EXPECT_EQ(a.RunModalLoop(), 7);
+        break;
+      case 3:
+        a.EndModalLoop(7);
+        break;
+      case 4:  // a pump without input inside a loop that takes it drops input in its turn
+        in::Key(&a, WM_KEYDOWN, 'N', 0, false, true);
+        App().PumpMessagesNoInput();
+        a.PostMessage(WM_USER + 6);
+        break;
+      case 6:
+        a.EndModalLoop(0);
+        break;
+    }
+  };
+  g_log.clear();
+  a.PostMessage(WM_USER + 1);
+  EXPECT_TRUE(App().PumpMessagesNoInput());
+  a.PostMessage(WM_USER + 2);
+  EXPECT_TRUE(App().PumpMessagesNoInput());
+  a.PostMessage(WM_USER + 4);
+  EXPECT_EQ(a.RunModalLoop(), 0);
+  // Input the program sends at once, from a handler the pump runs, is not waiting input.
+  a.onMessage = [&](ui::UINT msg, ui::WPARAM) {
+    if (msg == WM_USER + 7) in::Mouse(&a, WM_LBUTTONDOWN, {5, 5});
+  };
+  a.PostMessage(WM_USER + 7);
+  App().PumpMessagesNoInput();
+  // (The offscreen platform reports the synthetic input's cursor moves as moves of its own.)
+  std::erase(g_log, "a:move");
+  EXPECT_EQ(g_log, (std::vector<std::string>{"a:1:0", "a:ldown", "a:rdown", "a:2:0", "a:key:77", "a:3:0", "a:4:0",
+                                             "a:6:0", "a:7:0", "a:ldown"}));
 }
 
 TEST_F(LoopTest, ATimerSetAgainByIdFiresOnce) {

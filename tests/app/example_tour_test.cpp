@@ -1,0 +1,341 @@
+// The example on a real X display, driven from outside as a user drives it: keys and clicks go
+// through the X server (xdotool) to the running executable. Every page by its key, a click on
+// each control of "Forms" and on the tree, grid and rich text of "Documents", the Settings
+// dialog opened and closed; the keys still reach the page after the media page and after the
+// dialog; the run ends by Escape with its code, and its standard error holds no painting warning
+// of Qt's. Runs where Qt's platform is xcb and a display is set (the "xcb" tests); skipped
+// elsewhere.
+#include "tests/support/TestPaths.h"
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/LoopWaits.h"
+#include "tests/support/ProjectWriter.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kExampleDir = std::string(LVX_BINARY_DIR) + "/example";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A command's standard output, its last line break taken off.
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Polls until done() holds; false when it has not within the tests' patience.
+bool WaitUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + lvx::test::kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// Qt's words for a painter left open, a device destroyed while painted, two painters on one
+// device or a repaint inside a repaint.
+std::vector<std::string> PaintingWarnings(const std::string& errors) {
+  std::vector<std::string> found;
+  std::istringstream lines(errors);
+  std::string line;
+  while (std::getline(lines, line))
+    for (const char* bad : {"active painter", "Cannot destroy paint device", "can only be painted by one painter",
+                            "Recursive repaint"})
+      if (line.find(bad) != std::string::npos) found.push_back(line);
+  return found;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The example's executable, started in its folder with its output in files.
+class RunningExample {
+ public:
+  explicit RunningExample(const std::string& folder) : m_out(folder + "/out.txt"), m_err(folder + "/err.txt") {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string exe = kExampleDir + "/Example";
+    // The example opens the data file beside the executable's link; the sound goes nowhere.
+    // Under the sanitizers the run's leaks are not looked at here: on an X display the web engine
+    // loads Mesa's GL driver, which the exit unloads, and its allocations have no name to be
+    // suppressed by (the offscreen runs of the executable check the leaks).
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
+                                    "XDG_DATA_HOME=" + folder + "/data"};
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      if (entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("SDL_AUDIODRIVER=", 0) == 0 ||
+          entry.rfind("XDG_DATA_HOME=", 0) == 0)
+        continue;
+      if (entry.rfind("ASAN_OPTIONS=", 0) == 0) env.push_back(entry + ":detect_leaks=0");
+      else env.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string arg0 = exe;
+    char* argv[] = {arg0.data(), nullptr};
+    if (posix_spawn(&m_pid, exe.c_str(), &files, nullptr, argv, envp.data()) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+  }
+  ~RunningExample() {
+    if (m_pid > 0 && !m_ended) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+  }
+  bool Started() const { return m_pid > 0; }
+  std::string Out() const { return ReadFile(m_out); }
+  std::string Err() const { return ReadFile(m_err); }
+  bool Alive() {
+    if (m_ended) return false;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+      m_ended = true;
+      m_status = status;
+      return false;
+    }
+    return true;
+  }
+  int Status() const { return m_status; }
+  bool Ended() const { return m_ended; }
+  // Waits until the output holds `part` at least `times` times, or the run has ended.
+  bool WaitFor(const std::string& part, int times = 1) {
+    return WaitUntil([&] { return Count(Out(), part) >= times || !Alive(); }) && Count(Out(), part) >= times;
+  }
+  // The run's visible top-level window whose title is `title`.
+  std::string Window(const std::string& title) {
+    std::string id;
+    WaitUntil([&] {
+      id = Output("xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) + " --name '^" + title +
+                  "$' 2>/dev/null | head -1");
+      return !id.empty() || !Alive();
+    });
+    return id;
+  }
+  static Geometry Place(const std::string& window) {
+    Geometry g;
+    std::istringstream in(Output("xwininfo -id " + window + " 2>/dev/null"));
+    std::string line;
+    while (std::getline(in, line)) {
+      auto value = [&](const char* key, int& out) {
+        if (line.find(key) != std::string::npos) out = std::atoi(line.substr(line.find(':') + 1).c_str());
+      };
+      value("Absolute upper-left X", g.x);
+      value("Absolute upper-left Y", g.y);
+      value("Width", g.width);
+      value("Height", g.height);
+    }
+    return g;
+  }
+  static void Key(const std::string& key) { std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()); }
+  static void Click(const Geometry& g, int x, int y) {
+    std::system(("xdotool mousemove " + std::to_string(g.x + x) + " " + std::to_string(g.y + y) +
+                 " click 1 >/dev/null 2>&1")
+                    .c_str());
+  }
+  // The same, pressing again when nothing came of a press for a while: for the moments when Qt
+  // remakes the main window's native window (a key pressed just then reaches no window). Keys
+  // that never reach the page still fail.
+  bool KeyAgainUntil(const std::string& key, const std::string& part) {
+    const int before = Count(Out(), part);
+    for (int press = 0; press < 3 && Count(Out(), part) == before && Alive(); ++press) {
+      Key(key);
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(press < 2 ? 10 : 60);
+      WaitUntil([&] { return Count(Out(), part) > before || !Alive() || std::chrono::steady_clock::now() > giveUp; });
+    }
+    return Count(Out(), part) > before;
+  }
+  // Presses `key` once and waits until the output holds `part` once more than before.
+  bool KeyUntil(const std::string& key, const std::string& part) {
+    const int before = Count(Out(), part);
+    Key(key);
+    return WaitFor(part, before + 1);
+  }
+
+ private:
+  pid_t m_pid = -1;
+  std::string m_out, m_err;
+  bool m_ended = false;
+  int m_status = 0;
+};
+
+bool OnXcb() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const char* display = std::getenv("DISPLAY");
+  return platform && std::string(platform) == "xcb" && display && *display;
+}
+
+TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning) {
+  if (!OnXcb()) GTEST_SKIP() << "needs Qt's xcb platform and a display (the xcb tests run it)";
+  if (Output("command -v xdotool").empty() || Output("command -v xwininfo").empty())
+    GTEST_SKIP() << "needs xdotool and xwininfo";
+  ASSERT_TRUE(std::filesystem::is_regular_file(kExampleDir + "/Lumivex/Example.cdd"));
+  lvx::test::TempDir dir;
+  RunningExample run(dir.Path());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitFor("Page Welcome: ")) << run.Out() << run.Err();
+  const std::string main = run.Window("Lumivex example");
+  ASSERT_FALSE(main.empty());
+  const Geometry page = RunningExample::Place(main);
+  ASSERT_EQ(page.width, 640);
+  // The pointer rests on the window, as a user's hand does; keys go to the window with the focus.
+  std::system(("xdotool mousemove " + std::to_string(page.x + 630) + " " + std::to_string(page.y + 390)).c_str());
+
+  // Every page by its key; the media page made its objects and the keys still work there.
+  const char* pages[] = {"Welcome", "Sunset", "Tiles", "Landscape", "Menu", "Forms", "Media", "Documents"};
+  for (int i = 8; i >= 1; --i) {
+    SCOPED_TRACE(pages[i - 1]);
+    // The key after the media page may meet the main window being made anew (see KeyAgainUntil).
+    const bool afterMedia = i == 6;
+    const std::string shown = std::string("Page ") + pages[i - 1] + ": ";
+    ASSERT_TRUE(afterMedia ? run.KeyAgainUntil(std::to_string(i), shown) : run.KeyUntil(std::to_string(i), shown))
+        << run.Out();
+    if (std::string(pages[i - 1]) == "Media") {
+      ASSERT_TRUE(run.WaitFor("Media objects: 4")) << run.Out();
+      // The web object's page, once loaded, makes Qt build the main window's native window anew;
+      // a key pressed just then reaches no window. The tour waits for that (or a while) first.
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      WaitUntil([&] {
+        return run.Window("Lumivex example") != main || std::chrono::steady_clock::now() > giveUp;
+      });
+    }
+  }
+  {
+    SCOPED_TRACE("keys on the media page");
+    ASSERT_TRUE(run.KeyUntil("7", "Page Media: ")) << run.Out();
+    const int before = Count(run.Out(), "Page Documents: ");
+    run.KeyAgainUntil("Right", "Page Documents: ");
+    EXPECT_GT(Count(run.Out(), "Page Documents: "), before) << run.Out();
+  }
+
+  // A click on each control of "Forms" (their rectangles as its script makes them) is the
+  // control's: the page stays. A click on the page's free corner then marks the point where
+  // every click before it has been handled (the X server hands them over in order): it is the
+  // first to leave the page, for the next one.
+  const struct {
+    const char* name;
+    int x, y;
+  } forms[] = {{"Name", 30, 62},  {"Secret", 30, 94},     {"Notes", 30, 130},     {"Fruits", 300, 70},
+               {"Colour", 500, 60}, {"Music", 440, 101},  {"Sounds", 440, 127},   {"SizeSmall", 30, 211},
+               {"SizeMedium", 140, 211}, {"SizeLarge", 250, 211}, {"Done", 200, 251}, {"CheckAll", 520, 215},
+               {"Clear", 520, 255}};
+  ASSERT_TRUE(run.KeyUntil("6", "Page Forms: ")) << run.Out();
+  ASSERT_TRUE(run.WaitFor("Made 14 controls")) << run.Out();
+  // What the page wrote since it was shown this time.
+  const std::size_t formsFrom = run.Out().rfind("Page Forms: ") + 1;
+  for (const auto& control : forms) {
+    SCOPED_TRACE(control.name);
+    RunningExample::Click(page, control.x, control.y);
+    // The combo box's list opens with the click and closes with the next one.
+    if (std::string(control.name) == "Colour") RunningExample::Click(page, control.x, control.y);
+    ASSERT_TRUE(run.Alive()) << run.Err();
+  }
+  {
+    SCOPED_TRACE("clicks on the controls of Forms");
+    const int media = Count(run.Out(), "Page Media: ");
+    RunningExample::Click(page, 630, 390);
+    ASSERT_TRUE(run.WaitFor("Page Media: ", media + 1)) << run.Out();
+    const std::string during = run.Out().substr(formsFrom);
+    EXPECT_EQ(Count(during, "Leaving "), 1) << during;
+    EXPECT_LT(during.find("Leaving Forms"), during.find("Page Media: ")) << during;
+    EXPECT_EQ(during.find("Page "), during.find("Page Media: ")) << during;
+    // And the controls saw them: the list, the radio buttons and the two skinned buttons answer.
+    for (const char* answer : {"Fruit: ", "Size: Small", "Size: Large", "Checked all", "Cleared"})
+      EXPECT_NE(during.find(answer), std::string::npos) << answer << "\n" << during;
+  }
+  // The tree, the grid and the rich text of "Documents" (the key after the media page may meet
+  // the main window being made anew).
+  ASSERT_TRUE(run.KeyAgainUntil("8", "Page Documents: ")) << run.Out();
+  ASSERT_TRUE(run.WaitFor("Notes: ")) << run.Out();
+  const std::size_t documentsFrom = run.Out().rfind("Page Documents: ") + 1;
+  for (const auto& at : {std::pair{60, 40}, std::pair{300, 60}, std::pair{400, 260}}) {
+    RunningExample::Click(page, at.first, at.second);
+    ASSERT_TRUE(run.Alive()) << run.Err();
+  }
+  {
+    // The same mark: from the last page a click on the bare page shows the first.
+    SCOPED_TRACE("clicks on the controls of Documents");
+    const int welcome = Count(run.Out(), "Page Welcome: ");
+    RunningExample::Click(page, 630, 390);
+    ASSERT_TRUE(run.WaitFor("Page Welcome: ", welcome + 1)) << run.Out();
+    const std::string during = run.Out().substr(documentsFrom);
+    EXPECT_EQ(Count(during, "Leaving "), 1) << during;
+    EXPECT_EQ(during.find("Page "), during.find("Page Welcome: ")) << during;
+  }
+
+  // The Settings dialog from the menu page, closed by its button; the keys reach the page again.
+  ASSERT_TRUE(run.KeyUntil("5", "Page Menu: ")) << run.Out();
+  RunningExample::Click(page, 100, 352);  // "Open a dialog", below the column of page buttons
+  ASSERT_TRUE(run.WaitFor("Dialog Settings shows 4 objects")) << run.Out();
+  const std::string dialog = run.Window("Settings");
+  ASSERT_FALSE(dialog.empty());
+  {
+    SCOPED_TRACE("the dialog's hints for the window manager");
+    EXPECT_NE(Output("xprop -id " + dialog + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
+              std::string::npos);
+    const std::string owner = Output("xprop -id " + dialog + " WM_TRANSIENT_FOR");
+    const std::size_t at = owner.find("window id # ");
+    ASSERT_NE(at, std::string::npos) << owner;
+    // The main window as it stands now (the media page's web object had it made anew).
+    EXPECT_EQ(std::stoul(owner.substr(at + 12), nullptr, 16), std::stoul(run.Window("Lumivex example"))) << owner;
+  }
+  const Geometry box = RunningExample::Place(dialog);
+  RunningExample::Click(box, 234, 133);
+  ASSERT_TRUE(run.WaitFor("Mute was ")) << run.Out();
+  EXPECT_TRUE(WaitUntil([&] { return Output("xdotool search --onlyvisible --name '^Settings$'").empty(); }));
+  EXPECT_TRUE(run.KeyUntil("2", "Page Sunset: ")) << "the keys did not come back to the page after the dialog\n"
+                                                   << run.Out();
+
+  // Escape ends the run through its close events, with code 0.
+  RunningExample::Key("Escape");
+  EXPECT_TRUE(WaitUntil([&] { return !run.Alive(); })) << run.Out();
+  ASSERT_TRUE(run.Ended());
+  EXPECT_TRUE(WIFEXITED(run.Status())) << "ended by signal " << WTERMSIG(run.Status()) << "\n" << run.Err();
+  if (WIFEXITED(run.Status())) EXPECT_EQ(WEXITSTATUS(run.Status()), 0) << run.Err();
+  EXPECT_NE(run.Out().find("Goodbye"), std::string::npos) << run.Out();
+  EXPECT_EQ(PaintingWarnings(run.Err()), std::vector<std::string>{}) << run.Err();
+}
+
+}  // namespace
