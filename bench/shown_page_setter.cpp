@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "bench/object_scene.h"
-#include "core/document/ProjectData.h"
+#include "core/project/ProjectData.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/frame/MainFrame.h"
 #include "core/view/RuntimeView.h"

@@ -170,9 +170,9 @@ class RunningExample {
     return g;
   }
   static void Key(const std::string& key) { std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()); }
-  static void Click(const Geometry& g, int x, int y) {
-    std::system(("xdotool mousemove " + std::to_string(g.x + x) + " " + std::to_string(g.y + y) +
-                 " click 1 >/dev/null 2>&1")
+  static void Click(const Geometry& g, int x, int y, int button = 1) {
+    std::system(("xdotool mousemove " + std::to_string(g.x + x) + " " + std::to_string(g.y + y) + " click " +
+                 std::to_string(button) + " >/dev/null 2>&1")
                     .c_str());
   }
   // The same, pressing again when nothing came of a press for a while: for the moments when Qt
@@ -325,6 +325,17 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   RunningExample::Click(box, 234, 133);
   ASSERT_TRUE(run.WaitFor("Mute was ")) << run.Out();
   EXPECT_TRUE(WaitUntil([&] { return Output("xdotool search --onlyvisible --name '^Settings$'").empty(); }));
+  // The keyboard is the main window's again: an X server without a window manager gives it to no
+  // window by itself when the active one goes.
+  const std::string mainNow = run.Window("Lumivex example");
+  EXPECT_TRUE(WaitUntil([&] { return Output("xdotool getwindowfocus 2>/dev/null") == mainNow; }))
+      << "the keyboard stayed with " << Output("xdotool getwindowfocus 2>/dev/null") << ", not " << mainNow;
+  // It went back to the control that had it, the skinned button that opened the dialog, which
+  // keeps its keys as a button does. The first click on the bare page is the page's, not
+  // swallowed (a right click shows the previous page), and the page's keys follow it.
+  const int landscape = Count(run.Out(), "Page Landscape: ");
+  RunningExample::Click(page, 630, 390, 3);
+  ASSERT_TRUE(run.WaitFor("Page Landscape: ", landscape + 1)) << run.Out();
   EXPECT_TRUE(run.KeyUntil("2", "Page Sunset: ")) << "the keys did not come back to the page after the dialog\n"
                                                    << run.Out();
 

@@ -58,7 +58,8 @@ TEST(SortedStringList, AssignmentCopiesSwitchesAndReplacesTheContent) {
   EXPECT_FALSE(target.IsAscending());
   EXPECT_TRUE(target.IsCaseSensitive());
   EXPECT_EQ(target.GetItems(), (Items{"y", "x"}));
-  target = target;
+  const CSortedStringList& same = target;  // assignment to itself, by a second name
+  target = same;
   EXPECT_EQ(target.GetItems(), (Items{"y", "x"}));
 }
 
@@ -255,7 +256,7 @@ std::string AbbreviateByCandidates(const std::string& path, int maxLength) {
 
 // Paths of every form, parts of ASCII, two-byte characters and stray bytes, both separators.
 TEST(AbbreviatePath, KeepsTheLongestRunOfFoldersThatFitsOnManyPaths) {
-  const char* const parts[] = {"a", "alpha", "\xC3\xA4\xC3\xB6", "\xE2\x82\xAC" "x", "\x80", "\xC3", "", "file.txt"};
+  const char* const parts[] = {"a", "alpha", "\xC3\xA4\xC3\xB6", "\xE2\x82\xAC\x78", "\x80", "\xC3", "", "file.txt"};
   const char* const starts[] = {"", "D:\\", "D:", "\\\\srv\\", "/", "rel/"};
   std::mt19937 random(7);
   for (int i = 0; i < 4000; ++i) {
