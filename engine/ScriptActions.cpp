@@ -49,10 +49,5 @@ void RegisterScriptLibrary(lua_State* L, const char* name, const ScriptAction* a
   while (actions[count].name != nullptr) ++count;
   lua_createtable(L, 0, count);
   SetScriptActions(L, actions, 0);
-  lua_pushvalue(L, -1);
-  lua_setglobal(L, name);
-  luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
-  lua_pushvalue(L, -2);
-  lua_setfield(L, -2, name);
-  lua_pop(L, 1);  // package.loaded; the library table stays
+  PublishScriptLibrary(L, name);
 }

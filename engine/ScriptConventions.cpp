@@ -161,6 +161,10 @@ void RegisterScriptLibrary(lua_State* L, const char* name, const luaL_Reg* actio
   while (actions[count].name != nullptr) ++count;
   lua_createtable(L, 0, count);
   luaL_setfuncs(L, actions, 0);
+  PublishScriptLibrary(L, name);
+}
+
+void PublishScriptLibrary(lua_State* L, const char* name) {
   lua_pushvalue(L, -1);
   lua_setglobal(L, name);
   luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);

@@ -106,6 +106,9 @@ inline int LuaOptInt(lua_State* L, int index, int def) {
 // Makes `actions` (ended by {nullptr, nullptr}) the global table `name`, enters it in
 // package.loaded and leaves it on the stack, so that a library can add its constants.
 void RegisterScriptLibrary(lua_State* L, const char* name, const luaL_Reg* actions);
+// The last step of both forms: the table on the top of the stack becomes the global `name` and
+// package.loaded's entry; it stays on the stack.
+void PublishScriptLibrary(lua_State* L, const char* name);
 
 // ---- paths ----
 // A project path made usable: the copy below the executable's folder when that exists
