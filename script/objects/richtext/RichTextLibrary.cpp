@@ -3,7 +3,7 @@
 // on the stored text before the first drawing. Script positions are 1-based, End after the last
 // character; lines are 1-based.
 
-#include "script/objects/RichTextLibrary.h"
+#include "script/objects/richtext/RichTextLibrary.h"
 
 #include <algorithm>
 #include <array>

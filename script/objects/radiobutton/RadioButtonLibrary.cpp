@@ -6,7 +6,7 @@
 #include "objects/base/ObjectKinds.h"
 #include "objects/forms/RadioButtonObject.h"
 #include "script/objects/KindLibraries.h"
-#include "script/objects/CheckControlActions.h"
+#include "script/objects/checkbox/CheckControlActions.h"
 #include "script/objects/NewObjectReader.h"
 
 namespace {

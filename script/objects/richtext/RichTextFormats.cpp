@@ -19,7 +19,7 @@
 #include "platform/base/text.h"
 #include "script/LibraryServices.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/RichTextLibrary.h"
+#include "script/objects/richtext/RichTextLibrary.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "script/LibraryServices.h"
 #include "script/objects/KindLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/SlideShowProperties.h"
+#include "script/objects/slideshow/SlideShowProperties.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;

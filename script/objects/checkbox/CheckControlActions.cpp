@@ -1,4 +1,4 @@
-#include "script/objects/CheckControlActions.h"
+#include "script/objects/checkbox/CheckControlActions.h"
 
 void PushCheckControlProperties(lua_State* L, CCheckControlObject& o) {
   SetStringField(L, "Text", o.m_text);

@@ -14,7 +14,7 @@
 #include "script/LibraryServices.h"
 #include "script/objects/KindLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/xButtonProperties.h"
+#include "script/objects/xbutton/xButtonProperties.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;

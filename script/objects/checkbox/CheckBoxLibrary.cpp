@@ -5,7 +5,7 @@
 #include "objects/forms/CheckBoxObject.h"
 #include "objects/base/ObjectKinds.h"
 #include "script/objects/KindLibraries.h"
-#include "script/objects/CheckControlActions.h"
+#include "script/objects/checkbox/CheckControlActions.h"
 #include "script/objects/NewObjectReader.h"
 
 namespace {
