@@ -22,16 +22,12 @@ const ObjectLibrary kCheckBoxLibrary = {
 };
 
 int CheckBox_GetChecked(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   auto* box = FindCheckControl<CLumivexCheckBoxObject>(L, LuaCheckString(L, 1), kKindCheckBox, kResultSuccess);
   lua_pushboolean(L, box != nullptr && box->GetChecked() != 0);
   return 1;
 }
 
 int CheckBox_SetChecked(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const bool checked = CheckedArgument(L);
   if (auto* box = FindCheckControl<CLumivexCheckBoxObject>(L, name, kKindCheckBox, kResultSuccess))
@@ -110,12 +106,12 @@ int ReadNewCheckBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::ba
 }
 
 const ScriptAction kCheckBoxActions[] = {
-    {"GetChecked", CheckBox_GetChecked},
+    {"GetChecked", CheckBox_GetChecked, 1},
     {"GetProperties", CheckBox_GetProperties},
-    {"GetText", CheckControl_GetText<CLumivexCheckBoxObject, kKindCheckBox>},
-    {"SetChecked", CheckBox_SetChecked},
+    {"GetText", CheckControl_GetText<CLumivexCheckBoxObject, kKindCheckBox>, 1},
+    {"SetChecked", CheckBox_SetChecked, 1},
     {"SetProperties", CheckBox_SetProperties},
-    {"SetText", CheckControl_SetText<CLumivexCheckBoxObject, kKindCheckBox>},
+    {"SetText", CheckControl_SetText<CLumivexCheckBoxObject, kKindCheckBox>, 2},
     {nullptr, nullptr},
 };
 

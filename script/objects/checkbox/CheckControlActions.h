@@ -23,8 +23,6 @@ T* FindCheckControl(lua_State* L, const std::string& name, int kind, int codeWhe
 // "GetText"(name): the stored caption, an empty string (1100) when not found.
 template <class T, int Kind>
 int CheckControl_GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   T* object = FindCheckControl<T>(L, LuaCheckString(L, 1), Kind);
   const std::string text = object ? object->m_text : std::string();
   lua_pushlstring(L, text.data(), text.size());
@@ -35,8 +33,6 @@ int CheckControl_GetText(lua_State* L) {
 // redraw switch is on. 9999 without a document.
 template <class T, int Kind>
 int CheckControl_SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   CRuntimeDoc* doc = LibraryDocument(L);

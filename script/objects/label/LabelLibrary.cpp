@@ -69,8 +69,6 @@ bool HasOwnerWindow(const CRuntimeDoc& doc) {
 
 // "Label.GetText"(name): the text; "" and 1100 when there is no such label.
 int Label_GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   std::string text;
   const CRuntimeDoc* doc = LibraryDocument(L);
@@ -83,8 +81,6 @@ int Label_GetText(lua_State* L) {
 // the size of its text (turned by its orientation) and the area is redrawn while the redraw
 // switch is on.
 int Label_SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string_view name = LuaCheckStringView(L, 1), text = LuaCheckStringView(L, 2);
   // The document is looked up once: a timer refreshing a label calls this very often.
   CRuntimeDoc* doc = LibraryDocument(L);
@@ -205,9 +201,9 @@ int Label_SetProperties(lua_State* L) {
 
 const ScriptAction kLabelActions[] = {
     {"GetProperties", Label_GetProperties},
-    {"GetText", Label_GetText},
+    {"GetText", Label_GetText, 1},
     {"SetProperties", Label_SetProperties},
-    {"SetText", Label_SetText},
+    {"SetText", Label_SetText, 2},
     {nullptr, nullptr},
 };
 

@@ -57,8 +57,6 @@ void CheckThroughGroup(CLumivexRadioButtonObject& radio) {
 }
 
 int RadioButton_GetChecked(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   auto* radio =
       FindCheckControl<CLumivexRadioButtonObject>(L, LuaCheckString(L, 1), kKindRadioButton, kResultSuccess);
   lua_pushboolean(L, radio != nullptr && radio->IsChecked());
@@ -66,8 +64,6 @@ int RadioButton_GetChecked(lua_State* L) {
 }
 
 int RadioButton_SetChecked(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const bool checked = CheckedArgument(L);
   auto* radio = FindCheckControl<CLumivexRadioButtonObject>(L, name, kKindRadioButton, kResultSuccess);
@@ -128,12 +124,12 @@ int RadioButton_SetProperties(lua_State* L) {
 }
 
 const ScriptAction kRadioButtonActions[] = {
-    {"GetChecked", RadioButton_GetChecked},
+    {"GetChecked", RadioButton_GetChecked, 1},
     {"GetProperties", RadioButton_GetProperties},
-    {"GetText", CheckControl_GetText<CLumivexRadioButtonObject, kKindRadioButton>},
-    {"SetChecked", RadioButton_SetChecked},
+    {"GetText", CheckControl_GetText<CLumivexRadioButtonObject, kKindRadioButton>, 1},
+    {"SetChecked", RadioButton_SetChecked, 1},
     {"SetProperties", RadioButton_SetProperties},
-    {"SetText", CheckControl_SetText<CLumivexRadioButtonObject, kKindRadioButton>},
+    {"SetText", CheckControl_SetText<CLumivexRadioButtonObject, kKindRadioButton>, 2},
     {nullptr, nullptr},
 };
 

@@ -32,10 +32,8 @@ const ObjectLibrary kRichTextLibrary = {
     .readNew = ReadNewRichText,
 };
 
-// The window of argument 1 after the checks of a one-argument action.
+// The window of argument 1 (its action declares one argument).
 CKTRichEditCtrl* WindowOfName(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   return FindRichTextWindow(L, LuaCheckString(L, 1));
 }
 
@@ -73,8 +71,6 @@ int WindowQuery(lua_State* L) {
 // ---- text and selection ----
 
 int RichText_GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const bool rtf = LuaOptBoolean(L, 2, true);
   std::string text;
@@ -91,8 +87,6 @@ int RichText_GetText(lua_State* L) {
 }
 
 int RichText_SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   const bool rtf = LuaOptBoolean(L, 3, true);
@@ -119,8 +113,6 @@ int RichText_GetSelection(lua_State* L) {
 }
 
 int RichText_SetSelection(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string name = LuaCheckString(L, 1);
   // Start 0 becomes -1, which removes the selection, as the window takes it.
   const int start = lvx::base::SaturatingSub(CheckIntArg(L, 2), 1);
@@ -137,8 +129,6 @@ int RichText_SetSelection(lua_State* L) {
 // ---- find ----
 
 int RichText_FindText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   const int startArg = OptIntArg(L, 3, 1);
@@ -165,8 +155,6 @@ int RichText_FindText(lua_State* L) {
 // ---- lines and scrolling ----
 
 int RichText_GetLine(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const int line = CheckIntArg(L, 2);
   std::string text;
@@ -181,8 +169,6 @@ int RichText_GetLine(lua_State* L) {
 }
 
 int RichText_ScrollLines(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const int lines = OptIntArg(L, 2, 0);
   if (CKTRichEditCtrl* window = FindRichTextWindow(L, name)) window->LineScroll(lines);
@@ -190,8 +176,6 @@ int RichText_ScrollLines(lua_State* L) {
 }
 
 int RichText_ScrollToLine(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const int line = OptIntArg(L, 2, 0);
   if (CKTRichEditCtrl* window = FindRichTextWindow(L, name)) {
@@ -205,8 +189,6 @@ int RichText_ScrollToLine(lua_State* L) {
 // ---- files ----
 
 int RichText_LoadFromFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string path = LuaCheckString(L, 2);
   CKTRichEditCtrl* window = FindRichTextWindow(L, name);
@@ -229,8 +211,6 @@ int RichText_LoadFromFile(lua_State* L) {
 }
 
 int RichText_SaveToFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string path = LuaCheckString(L, 2);
   CKTRichEditCtrl* window = FindRichTextWindow(L, name);
@@ -339,31 +319,31 @@ int ReadNewRichText(CLumivexBaseObject& object, lua_State* L, int table, lvx::ba
 }
 
 const ScriptAction kRichTextActions[] = {
-    {"CanPaste", WindowQuery<&ui::RichEditControl::CanPaste>},
-    {"CanUndo", WindowQuery<&ui::RichEditControl::CanUndo>},
-    {"Copy", WindowCommand<&ui::RichEditControl::Copy>},
-    {"Cut", WindowCommand<&ui::RichEditControl::Cut>},
-    {"Delete", WindowCommand<&ui::RichEditControl::PressDelete>},
-    {"EmptyUndoBuffer", WindowCommand<&ui::RichEditControl::EmptyUndoBuffer>},
-    {"FindText", RichText_FindText},
-    {"GetLine", RichText_GetLine},
-    {"GetParagraphFormat", RichText_GetParagraphFormat},
+    {"CanPaste", WindowQuery<&ui::RichEditControl::CanPaste>, 1},
+    {"CanUndo", WindowQuery<&ui::RichEditControl::CanUndo>, 1},
+    {"Copy", WindowCommand<&ui::RichEditControl::Copy>, 1},
+    {"Cut", WindowCommand<&ui::RichEditControl::Cut>, 1},
+    {"Delete", WindowCommand<&ui::RichEditControl::PressDelete>, 1},
+    {"EmptyUndoBuffer", WindowCommand<&ui::RichEditControl::EmptyUndoBuffer>, 1},
+    {"FindText", RichText_FindText, 2},
+    {"GetLine", RichText_GetLine, 2},
+    {"GetParagraphFormat", RichText_GetParagraphFormat, 1},
     {"GetProperties", RichText_GetProperties},
-    {"GetSelection", RichText_GetSelection},
-    {"GetSelectionFormat", RichText_GetSelectionFormat},
-    {"GetText", RichText_GetText},
-    {"GetTextLength", RichText_GetTextLength},
-    {"LoadFromFile", RichText_LoadFromFile},
-    {"Paste", WindowCommand<&ui::RichEditControl::Paste>},
-    {"SaveToFile", RichText_SaveToFile},
-    {"ScrollLines", RichText_ScrollLines},
-    {"ScrollToLine", RichText_ScrollToLine},
-    {"SetParagraphFormat", RichText_SetParagraphFormat},
+    {"GetSelection", RichText_GetSelection, 1},
+    {"GetSelectionFormat", RichText_GetSelectionFormat, 1},
+    {"GetText", RichText_GetText, 1},
+    {"GetTextLength", RichText_GetTextLength, 1},
+    {"LoadFromFile", RichText_LoadFromFile, 2},
+    {"Paste", WindowCommand<&ui::RichEditControl::Paste>, 1},
+    {"SaveToFile", RichText_SaveToFile, 2},
+    {"ScrollLines", RichText_ScrollLines, 1},
+    {"ScrollToLine", RichText_ScrollToLine, 1},
+    {"SetParagraphFormat", RichText_SetParagraphFormat, 2},
     {"SetProperties", RichText_SetProperties},
-    {"SetSelection", RichText_SetSelection},
-    {"SetSelectionFormat", RichText_SetSelectionFormat},
-    {"SetText", RichText_SetText},
-    {"Undo", WindowCommand<&ui::RichEditControl::Undo>},
+    {"SetSelection", RichText_SetSelection, 3},
+    {"SetSelectionFormat", RichText_SetSelectionFormat, 2},
+    {"SetText", RichText_SetText, 2},
+    {"Undo", WindowCommand<&ui::RichEditControl::Undo>, 1},
     {nullptr, nullptr},
 };
 

@@ -38,16 +38,12 @@ CLumivexSlideShowObject* ShowArg(lua_State* L) {
 }
 
 int GetSlideCount(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexSlideShowObject* o = ShowArg(L);
   lua_pushinteger(L, o ? o->GetSlideCount() : 0);
   return 1;
 }
 
 int AddSlide(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string file = ResolvePath(L, LuaCheckString(L, 2));
   // Omitted or nil appends, like 0 and -1.
   const int index = LuaArgPresent(L, 3) ? ScriptToEngine(ObjectNumberArg(L, 3)) : -1;
@@ -63,24 +59,18 @@ int AddSlide(lua_State* L) {
 }
 
 int DeleteSlide(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int index = ScriptToEngine(ObjectNumberArg(L, 2));
   if (CLumivexSlideShowObject* o = ShowArg(L)) o->DeleteSlide(index);
   return 0;
 }
 
 int GetCurrentSlide(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexSlideShowObject* o = ShowArg(L);
   lua_pushinteger(L, o ? EngineToScript(o->GetCurrentSlide()) : -1);
   return 1;
 }
 
 int GetImagePath(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int index = ScriptToEngine(ObjectNumberArg(L, 2));
   CLumivexSlideShowObject* o = ShowArg(L);
   const std::string path = o ? o->GetImagePath(index) : std::string();
@@ -89,8 +79,6 @@ int GetImagePath(lua_State* L) {
 }
 
 int Navigate(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int direction = ObjectNumberArg(L, 2);
   CLumivexSlideShowObject* o = ShowArg(L);
   if (o == nullptr) return 0;
@@ -100,8 +88,6 @@ int Navigate(lua_State* L) {
 }
 
 int GoToSlide(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int index = ScriptToEngine(ObjectNumberArg(L, 2));
   CLumivexSlideShowObject* o = ShowArg(L);
   lua_pushboolean(L, o != nullptr && o->GoToSlide(index));
@@ -109,8 +95,6 @@ int GoToSlide(lua_State* L) {
 }
 
 int FillFromFolder(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string folder = ResolvePath(L, LuaCheckString(L, 2));
   const bool clearFirst = LuaArgPresent(L, 3) ? LuaCheckBoolean(L, 3) : false;
   const bool recurse = LuaArgPresent(L, 4) ? LuaCheckBoolean(L, 4) : false;
@@ -119,15 +103,11 @@ int FillFromFolder(lua_State* L) {
 }
 
 int Pause(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   if (CLumivexSlideShowObject* o = ShowArg(L)) o->Pause();
   return 0;
 }
 
 int Play(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   if (CLumivexSlideShowObject* o = ShowArg(L)) o->Play();
   return 0;
 }
@@ -236,8 +216,6 @@ int GetProperties(lua_State* L) {
 }
 
 int SetProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   LuaCheckTable(L, 2);
   if (LibraryDocument(L) == nullptr) {
     SetScriptLastError(L, kResultNoDocument);
@@ -284,18 +262,18 @@ const ObjectLibrary kSlideShowLibrary = {
 
 // The twelve own actions; the eight common ones come from the shared object module.
 const ScriptAction kSlideShowActions[] = {
-    {"GetSlideCount", GetSlideCount},
-    {"AddSlide", AddSlide},
-    {"DeleteSlide", DeleteSlide},
-    {"GetCurrentSlide", GetCurrentSlide},
-    {"GetImagePath", GetImagePath},
-    {"Navigate", Navigate},
-    {"GoToSlide", GoToSlide},
-    {"FillFromFolder", FillFromFolder},
-    {"Pause", Pause},
-    {"Play", Play},
+    {"GetSlideCount", GetSlideCount, 1},
+    {"AddSlide", AddSlide, 2},
+    {"DeleteSlide", DeleteSlide, 2},
+    {"GetCurrentSlide", GetCurrentSlide, 1},
+    {"GetImagePath", GetImagePath, 2},
+    {"Navigate", Navigate, 2},
+    {"GoToSlide", GoToSlide, 2},
+    {"FillFromFolder", FillFromFolder, 2},
+    {"Pause", Pause, 1},
+    {"Play", Play, 1},
     {"GetProperties", GetProperties},
-    {"SetProperties", SetProperties},
+    {"SetProperties", SetProperties, 2},
     {nullptr, nullptr},
 };
 

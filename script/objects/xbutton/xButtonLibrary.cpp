@@ -31,48 +31,36 @@ CLumivexxButtonObject* ButtonArg(lua_State* L) {
 }
 
 int GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexxButtonObject* o = ButtonArg(L);
   lua_pushstring(L, o ? o->GetText().c_str() : "");
   return 1;
 }
 
 int SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string text = LuaCheckString(L, 2);
   if (CLumivexxButtonObject* o = ButtonArg(L)) o->SetText(text, true);
   return 0;
 }
 
 int GetState(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexxButtonObject* o = ButtonArg(L);
   lua_pushinteger(L, o ? o->GetToggleState() : -1);
   return 1;
 }
 
 int SetState(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int state = ObjectNumberArg(L, 2);  // absent or no number: 0
   if (CLumivexxButtonObject* o = ButtonArg(L)) o->SetToggleState(state);
   return 0;
 }
 
 int GetImage(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexxButtonObject* o = ButtonArg(L);
   lua_pushstring(L, o ? ResolvePath(L, o->m_imageFile).c_str() : "");
   return 1;
 }
 
 int SetImage(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string path = ResolvePath(L, LuaCheckString(L, 2));
   CLumivexxButtonObject* o = ButtonArg(L);
   if (o == nullptr) return 0;
@@ -162,8 +150,6 @@ int GetProperties(lua_State* L) {
 }
 
 int SetProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   LuaCheckTable(L, 2);
   if (LibraryDocument(L) == nullptr) {
     SetScriptLastError(L, 9999);
@@ -204,15 +190,9 @@ const ObjectLibrary kxButtonLibrary = {
 };
 
 const ScriptAction kxButtonActions[] = {
-    {"GetImage", GetImage},
-    {"GetProperties", GetProperties},
-    {"GetState", GetState},
-    {"GetText", GetText},
-    {"SetImage", SetImage},
-    {"SetProperties", SetProperties},
-    {"SetState", SetState},
-    {"SetText", SetText},
-    {nullptr, nullptr},
+    {"GetImage", GetImage, 1}, {"GetProperties", GetProperties}, {"GetState", GetState, 1},
+    {"GetText", GetText, 1},   {"SetImage", SetImage, 2},        {"SetProperties", SetProperties, 2},
+    {"SetState", SetState, 1}, {"SetText", SetText, 2},          {nullptr, nullptr},
 };
 
 }  // namespace
