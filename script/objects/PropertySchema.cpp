@@ -426,3 +426,76 @@ int SetObjectPropertiesAction(lua_State* L, ApplyProperties apply) {
   SetScriptLastError(L, writer.Code());
   return 0;
 }
+
+// ---- entries whose value goes through the kind ----
+
+namespace property_rules {
+
+bool Ignore(CPropertyApplier&, int, const PropertyEntry&) { return false; }
+
+bool SetEnabledState(CPropertyApplier& a, int index, const PropertyEntry& e) { return SetState<true>(a, index, e); }
+bool SetVisibleState(CPropertyApplier& a, int index, const PropertyEntry& e) { return SetState<false>(a, index, e); }
+
+}  // namespace property_rules
+
+namespace {
+
+template <PropertySetter Setter>
+constexpr PropertyEntry Strict(const char* key, int luaType) {
+  return {key, nullptr,
+          luaType == LUA_TNUMBER ? property_rules::OnlyType<LUA_TNUMBER, Setter>
+                                 : property_rules::OnlyType<LUA_TSTRING, Setter>,
+          kUseSet | kUseNew};
+}
+
+// A writer whose fixed look-ups run no metamethod of the table.
+class CRawLookUpWriter : public CObjectPropertyWriter {
+ public:
+  using CObjectPropertyWriter::CObjectPropertyWriter;
+
+ protected:
+  bool RawLookUps() const override { return true; }
+};
+
+}  // namespace
+
+constinit const std::array<PropertyEntry, 10> kStrictSharedProperties = {{
+    Strict<SetPlace<true>>("X", LUA_TNUMBER),
+    Strict<SetPlace<false>>("Y", LUA_TNUMBER),
+    Strict<SetSize<true>>("Width", LUA_TNUMBER),
+    Strict<SetSize<false>>("Height", LUA_TNUMBER),
+    Strict<SetTooltip>("TooltipText", LUA_TSTRING),
+    Strict<SetCursor>("Cursor", LUA_TNUMBER),
+    Strict<SetSoundMode<true>>("HighlightSound", LUA_TNUMBER),
+    Strict<SetSoundMode<false>>("ClickSound", LUA_TNUMBER),
+    Strict<SetSoundFile<true>>("HighlightSoundFile", LUA_TSTRING),
+    Strict<SetSoundFile<false>>("ClickSoundFile", LUA_TSTRING),
+}};
+
+int SetPropertiesByRawLookUps(lua_State* L, ApplyProperties apply) {
+  LuaCheckTable(L, 2);
+  if (LibraryDocument(L) == nullptr) {
+    SetScriptLastError(L, kResultGenericFailure);
+    return 0;
+  }
+  const ObjectLibrary& lib = ActionLibrary(L);
+  CLumivexBaseObject* object = FindScriptObject(L, LuaCheckStringView(L, 1), lib.kind);
+  if (object == nullptr) {
+    SetScriptLastError(L, kResultObjectNotFound);
+    return 0;
+  }
+  CRawLookUpWriter writer(L, lib, *object, 2);
+  if (apply != nullptr) apply(writer);
+  writer.Finish();
+  SetScriptLastError(L, writer.Code());
+  return 0;
+}
+
+void RedrawThroughHost(CObjectPropertyWriter& writer, bool redraw) {
+  writer.SkipRedraw();
+  const bool changed = writer.Moved() || writer.Resized();
+  IObjectDisplayHost* host = writer.Object().DisplayHost();
+  if (host == nullptr) return;
+  if (changed) host->InvalidateCurrentContainer(writer.OldRect());
+  if (redraw || changed) host->InvalidateCurrentContainer(writer.Object().GetRect());
+}

@@ -2,6 +2,8 @@
 // dialog. Checking a button goes through its group, so the rest of the group is unchecked;
 // unchecking touches the one button only.
 
+#include <array>
+
 #include "core/pages/LumivexMenuPage.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/forms/RadioButtonObject.h"
@@ -19,35 +21,6 @@ const ObjectLibrary kRadioButtonLibrary = {
     .sounds = KindSoundFields<CLumivexRadioButtonObject>,
     .readNew = ReadNewRadioButton,
 };
-
-// The factory's walk. "Checked" touches this button only: the new button is in no group's
-// container yet, and the other buttons of its group keep their state.
-int ReadNewRadioButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto& radio = static_cast<CLumivexRadioButtonObject&>(object);
-  CNewObjectReader reader(L, kRadioButtonLibrary, object, table, offset);
-  bool changed = false;
-  reader.Walk([&](const std::string& key, int index) {
-    int number = 0;
-    bool on = false;
-    if (key == "GroupID") return ReadPropertyString(L, index, radio.m_group), true;
-    if (key == "Value") return ReadPropertyString(L, index, radio.m_value), true;
-    if (key == "Text") return ReadPropertyString(L, index, radio.m_text), true;
-    if (key == "Checked") {
-      if (ReadPropertyBoolean(L, index, on)) radio.SetChecked(on ? 1 : 0);
-      return true;
-    }
-    if (key == "ReadOrder") {
-      if (ReadPropertyNumber(L, index, number) && (number == 0 || number == 1)) radio.SetReadOrder(number);
-      return true;
-    }
-    const IntPropertyKey alignments[] = {{"TextAlignment", &radio.m_textAlignment, 0, 2},
-                                         {"ButtonAlignment", &radio.m_buttonAlignment, 0, 1}};
-    return ApplyIntKey(L, key, index, alignments) || ApplyFontKey(L, key, index, radio.m_font, changed) ||
-           ApplyColourKey(L, key, index, LookColourKeys(radio));
-  });
-  reader.Finish();
-  return kResultSuccess;
-}
 
 // Checks the button through its group on the page or dialog that holds it, so that the rest of
 // the group is unchecked.
@@ -76,50 +49,48 @@ int RadioButton_SetChecked(lua_State* L) {
   return 0;
 }
 
-int RadioButton_GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& radio = static_cast<CLumivexRadioButtonObject&>(object);
-    SetStringField(L, "GroupID", radio.m_group);
-    SetStringField(L, "Value", radio.m_value);
-    SetBooleanField(L, "Checked", radio.IsChecked());
-    PushCheckControlProperties(L, radio);
-  });
+// "Checked" of "SetProperties" goes through the group: checking unchecks the rest of it.
+bool SetCheckedThroughGroup(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  bool on = false;
+  if (!ReadPropertyBoolean(applier.State(), index, on)) return false;
+  auto& radio = static_cast<CLumivexRadioButtonObject&>(applier.Object());
+  if (on) CheckThroughGroup(radio);
+  else radio.SetChecked(0);
+  return true;
 }
+
+// The factory's "Checked" touches this button only: the new button is in no group's container
+// yet, and the other buttons of its group keep their state. The alignments and the reading
+// order reach a live window at once.
+using R = CLumivexRadioButtonObject;
+using RK = KindProperties<R>;
+constexpr auto kRadioButtonProperties = JoinProperties(
+    std::array{RK::String<&R::m_group>("GroupID"), RK::String<&R::m_value>("Value"),
+               RK::Flag<&R::m_checked>("Checked")
+                   .Uses(kUseGet | kUseNew)
+                   .SetBy(property_rules::CallWithFlag<R, static_cast<void (R::*)(bool)>(&R::SetChecked)>),
+               RK::Flag<&R::m_checked>("Checked").Uses(kUseSet).SetBy(SetCheckedThroughGroup)},
+    CheckCaptionProperties<R>(), CheckFontProperties<R>(),
+    std::array{
+        RK::Int<&R::m_textAlignment>("TextAlignment")
+            .Range(0, 2)
+            .SetBy(property_rules::CallWithInt<R, &R::SetTextAlignment>),
+        RK::Int<&R::m_buttonAlignment>("ButtonAlignment")
+            .Range(0, 1)
+            .SetBy(property_rules::CallWithInt<R, &R::SetButtonAlignment>),
+        RK::Int<&R::m_readOrder>("ReadOrder").Range(0, 1).SetBy(property_rules::CallWithInt<R, &R::SetReadOrder>)},
+    CheckColourProperties<R>());
+
+int ReadNewRadioButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
+  return ReadNewObjectSharedKeys(object, L, table, offset, kRadioButtonLibrary, kRadioButtonProperties);
+}
+
+int RadioButton_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kRadioButtonProperties); }
 
 int RadioButton_SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
-    auto& radio = static_cast<CLumivexRadioButtonObject&>(writer.Object());
-    lua_State* L = writer.State();
-    bool textToWindow = false;
-    writer.Walk([&](const std::string& key, int index) {
-      int number = 0;
-      bool on = false;
-      if (key == "GroupID" || key == "Value") {
-        ReadPropertyString(L, index, key == "GroupID" ? radio.m_group : radio.m_value);
-        return true;
-      }
-      if (key == "Checked") {
-        if (ReadPropertyBoolean(L, index, on)) {
-          if (on) CheckThroughGroup(radio);
-          else radio.SetChecked(0);
-        }
-        return true;
-      }
-      // These reach a live window at once.
-      if (key == "TextAlignment") {
-        if (ReadPropertyNumber(L, index, number) && number >= 0 && number <= 2) radio.SetTextAlignment(number);
-        return true;
-      }
-      if (key == "ButtonAlignment") {
-        if (ReadPropertyNumber(L, index, number) && (number == 0 || number == 1)) radio.SetButtonAlignment(number);
-        return true;
-      }
-      if (key == "ReadOrder") {
-        if (ReadPropertyNumber(L, index, number) && (number == 0 || number == 1)) radio.SetReadOrder(number);
-        return true;
-      }
-      return ApplyCheckControlKey(writer, radio, key, index, textToWindow);
-    });
+    writer.Walk(kRadioButtonProperties);
+    FinishCheckControlKeys(writer, static_cast<CLumivexRadioButtonObject&>(writer.Object()));
   });
 }
 

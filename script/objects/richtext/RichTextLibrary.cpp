@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 
 #include "engine/ScriptConventions.h"
 #include "objects/base/ControlWindows.h"
@@ -225,30 +224,60 @@ int RichText_SaveToFile(lua_State* L) {
 
 // ---- properties ----
 
-std::array<FlagPropertyKey, 4> RebuildFlagKeys(CLumivexRichTextObject& o) {
-  return {{{"VScrollbar", &o.m_vScrollbar},
-           {"HScrollbar", &o.m_hScrollbar},
-           {"Transparent", &o.m_transparent},
-           {"AutoDetectURL", &o.m_autoDetectURL}}};
+// "Text" is the window's plain text (empty before the window is made); "RawRTF" the window's
+// document, or the stored one before the window is made.
+void GetPlainText(const PropertyReport& report, const PropertyEntry&) {
+  CKTRichEditCtrl* window = static_cast<CLumivexRichTextObject&>(report.object).GetRichEditWindow();
+  PushString(report.L, window ? window->GetText() : std::string());
+}
+void GetRawRTF(const PropertyReport& report, const PropertyEntry&) {
+  auto& o = static_cast<CLumivexRichTextObject&>(report.object);
+  CKTRichEditCtrl* window = o.GetRichEditWindow();
+  PushString(report.L, window ? window->GetRTFText() : o.GetContent().text);
 }
 
-std::array<IntPropertyKey, 2> RebuildIntKeys(CLumivexRichTextObject& o) {
-  return {{{"Border", &o.m_border, 0, 2}, {"ReadOrder", &o.m_readOrder}}};
+// The keys the window is made from mark kRebuild; "RawRTF" marks kRawTaken, after which "Text"
+// (looked up after it) is passed over.
+enum : unsigned { kRebuild = 1u << 0, kRawTaken = 1u << 1 };
+bool SetRawRTF(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  std::string text;
+  if (!ReadPropertyString(applier.State(), index, text)) return false;
+  static_cast<CLumivexRichTextObject&>(applier.Object()).SetContent(text, true);
+  return true;
+}
+bool SetPlainText(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  std::string text;
+  if ((applier.Marks() & kRawTaken) || !ReadPropertyString(applier.State(), index, text)) return false;
+  static_cast<CLumivexRichTextObject&>(applier.Object()).SetContent(text, false);
+  return true;
+}
+// Reaches a live window at once; no new window.
+bool SetReadOnly(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  bool on = false;
+  if (!ReadPropertyBoolean(applier.State(), index, on)) return false;
+  auto& o = static_cast<CLumivexRichTextObject&>(applier.Object());
+  o.m_readOnly = on ? 1 : 0;
+  if (CKTRichEditCtrl* window = o.GetRichEditWindow()) window->SetReadOnly(on);
+  return true;
 }
 
-int RichText_GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexRichTextObject&>(object);
-    CKTRichEditCtrl* window = o.GetRichEditWindow();
-    SetStringField(L, "Text", window ? window->GetText() : std::string());
-    SetStringField(L, "RawRTF", window ? window->GetRTFText() : o.GetContent().text);
-    PushFlagProperties(L, RebuildFlagKeys(o));
-    SetColourField(L, "BackgroundColor", o.m_backgroundColor);
-    PushIntProperties(L, RebuildIntKeys(o));
-    SetBooleanField(L, "ReadOnly", o.m_readOnly != 0);
-    SetBooleanField(L, "ShowContextMenu", o.m_showContextMenu != 0);
-  });
-}
+using O = CLumivexRichTextObject;
+using OK = KindProperties<O>;
+constexpr PropertyEntry kRichTextProperties[] = {
+    {"Text", GetPlainText, SetPlainText},
+    PropertyEntry{"RawRTF", GetRawRTF, SetRawRTF}.Marks(kRawTaken),
+    OK::Flag<&O::m_vScrollbar>("VScrollbar").Marks(kRebuild),
+    OK::Flag<&O::m_hScrollbar>("HScrollbar").Marks(kRebuild),
+    OK::Flag<&O::m_transparent>("Transparent").Marks(kRebuild),
+    OK::Flag<&O::m_autoDetectURL>("AutoDetectURL").Marks(kRebuild),
+    OK::Colour<&O::m_backgroundColor>("BackgroundColor").Marks(kRebuild),
+    OK::Int<&O::m_border>("Border").Range(0, 2).Marks(kRebuild),
+    OK::Int<&O::m_readOrder>("ReadOrder").Marks(kRebuild),
+    OK::Flag<&O::m_readOnly>("ReadOnly").SetBy(SetReadOnly),
+    OK::Flag<&O::m_showContextMenu>("ShowContextMenu"),
+};
+
+int RichText_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kRichTextProperties); }
 
 // Both the factory and "SetProperties" look the keys up one by one in this order.
 constexpr const char* kPropertyOrder[] = {
@@ -258,49 +287,11 @@ constexpr const char* kPropertyOrder[] = {
     "ResizeLeft", "ResizeRight", "ResizeTop",  "ResizeBottom",
 };
 
-// The kind's own keys; `rebuild` is set by a key the window is made from.
-struct RichTextKeys {
-  lua_State* L;
-  CLumivexRichTextObject& o;
-  bool rawTaken = false;
-  bool rebuild = false;
-
-  bool operator()(const std::string& key, int index) {
-    std::string text;
-    bool on = false;
-    if (key == "RawRTF") {
-      if (ReadPropertyString(L, index, text)) {
-        o.SetContent(text, true);
-        rawTaken = true;
-      }
-      return true;
-    }
-    if (key == "Text") {
-      if (!rawTaken && ReadPropertyString(L, index, text)) o.SetContent(text, false);
-      return true;
-    }
-    if (key == "ReadOnly") {
-      // Reaches a live window at once; no new window.
-      if (ReadPropertyBoolean(L, index, on)) {
-        o.m_readOnly = on ? 1 : 0;
-        if (CKTRichEditCtrl* window = o.GetRichEditWindow()) window->SetReadOnly(on);
-      }
-      return true;
-    }
-    const FlagPropertyKey later[] = {{"ShowContextMenu", &o.m_showContextMenu}};
-    const ColourPropertyKey colour[] = {{"BackgroundColor", &o.m_backgroundColor}};
-    return ApplyFlagKey(L, key, index, RebuildFlagKeys(o), &rebuild) ||
-           ApplyIntKey(L, key, index, RebuildIntKeys(o), &rebuild) ||
-           ApplyColourKey(L, key, index, colour, &rebuild) || ApplyFlagKey(L, key, index, later);
-  }
-};
-
 int RichText_SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
     auto& o = static_cast<CLumivexRichTextObject&>(writer.Object());
-    RichTextKeys keys{writer.State(), o};
-    writer.InOrder(kPropertyOrder, std::ref(keys));
-    if (keys.rebuild) {
+    writer.InOrder(kPropertyOrder, kRichTextProperties);
+    if (writer.Marks() & kRebuild) {
       // The window is made again from the new settings by the redraw, before the action returns.
       writer.ReleaseWindowOnRedraw(true);
     } else if (CKTRichEditCtrl* window = o.GetRichEditWindow(); window && (writer.Moved() || writer.Resized())) {
@@ -310,10 +301,8 @@ int RichText_SetProperties(lua_State* L) {
 }
 
 int ReadNewRichText(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto& o = static_cast<CLumivexRichTextObject&>(object);
   CNewObjectReader reader(L, kRichTextLibrary, object, table, offset);
-  RichTextKeys keys{L, o};
-  reader.InOrder(kPropertyOrder, std::ref(keys));
+  reader.InOrder(kPropertyOrder, kRichTextProperties);
   reader.Finish();
   return kResultSuccess;
 }

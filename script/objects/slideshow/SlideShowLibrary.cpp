@@ -1,10 +1,10 @@
 // "SlideShow": the slide lists, navigation, play and pause and the property tables of the slide
 // shows (kind 16) of the current page or dialog. Slide numbers are 1-based for scripts and
 // 0-based in the engine; -1 means no slide in results, and all slides or the end of the list in
-// arguments. The property applier reads its keys in a fixed order and is shared with the object
-// factory.
+// arguments. "SetProperties" and the object factory read the property table alike: by raw
+// look-ups in a fixed order, each value of its own Lua type only.
 
-#include <cstdint>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,16 +15,25 @@
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
 #include "script/objects/KindLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/slideshow/SlideShowProperties.h"
 
 using lvx::base::Point;
-using lvx::base::Rect;
 
 namespace {
 
 constexpr int kResultSlideNotAdded = 4400;
-constexpr int kResultNoDocument = 9999;
+
+int ReadNewSlideShow(CLumivexBaseObject& object, lua_State* L, int table, Point offset);
+
+const ObjectLibrary kSlideShowLibrary = {
+    .kind = kKindSlideShow,
+    .setVisibleNilShows = true,
+    .setPropertiesNeedsDocument = true,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
+    .sounds = KindSoundFields<CLumivexSlideShowObject>,
+    .readNew = ReadNewSlideShow,
+};
 
 // Script numbers to the engine's: n - 1, with -1 (and so 0) meaning all slides or the end.
 int ScriptToEngine(int n) { return n == -1 || n == 0 ? -1 : n - 1; }
@@ -130,135 +139,89 @@ std::vector<std::string> ReadFileList(lua_State* L, int index) {
   return files;
 }
 
-}  // namespace
+// Keys that change the look ask for the redraw; new slides play on or wait by the show's state.
+enum : unsigned { kRedraw = 1u << 0, kSlidesReplaced = 1u << 1 };
 
-int ApplySlideShowProperties(CLumivexSlideShowObject* o, lua_State* L, int table, bool onPage, Point offset,
-                             bool* redraw, bool* moved, bool* resized, bool* layoutChanged, bool* slidesReplaced) {
-  if (o == nullptr || L == nullptr || lua_type(L, table) != LUA_TTABLE) return kResultNoApplierTarget;
-  *redraw = *moved = *resized = *layoutChanged = *slidesReplaced = false;
-  table = lua_absindex(L, table);
-  int code = kResultSuccess;
-  CRuntimeDoc* doc = onPage ? LibraryDocument(L) : nullptr;
-  // Raw look-ups: no metamethod of the table runs while the keys are applied. Each look-up
-  // leaves its value on the stack for the next line, which pops it.
-  auto field = [&](const char* key) {
-    lua_pushstring(L, key);
-    return lua_rawget(L, table);
-  };
-  auto number = [&] { return LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1)); };
-  auto integer = [&] { return ObjectNumber(lua_tonumber(L, -1)); };
-  auto colour = [&] { return static_cast<COLORREF>(static_cast<std::uint32_t>(number())); };
-  auto boolean = [&] { return lua_toboolean(L, -1) != 0; };
-
-  if (field("BackgroundStyle") == LUA_TNUMBER) o->SetBackgroundStyle(integer()), *redraw = true;
-  lua_pop(L, 1);
-  if (field("BackgroundColor") == LUA_TNUMBER) o->SetBackgroundColor(colour()), *redraw = true;
-  lua_pop(L, 1);
-  if (field("BorderStyle") == LUA_TNUMBER) o->SetBorderStyle(integer()), *redraw = true;
-  lua_pop(L, 1);
-  if (field("BorderColor") == LUA_TNUMBER) o->SetBorderColor(colour()), *redraw = true;
-  lua_pop(L, 1);
-  if (field("Interval") == LUA_TNUMBER) o->SetInterval(integer());
-  lua_pop(L, 1);
-  if (field("AutoStart") == LUA_TBOOLEAN) o->m_autoStart = boolean() ? 1 : 0;
-  lua_pop(L, 1);
-  if (field("ResizeMode") == LUA_TNUMBER) o->SetResizeMode(integer()), *redraw = true;
-  lua_pop(L, 1);
-  if (field("Loop") == LUA_TBOOLEAN) o->SetLoop(boolean());
-  lua_pop(L, 1);
-  if (field("Shuffle") == LUA_TBOOLEAN) o->SetShuffle(boolean());
-  lua_pop(L, 1);
-  if (field("Transitions") == LUA_TBOOLEAN) o->SetTransitions(boolean());
-  lua_pop(L, 1);
-  if (field("NoEnlarge") == LUA_TBOOLEAN) o->SetNoEnlarge(boolean());
-  lua_pop(L, 1);
-  ApplyStateAndPlaceKeys(L, table, doc, kKindSlideShow, *o, offset, &code, redraw, moved, resized, layoutChanged);
-  if (field("Cursor") == LUA_TNUMBER) o->SetCursor(integer());
-  lua_pop(L, 1);
-  ApplySoundAndAnchorKeys(L, table, *o,
-                          {o->m_highlightSoundMode, o->m_highlightSoundFile, o->m_clickSoundMode, o->m_clickSoundFile});
-  if (field("ImageFiles") == LUA_TTABLE) {
-    o->SetImageFiles(ReadFileList(L, lua_gettop(L)));
-    *slidesReplaced = true;
+// "ImageFiles": the slides under 1, 2, 3, ...; no key at all for a show without slides.
+void GetImageFiles(const PropertyReport& report, const PropertyEntry&) {
+  const std::vector<std::string>& files = static_cast<CLumivexSlideShowObject&>(report.object).GetImageFiles();
+  if (files.empty()) {
+    lua_pushnil(report.L);
+    return;
   }
-  lua_pop(L, 1);
-  return code;
+  lua_createtable(report.L, static_cast<int>(files.size()), 0);
+  lua_Integer i = 0;
+  for (const std::string& file : files) {
+    lua_pushlstring(report.L, file.data(), file.size());
+    lua_rawseti(report.L, -2, ++i);
+  }
+}
+bool SetImageFiles(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  if (lua_type(applier.State(), index) != LUA_TTABLE) return false;
+  static_cast<CLumivexSlideShowObject&>(applier.Object()).SetImageFiles(ReadFileList(applier.State(), index));
+  return true;
 }
 
-namespace {
+// Every value of its own Lua type only; the choices go through the object, which holds them
+// within their values.
+using S = CLumivexSlideShowObject;
+using SK = KindProperties<S>;
+template <auto Setter>
+constexpr PropertySetter kNumberTo = property_rules::OnlyType<LUA_TNUMBER, property_rules::CallWithInt<S, Setter>>;
+template <auto Setter>
+constexpr PropertySetter kColourTo = property_rules::OnlyType<LUA_TNUMBER, property_rules::CallWithColour<S, Setter>>;
+const auto kSlideShowProperties = JoinProperties(
+    std::array{
+        SK::Int<&S::m_backgroundStyle>("BackgroundStyle")
+            .AsSwitch()
+            .SetBy(kNumberTo<&S::SetBackgroundStyle>)
+            .Marks(kRedraw),
+        SK::Colour<&S::m_backgroundColor>("BackgroundColor").SetBy(kColourTo<&S::SetBackgroundColor>).Marks(kRedraw),
+        SK::Int<&S::m_borderStyle>("BorderStyle").AsSwitch().SetBy(kNumberTo<&S::SetBorderStyle>).Marks(kRedraw),
+        SK::Colour<&S::m_borderColor>("BorderColor").SetBy(kColourTo<&S::SetBorderColor>).Marks(kRedraw),
+        SK::Int<&S::m_interval>("Interval").SetBy(kNumberTo<&S::SetInterval>), SK::Flag<&S::m_autoStart>("AutoStart"),
+        SK::Int<&S::m_resizeMode>("ResizeMode").SetBy(kNumberTo<&S::SetResizeMode>).Marks(kRedraw),
+        SK::Flag<&S::m_loop>("Loop").SetBy(property_rules::CallWithFlag<S, &S::SetLoop>),
+        SK::Flag<&S::m_shuffle>("Shuffle").SetBy(property_rules::CallWithFlag<S, &S::SetShuffle>),
+        SK::Flag<&S::m_transitions>("Transitions").SetBy(property_rules::CallWithFlag<S, &S::SetTransitions>),
+        SK::Flag<&S::m_noEnlarge>("NoEnlarge").SetBy(property_rules::CallWithFlag<S, &S::SetNoEnlarge>),
+        PropertyEntry{"ImageFiles", GetImageFiles, SetImageFiles}.Marks(kSlidesReplaced),
+        PropertyEntry{"Enabled", nullptr, property_rules::SetEnabledState, kUseSet | kUseNew}.Marks(kRedraw),
+        PropertyEntry{"Visible", nullptr, property_rules::SetVisibleState, kUseSet | kUseNew}.Marks(kRedraw)},
+    kStrictSharedProperties);
 
-int GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexSlideShowObject&>(object);
-    SetIntegerField(L, "BackgroundStyle", o.m_backgroundStyle == 0 ? 0 : 1);
-    SetColourField(L, "BackgroundColor", o.m_backgroundColor);
-    SetIntegerField(L, "BorderStyle", o.m_borderStyle == 0 ? 0 : 1);
-    SetColourField(L, "BorderColor", o.m_borderColor);
-    SetIntegerField(L, "Interval", o.m_interval);
-    SetBooleanField(L, "AutoStart", o.m_autoStart != 0);
-    SetIntegerField(L, "ResizeMode", o.m_resizeMode);
-    SetBooleanField(L, "Loop", o.m_loop != 0);
-    SetBooleanField(L, "Shuffle", o.m_shuffle != 0);
-    SetBooleanField(L, "Transitions", o.m_transitions != 0);
-    SetBooleanField(L, "NoEnlarge", o.m_noEnlarge != 0);
-    // The slides under 1, 2, 3, ...; no key at all for a show without slides.
-    const std::vector<std::string>& files = o.GetImageFiles();
-    if (!files.empty()) {
-      lua_createtable(L, static_cast<int>(files.size()), 0);
-      lua_Integer i = 0;
-      for (const std::string& file : files) {
-        lua_pushlstring(L, file.data(), file.size());
-        lua_rawseti(L, -2, ++i);
-      }
-      lua_setfield(L, -2, "ImageFiles");
+// Looked up one by one in this order, by both "SetProperties" and the factory.
+constexpr auto kSlideShowOrder =
+    JoinKeys(std::array{"BackgroundStyle", "BackgroundColor", "BorderStyle", "BorderColor", "Interval", "AutoStart",
+                        "ResizeMode", "Loop", "Shuffle", "Transitions", "NoEnlarge"},
+             kRawReadSharedKeyOrder, std::array{"ImageFiles"});
+
+int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kSlideShowProperties); }
+
+// The show is redrawn for a key of its look, a change of state or of its rectangle, whatever the
+// redraw switch says.
+int SetProperties(lua_State* L) {
+  return SetPropertiesByRawLookUps(L, [](CObjectPropertyWriter& writer) {
+    auto& o = static_cast<CLumivexSlideShowObject&>(writer.Object());
+    const bool wasPlaying = o.IsPlaying();
+    writer.InOrder(kSlideShowOrder, kSlideShowProperties);
+    // New slides play on when the show was playing, else they wait paused.
+    if (writer.Marks() & kSlidesReplaced) {
+      if (wasPlaying) o.Play();
+      else o.Pause();
     }
+    RedrawThroughHost(writer, writer.Marks() & kRedraw);
   });
 }
 
-int SetProperties(lua_State* L) {
-  LuaCheckTable(L, 2);
-  if (LibraryDocument(L) == nullptr) {
-    SetScriptLastError(L, kResultNoDocument);
-    return 0;
-  }
-  CLumivexSlideShowObject* o = ShowArg(L);
-  if (o == nullptr) return 0;
-  const Rect old = o->GetRect();
-  const bool wasPlaying = o->IsPlaying();
-  bool redraw = false, moved = false, resized = false, layout = false, replaced = false;
-  const int code =
-      ApplySlideShowProperties(o, L, 2, true, ScriptPageOffset(L), &redraw, &moved, &resized, &layout, &replaced);
-  // New slides play on when the show was playing, else they wait paused.
-  if (replaced) {
-    if (wasPlaying)
-      o->Play();
-    else
-      o->Pause();
-  }
-  IObjectDisplayHost* host = o->DisplayHost();
-  if ((moved || resized) && host) host->InvalidateCurrentContainer(old);
-  if ((redraw || moved || resized) && host) host->InvalidateCurrentContainer(o->GetRect());
-  if (layout) o->CaptureLayout();
-  SetScriptLastError(L, code);
-  return 0;
-}
-
-// The factory hands the table to the applier (the object is not on its page yet: the flags go
-// to it directly; the flags out are not needed) and stops with its code.
+// The factory looks the same keys up in the same order ("X" and "Y" with the scroll offset; the
+// flags go to the new object itself).
 int ReadNewSlideShow(CLumivexBaseObject& object, lua_State* L, int table, Point offset) {
-  bool redraw = false, moved = false, resized = false, layout = false, replaced = false;
-  return ApplySlideShowProperties(dynamic_cast<CLumivexSlideShowObject*>(&object), L, table, false, offset, &redraw,
-                                  &moved, &resized, &layout, &replaced);
+  CNewObjectReader reader(L, kSlideShowLibrary, object, table, offset);
+  reader.InOrder(kSlideShowOrder, kSlideShowProperties);
+  reader.Finish();
+  return kResultSuccess;
 }
-
-const ObjectLibrary kSlideShowLibrary = {
-    .kind = kKindSlideShow,
-    .setVisibleNilShows = true,
-    .setPropertiesNeedsDocument = true,
-    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
-    .sounds = KindSoundFields<CLumivexSlideShowObject>,
-    .readNew = ReadNewSlideShow,
-};
 
 // The twelve own actions; the eight common ones come from the shared object module.
 const ScriptAction kSlideShowActions[] = {

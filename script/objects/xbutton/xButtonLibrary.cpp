@@ -1,8 +1,8 @@
 // "xButton": the caption, toggle state, picture and property table of the xButtons (kind 20)
-// of the current page or dialog. The property applier reads its keys in a fixed order and is
-// shared with the object factory.
+// of the current page or dialog. "SetProperties" and the object factory read the property table
+// alike: by raw look-ups in a fixed order, each value of its own Lua type only.
 
-#include <cstdint>
+#include <array>
 #include <filesystem>
 
 #include "core/document/RuntimeDoc.h"
@@ -13,15 +13,23 @@
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
 #include "script/objects/KindLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/xbutton/xButtonProperties.h"
 
 using lvx::base::Point;
-using lvx::base::Rect;
 
 namespace {
 
 constexpr int kFileMissing = 1000;
+
+int ReadNewxButton(CLumivexBaseObject& object, lua_State* L, int table, Point offset);
+
+const ObjectLibrary kxButtonLibrary = {
+    .kind = kKindXButton,
+    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds | kKeyWindowHandle,
+    .sounds = KindSoundFields<CLumivexxButtonObject>,
+    .readNew = ReadNewxButton,
+};
 
 CLumivexxButtonObject* ButtonArg(lua_State* L) {
   CRuntimeDoc* doc = LibraryDocument(L);
@@ -73,121 +81,86 @@ int SetImage(lua_State* L) {
   return 0;
 }
 
-}  // namespace
+// Every own key, "Enabled" and "Visible" ask for the redraw of the button.
+enum : unsigned { kRedraw = 1u << 0 };
 
-int ApplyxButtonProperties(CLumivexxButtonObject* o, lua_State* L, int table, bool onPage, Point offset, bool* redraw,
-                           bool* moved, bool* resized, bool* layoutChanged) {
-  *redraw = *moved = *resized = *layoutChanged = false;
-  if (o == nullptr || L == nullptr) return kResultNoApplierTarget;
-  LuaCheckTable(L, table);
-  table = lua_absindex(L, table);
-  int code = 0;
-  CKTFont font = o->m_font;
-  CRuntimeDoc* doc = onPage ? LibraryDocument(L) : nullptr;
-  // Raw look-ups: no metamethod of the table runs while the keys are applied.
-  auto field = [&](const char* key) {
-    lua_pushstring(L, key);
-    return lua_rawget(L, table);
-  };
-  auto number = [&] { return LuaNumberToInteger<std::int64_t>(lua_tonumber(L, -1)); };
-  static const char* const kFontKeys[] = {"FontName", "FontSize", "FontStrikeout", "FontUnderline",
-                                          "FontItalic", "FontAntiAlias", "FontWeight", "FontScript"};
-  if (int t = field("Text"); t == LUA_TSTRING || t == LUA_TNUMBER) o->SetText(lua_tostring(L, -1), true), *redraw = true;
-  lua_pop(L, 1);
-  for (const char* key : kFontKeys) {
-    const int t = field(key);
-    // The empty face name is taken too.
-    if (std::string(key) == "FontName" && t == LUA_TSTRING) font.m_face = lua_tostring(L, -1), *redraw = true;
-    else if (std::string(key) != "FontName" && ApplyFontKey(L, key, lua_gettop(L), font, *redraw)) {
-    }
-    lua_pop(L, 1);
-  }
-  if (field("TextColor") == LUA_TNUMBER) o->m_textColor = static_cast<COLORREF>(number()), *redraw = true;
-  lua_pop(L, 1);
-  if (field("EnableMarkup") == LUA_TBOOLEAN) o->m_markup = lua_toboolean(L, -1) ? 1 : 0, *redraw = true;
-  lua_pop(L, 1);
-  if (field("ButtonImage") == LUA_TSTRING) o->SetButtonImage(lua_tostring(L, -1)), *redraw = true;
-  lua_pop(L, 1);
-  if (field("TextAlignment") == LUA_TNUMBER) o->SetTextAlignment(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
-  lua_pop(L, 1);
-  if (field("ImageAlignment") == LUA_TNUMBER) o->SetImageAlignment(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
-  lua_pop(L, 1);
-  if (field("ImageTextRelation") == LUA_TNUMBER) o->SetImageTextRelation(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
-  lua_pop(L, 1);
-  if (field("Theme") == LUA_TNUMBER) o->SetTheme(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
-  lua_pop(L, 1);
-  if (field("Style") == LUA_TNUMBER) o->SetStyle(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
-  lua_pop(L, 1);
-  if (field("ToggleState") == LUA_TNUMBER) o->SetToggleState(ObjectNumber(lua_tonumber(L, -1))), *redraw = true;
-  lua_pop(L, 1);
-  ApplyStateAndPlaceKeys(L, table, doc, kKindXButton, *o, offset, &code, redraw, moved, resized, layoutChanged);
-  if (field("Cursor") == LUA_TNUMBER) o->SetCursor(ObjectNumber(lua_tonumber(L, -1)));
-  lua_pop(L, 1);
-  ApplySoundAndAnchorKeys(L, table, *o,
-                          {o->m_highlightSoundMode, o->m_highlightSoundFile, o->m_clickSoundMode, o->m_clickSoundFile});
-  o->m_font = font;
-  o->ApplyProperties();
-  return code;
+bool SetCaption(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  std::string text;
+  if (!ReadPropertyString(applier.State(), index, text)) return false;
+  static_cast<CLumivexxButtonObject&>(applier.Object()).SetText(text, true);
+  return true;
+}
+// The face name is a string only, and an empty one is taken too.
+bool SetFaceName(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  if (lua_type(applier.State(), index) != LUA_TSTRING) return false;
+  return ReadPropertyString(applier.State(), index,
+                            static_cast<CLumivexxButtonObject&>(applier.Object()).m_font.m_face);
+}
+void GetToggleState(const PropertyReport& report, const PropertyEntry&) {
+  property_rules::PushInteger(report.L, static_cast<CLumivexxButtonObject&>(report.object).GetToggleState());
 }
 
-namespace {
+// Numbers and the picture by their own Lua type only; each choice goes through the object, which
+// holds it within its values.
+using X = CLumivexxButtonObject;
+using XK = KindProperties<X>;
+template <auto Setter>
+constexpr PropertySetter kNumberTo = property_rules::OnlyType<LUA_TNUMBER, property_rules::CallWithInt<X, Setter>>;
+const auto kxButtonProperties = JoinProperties(
+    MarkAll(
+        JoinProperties(
+            std::array{XK::String<&X::m_text>("Text").SetBy(SetCaption),
+                       PropertyEntry{"FontName", nullptr, SetFaceName, kUseSet | kUseNew}},
+            XK::Font<&X::m_font>(),
+            std::array{
+                XK::Colour<&X::m_textColor>("TextColor")
+                    .SetBy(property_rules::OnlyType<LUA_TNUMBER, property_rules::SetColour<X, &X::m_textColor>>),
+                XK::Flag<&X::m_markup>("EnableMarkup"),
+                XK::Path<&X::m_imageFile>("ButtonImage")
+                    .SetBy(
+                        property_rules::OnlyType<LUA_TSTRING, property_rules::CallWithString<X, &X::SetButtonImage>>),
+                XK::Int<&X::m_textAlignment>("TextAlignment").SetBy(kNumberTo<&X::SetTextAlignment>),
+                XK::Int<&X::m_imageAlignment>("ImageAlignment").SetBy(kNumberTo<&X::SetImageAlignment>),
+                XK::Int<&X::m_relation>("ImageTextRelation").SetBy(kNumberTo<&X::SetImageTextRelation>),
+                XK::Int<&X::m_theme>("Theme").SetBy(kNumberTo<&X::SetTheme>),
+                XK::Int<&X::m_style>("Style").SetBy(kNumberTo<&X::SetStyle>),
+                XK::Int<&X::m_toggleState>("ToggleState").GetBy(GetToggleState).SetBy(kNumberTo<&X::SetToggleState>),
+                PropertyEntry{"Enabled", nullptr, property_rules::SetEnabledState, kUseSet | kUseNew},
+                PropertyEntry{"Visible", nullptr, property_rules::SetVisibleState, kUseSet | kUseNew}}),
+        kRedraw),
+    kStrictSharedProperties);
 
-int GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexxButtonObject&>(object);
-    SetStringField(L, "Text", o.GetText());
-    PushFontProperties(L, o.m_font);
-    SetColourField(L, "TextColor", o.m_textColor);
-    SetBooleanField(L, "EnableMarkup", o.m_markup != 0);
-    SetStringField(L, "ButtonImage", ResolvePath(L, o.m_imageFile));
-    SetIntegerField(L, "TextAlignment", o.m_textAlignment);
-    SetIntegerField(L, "ImageAlignment", o.m_imageAlignment);
-    SetIntegerField(L, "ImageTextRelation", o.m_relation);
-    SetIntegerField(L, "Theme", o.m_theme);
-    SetIntegerField(L, "Style", o.GetStyle());
-    SetIntegerField(L, "ToggleState", o.GetToggleState());
+// Looked up one by one in this order, by both "SetProperties" and the factory.
+constexpr auto kxButtonOrder =
+    JoinKeys(std::array{"Text", "FontName", "FontSize", "FontStrikeout", "FontUnderline", "FontItalic", "FontAntiAlias",
+                        "FontWeight", "FontScript", "TextColor", "EnableMarkup", "ButtonImage", "TextAlignment",
+                        "ImageAlignment", "ImageTextRelation", "Theme", "Style", "ToggleState"},
+             kRawReadSharedKeyOrder);
+
+int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kxButtonProperties); }
+
+// The button is redrawn for any key of its own, a change of state or of its rectangle, whatever
+// the redraw switch says; a moved or resized window follows at once.
+int SetProperties(lua_State* L) {
+  return SetPropertiesByRawLookUps(L, [](CObjectPropertyWriter& writer) {
+    auto& o = static_cast<CLumivexxButtonObject&>(writer.Object());
+    writer.InOrder(kxButtonOrder, kxButtonProperties);
+    o.ApplyProperties();
+    if (writer.Moved() || writer.Resized())
+      if (ui::Window* w = o.GetControlWnd(true)) w->MoveWindow(o.GetRect(), false);
+    RedrawThroughHost(writer, writer.Marks() & kRedraw);
   });
 }
 
-int SetProperties(lua_State* L) {
-  LuaCheckTable(L, 2);
-  if (LibraryDocument(L) == nullptr) {
-    SetScriptLastError(L, 9999);
-    return 0;
-  }
-  CLumivexxButtonObject* o = ButtonArg(L);
-  if (o == nullptr) return 0;
-  const Rect old = o->GetRect();
-  bool redraw = false, moved = false, resized = false, layout = false;
-  const int code = ApplyxButtonProperties(o, L, 2, true, ScriptPageOffset(L), &redraw, &moved, &resized, &layout);
-  IObjectDisplayHost* host = o->DisplayHost();
-  if (moved || resized) {
-    if (ui::Window* w = o->GetControlWnd(true)) w->MoveWindow(o->GetRect(), false);
-    if (host) host->InvalidateCurrentContainer(old);
-  }
-  if ((redraw || moved || resized) && host) host->InvalidateCurrentContainer(o->GetRect());
-  if (layout) o->CaptureLayout();
-  SetScriptLastError(L, code);
-  return 0;
-}
-
-// In the registration order: GetImage, GetPos, GetProperties, GetSize, GetState, GetText,
-// IsEnabled, IsVisible, SetEnabled, SetImage, SetPos, SetProperties, SetSize, SetState,
-// SetText, SetVisible (the common actions come from the shared object module).
-// The factory hands the table to the applier (not on a page: the flags go to the new object
-// directly; the flags out are not needed) and stops with its code.
+// The factory looks the same keys up in the same order ("X" and "Y" with the scroll offset; the
+// flags go to the new object itself).
 int ReadNewxButton(CLumivexBaseObject& object, lua_State* L, int table, Point offset) {
-  bool redraw = false, moved = false, resized = false, layout = false;
-  return ApplyxButtonProperties(dynamic_cast<CLumivexxButtonObject*>(&object), L, table, false, offset, &redraw,
-                                &moved, &resized, &layout);
+  CNewObjectReader reader(L, kxButtonLibrary, object, table, offset);
+  reader.InOrder(kxButtonOrder, kxButtonProperties);
+  static_cast<CLumivexxButtonObject&>(object).ApplyProperties();
+  reader.Finish();
+  return kResultSuccess;
 }
-
-const ObjectLibrary kxButtonLibrary = {
-    .kind = kKindXButton,
-    .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds | kKeyWindowHandle,
-    .sounds = KindSoundFields<CLumivexxButtonObject>,
-    .readNew = ReadNewxButton,
-};
 
 const ScriptAction kxButtonActions[] = {
     {"GetImage", GetImage, 1}, {"GetProperties", GetProperties}, {"GetState", GetState, 1},
