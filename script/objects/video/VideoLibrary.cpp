@@ -14,7 +14,7 @@
 #include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/VideoVolume.h"
+#include "script/objects/video/VideoVolume.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/TreeNodeTables.h"
+#include "script/objects/tree/TreeNodeTables.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "script/LibraryServices.h"
 #include "script/objects/KindLibraries.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/PDFProperties.h"
+#include "script/objects/pdf/PDFProperties.h"
 
 using lvx::base::Point;
 using lvx::base::Rect;
