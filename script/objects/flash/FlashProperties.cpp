@@ -1,5 +1,7 @@
 #include "script/objects/KindLibraries.h"
 
+#include <array>
+
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKinds.h"
 #include "objects/flash/FlashObject.h"
@@ -18,43 +20,27 @@ const ObjectLibrary kFlashKeys = {
     .readNew = ReadNewFlash,
 };
 
+using F = CLumivexFlashObject;
+using FK = KindProperties<F>;
+// The factory's keys; the kind has no property actions.
+constexpr std::array kFlashProperties = {
+    // Resolved against the project at once (a Video's file, by contrast, is kept as given).
+    FK::String<&F::m_movieFile>("FlashFile").SetBy(property_rules::SetResolvedPath<F, &F::m_movieFile>),
+    FK::Int<&F::m_alignment>("Alignment").Range(0, 8),
+    FK::Int<&F::m_menu>("Menu").SetBy(property_rules::SetSwitch<F, &F::m_menu>),
+    FK::Int<&F::m_quality>("Quality").Range(0, 3),
+    FK::Int<&F::m_scalingMode>("ScalingMode").Range(0, 2),
+    FK::Flag<&F::m_overrideBackground>("OverrideBackground"),
+    FK::Flag<&F::m_deviceFont>("DeviceFont"),
+    FK::Flag<&F::m_autoStart>("AutoStart"),
+    FK::Flag<&F::m_loop>("Loop"),
+    FK::Colour<&F::m_backgroundColor>("BGOverrideColor"),
+};
+
 // A table walk; nothing follows the keys.
 int ReadNewFlash(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto* flash = dynamic_cast<CLumivexFlashObject*>(&object);
-  if (flash == nullptr) return kResultNoApplierTarget;
-  CNewObjectReader reader(L, kFlashKeys, object, table, offset);
-  reader.Walk([&](const std::string& key, int index) {
-    int number = 0;
-    std::uint32_t colour = 0;
-    bool flag = false;
-    std::string text;
-    if (key == "FlashFile") {
-      // Resolved against the project at once (a Video's file, by contrast, is kept as given).
-      if (ReadPropertyString(L, index, text)) flash->m_movieFile = ResolvePath(L, text);
-    } else if (key == "Alignment") {
-      if (ReadPropertyNumber(L, index, number) && number >= 0 && number <= 8) flash->m_alignment = number;
-    } else if (key == "Menu") {
-      if (ReadPropertyNumber(L, index, number)) flash->m_menu = number != 0 ? 1 : 0;
-    } else if (key == "Quality") {
-      if (ReadPropertyNumber(L, index, number) && number >= 0 && number <= 3) flash->m_quality = number;
-    } else if (key == "ScalingMode") {
-      if (ReadPropertyNumber(L, index, number) && number >= 0 && number <= 2) flash->m_scalingMode = number;
-    } else if (key == "OverrideBackground" || key == "DeviceFont" || key == "AutoStart" || key == "Loop") {
-      if (!ReadPropertyBoolean(L, index, flag)) return true;
-      int& field = key == "OverrideBackground" ? flash->m_overrideBackground
-                   : key == "DeviceFont"       ? flash->m_deviceFont
-                   : key == "AutoStart"        ? flash->m_autoStart
-                                               : flash->m_loop;
-      field = flag ? 1 : 0;
-    } else if (key == "BGOverrideColor") {
-      if (ReadPropertyColour(L, index, colour)) flash->m_backgroundColor = colour;
-    } else {
-      return false;
-    }
-    return true;
-  });
-  reader.Finish();
-  return kResultSuccess;
+  if (dynamic_cast<CLumivexFlashObject*>(&object) == nullptr) return kResultNoApplierTarget;
+  return ReadNewObjectSharedKeys(object, L, table, offset, kFlashKeys, kFlashProperties);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // action that talks to the viewer answers 8000 while the object has none (before its first draw,
 // after its page was left) and 1115 when the viewer refuses.
 
+#include <array>
 #include <filesystem>
+#include <string>
 
 #include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
@@ -12,11 +14,10 @@
 #include "platform/lua/lua.h"
 #include "script/LibraryServices.h"
 #include "script/objects/KindLibraries.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/pdf/PDFProperties.h"
 
 using lvx::base::Point;
-using lvx::base::Rect;
 
 namespace {
 
@@ -29,8 +30,6 @@ CLumivexPDFObject* PDFArg(lua_State* L) {
 }
 
 int LoadFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string file = LuaCheckString(L, 2);
   CLumivexPDFObject* o = PDFArg(L);
   if (o == nullptr) return 0;
@@ -47,8 +46,6 @@ int LoadFile(lua_State* L) {
 }
 
 int GetFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexPDFObject* o = PDFArg(L);
   lua_pushstring(L, o ? ResolvePath(L, o->GetFile()).c_str() : "");
   return 1;
@@ -66,22 +63,16 @@ int ViewerAction(lua_State* L, Operation operation) {
 }
 
 int GoToPage(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int page = ObjectNumberArg(L, 2);
   return ViewerAction(L, [&](CLumivexPDFObject& o, int& result) { o.GoToPage(page, result); });
 }
 
 int Navigate(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int type = ObjectNumberArg(L, 2);
   return ViewerAction(L, [&](CLumivexPDFObject& o, int& result) { o.Navigate(type, result); });
 }
 
 int SetZoomScroll(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 4);
   // Whole numbers, handed on as floats.
   const double zoom = ObjectNumberArg(L, 2), left = ObjectNumberArg(L, 3), top = ObjectNumberArg(L, 4);
   return ViewerAction(L,
@@ -89,40 +80,143 @@ int SetZoomScroll(lua_State* L) {
 }
 
 int SetNamedDest(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string destination = LuaCheckString(L, 2);
   return ViewerAction(L, [&](CLumivexPDFObject& o, int& result) { o.SetNamedDest(destination, result); });
 }
 
 int PrintWithDialog(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   return ViewerAction(L, [&](CLumivexPDFObject& o, int& result) { o.PrintWithDialog(result); });
 }
 
 int Print(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 4);
   const int first = ObjectNumberArg(L, 2), last = ObjectNumberArg(L, 3);
   const bool shrink = LuaCheckBoolean(L, 4);
   return ViewerAction(L, [&](CLumivexPDFObject& o, int& result) { o.Print(first, last, shrink, result); });
 }
 
-int GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexPDFObject&>(object);
-    SetStringField(L, "File", ResolvePath(L, o.GetFile()));
-    SetBooleanField(L, "ShowScrollbars", o.GetShowScrollbars());
-    SetBooleanField(L, "ShowToolbar", o.GetShowToolbar());
-    SetBooleanField(L, "ShowBorder", o.GetShowBorder());
-    SetStringField(L, "Layout", o.GetLayout());
-    SetStringField(L, "Page", o.GetPageMode());
-    SetStringField(L, "View", o.GetView());
-    SetIntegerField(L, "ViewOffset", o.GetViewOffset());
-  });
+// ---- the properties table ----
+
+// Both roads read the table by raw look-up in the schema's order, then the shared keys. A key
+// the viewer refuses gives its code, and the first failing step's code is the result: a later
+// success never hides it. The factory's new object has no viewer: its settings are only stored.
+class PDFRoad {
+ public:
+  explicit PDFRoad(bool toViewer) : m_toViewer(toViewer) {}
+  virtual ~PDFRoad() = default;
+  bool ToViewer() const { return m_toViewer; }
+  int Code() const { return m_code; }
+  void Report(int result) {
+    if (m_code == 0) m_code = result;
+  }
+
+ private:
+  bool m_toViewer;
+  int m_code = 0;
+};
+
+PDFRoad& RoadOf(CPropertyApplier& a) { return dynamic_cast<PDFRoad&>(a); }
+
+// What the keys changed: something the viewer shows, the view to hand to the viewer.
+enum : unsigned { kRedraw = 1u << 0, kView = 1u << 1 };
+using P = CLumivexPDFObject;
+template <auto M>
+constexpr PropertyGetter Get = property_rules::GetByAccessor<P, M>;
+
+void GetFilePath(const PropertyReport& r, const PropertyEntry&) {
+  property_rules::PushResolvedPath(r.L, static_cast<P&>(r.object).GetFile());
+}
+bool SetFile(CPropertyApplier& a, int index, const PropertyEntry&) {
+  std::string text;
+  if (!ReadPropertyString(a.State(), index, text)) return false;
+  int result = 0;
+  static_cast<P&>(a.Object()).LoadFile(ResolvePath(a.State(), text), result, RoadOf(a).ToViewer());
+  RoadOf(a).Report(result);
+  return true;
+}
+template <bool (P::*Set)(bool, int&, bool)>
+bool SetViewerFlag(CPropertyApplier& a, int index, const PropertyEntry&) {
+  bool on = false;
+  if (!ReadPropertyBoolean(a.State(), index, on)) return false;
+  int result = 0;
+  (static_cast<P&>(a.Object()).*Set)(on, result, RoadOf(a).ToViewer());
+  RoadOf(a).Report(result);
+  return true;
+}
+template <bool (P::*Set)(const std::string&, int&, bool)>
+bool SetViewerText(CPropertyApplier& a, int index, const PropertyEntry&) {
+  std::string text;
+  if (!ReadPropertyString(a.State(), index, text)) return false;
+  int result = 0;
+  (static_cast<P&>(a.Object()).*Set)(text, result, RoadOf(a).ToViewer());
+  RoadOf(a).Report(result);
+  return true;
+}
+// Stored only; a value that changed is handed to the viewer after the keys.
+bool SetView(CPropertyApplier& a, int index, const PropertyEntry&) {
+  std::string text;
+  return ReadPropertyString(a.State(), index, text) && static_cast<P&>(a.Object()).SetView(text);
+}
+bool SetViewOffset(CPropertyApplier& a, int index, const PropertyEntry&) {
+  int offset = 0;
+  return ReadPropertyNumber(a.State(), index, offset) && static_cast<P&>(a.Object()).SetViewOffset(offset);
 }
 
+constexpr std::array kPDFProperties = {
+    PropertyEntry{"File", GetFilePath, SetFile}.Marks(kRedraw),
+    PropertyEntry{"ShowScrollbars", Get<&P::GetShowScrollbars>, SetViewerFlag<&P::SetShowScrollbars>},
+    PropertyEntry{"ShowToolbar", Get<&P::GetShowToolbar>, SetViewerFlag<&P::SetShowToolbar>},
+    PropertyEntry{"ShowBorder", Get<&P::GetShowBorder>, SetViewerFlag<&P::SetShowBorder>}.Marks(kRedraw),
+    PropertyEntry{"Layout", Get<&P::GetLayout>, SetViewerText<&P::SetLayout>},
+    PropertyEntry{"Page", Get<&P::GetPageMode>, SetViewerText<&P::SetPageMode>},
+    PropertyEntry{"View", Get<&P::GetView>, SetView}.Marks(kView),
+    PropertyEntry{"ViewOffset", Get<&P::GetViewOffset>, SetViewOffset}.Marks(kView),
+    // The shared keys; showing or hiding also redraws.
+    PropertyEntry{"Enabled", nullptr, property_rules::SetSharedBoolean}.Uses(kUseSet | kUseNew),
+    PropertyEntry{"Visible", nullptr, property_rules::SetSharedBoolean}.Uses(kUseSet | kUseNew).Marks(kRedraw),
+};
+constexpr auto kPDFKeyOrder = KeysInOrder(
+    kPDFProperties, std::array{"X", "Y", "Width", "Height", "ResizeLeft", "ResizeRight", "ResizeTop", "ResizeBottom"});
+
+// The keys, then the view handed to a viewer.
+void ApplyPDFKeys(CPropertyApplier& a) {
+  a.InOrder(kPDFKeyOrder, kPDFProperties);
+  if ((a.Marks() & kView) && RoadOf(a).ToViewer()) {
+    int result = 0;
+    static_cast<P&>(a.Object()).ApplyView(result);
+    RoadOf(a).Report(result);
+  }
+}
+
+// "SetProperties": "Enabled" and "Visible" through the document, whose code counts as a step's.
+class PDFWriter : public CRawPropertyWriter, public PDFRoad {
+ public:
+  PDFWriter(lua_State* L, const ObjectLibrary& lib, P& object) : CRawPropertyWriter(L, lib, object, 2), PDFRoad(true) {}
+  void ApplyState(bool enabled, bool on) override {
+    CRuntimeDoc* doc = LibraryDocument(State());
+    if (doc == nullptr) return;
+    const std::string& name = Object().GetName();
+    Report(enabled ? doc->GetObjectServices().SetObjectEnabled(name, kKindPDF, on, false, State())
+                   : doc->GetObjectServices().SetObjectVisible(name, kKindPDF, on, false, State()));
+  }
+};
+
+class PDFReader : public CNewObjectReader, public PDFRoad {
+ public:
+  PDFReader(lua_State* L, const ObjectLibrary& lib, CLumivexBaseObject& object, int table, Point offset)
+      : CNewObjectReader(L, lib, object, table, offset), PDFRoad(false) {}
+};
+
+int ReadNewPDF(CLumivexBaseObject& object, lua_State* L, int table, Point offset);
+
+const ObjectLibrary kPDFLibrary = {
+    .kind = kKindPDF,
+    .keys = kKeyVisible | kKeyHeight | kKeyWindowHandle,
+    .readNew = ReadNewPDF,
+};
+
+int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kPDFProperties); }
+
+// Checks for itself: without a document it answers 9999 before it looks at its arguments.
 int SetProperties(lua_State* L) {
   ResetScriptLastError(L);
   CRuntimeDoc* doc = LibraryDocument(L);
@@ -135,152 +229,44 @@ int SetProperties(lua_State* L) {
   LuaCheckTable(L, 2);
   CLumivexPDFObject* o = PDFArg(L);
   if (o == nullptr) return 0;
-  const Rect old = o->GetRect();
-  PDFPropertyChanges changes;
-  const int code = ApplyPDFProperties(o, L, 2, true, ScriptPageOffset(L), changes, true);
+  PDFWriter writer(L, kPDFLibrary, *o);
   // Redrawn whatever the redraw switch says: the draw puts the viewer at the new rectangle and
   // makes a released one anew.
-  if (changes.moved || changes.resized) doc->RedrawCurrentContainer(old, true);
-  if (changes.redraw || changes.moved || changes.resized) doc->RedrawCurrentContainer(o->GetRect(), true);
-  if (changes.layoutChanged) o->CaptureLayout();
-  SetScriptLastError(L, code);
+  writer.SkipRedraw();
+  ApplyPDFKeys(writer);
+  const bool placed = writer.Moved() || writer.Resized();
+  if (placed) doc->RedrawCurrentContainer(writer.OldRect(), true);
+  if (placed || (writer.Marks() & kRedraw)) doc->RedrawCurrentContainer(o->GetRect(), true);
+  writer.Finish();
+  SetScriptLastError(L, writer.PDFRoad::Code());
   return 0;
 }
 
-}  // namespace
-
-int ApplyPDFProperties(CLumivexPDFObject* o, lua_State* L, int table, bool onPage, Point offset,
-                       PDFPropertyChanges& changes, bool applyToControl) {
-  changes = {};
-  if (o == nullptr || L == nullptr) return kResultNoApplierTarget;
-  LuaCheckTable(L, table);
-  table = lua_absindex(L, table);
-  CRuntimeDoc* doc = onPage ? LibraryDocument(L) : nullptr;
-  // A later success never hides an earlier failure: the first failing step's code is kept.
-  int code = 0;
-  auto report = [&](int result) {
-    if (code == 0) code = result;
-  };
-  // Raw look-ups: no metamethod of the table runs while the keys are applied.
-  auto field = [&](const char* key) {
-    lua_pushstring(L, key);
-    return lua_rawget(L, table);
-  };
-  auto isString = [](int type) { return type == LUA_TSTRING || type == LUA_TNUMBER; };
-  // A number key takes a number or a numeric string (the field at the top of the stack).
-  auto isNumber = [&](int) { return lua_isnumber(L, -1) != 0; };
-  auto place = [&] { return ObjectNumber(lua_tonumber(L, -1), ScriptNumberUse::kPlace); };
-  bool viewChanged = false;
-  int result = 0;
-
-  if (isString(field("File"))) {
-    o->LoadFile(ResolvePath(L, lua_tostring(L, -1)), result, applyToControl);
-    report(result);
-    changes.redraw = true;
-  }
-  lua_pop(L, 1);
-  using FlagSetter = bool (CLumivexPDFObject::*)(bool, int&, bool);
-  const std::pair<const char*, FlagSetter> flags[] = {
-      {"ShowScrollbars", &CLumivexPDFObject::SetShowScrollbars},
-      {"ShowToolbar", &CLumivexPDFObject::SetShowToolbar},
-      {"ShowBorder", &CLumivexPDFObject::SetShowBorder}};
-  for (const auto& [key, set] : flags) {
-    if (field(key) == LUA_TBOOLEAN) {
-      (o->*set)(lua_toboolean(L, -1) != 0, result, applyToControl);
-      report(result);
-      if (set == &CLumivexPDFObject::SetShowBorder) changes.redraw = true;
-    }
-    lua_pop(L, 1);
-  }
-  using TextSetter = bool (CLumivexPDFObject::*)(const std::string&, int&, bool);
-  const std::pair<const char*, TextSetter> texts[] = {{"Layout", &CLumivexPDFObject::SetLayout},
-                                                      {"Page", &CLumivexPDFObject::SetPageMode}};
-  for (const auto& [key, set] : texts) {
-    if (isString(field(key))) {
-      (o->*set)(lua_tostring(L, -1), result, applyToControl);
-      report(result);
-    }
-    lua_pop(L, 1);
-  }
-  if (isString(field("View")) && o->SetView(lua_tostring(L, -1))) viewChanged = true;
-  lua_pop(L, 1);
-  if (isNumber(field("ViewOffset")) && o->SetViewOffset(ObjectNumber(lua_tonumber(L, -1))))
-    viewChanged = true;
-  lua_pop(L, 1);
-  for (const char* key : {"Enabled", "Visible"}) {
-    if (field(key) == LUA_TBOOLEAN) {
-      const bool on = lua_toboolean(L, -1) != 0;
-      const bool enabled = std::string(key) == "Enabled";
-      if (doc) {
-        report(enabled ? doc->GetObjectServices().SetObjectEnabled(o->GetName(), kKindPDF, on, false, L)
-                       : doc->GetObjectServices().SetObjectVisible(o->GetName(), kKindPDF, on, false, L));
-      } else if (enabled) {
-        o->SetEnabled(on);
-      } else {
-        o->SetVisible(on);
-      }
-      if (!enabled) changes.redraw = true;
-    }
-    lua_pop(L, 1);
-  }
-  Rect r = o->GetRect();
-  for (const bool horizontal : {true, false}) {
-    if (isNumber(field(horizontal ? "X" : "Y"))) {
-      const Rect to = MoveRectTo(r, horizontal, place(), horizontal ? offset.x : offset.y);
-      if (to != r) changes.moved = changes.layoutChanged = true;
-      r = to;
-    }
-    lua_pop(L, 1);
-  }
-  for (const bool horizontal : {true, false}) {
-    if (isNumber(field(horizontal ? "Width" : "Height")) && place() >= 0) {
-      const Rect to = SizeRectTo(r, horizontal, place());
-      if (to != r) changes.resized = changes.layoutChanged = true;
-      r = to;
-    }
-    lua_pop(L, 1);
-  }
-  o->SetRect(r);
-  ApplyAnchorKeys(L, table, *o);
-  // A new object has no viewer yet: its view waits for the viewer, which the draw makes with
-  // it, instead of failing the object.
-  if (viewChanged && applyToControl) {
-    o->ApplyView(result);
-    report(result);
-  }
-  return code;
-}
-
-namespace {
-
-// The factory hands the table to the applier: the flags go to the new object directly, and
-// nothing is sent to a viewer it does not have yet.
+// The factory: the flags go to the new object directly, and nothing is sent to a viewer it does
+// not have yet.
 int ReadNewPDF(CLumivexBaseObject& object, lua_State* L, int table, Point offset) {
-  PDFPropertyChanges changes;
-  return ApplyPDFProperties(dynamic_cast<CLumivexPDFObject*>(&object), L, table, false, offset, changes,
-                            false);
+  if (dynamic_cast<P*>(&object) == nullptr || L == nullptr) return kResultNoApplierTarget;
+  LuaCheckTable(L, table);
+  PDFReader reader(L, kPDFLibrary, object, table, offset);
+  ApplyPDFKeys(reader);
+  reader.Finish();
+  return reader.Code();
 }
-
-const ObjectLibrary kPDFLibrary = {
-    .kind = kKindPDF,
-    .keys = kKeyVisible | kKeyHeight | kKeyWindowHandle,
-    .readNew = ReadNewPDF,
-};
 
 // With the eight common actions: GetFile, GetPos, GetProperties, GetSize, GoToPage, IsEnabled,
 // IsVisible, LoadFile, Navigate, Print, PrintWithDialog, SetEnabled, SetNamedDest, SetPos,
 // SetProperties, SetSize, SetVisible, SetZoomScroll.
 const ScriptAction kPDFActions[] = {
-    {"GetFile", GetFile},
+    {"GetFile", GetFile, 1},
     {"GetProperties", GetProperties},
-    {"GoToPage", GoToPage},
-    {"LoadFile", LoadFile},
-    {"Navigate", Navigate},
-    {"Print", Print},
-    {"PrintWithDialog", PrintWithDialog},
-    {"SetNamedDest", SetNamedDest},
+    {"GoToPage", GoToPage, 2},
+    {"LoadFile", LoadFile, 2},
+    {"Navigate", Navigate, 2},
+    {"Print", Print, 4},
+    {"PrintWithDialog", PrintWithDialog, 1},
+    {"SetNamedDest", SetNamedDest, 2},
     {"SetProperties", SetProperties},
-    {"SetZoomScroll", SetZoomScroll},
+    {"SetZoomScroll", SetZoomScroll, 4},
     {nullptr, nullptr},
 };
 
