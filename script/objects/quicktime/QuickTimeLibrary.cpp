@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKinds.h"

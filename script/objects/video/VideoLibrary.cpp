@@ -4,8 +4,10 @@
 // its neutral result with code 0; an object that is not found gives 1100.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKinds.h"
