@@ -18,10 +18,11 @@ while IFS= read -r file; do
   [ -f "$file" ] || continue
   ranges=()
   start=0 last=0
-  # -s -l: "<full hash> <line>) <text>", with the file's old name before <line> for lines written
-  # before a move; a boundary (older) line's hash starts with "^".
+  # -s -l: "<full hash> <line>) <text>"; a boundary (older) line's hash starts with "^".
   while read -r hash line; do
-    line=${line%%)*} line=${line##* }
+    line=${line%%)*}
+    # A moved file's lines carry the path they were written under before their number.
+    line=${line##* }
     case $hash in
       ^*) continue ;;
       0000000000000000000000000000000000000000) ;;

@@ -427,16 +427,25 @@ int SetObjectPropertiesAction(lua_State* L, ApplyProperties apply) {
   return 0;
 }
 
-// ---- entries whose value goes through the kind ----
+// ---- entries read through rules a kind's class keeps ----
 
-namespace property_rules {
+bool property_rules::ReadResolvedPath(CPropertyApplier& a, int index, std::string& path) {
+  std::string text;
+  if (!ReadPropertyString(a.State(), index, text)) return false;
+  path = ResolvePath(a.State(), text);
+  return true;
+}
 
-bool Ignore(CPropertyApplier&, int, const PropertyEntry&) { return false; }
+bool property_rules::SetSharedBoolean(CPropertyApplier& a, int index, const PropertyEntry& e) {
+  bool on = false;
+  const bool taken = ReadPropertyBoolean(a.State(), index, on);
+  a.ApplySharedKey(e.key, index);
+  return taken;
+}
 
-bool SetEnabledState(CPropertyApplier& a, int index, const PropertyEntry& e) { return SetState<true>(a, index, e); }
-bool SetVisibleState(CPropertyApplier& a, int index, const PropertyEntry& e) { return SetState<false>(a, index, e); }
+// ---- entries of the kinds read by raw look-ups, each value of its own Lua type ----
 
-}  // namespace property_rules
+bool property_rules::Ignore(CPropertyApplier&, int, const PropertyEntry&) { return false; }
 
 namespace {
 
@@ -447,15 +456,6 @@ constexpr PropertyEntry Strict(const char* key, int luaType) {
                                  : property_rules::OnlyType<LUA_TSTRING, Setter>,
           kUseSet | kUseNew};
 }
-
-// A writer whose fixed look-ups run no metamethod of the table.
-class CRawLookUpWriter : public CObjectPropertyWriter {
- public:
-  using CObjectPropertyWriter::CObjectPropertyWriter;
-
- protected:
-  bool RawLookUps() const override { return true; }
-};
 
 }  // namespace
 
@@ -484,7 +484,7 @@ int SetPropertiesByRawLookUps(lua_State* L, ApplyProperties apply) {
     SetScriptLastError(L, kResultObjectNotFound);
     return 0;
   }
-  CRawLookUpWriter writer(L, lib, *object, 2);
+  CRawPropertyWriter writer(L, lib, *object, 2);
   if (apply != nullptr) apply(writer);
   writer.Finish();
   SetScriptLastError(L, writer.Code());

@@ -55,7 +55,7 @@ constexpr auto kCheckBoxProperties = JoinProperties(
     std::array{PropertyEntry{"Checked", GetChecked, SetChecked}}, CheckCaptionProperties<C>(), CheckFontProperties<C>(),
     std::array{CK::Int<&C::m_textAlignment>("TextAlignment").Range(0, 2),
                CK::Int<&C::m_buttonAlignment>("ButtonAlignment").Range(0, 1),
-               CK::Int<&C::m_readOrder>("ReadOrder").SetBy(property_rules::CallWithInt<C, &C::SetReadOrder>)},
+               CK::Int<&C::m_readOrder>("ReadOrder").SetBy(property_rules::SetIntByAccessor<C, &C::SetReadOrder>)},
     CheckColourProperties<C>());
 
 int CheckBox_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kCheckBoxProperties); }

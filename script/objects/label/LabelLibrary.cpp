@@ -78,8 +78,8 @@ constexpr auto kLabelProperties = JoinProperties(
     MarkAll(TK::LookColours(), kRedraw),
     std::array{PropertyEntry{"Width", nullptr, property_rules::Ignore, kUseNew},
                PropertyEntry{"Height", nullptr, property_rules::Ignore, kUseNew},
-               PropertyEntry{"Enabled", nullptr, property_rules::SetEnabledState, kUseSet}.Marks(kRedraw),
-               PropertyEntry{"Visible", nullptr, property_rules::SetVisibleState, kUseSet}.Marks(kRedraw)});
+               PropertyEntry{"Enabled", nullptr, property_rules::SetSharedBoolean, kUseSet}.Marks(kRedraw),
+               PropertyEntry{"Visible", nullptr, property_rules::SetSharedBoolean, kUseSet}.Marks(kRedraw)});
 
 int ReadNewLabel(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
   auto& t = static_cast<CLumivexTextObject&>(object);

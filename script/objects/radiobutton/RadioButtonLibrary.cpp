@@ -68,17 +68,17 @@ constexpr auto kRadioButtonProperties = JoinProperties(
     std::array{RK::String<&R::m_group>("GroupID"), RK::String<&R::m_value>("Value"),
                RK::Flag<&R::m_checked>("Checked")
                    .Uses(kUseGet | kUseNew)
-                   .SetBy(property_rules::CallWithFlag<R, static_cast<void (R::*)(bool)>(&R::SetChecked)>),
+                   .SetBy(property_rules::SetFlagByAccessor<R, static_cast<void (R::*)(bool)>(&R::SetChecked)>),
                RK::Flag<&R::m_checked>("Checked").Uses(kUseSet).SetBy(SetCheckedThroughGroup)},
     CheckCaptionProperties<R>(), CheckFontProperties<R>(),
     std::array{
         RK::Int<&R::m_textAlignment>("TextAlignment")
             .Range(0, 2)
-            .SetBy(property_rules::CallWithInt<R, &R::SetTextAlignment>),
+            .SetBy(property_rules::SetIntByAccessor<R, &R::SetTextAlignment>),
         RK::Int<&R::m_buttonAlignment>("ButtonAlignment")
             .Range(0, 1)
-            .SetBy(property_rules::CallWithInt<R, &R::SetButtonAlignment>),
-        RK::Int<&R::m_readOrder>("ReadOrder").Range(0, 1).SetBy(property_rules::CallWithInt<R, &R::SetReadOrder>)},
+            .SetBy(property_rules::SetIntByAccessor<R, &R::SetButtonAlignment>),
+        RK::Int<&R::m_readOrder>("ReadOrder").Range(0, 1).SetBy(property_rules::SetIntByAccessor<R, &R::SetReadOrder>)},
     CheckColourProperties<R>());
 
 int ReadNewRadioButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {

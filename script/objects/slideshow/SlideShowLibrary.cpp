@@ -167,9 +167,9 @@ bool SetImageFiles(CPropertyApplier& applier, int index, const PropertyEntry&) {
 using S = CLumivexSlideShowObject;
 using SK = KindProperties<S>;
 template <auto Setter>
-constexpr PropertySetter kNumberTo = property_rules::OnlyType<LUA_TNUMBER, property_rules::CallWithInt<S, Setter>>;
+constexpr PropertySetter kNumberTo = property_rules::OnlyType<LUA_TNUMBER, property_rules::SetIntByAccessor<S, Setter>>;
 template <auto Setter>
-constexpr PropertySetter kColourTo = property_rules::OnlyType<LUA_TNUMBER, property_rules::CallWithColour<S, Setter>>;
+constexpr PropertySetter kColourTo = property_rules::OnlyType<LUA_TNUMBER, property_rules::SetColourByAccessor<S, Setter>>;
 const auto kSlideShowProperties = JoinProperties(
     std::array{
         SK::Int<&S::m_backgroundStyle>("BackgroundStyle")
@@ -181,13 +181,13 @@ const auto kSlideShowProperties = JoinProperties(
         SK::Colour<&S::m_borderColor>("BorderColor").SetBy(kColourTo<&S::SetBorderColor>).Marks(kRedraw),
         SK::Int<&S::m_interval>("Interval").SetBy(kNumberTo<&S::SetInterval>), SK::Flag<&S::m_autoStart>("AutoStart"),
         SK::Int<&S::m_resizeMode>("ResizeMode").SetBy(kNumberTo<&S::SetResizeMode>).Marks(kRedraw),
-        SK::Flag<&S::m_loop>("Loop").SetBy(property_rules::CallWithFlag<S, &S::SetLoop>),
-        SK::Flag<&S::m_shuffle>("Shuffle").SetBy(property_rules::CallWithFlag<S, &S::SetShuffle>),
-        SK::Flag<&S::m_transitions>("Transitions").SetBy(property_rules::CallWithFlag<S, &S::SetTransitions>),
-        SK::Flag<&S::m_noEnlarge>("NoEnlarge").SetBy(property_rules::CallWithFlag<S, &S::SetNoEnlarge>),
+        SK::Flag<&S::m_loop>("Loop").SetBy(property_rules::SetFlagByAccessor<S, &S::SetLoop>),
+        SK::Flag<&S::m_shuffle>("Shuffle").SetBy(property_rules::SetFlagByAccessor<S, &S::SetShuffle>),
+        SK::Flag<&S::m_transitions>("Transitions").SetBy(property_rules::SetFlagByAccessor<S, &S::SetTransitions>),
+        SK::Flag<&S::m_noEnlarge>("NoEnlarge").SetBy(property_rules::SetFlagByAccessor<S, &S::SetNoEnlarge>),
         PropertyEntry{"ImageFiles", GetImageFiles, SetImageFiles}.Marks(kSlidesReplaced),
-        PropertyEntry{"Enabled", nullptr, property_rules::SetEnabledState, kUseSet | kUseNew}.Marks(kRedraw),
-        PropertyEntry{"Visible", nullptr, property_rules::SetVisibleState, kUseSet | kUseNew}.Marks(kRedraw)},
+        PropertyEntry{"Enabled", nullptr, property_rules::SetSharedBoolean, kUseSet | kUseNew}.Marks(kRedraw),
+        PropertyEntry{"Visible", nullptr, property_rules::SetSharedBoolean, kUseSet | kUseNew}.Marks(kRedraw)},
     kStrictSharedProperties);
 
 // Looked up one by one in this order, by both "SetProperties" and the factory.

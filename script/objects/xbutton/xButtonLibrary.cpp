@@ -105,7 +105,7 @@ void GetToggleState(const PropertyReport& report, const PropertyEntry&) {
 using X = CLumivexxButtonObject;
 using XK = KindProperties<X>;
 template <auto Setter>
-constexpr PropertySetter kNumberTo = property_rules::OnlyType<LUA_TNUMBER, property_rules::CallWithInt<X, Setter>>;
+constexpr PropertySetter kNumberTo = property_rules::OnlyType<LUA_TNUMBER, property_rules::SetIntByAccessor<X, Setter>>;
 const auto kxButtonProperties = JoinProperties(
     MarkAll(
         JoinProperties(
@@ -118,15 +118,15 @@ const auto kxButtonProperties = JoinProperties(
                 XK::Flag<&X::m_markup>("EnableMarkup"),
                 XK::Path<&X::m_imageFile>("ButtonImage")
                     .SetBy(
-                        property_rules::OnlyType<LUA_TSTRING, property_rules::CallWithString<X, &X::SetButtonImage>>),
+                        property_rules::OnlyType<LUA_TSTRING, property_rules::SetStringByAccessor<X, &X::SetButtonImage>>),
                 XK::Int<&X::m_textAlignment>("TextAlignment").SetBy(kNumberTo<&X::SetTextAlignment>),
                 XK::Int<&X::m_imageAlignment>("ImageAlignment").SetBy(kNumberTo<&X::SetImageAlignment>),
                 XK::Int<&X::m_relation>("ImageTextRelation").SetBy(kNumberTo<&X::SetImageTextRelation>),
                 XK::Int<&X::m_theme>("Theme").SetBy(kNumberTo<&X::SetTheme>),
                 XK::Int<&X::m_style>("Style").SetBy(kNumberTo<&X::SetStyle>),
                 XK::Int<&X::m_toggleState>("ToggleState").GetBy(GetToggleState).SetBy(kNumberTo<&X::SetToggleState>),
-                PropertyEntry{"Enabled", nullptr, property_rules::SetEnabledState, kUseSet | kUseNew},
-                PropertyEntry{"Visible", nullptr, property_rules::SetVisibleState, kUseSet | kUseNew}}),
+                PropertyEntry{"Enabled", nullptr, property_rules::SetSharedBoolean, kUseSet | kUseNew},
+                PropertyEntry{"Visible", nullptr, property_rules::SetSharedBoolean, kUseSet | kUseNew}}),
         kRedraw),
     kStrictSharedProperties);
 
