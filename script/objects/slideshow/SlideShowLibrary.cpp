@@ -169,7 +169,8 @@ using SK = KindProperties<S>;
 template <auto Setter>
 constexpr PropertySetter kNumberTo = property_rules::OnlyType<LUA_TNUMBER, property_rules::SetIntByAccessor<S, Setter>>;
 template <auto Setter>
-constexpr PropertySetter kColourTo = property_rules::OnlyType<LUA_TNUMBER, property_rules::SetColourByAccessor<S, Setter>>;
+constexpr PropertySetter kColourTo =
+    property_rules::OnlyType<LUA_TNUMBER, property_rules::SetColourByAccessor<S, Setter>>;
 const auto kSlideShowProperties = JoinProperties(
     std::array{
         SK::Int<&S::m_backgroundStyle>("BackgroundStyle")

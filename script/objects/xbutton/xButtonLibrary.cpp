@@ -117,8 +117,8 @@ const auto kxButtonProperties = JoinProperties(
                     .SetBy(property_rules::OnlyType<LUA_TNUMBER, property_rules::SetColour<X, &X::m_textColor>>),
                 XK::Flag<&X::m_markup>("EnableMarkup"),
                 XK::Path<&X::m_imageFile>("ButtonImage")
-                    .SetBy(
-                        property_rules::OnlyType<LUA_TSTRING, property_rules::SetStringByAccessor<X, &X::SetButtonImage>>),
+                    .SetBy(property_rules::OnlyType<LUA_TSTRING,
+                                                    property_rules::SetStringByAccessor<X, &X::SetButtonImage>>),
                 XK::Int<&X::m_textAlignment>("TextAlignment").SetBy(kNumberTo<&X::SetTextAlignment>),
                 XK::Int<&X::m_imageAlignment>("ImageAlignment").SetBy(kNumberTo<&X::SetImageAlignment>),
                 XK::Int<&X::m_relation>("ImageTextRelation").SetBy(kNumberTo<&X::SetImageTextRelation>),
