@@ -80,10 +80,7 @@ int CheckBox_SetProperties(lua_State* L) {
 
 // The factory looks the same keys up in the same order, "X" and "Y" with the scroll offset.
 int ReadNewCheckBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  CNewObjectReader reader(L, kCheckBoxLibrary, object, table, offset);
-  reader.InOrder(kSetOrder, kCheckBoxProperties);
-  reader.Finish();
-  return kResultSuccess;
+  return ReadNewObjectInOrder(object, L, table, offset, kCheckBoxLibrary, kSetOrder, kCheckBoxProperties);
 }
 
 const ScriptAction kCheckBoxActions[] = {

@@ -301,10 +301,7 @@ int RichText_SetProperties(lua_State* L) {
 }
 
 int ReadNewRichText(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  CNewObjectReader reader(L, kRichTextLibrary, object, table, offset);
-  reader.InOrder(kPropertyOrder, kRichTextProperties);
-  reader.Finish();
-  return kResultSuccess;
+  return ReadNewObjectInOrder(object, L, table, offset, kRichTextLibrary, kPropertyOrder, kRichTextProperties);
 }
 
 const ScriptAction kRichTextActions[] = {

@@ -218,10 +218,7 @@ int SetProperties(lua_State* L) {
 // The factory looks the same keys up in the same order ("X" and "Y" with the scroll offset; the
 // flags go to the new object itself).
 int ReadNewSlideShow(CLumivexBaseObject& object, lua_State* L, int table, Point offset) {
-  CNewObjectReader reader(L, kSlideShowLibrary, object, table, offset);
-  reader.InOrder(kSlideShowOrder, kSlideShowProperties);
-  reader.Finish();
-  return kResultSuccess;
+  return ReadNewObjectInOrder(object, L, table, offset, kSlideShowLibrary, kSlideShowOrder, kSlideShowProperties);
 }
 
 // The twelve own actions; the eight common ones come from the shared object module.

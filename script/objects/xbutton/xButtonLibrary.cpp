@@ -153,13 +153,9 @@ int SetProperties(lua_State* L) {
 }
 
 // The factory looks the same keys up in the same order ("X" and "Y" with the scroll offset; the
-// flags go to the new object itself).
+// flags go to the new object itself). The new button has no window yet to hand the keys to.
 int ReadNewxButton(CLumivexBaseObject& object, lua_State* L, int table, Point offset) {
-  CNewObjectReader reader(L, kxButtonLibrary, object, table, offset);
-  reader.InOrder(kxButtonOrder, kxButtonProperties);
-  static_cast<CLumivexxButtonObject&>(object).ApplyProperties();
-  reader.Finish();
-  return kResultSuccess;
+  return ReadNewObjectInOrder(object, L, table, offset, kxButtonLibrary, kxButtonOrder, kxButtonProperties);
 }
 
 const ScriptAction kxButtonActions[] = {
