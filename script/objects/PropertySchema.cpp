@@ -219,15 +219,6 @@ PropertySchema SharedProperties() { return kSharedProperties; }
 
 PropertySchema AnchorProperties() { return PropertySchema(kSharedProperties).subspan(kFirstAnchor, 4); }
 
-void ApplyAnchorKeys(lua_State* L, int table, CLumivexBaseObject& object) {
-  table = lua_absindex(L, table);
-  for (const AnchorKey& anchor : kAnchorKeys) {
-    lua_pushstring(L, anchor.key);
-    if (lua_rawget(L, table) == LUA_TBOOLEAN) (object.*anchor.set)(lua_toboolean(L, -1) != 0);
-    lua_pop(L, 1);
-  }
-}
-
 const PropertyEntry* FindProperty(PropertySchema schema, const std::string& key, unsigned use) {
   for (const PropertyEntry& e : schema)
     if ((e.use & use) != 0 && key == e.key) return &e;

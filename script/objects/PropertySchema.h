@@ -133,8 +133,6 @@ const PropertyEntry* FindProperty(PropertySchema schema, const std::string& key,
 PropertySchema SharedProperties();
 // "ResizeLeft", "ResizeRight", "ResizeTop" and "ResizeBottom", in that order.
 PropertySchema AnchorProperties();
-// The property appliers that read their table by raw look-up take the anchors in that order.
-void ApplyAnchorKeys(lua_State* L, int table, CLumivexBaseObject& object);
 
 // ---- applying a table ----
 
