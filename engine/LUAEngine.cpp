@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "engine/ErrorReport.h"
-#include "engine/ScriptConventions.h"
+#include "classlib/foundation/text/NumericConversion.h"
 #include "platform/base/path.h"
 #include "platform/lua/lua_env.h"
 #include "platform/sys/files.h"
@@ -213,6 +213,23 @@ const char* CLUAEngine::NameText(ScriptName name) {
 // The same lookup, cheap in the common case: while both values are present, raw lookups with
 // the engine's interned names give what the full lookup would (metamethods only act on absent
 // keys); otherwise the full lookup runs.
+bool CLUAEngine::CallSilently(lua_State* L, int nargs, int results) {
+  if (CLUAEngine* engine = FromState(L)) return engine->Call(L, nargs, results, ScriptErrorPolicy::kSilent) == LUA_OK;
+  if (lua_pcallk(L, nargs, results, 0, 0, nullptr) == LUA_OK) return true;
+  lua_pop(L, 1);
+  return false;
+}
+
+void CLUAEngine::DebugPrint(lua_State* L, const std::string& text) {
+  const int top = lua_gettop(L);
+  PushScriptFunction(L, kNameDebug, kNamePrint);
+  if (lua_isfunction(L, -1)) {
+    lua_pushlstring(L, text.data(), text.size());
+    CallSilently(L, 1, 0);
+  }
+  lua_settop(L, top);
+}
+
 void CLUAEngine::PushScriptFunction(lua_State* L, ScriptName table, ScriptName field) {
   if (CLUAEngine* engine = FromState(L)) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
@@ -816,7 +833,7 @@ int CLUAEngine::Application_ResetLastError(lua_State* L) {
 }
 
 int CLUAEngine::Application_SetLastError(lua_State* L) {
-  StoreLastError(L, LuaGetInt(L, 1));
+  StoreLastError(L, TruncateToInteger<int>(lua_tonumberx(L, 1, nullptr)));
   return 0;
 }
 
@@ -824,7 +841,7 @@ void CLUAEngine::StoreLastError(lua_State* L, int code) {
   CLUAEngine* engine = FromState(L);
   if (engine) engine->lastErrorCode = code;
   // With the hook off the trace is off and no script function answers for it (see SyncHookMode).
-  if (engine && engine->m_hookMode != HookMode::kOff && IsTraceModeOn(L)) {
+  if (engine && engine->m_hookMode != HookMode::kOff && QueryTraceMode(L).on) {
     int top = lua_gettop(L);
     std::string text;
     lua_getglobal(L, "_tblErrorMessages");

@@ -190,6 +190,12 @@ class CLUAEngine : public ScriptActionState {
   void AdoptThread(lua_State* L, int index);
   // Pushes `table.field` of the global `table` (or nil), never raising.
   static void PushScriptFunction(lua_State* L, ScriptName table, ScriptName field);
+  // Calls the function below its nargs arguments on the road, dropping any error (which
+  // leaves nothing on the stack); the results stay when it ran. A foreign state runs it
+  // protected.
+  static bool CallSilently(lua_State* L, int nargs, int results);
+  // "Debug.Print"(text) as the script side has it now; its errors are dropped.
+  static void DebugPrint(lua_State* L, const std::string& text);
   int GetLastErrorCode() const { return lastErrorCode; }
   // Whether "Application.ResetLastError" and "SetLastError" are both still the engine's own.
   // The answer is kept for the action that asked (lastErrorFunctionsOwn), so that its

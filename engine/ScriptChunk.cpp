@@ -3,8 +3,6 @@
 #include <cassert>
 #include <cstdio>
 
-#include "engine/ScriptConventions.h"
-
 namespace {
 
 constexpr const char* kBlanks = " \t\r\n\v\f";
@@ -116,4 +114,60 @@ std::string KeyEventPrefix(std::string_view variable, int code, bool ctrl, bool 
   return "local " + std::string(variable) +
          EventPrefix("=%d;local e_Modifiers = {};e_Modifiers.ctrl=%b;e_Modifiers.alt=%b;e_Modifiers.shift=%b",
                      {code, ctrl, alt, shift});
+}
+
+// ---- chunk identity ----
+
+std::string GetChunkIdentity(const std::string& source) {
+  size_t end = source.find("\r\n");
+  if (end == std::string::npos) return {};
+  std::string first = source.substr(0, end);
+  size_t tag = first.find("--@@");
+  if (first.size() <= 4 || tag == std::string::npos) return {};
+  return first.substr(tag + 4);
+}
+
+std::string GetIdentityContainer(const std::string& identity) {
+  size_t arrow = identity.find("->");
+  if (arrow == std::string::npos) return {};
+  return TrimRight(identity.substr(0, arrow));
+}
+
+std::string GetIdentityRemainder(const std::string& identity) {
+  size_t arrow = identity.find("->");
+  if (arrow == std::string::npos) return {};
+  return Trim(identity.substr(arrow + 2));
+}
+
+// ---- texts put into Lua source ----
+
+std::string EscapeLuaString(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 8 + 2);
+  for (unsigned char c : text) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\'': out += "\\'"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      case 7: out += "\\a"; break;
+      case 8: out += "\\b"; break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\%03u",
+                        static_cast<unsigned>(c));  // three digits: no digit after it joins
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out;
+}
+
+std::string LuaLocalString(const std::string& name, const std::string& value) {
+  return "local " + name + EventPrefix("=\"%s\";", {value});
 }

@@ -78,3 +78,18 @@ std::string ThisPrefix(const std::string& name);
 // `local e_Key=<code>;local e_Modifiers = {};e_Modifiers.ctrl=<b>;e_Modifiers.alt=<b>;e_Modifiers.shift=<b>`;
 // `variable` is "e_Key" or "e_Char".
 std::string KeyEventPrefix(std::string_view variable, int code, bool ctrl, bool alt, bool shift);
+
+// ---- chunk identity ----
+// The tag of a source as scripts see it (the text after "--@@" on its first line) and its two
+// parts; for display of chunks that did not come by the road. Lookup never parses tags.
+std::string GetChunkIdentity(const std::string& source);
+std::string GetIdentityContainer(const std::string& identity);  // before the first "->"
+std::string GetIdentityRemainder(const std::string& identity);  // after the first "->"
+
+// ---- texts put into Lua source ----
+// Escapes every byte that could end a double-quoted Lua string literal or its line:
+// backslash, both quotes, CR and LF (alone or together), tab, bell, backspace and the other
+// control bytes. Lua reads the result back as exactly the given bytes.
+std::string EscapeLuaString(const std::string& text);
+// `local <name>="<escaped value>";` (an EventPrefix of that form).
+std::string LuaLocalString(const std::string& name, const std::string& value);

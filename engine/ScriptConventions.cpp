@@ -8,30 +8,6 @@
 
 namespace {
 
-// Calls the function below its nargs arguments on the road, dropping any error (which
-// leaves nothing on the stack); the results stay when it ran.
-bool RunSilently(lua_State* L, int nargs, int results) {
-  if (CLUAEngine* engine = CLUAEngine::FromState(L))
-    return engine->Call(L, nargs, results, ScriptErrorPolicy::kSilent) == LUA_OK;
-  if (CallScriptProtected(L, nargs, results) == LUA_OK) return true;
-  lua_pop(L, 1);
-  return false;
-}
-
-// Calls table.field(args...) in protected mode; errors are dropped. `nargs` values are on the
-// stack; they are consumed. Returns whether the call ran; with results > 0 they are left on
-// the stack when it did.
-bool CallScriptFunction(lua_State* L, CLUAEngine::ScriptName table, CLUAEngine::ScriptName field, int nargs,
-                        int results) {
-  CLUAEngine::PushScriptFunction(L, table, field);
-  if (nargs > 0) lua_insert(L, -(nargs + 1));
-  if (!lua_isfunction(L, -(nargs + 1))) {
-    lua_pop(L, nargs + 1);
-    return false;
-  }
-  return RunSilently(L, nargs, results);
-}
-
 std::string Format(const char* fmt, int n, const char* s = "") {
   char buf[128];
   std::snprintf(buf, sizeof buf, fmt, n, s);
@@ -42,13 +18,6 @@ std::string TrimLeft(const std::string& s, const char* set) {
   size_t b = s.find_first_not_of(set);
   return b == std::string::npos ? std::string() : s.substr(b);
 }
-
-std::string TrimRight(const std::string& s, const char* set) {
-  size_t e = s.find_last_not_of(set);
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-
-constexpr const char* kBlanks = " \t\r\n\v\f";
 
 }  // namespace
 
@@ -68,7 +37,7 @@ void conventions_detail::ResetScriptLastErrorByLookup(lua_State* L) {
     return;
   }
   if (lua_isfunction(L, -1)) {
-    RunSilently(L, 0, 0);
+    CLUAEngine::CallSilently(L, 0, 0);
     return;
   }
   lua_pop(L, 1);  // not a function
@@ -91,7 +60,7 @@ void conventions_detail::SetScriptLastErrorByLookup(lua_State* L, int code) {
   }
   if (lua_isfunction(L, -1)) {
     lua_pushinteger(L, code);
-    RunSilently(L, 1, 0);
+    CLUAEngine::CallSilently(L, 1, 0);
     return;
   }
   lua_pop(L, 1);
@@ -104,12 +73,7 @@ int CallScriptProtected(lua_State* L, int nargs, int results) {
 
 bool IsTraceModeOn(lua_State* L) { return CLUAEngine::QueryTraceMode(L).on; }
 
-void DebugPrint(lua_State* L, const std::string& text) {
-  int top = lua_gettop(L);
-  lua_pushlstring(L, text.data(), text.size());
-  CallScriptFunction(L, CLUAEngine::kNameDebug, CLUAEngine::kNamePrint, 1, 0);
-  lua_settop(L, top);
-}
+void DebugPrint(lua_State* L, const std::string& text) { CLUAEngine::DebugPrint(L, text); }
 
 void RaiseScriptError(lua_State* L, const std::string& message) { CLUAEngine::RaiseScriptError(L, message); }
 
@@ -237,15 +201,6 @@ const CScriptServices& GetScriptServices(lua_State* L) {
 
 // ---- chunk identity ----
 
-std::string GetChunkIdentity(const std::string& source) {
-  size_t end = source.find("\r\n");
-  if (end == std::string::npos) return {};
-  std::string first = source.substr(0, end);
-  size_t tag = first.find("--@@");
-  if (first.size() <= 4 || tag == std::string::npos) return {};
-  return first.substr(tag + 4);
-}
-
 ChunkOwner GetRunningChunkOwner(lua_State* L) {
   lua_Debug ar;
   if (L == nullptr || !lua_getstack(L, 1, &ar) || !lua_getinfo(L, "S", &ar)) return {};
@@ -255,18 +210,6 @@ ChunkOwner GetRunningChunkOwner(lua_State* L) {
 }
 
 std::string GetRunningChunkIdentity(lua_State* L) { return GetRunningChunkOwner(L).ChunkName(); }
-
-std::string GetIdentityContainer(const std::string& identity) {
-  size_t arrow = identity.find("->");
-  if (arrow == std::string::npos) return {};
-  return TrimRight(identity.substr(0, arrow), kBlanks);
-}
-
-std::string GetIdentityRemainder(const std::string& identity) {
-  size_t arrow = identity.find("->");
-  if (arrow == std::string::npos) return {};
-  return TrimRight(TrimLeft(identity.substr(arrow + 2), kBlanks), kBlanks);
-}
 
 std::string GetRunningChunkContainer(lua_State* L) { return GetRunningChunkOwner(L).container; }
 std::string GetRunningChunkRemainder(lua_State* L) { return GetRunningChunkOwner(L).Remainder(); }
@@ -300,51 +243,4 @@ int Win32ErrorToScriptError(int win32Error) {
     default:
       return kResultGenericFailure;
   }
-}
-
-std::string EscapeLuaString(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 8 + 2);
-  for (unsigned char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\'':
-        out += "\\'";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case 7:
-        out += "\\a";
-        break;
-      case 8:
-        out += "\\b";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\%03u",
-                        static_cast<unsigned>(c));  // three digits: no digit after it joins
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out;
-}
-
-std::string LuaLocalString(const std::string& name, const std::string& value) {
-  return "local " + name + EventPrefix("=\"%s\";", {value});
 }

@@ -134,19 +134,10 @@ ChunkOwner GetRunningChunkOwner(lua_State* L);
 std::string GetRunningChunkIdentity(lua_State* L);   // its chunk name
 std::string GetRunningChunkContainer(lua_State* L);  // its page, dialog or "Project"; empty for none
 std::string GetRunningChunkRemainder(lua_State* L);  // "<object> -> <event>" or the event
-// The tag of a source as scripts see it (the text after "--@@" on its first line) and its two
-// parts; for display of chunks that did not come by the road. Lookup never parses tags.
-std::string GetChunkIdentity(const std::string& source);
-std::string GetIdentityContainer(const std::string& identity);  // before the first "->"
-std::string GetIdentityRemainder(const std::string& identity);  // after the first "->"
+// The tag of a source and its parts (GetChunkIdentity and the like) are in ScriptChunk.h.
 
 // ---- Windows error numbers (see platform/base/win_error.h) to result codes ----
 int Win32ErrorToScriptError(int win32Error);
 
-// ---- texts put into Lua source ----
-// Escapes every byte that could end a double-quoted Lua string literal or its line:
-// backslash, both quotes, CR and LF (alone or together), tab, bell, backspace and the other
-// control bytes. Lua reads the result back as exactly the given bytes.
-std::string EscapeLuaString(const std::string& text);
-// `local <name>="<escaped value>";` (an EventPrefix of that form).
-std::string LuaLocalString(const std::string& name, const std::string& value);
+// Texts put into Lua source (EscapeLuaString, LuaLocalString) are in ScriptChunk.h, which
+// the engine's road builds its prefixes with.

@@ -17,26 +17,20 @@
 
 namespace {
 
-CRuntimeApp* g_pRuntimeApp = nullptr;
 int g_nProcessExitCode = 0;
 
 bool FileExists(const std::string& path) { return lvx::base::GetFileId(path).has_value(); }
 
 }  // namespace
 
-CRuntimeApp* GetRuntimeApp() { return g_pRuntimeApp; }
 void SetProcessExitCode(int code) { g_nProcessExitCode = code; }
 int GetProcessExitCode() { return g_nProcessExitCode; }
 
-CRuntimeApp::CRuntimeApp() {
-  RegisterSerialClasses();
-  g_pRuntimeApp = this;
-}
+CRuntimeApp::CRuntimeApp() { RegisterSerialClasses(); }
 
 CRuntimeApp::~CRuntimeApp() {
   WaitForSoundStart();
   if (m_soundStarted && m_sound.close) m_sound.close();
-  if (g_pRuntimeApp == this) g_pRuntimeApp = nullptr;
 }
 
 std::string CRuntimeApp::GetExecutablePath() const {
@@ -241,18 +235,4 @@ bool CRuntimeApp::ReadProjectInfo() {
       break;
   }
   return true;
-}
-
-std::string FindCommandLineArg(std::string_view key) {
-  const CRuntimeApp* app = GetRuntimeApp();
-  if (!app) return {};
-  const std::vector<std::string>& args = app->GetCommandLine();
-  for (std::size_t i = 1; i < args.size(); ++i)
-    if (lvx::base::FindNoCase(args[i], key) != std::string::npos) return args[i];
-  return {};
-}
-
-bool IsSourceMediaPresent() {
-  const CRuntimeApp* app = GetRuntimeApp();
-  return app && !app->m_dataFilePath.empty() && FileExists(app->m_dataFilePath);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: finds the project's data file, reads enough of the project to know how
-// the main window must look, and keeps those window settings for the frame and the view. One
-// exists per process; GetRuntimeApp answers it.
+// the main window must look, and keeps those window settings for the frame and the view. app/
+// makes one and hands it down (CRuntimeAppService); nothing reaches it through a global.
 
 #include <cstdint>
 #include <functional>
@@ -160,17 +160,6 @@ class CRuntimeApp {
   std::future<bool> m_soundStart;
 };
 
-// The application object, null when there is none.
-CRuntimeApp* GetRuntimeApp();
-
 // The process exit code: 0 unless "Application.Exit" stored another.
 void SetProcessExitCode(int code);
 int GetProcessExitCode();
-
-// The first program argument (argument 0, the program's own path, excluded: a Linux install
-// path may well contain "/x") that contains key, compared without regard to case; empty when
-// none.
-std::string FindCommandLineArg(std::string_view key);
-
-// Whether the data file found at start still exists; false without an application object.
-bool IsSourceMediaPresent();

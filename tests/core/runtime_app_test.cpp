@@ -14,6 +14,7 @@
 #include "core/project/ArchivePassword.h"
 #include "engine/ErrorReport.h"
 #include "core/app/RuntimeApp.h"
+#include "core/app/RuntimeAppService.h"
 #include "core/document/RuntimeDoc.h"
 #include "tests/support/ByteBuilder.h"
 #include "tests/support/ProjectWriter.h"
@@ -298,31 +299,30 @@ TEST_F(RuntimeAppTest, ADataFileGivenIsOpenedInsteadOfOneFoundByName) {
 
 TEST_F(RuntimeAppTest, CommandLineArguments) {
   CRuntimeApp app;
+  CRuntimeAppService service(app);
   // The program's own path contains "/x" and "/y"; it is not searched.
   app.SetCommandLine({"/opt/xapp/y/run", "other.cdd", "/X:100", "/y:20", "/x:5"});
-  EXPECT_EQ(FindCommandLineArg("/x"), "/X:100");
-  EXPECT_EQ(FindCommandLineArg("/Y"), "/y:20");
-  EXPECT_EQ(FindCommandLineArg("SFXSOURCE"), "");
+  EXPECT_EQ(FindCommandLineArg(service.GetCommandLine(), "/x"), "/X:100");
+  EXPECT_EQ(FindCommandLineArg(service.GetCommandLine(), "/Y"), "/y:20");
+  EXPECT_EQ(FindCommandLineArg(service.GetCommandLine(), "SFXSOURCE"), "");
   app.SetCommandLine({"/opt/xapp/run"});
-  EXPECT_EQ(FindCommandLineArg("/x"), "");
+  EXPECT_EQ(FindCommandLineArg(service.GetCommandLine(), "/x"), "");
 }
 
 TEST_F(RuntimeAppTest, SourceMediaAndExitCode) {
-  EXPECT_FALSE(IsSourceMediaPresent());  // no application object
   ProjectWriter writer;
   WriteProject(writer, "Run.cdd");
-  {
-    CRuntimeApp app;
-    SetProcessExitCode(9);
-    ASSERT_TRUE(Start(app, Exe()));
-    EXPECT_EQ(app.ExitInstance(), 0);  // start-up clears it
-    EXPECT_TRUE(IsSourceMediaPresent());
-    std::filesystem::remove(app.m_dataFilePath);
-    EXPECT_FALSE(IsSourceMediaPresent());
-    SetProcessExitCode(3);  // as "Application.Exit" stores it
-    EXPECT_EQ(app.ExitInstance(), 3);
-  }
-  EXPECT_FALSE(IsSourceMediaPresent());
+  CRuntimeApp app;
+  CRuntimeAppService service(app);
+  EXPECT_FALSE(service.IsSourceMediaPresent());  // no data file found yet
+  SetProcessExitCode(9);
+  ASSERT_TRUE(Start(app, Exe()));
+  EXPECT_EQ(app.ExitInstance(), 0);  // start-up clears it
+  EXPECT_TRUE(service.IsSourceMediaPresent());
+  std::filesystem::remove(app.m_dataFilePath);
+  EXPECT_FALSE(service.IsSourceMediaPresent());
+  SetProcessExitCode(3);  // as "Application.Exit" stores it
+  EXPECT_EQ(app.ExitInstance(), 3);
   SetProcessExitCode(0);
 }
 
