@@ -1,14 +1,12 @@
 // The executable's own leak settings when it is built with the sanitizers (unused otherwise).
 // The sound library keeps a per-thread error buffer for the thread that started it, which ends
-// before the run does, and the font and desktop-bus libraries keep caches for the life of the
-// process, Qt PDF leaks a small record at every document load, and Chromium inside Qt WebEngine
-// keeps objects of its own until the process ends; none of that is the runtime's to free. The
-// tests use tests/lsan.supp for the same.
+// before the run does, the font and desktop-bus libraries keep caches for the life of the
+// process, and Chromium inside Qt WebEngine keeps objects of its own until the process ends;
+// none of that is the runtime's to free. The tests use tests/lsan.supp for the same.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
   return "leak:libSDL2\n"
          "leak:libfontconfig\n"
          "leak:libdbus\n"
-         "leak:libQt6Pdf\n"
          "leak:libQt6WebEngineCore\n";
 }
 
