@@ -59,6 +59,11 @@ void PdfDocument::SetLoadsForTests(int deadlineMs, bool hold) {
   if (set) set(deadlineMs, hold);
 }
 
+int PdfDocument::LoadsRunningForTests() {
+  auto running = reinterpret_cast<PdfLoadsRunningFn>(lvx::base::ModuleSymbol(kPdfModule, kPdfLoadsRunningEntry));
+  return running ? running() : 0;
+}
+
 bool PdfDocument::Open(const std::string& path) {
   if (!m_impl->backend) m_impl->backend.reset(MakeDocument());
   if (!m_impl->backend) {

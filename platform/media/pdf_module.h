@@ -86,5 +86,8 @@ inline constexpr const char* kPdfViewEntry = "lvx_make_pdf_view";
 // Tests: the load deadline in milliseconds (0 keeps it) and whether loads wait before reading.
 using PdfLoadsForTestsFn = void (*)(int deadlineMs, bool hold);
 inline constexpr const char* kPdfLoadsForTestsEntry = "lvx_pdf_loads_for_tests";
+// Tests: how many loads still run on their own threads, given up or not.
+using PdfLoadsRunningFn = int (*)();
+inline constexpr const char* kPdfLoadsRunningEntry = "lvx_pdf_loads_running";
 
 }  // namespace lvx::media

@@ -64,6 +64,8 @@ class PdfDocument {
   // Tests: the load deadline in milliseconds (0 keeps it), and whether loads wait before they
   // read until released (so that a test reaches the deadline without a hostile file).
   static void SetLoadsForTests(int deadlineMs, bool hold);
+  // Tests: the loads still running on their own threads (a given-up load ends at its next check).
+  static int LoadsRunningForTests();
 
   bool Open(const std::string& path);
   void Close();

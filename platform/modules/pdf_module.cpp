@@ -73,6 +73,46 @@ std::mutex g_holdMutex;
 std::condition_variable g_holdChanged;
 bool g_holdLoads = false;
 
+// Loads still running on threads of their own. A load given up at its deadline runs on; if it
+// ended while the process exits, its documents would be freed while poppler's own statics go.
+// So at exit every load is told to stop, and the module waits for them before its statics and
+// poppler's are destroyed (this object is made after poppler's, so it goes first).
+class LoadThreads {
+ public:
+  ~LoadThreads() {
+    {
+      std::lock_guard<std::mutex> lock(g_holdMutex);
+      m_exiting = true;
+    }
+    g_holdChanged.notify_all();
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // Poppler's parse of one file cannot be interrupted; a bound keeps exit from hanging on it.
+    m_ended.wait_for(lock, std::chrono::seconds(10), [this] { return m_running == 0; });
+  }
+  bool Exiting() const { return m_exiting.load(); }
+  void Started() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_running;
+  }
+  // The thread's last touch of the module: after this it frees nothing of poppler's.
+  void Ended() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    --m_running;
+    m_ended.notify_all();
+  }
+  int Running() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_running;
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_ended;
+  int m_running = 0;
+  std::atomic<bool> m_exiting{false};
+};
+LoadThreads g_loadThreads;
+
 QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Poppler reports what it repairs through one callback for the process; hostile files would fill
@@ -87,12 +127,17 @@ struct Loaded {
   PdfError error = PdfError::kNone;
 };
 
-Loaded LoadNow(const QString& path) {
+// `stop` is set when the caller has given the load up: what is read is no longer wanted.
+Loaded LoadNow(const QString& path, const std::atomic<bool>& stop) {
+  Loaded out;
   {
     std::unique_lock<std::mutex> lock(g_holdMutex);
-    g_holdChanged.wait(lock, [] { return !g_holdLoads; });
+    g_holdChanged.wait(lock, [] { return !g_holdLoads || g_loadThreads.Exiting(); });
   }
-  Loaded out;
+  if (stop || g_loadThreads.Exiting()) {
+    out.error = PdfError::kDamaged;
+    return out;
+  }
   out.doc = Poppler::Document::load(path);
   if (!out.doc) {
     out.error = PdfError::kDamaged;
@@ -118,6 +163,12 @@ Loaded LoadNow(const QString& path) {
   out.pages.reserve(static_cast<std::size_t>(count));
   out.sizes.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
+    if (stop || g_loadThreads.Exiting()) {
+      out.pages.clear();
+      out.doc.reset();
+      out.error = PdfError::kDamaged;
+      return out;
+    }
     std::unique_ptr<Poppler::Page> page = out.doc->page(i);
     const QSizeF size = page ? page->pageSizeF() : QSizeF();
     if (!page || !(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width()) ||
@@ -133,31 +184,41 @@ Loaded LoadNow(const QString& path) {
   return out;
 }
 
-// Loads on a thread of its own and waits at most until the deadline. A load that is given up runs
-// on alone and frees what it read when it ends; the caller has its answer at once.
+// Loads on a thread of its own and waits at most until the deadline. A load that is given up is
+// told to stop, runs on alone to its next check and frees what it read on its own thread; the
+// caller has its answer at once.
 Loaded LoadBounded(const QString& path) {
   struct Job {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
+    std::atomic<bool> abandoned{false};
     Loaded result;
   };
   auto job = std::make_shared<Job>();
+  g_loadThreads.Started();
   try {
     std::thread([job, path] {
-      Loaded result = LoadNow(path);
-      std::lock_guard<std::mutex> lock(job->mutex);
-      job->result = std::move(result);
-      job->finished = true;
-      job->done.notify_all();
+      {
+        Loaded result = LoadNow(path, job->abandoned);
+        std::lock_guard<std::mutex> lock(job->mutex);
+        if (!job->abandoned) {
+          job->result = std::move(result);
+          job->finished = true;
+          job->done.notify_all();
+        }
+      }  // a result nobody took is freed here, before the load counts as ended
+      g_loadThreads.Ended();
     }).detach();
   } catch (const std::system_error&) {
+    g_loadThreads.Ended();
     Loaded failed;
     failed.error = PdfError::kOther;
     return failed;
   }
   std::unique_lock<std::mutex> lock(job->mutex);
   if (!job->done.wait_for(lock, std::chrono::milliseconds(g_loadDeadlineMs.load()), [&] { return job->finished; })) {
+    job->abandoned = true;
     Loaded late;
     late.error = PdfError::kDamaged;
     return late;
@@ -1034,6 +1095,10 @@ extern "C" __attribute__((visibility("default"))) lvx::media::PdfViewBackend* lv
     QWidget* host) {
   QuietOnce();
   return new lvx::media::Viewer(host);
+}
+
+extern "C" __attribute__((visibility("default"))) int lvx_pdf_loads_running() {
+  return lvx::media::g_loadThreads.Running();
 }
 
 extern "C" __attribute__((visibility("default"))) void lvx_pdf_loads_for_tests(int deadlineMs, bool hold) {

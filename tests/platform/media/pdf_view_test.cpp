@@ -16,18 +16,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/media/pdf_view.h"
 #include "platform/ui/paint/dc.h"
 #include "platform/ui/qt/internal.h"
 #include "platform/ui/shell/print.h"
 #include "tests/platform/ui/ui_test_util.h"
+#include "tests/support/LoopWaits.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/pdf_fixtures.h"
 
@@ -213,6 +216,42 @@ TEST_F(PdfFiles, ALoadPastTheDeadlineIsGivenUp) {
   PdfDocument::SetLoadsForTests(1500, false);
   ASSERT_TRUE(doc.Open(s_pdf));
   EXPECT_EQ(doc.GetPageCount(), 3);
+}
+
+// A load given up at its deadline stops at its next check once it may go on, and frees what it
+// read on its own thread; the process may end while such a load runs without racing the PDF
+// library's own teardown.
+TEST_F(PdfFiles, AGivenUpLoadEndsAndExitWaitsForIt) {
+  ASSERT_TRUE(PdfDocument::IsAvailable());
+  const auto noneRunning = [] {
+    const auto end = std::chrono::steady_clock::now() + lvx::test::kPatience;
+    while (PdfDocument::LoadsRunningForTests() != 0) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  };
+  ASSERT_TRUE(noneRunning());
+  PdfDocument::SetLoadsForTests(50, true);
+  {
+    PdfDocument doc;
+    EXPECT_FALSE(doc.Open(s_pdf));
+  }
+  EXPECT_EQ(PdfDocument::LoadsRunningForTests(), 1);
+  PdfDocument::SetLoadsForTests(1500, false);
+  EXPECT_TRUE(noneRunning());
+
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        PdfDocument::SetLoadsForTests(50, true);
+        PdfDocument doc;
+        if (doc.Open(s_pdf)) std::_Exit(3);
+        // Released as the process ends: the given-up load and the exit meet.
+        PdfDocument::SetLoadsForTests(0, false);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // A frame with the viewer over its client area, without its toolbar unless asked.
