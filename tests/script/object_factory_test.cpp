@@ -315,8 +315,10 @@ TEST_F(ObjectFactory, EveryStandingKindInTheDialog) {
   });
   // Objects' windows are made once the dialog shows; the page's timer can fire before that.
   doc->FindDialog("Dlg")->FindEvent("On Show")->SetScript("dialogShown = true");
-  doc->GetCurrentPage()->FindEvent("On Timer")->SetScript(
-      "if e_ID == 5 and dialogShown and runDialogCases() then Page.StopTimer(5) ran = true DialogEx.Close(0) end");
+  doc->GetCurrentPage()
+      ->FindEvent("On Timer")
+      ->SetScript(
+          "if e_ID == 5 and dialogShown and runDialogCases() then Page.StopTimer(5) ran = true DialogEx.Close(0) end");
   Run("Page.StartTimer(10, 5) DialogEx.Show('Dlg')");
   EXPECT_EQ(Global("ran"), "true");
   g_running = nullptr;
