@@ -5,12 +5,13 @@
 
 Inside core/ its folders stand on floors of their own, and the same rule holds between them:
 
-    menus <- pages <- project <- document <- view, dialogs <- frame <- app
+    menus <- pages <- project <- document <- container <- view, dialogs <- frame <- app
 
 a folder includes its own headers and those of the floors below; two folders on one floor
-(the page view and the dialog windows) include neither each other. The project's records hold
-the pages, and the main frame holds the view and closes the dialogs, which is why they stand
-where they do. A folder of core/ that is not listed fails, so a new one is given its floor.
+(the page view and the dialog windows) include neither each other, and what they share as
+windows of a container stands below them. The project's records hold the pages, and the main
+frame holds the view and closes the dialogs, which is why they stand where they do. A folder of
+core/ that is not listed fails, so a new one is given its floor.
 
 Every include is resolved as the compiler resolves it (beside the including file first, then from
 the root of the checkout), so a path through "../" cannot walk around the rule; an include that
@@ -24,7 +25,7 @@ import sys
 
 LAYERS = ["platform", "classlib", "engine", "media", "objects", "core", "script", "app"]
 RANK = {name: i for i, name in enumerate(LAYERS)}
-CORE_FLOORS = [["menus"], ["pages"], ["project"], ["document"], ["view", "dialogs"], ["frame"], ["app"]]
+CORE_FLOORS = [["menus"], ["pages"], ["project"], ["document"], ["container"], ["view", "dialogs"], ["frame"], ["app"]]
 CORE_RANK = {name: i for i, floor in enumerate(CORE_FLOORS) for name in floor}
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
 INCLUDE = re.compile(rb'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -1,4 +1,5 @@
-// The dialog window: painting, object input and the dialog's mouse and key events.
+// The dialog window: painting, and the hooks of its input (the rules themselves are the
+// container window's).
 
 #include "core/dialogs/PageDialogWnd.h"
 
@@ -10,12 +11,8 @@
 #include "core/dialogs/PageDialogWndStack.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/document/RuntimeMessages.h"
-#include "objects/base/ControlWindows.h"
-#include "objects/base/ObjectKind.h"
-#include "objects/base/ObjectRoles.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/paint/dc.h"
-#include "platform/ui/app/keys.h"
 #include "platform/ui/shell/tooltip.h"
 
 using lvx::base::Point;
@@ -24,37 +21,23 @@ using lvx::base::Size;
 
 namespace {
 
-CObjectInputRouter::Options DialogWindowInput() {
-  CObjectInputRouter::Options options;
-  options.kindHitRules = false;  // every object's own HitTest
-  options.releaseOverBothBars = true;
-  options.arrowWithoutFocus = true;
-  options.repeatTimerId = IDT_SCROLLREPEAT;
-  options.repeatPeriodMs = kScrollRepeatPeriodMs;
-  return options;
-}
-
-const char* const kMouseButtonForm = "local e_Type = %d; local e_X = %d; local e_Y = %d;";
-
-// Whether `source` is, or lies inside, the control window of an object whose kind hands the
-// left release over its control on to this window itself (the video player does, outside its
-// panel).
-bool HandsOnItsOwnRelease(CLumivexMenuDialog& dialog, ui::Window* source) {
-  bool found = false;
-  dialog.ForEachObject([&](CLumivexBaseObject& object) {
-    if (!HasKindRole(object, kRoleKeepsChildRelease)) return true;
-    ui::Window* control = object.GetControlWnd(true);
-    found = control != nullptr && (control == source || control->IsChild(source));
-    return !found;
-  });
-  return found;
+ContainerInputRules DialogWindowInput() {
+  ContainerInputRules rules;
+  rules.objects.kindHitRules = false;  // every object's own HitTest
+  rules.objects.releaseOverBothBars = true;
+  rules.objects.arrowWithoutFocus = true;
+  rules.objects.repeatTimerId = IDT_SCROLLREPEAT;
+  rules.objects.repeatPeriodMs = kScrollRepeatPeriodMs;
+  rules.controlInputReachesObjects = false;
+  rules.rightReleaseNamesThis = true;
+  rules.keyEvent = "On Key";
+  rules.radioArrowsMoveTheGroup = true;
+  return rules;
 }
 
 }  // namespace
 
-CPageDialogWnd::CPageDialogWnd(CRuntimeDoc& doc)
-    : m_doc(doc),
-      m_router(*this, [this]() -> CObjectContainer* { return GetDialog(); }, DialogWindowInput()) {}
+CPageDialogWnd::CPageDialogWnd(CRuntimeDoc& doc) : CContainerWnd(doc, DialogWindowInput()) {}
 
 CPageDialogWnd::~CPageDialogWnd() {
   m_router.EndScrollCapture();
@@ -92,18 +75,7 @@ CLumivexBaseObject* CPageDialogWnd::FindObject(const std::string& name, int kind
 }
 
 bool CPageDialogWnd::FireDialogEvent(const char* event, const std::string& prefix) {
-  CLumivexMenuDialog* dialog = GetDialog();
-  if (dialog == nullptr) return false;
-  const std::string script = dialog->GetEventScript(event);
-  if (script.empty()) return false;
-  // The dialog's objects stay alive while its own event runs, whatever the script deletes.
-  CObjectDispatchScope dispatch(dialog);
-  return m_doc.RunScript(script, ChunkOwner::ContainerEvent(dialog->m_name, event), prefix) == 0;
-}
-
-bool CPageDialogWnd::IsStatusShowing() const {
-  const auto& hook = m_doc.GetWindowHooks().isStatusDlgShowing;
-  return hook && hook();
+  return RunContainerEvent(event, prefix);
 }
 
 // ---- painting ----
@@ -153,147 +125,20 @@ ui::ToolTipText CPageDialogWnd::GetToolTipTextFor(Point p) const {
   return ProjectToolTipText(m_doc.GetProjectInfo(), object ? object->GetTooltipText() : std::string());
 }
 
-// ---- mouse ----
+// ---- the container window's hooks ----
 
-void CPageDialogWnd::OnMouseMove(ui::UINT, Point p) {
-  if (m_router.RouteCapturedMove(p)) return;
+CLumivexMenuPage* CPageDialogWnd::InputContainer() const { return GetDialog(); }
+
+bool CPageDialogWnd::WantsMoveEvent() {
   CLumivexMenuDialog* dialog = GetDialog();
-  if (dialog == nullptr || IsStatusShowing()) return;
-  {
-    CObjectDispatchScope dispatch(dialog);
-    m_router.UpdateHover(p);
-  }
-  dialog = GetDialog();
-  if (dialog == nullptr) return;
+  if (dialog == nullptr) return false;
   if (m_mouseMoveScript < 0) m_mouseMoveScript = dialog->GetEventScript("On Mouse Move").empty() ? 0 : 1;
-  if (m_mouseMoveScript == 1)
-    FireDialogEvent("On Mouse Move",
-                    EventPrefix("local e_X = %d; local e_Y = %d;", {p.x, p.y}) + ThisPrefix(dialog->m_name));
+  return m_mouseMoveScript == 1;
 }
 
-void CPageDialogWnd::OnLButtonDown(ui::UINT, Point p) {
-  CLumivexMenuDialog* dialog = GetDialog();
-  if (dialog == nullptr || IsStatusShowing()) return;
-  bool taken = false;
-  {
-    CObjectDispatchScope dispatch(dialog);
-    taken = m_router.PressLeft(p);
-    FireDialogEvent("On Mouse Button", EventPrefix(kMouseButtonForm, {0, p.x, p.y}) + ThisPrefix(GetDialogName()));
-  }
-  if (taken) return;
-  m_router.ForgetPressed();
+void CPageDialogWnd::OnBarePress(Point p) {
   // A press on the bare body may move a caption-less dialog.
   if (m_frame != nullptr) m_frame->PostMessage(WM_KT_DIALOGDRAG, static_cast<ui::WPARAM>(p.x), p.y);
-}
-
-void CPageDialogWnd::OnLButtonUp(ui::UINT, Point p) {
-  CLumivexMenuDialog* dialog = GetDialog();
-  if (dialog == nullptr || IsStatusShowing()) return;
-  if (m_router.RouteCapturedRelease(p)) return;
-  {
-    CObjectDispatchScope dispatch(dialog);
-    m_router.ReleaseLeft(p);
-    FireDialogEvent("On Mouse Button",
-                    EventPrefix("local e_Type = %d; local e_X = %d; local e_Y = %d; ", {1, p.x, p.y}) +
-                        ThisPrefix(GetDialogName()));
-  }
-  m_router.ForgetPressed();
-}
-
-void CPageDialogWnd::RightButton(bool press, Point p) {
-  CLumivexMenuDialog* dialog = GetDialog();
-  if (dialog == nullptr || IsStatusShowing()) return;
-  CObjectDispatchScope dispatch(dialog);
-  m_router.ClickRight(p, press);
-  // Both prefixes declare `this` and have no final semicolon.
-  FireDialogEvent("On Mouse Button", EventPrefix("local e_Type = %d; local e_X = %d; local e_Y = %d;local this=\"%s\"",
-                                                 {press ? 2 : 3, p.x, p.y, GetDialogName()}));
-}
-
-void CPageDialogWnd::OnRButtonDown(ui::UINT, Point p) { RightButton(true, p); }
-void CPageDialogWnd::OnRButtonUp(ui::UINT, Point p) { RightButton(false, p); }
-
-void CPageDialogWnd::Wheel(ui::UINT flags, int delta, Point p) {
-  CLumivexMenuDialog* dialog = GetDialog();
-  if (dialog == nullptr) return;
-  CObjectDispatchScope dispatch(dialog);
-  m_router.Wheel(p, delta);
-  FireDialogEvent("On Mouse Wheel",
-                  EventPrefix("local e_Flags = {};e_Flags.ctrl=%b;e_Flags.shift=%b;e_Flags.LButton=%b;"
-                              "e_Flags.MButton=%b;e_Flags.RButton=%b;local e_Delta = %d; local e_X = %d; "
-                              "local e_Y = %d;",
-                              {(flags & MK_CONTROL) != 0, (flags & MK_SHIFT) != 0, (flags & MK_LBUTTON) != 0,
-                               (flags & MK_MBUTTON) != 0, (flags & MK_RBUTTON) != 0, delta, p.x, p.y}) +
-                      ThisPrefix(GetDialogName()));
-}
-
-void CPageDialogWnd::OnMouseWheel(ui::UINT flags, int delta, Point screenPoint) {
-  Wheel(flags, delta, ScreenToClient(screenPoint));
-}
-
-// ---- messages over the dialog window and its control windows ----
-
-bool CPageDialogWnd::PreTranslateMessage(const ui::Message& msg) {
-  CLumivexMenuDialog* dialog = GetDialog();
-  const bool toSelf = msg.window == GetHandle();
-  ui::Window* source = ui::Window::FromHandle(msg.window);
-  if (msg.message == WM_KEYDOWN && dialog != nullptr && source != nullptr) {
-    bool consumed = false;
-    dialog->ForEachObject([&](CLumivexBaseObject& object) {
-      ui::Window* control = object.GetControlWnd(true);
-      if (control == nullptr) return true;
-      const int vk = static_cast<int>(msg.wParam);
-      if (control == source && (vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN))
-        if (auto* radio = dynamic_cast<IRadioButtonRole*>(&object)) {
-          dialog->MoveRadioGroupSelection(vk, radio->GetGroup(), object.GetName());
-          consumed = true;
-          return false;
-        }
-      return true;
-    });
-    if (consumed) return true;
-  }
-  if (toSelf && (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && dialog != nullptr) {
-    // Never consumed: the key goes on to the window.
-    FireDialogEvent("On Key", KeyEventPrefix(dialog->m_name, "e_Key", static_cast<int>(msg.wParam)));
-    return false;
-  }
-  if (toSelf || source == nullptr || !IsChild(source)) return false;
-  // Tab in a control window is the control's own: it moves the focus through this dialog's
-  // tab order on the same road as on a page.
-  switch (msg.message) {
-    case WM_MOUSEWHEEL: {
-      const Point p = MapPoint(source, this, {ui::GET_X_LPARAM(msg.lParam), ui::GET_Y_LPARAM(msg.lParam)});
-      Wheel(static_cast<ui::UINT>(msg.wParam & 0xFFFF), static_cast<std::int16_t>((msg.wParam >> 16) & 0xFFFF), p);
-      return false;
-    }
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: {
-      if (dialog == nullptr) return false;
-      const int type = msg.message == WM_LBUTTONDOWN ? 0 : msg.message == WM_LBUTTONUP ? 1
-                       : msg.message == WM_RBUTTONDOWN ? 2 : 3;
-      // The control keeps the press; the dialog hears of it, in its own coordinates.
-      const Point p = MapPoint(source, this, {ui::GET_X_LPARAM(msg.lParam), ui::GET_Y_LPARAM(msg.lParam)});
-      if ((type == 0 || type == 1) && HandsOnItsOwnRelease(*dialog, source)) {
-        // Such a control's press reaches the objects as a press on the body would, so that the
-        // release it hands on makes the click; that release fires the dialog's event itself.
-        if (type == 0) OnLButtonDown(MK_LBUTTON, p);
-        return false;
-      }
-      FireDialogEvent("On Mouse Button", EventPrefix(kMouseButtonForm, {type, p.x, p.y}) + ThisPrefix(dialog->m_name));
-      return false;
-    }
-    default:
-      return false;
-  }
-}
-
-// Tab with the focus on the dialog window itself (after a windowless object took a click), and
-// the Tab an xButton hands to its parent: the dialog's tab order, as the page view does.
-void CPageDialogWnd::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
-  if (vk == VK_TAB && GetDialog() != nullptr) m_router.MoveFocusByTab(!ui::IsKeyDown(VK_SHIFT));
 }
 
 // ---- messages ----

@@ -1,17 +1,16 @@
 #pragma once
 // The window inside a running dialog's frame: it shows the objects of the dialog definition,
-// routes the mouse and the keys to them and into the dialog's own events, and carries the
-// dialog's life cycle (the first show with "On Preload" and "On Show", the close path with
-// "On Close", dialog timers, "On Size" and "On Audio"). It does for a dialog what the page view
-// does for a page, with the same painting and object input (core/document/ContainerDisplay.h,
-// objects/base/ObjectInputRouter.h).
+// and carries the dialog's life cycle (the first show with "On Preload" and "On Show", the close
+// path with "On Close", dialog timers, "On Size" and "On Audio"). It does for a dialog what the
+// page view does for a page, with the same painting (core/document/ContainerDisplay.h) and the
+// same container window for the mouse, the keys and the dialog's input events
+// (core/container/ContainerWnd.h).
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "objects/base/ObjectInputRouter.h"
-#include "platform/ui/windows/window.h"
+#include "core/container/ContainerWnd.h"
 
 class CLumivexBaseObject;
 class CLumivexMenuDialog;
@@ -22,7 +21,7 @@ class ToolTip;
 struct ToolTipText;
 }  // namespace ui
 
-class CPageDialogWnd : public ui::Window {
+class CPageDialogWnd : public CContainerWnd {
  public:
   static constexpr int kControlId = 8283;
 
@@ -52,9 +51,6 @@ class CPageDialogWnd : public ui::Window {
   void PrintClient(ui::DC& dc);
   void RebuildTooltips();
   ui::ToolTip* GetToolTip() { return m_toolTip.get(); }
-  CObjectInputRouter& GetInputRouter() { return m_router; }
-  bool BeginScrollCapture(CLumivexBaseObject* object, int part) { return m_router.BeginScrollCapture(object, part); }
-  void EndScrollCapture() { m_router.EndScrollCapture(); }
 
   // Dialog timers of scripts. They live in the window's script-timer space, so the scroll
   // repeat (id 2 of the window's own timers) never replaces one.
@@ -80,30 +76,24 @@ class CPageDialogWnd : public ui::Window {
   bool OnEraseBkgnd(ui::DC&) override { return true; }
   void OnPaint(ui::DC& dc) override;
   void OnSize(ui::UINT type, int cx, int cy) override;
-  void OnMouseMove(ui::UINT flags, lvx::base::Point p) override;
-  void OnLButtonDown(ui::UINT flags, lvx::base::Point p) override;
-  void OnLButtonUp(ui::UINT flags, lvx::base::Point p) override;
-  void OnRButtonDown(ui::UINT flags, lvx::base::Point p) override;
-  void OnRButtonUp(ui::UINT flags, lvx::base::Point p) override;
-  void OnMouseWheel(ui::UINT flags, int delta, lvx::base::Point screenPoint) override;
-  void OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override;
-  void OnTimer(ui::UINT id) override;
   void OnScriptTimer(ui::UINT id) override;
   void OnClose() override;
   void OnDestroy() override;
-  bool PreTranslateMessage(const ui::Message& msg) override;
   ui::LRESULT OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
+  // The container window's hooks: the definition (GetDialog); "On Mouse Move" runs only when
+  // the definition had a script for it at its show; a press on the bare body asks the frame for
+  // a body drag.
+  CLumivexMenuPage* InputContainer() const override;
+  bool WantsMoveEvent() override;
+  void OnBarePress(lvx::base::Point p) override;
+
  private:
-  bool IsStatusShowing() const;
-  void RightButton(bool press, lvx::base::Point p);
-  void Wheel(ui::UINT flags, int delta, lvx::base::Point client);
   ui::ToolTipText GetToolTipTextFor(lvx::base::Point p) const;
   void ResetObjectLooks();
   void ReleaseObjects();
   void RunShown();
 
-  CRuntimeDoc& m_doc;
   CPageDialog* m_frame = nullptr;
   CLumivexMenuDialog* m_shown = nullptr;
   CLumivexMenuDialog* m_preloading = nullptr;
@@ -120,5 +110,4 @@ class CPageDialogWnd : public ui::Window {
   bool m_closing = false;
   // Set once the first show has run "On Preload": later shows of the frame only redraw.
   bool m_firstShowDone = false;
-  CObjectInputRouter m_router;
 };

@@ -133,10 +133,6 @@ bool CPageDialogWnd::HasDialogTimer(unsigned id) const {
   return std::find(m_dialogTimers.begin(), m_dialogTimers.end(), id) != m_dialogTimers.end();
 }
 
-void CPageDialogWnd::OnTimer(ui::UINT id) {
-  if (id == IDT_SCROLLREPEAT) m_router.OnRepeatTimer();
-}
-
 void CPageDialogWnd::OnScriptTimer(ui::UINT id) {
   if (HasDialogTimer(id) && GetDialog() != nullptr)
     FireDialogEvent("On Timer", ThisPrefix(GetDialogName()) + EventPrefix("local e_ID=%d;", {static_cast<unsigned long>(id)}));

@@ -6,13 +6,10 @@
 #include "core/document/PageTransition.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/document/RuntimeMessages.h"
-#include "objects/base/ObjectKind.h"
-#include "objects/base/ObjectRoles.h"
 #include "platform/image/bitmap.h"
 #include "platform/base/text.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/paint/dc.h"
-#include "platform/ui/app/keys.h"
 #include "platform/ui/shell/prompt.h"
 
 using lvx::base::Point;
@@ -20,14 +17,18 @@ using lvx::base::Rect;
 
 namespace {
 
-CObjectInputRouter::Options PageViewInput() {
-  CObjectInputRouter::Options options;
-  options.kindHitRules = true;
-  options.releaseOverBothBars = false;
-  options.arrowWithoutFocus = false;
-  options.repeatTimerId = IDT_SCROLLREPEAT;
-  options.repeatPeriodMs = kScrollRepeatPeriodMs;
-  return options;
+ContainerInputRules PageViewInput() {
+  ContainerInputRules rules;
+  rules.objects.kindHitRules = true;
+  rules.objects.releaseOverBothBars = false;
+  rules.objects.arrowWithoutFocus = false;
+  rules.objects.repeatTimerId = IDT_SCROLLREPEAT;
+  rules.objects.repeatPeriodMs = kScrollRepeatPeriodMs;
+  rules.controlInputReachesObjects = true;
+  rules.rightReleaseNamesThis = false;
+  rules.keyEvent = nullptr;  // the main frame runs the page's "On Key"
+  rules.radioArrowsMoveTheGroup = false;
+  return rules;
 }
 
 // Dragging the window by the page: the styles without a caption, when the project allows it.
@@ -39,8 +40,7 @@ bool CanDragByPage(const CLumivexProjectInfo& info) {
 }
 }  // namespace
 
-CRuntimeView::CRuntimeView(CRuntimeDoc& doc)
-    : m_doc(doc), m_router(*this, [&doc]() -> CObjectContainer* { return doc.GetCurrentPage(); }, PageViewInput()) {}
+CRuntimeView::CRuntimeView(CRuntimeDoc& doc) : CContainerWnd(doc, PageViewInput()) {}
 
 CRuntimeView::~CRuntimeView() {
   EndScrollCapture();
@@ -262,9 +262,7 @@ bool CRuntimeView::HitTestObject(CLumivexBaseObject& object, int x, int y) const
   return m_router.HitTestObject(object, Point{x, y});
 }
 
-CLumivexBaseObject* CRuntimeView::FindObjectAt(int x, int y) const {
-  return m_doc.GetCurrentPage() ? m_router.FindObjectAt(Point{x, y}) : nullptr;
-}
+CLumivexBaseObject* CRuntimeView::FindObjectAt(int x, int y) const { return ObjectAt(Point{x, y}); }
 
 std::string CRuntimeView::GetTooltipTextAt(int x, int y) const {
   CLumivexBaseObject* object = FindObjectAt(x, y);
@@ -273,49 +271,11 @@ std::string CRuntimeView::GetTooltipTextAt(int x, int y) const {
 
 void CRuntimeView::SetObjectCursor(int type) { CObjectInputRouter::SetObjectCursor(*this, type); }
 
-// ---- mouse ----
+// ---- the container window's hooks ----
 
-void CRuntimeView::RunPageMouseEvent(const char* event, const std::string& prefix) {
-  CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  if (page == nullptr) return;
-  CObjectDispatchScope dispatch(page);
-  m_doc.RunScript(page->GetEventScript(event), ChunkOwner::ContainerEvent(page->m_name, event), prefix);
-}
+CLumivexMenuPage* CRuntimeView::InputContainer() const { return m_doc.GetCurrentPage(); }
 
-bool CRuntimeView::IsStatusShowing() const {
-  const auto& hook = m_doc.GetWindowHooks().isStatusDlgShowing;
-  return hook && hook();
-}
-
-void CRuntimeView::OnMouseMove(ui::UINT, Point p) {
-  if (m_router.RouteCapturedMove(p)) return;
-  // The window layer moves the window while the drag lasts.
-  if (m_dragging || IsStatusShowing()) return;
-  CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  if (page == nullptr) return;
-  {
-    // The page's objects and its own event are one dispatch of the page.
-    CObjectDispatchScope dispatch(page);
-    m_router.UpdateHover(p);
-  }
-  page = m_doc.GetCurrentPage();
-  if (page == nullptr) return;
-  RunPageMouseEvent("On Mouse Move", EventPrefix("local e_X = %d; local e_Y = %d;", {p.x, p.y}) + ThisPrefix(page->m_name));
-}
-
-void CRuntimeView::OnLButtonDown(ui::UINT, Point p) {
-  CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  if (page == nullptr || IsStatusShowing()) return;
-  bool taken = false;
-  {
-    CObjectDispatchScope dispatch(page);
-    taken = m_router.PressLeft(p);
-    page = m_doc.GetCurrentPage();
-    RunPageMouseEvent("On Mouse Button", EventPrefix("local e_Type = 0; local e_X = %d; local e_Y = %d;", {p.x, p.y}) +
-                                             ThisPrefix(page ? page->m_name : ""));
-  }
-  if (taken) return;
-  m_router.ForgetPressed();
+void CRuntimeView::OnBarePress(Point p) {
   if (!CanDragByPage(m_doc.GetProjectInfo())) return;
   m_cursorBeforeDrag = GetCursor();
   SetCursor(ui::Cursor::SizeAll);
@@ -325,110 +285,12 @@ void CRuntimeView::OnLButtonDown(ui::UINT, Point p) {
   if (!m_dragging) SetCursor(m_cursorBeforeDrag);
 }
 
-void CRuntimeView::OnLButtonUp(ui::UINT, Point p) {
-  if (m_doc.GetCurrentPage() == nullptr || IsStatusShowing()) return;
-  if (m_router.RouteCapturedRelease(p)) return;
-  if (m_dragging) {
-    if (GetCapture() == this) ReleaseCapture();
-    SetCursor(m_cursorBeforeDrag);
-    m_dragging = false;
-    return;
-  }
-  {
-    CObjectDispatchScope dispatch(m_doc.GetCurrentPage());
-    m_router.ReleaseLeft(p);
-    CLumivexMenuPage* page = m_doc.GetCurrentPage();
-    RunPageMouseEvent("On Mouse Button", EventPrefix("local e_Type = 1; local e_X = %d; local e_Y = %d; ", {p.x, p.y}) +
-                                             ThisPrefix(page ? page->m_name : ""));
-  }
-  m_router.ForgetPressed();
-}
-
-void CRuntimeView::RightButton(bool press, Point p) {
-  if (m_doc.GetCurrentPage() == nullptr || IsStatusShowing()) return;
-  CObjectDispatchScope dispatch(m_doc.GetCurrentPage());
-  m_router.ClickRight(p, press);
-  const std::string head = EventPrefix("local e_Type = %d; local e_X = %d; local e_Y = %d", {press ? 2 : 3, p.x, p.y});
-  if (!press) {
-    RunPageMouseEvent("On Mouse Button", head);  // this event's prefix declares no `this`
-    return;
-  }
-  CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  // This event's prefix has no final semicolon.
-  RunPageMouseEvent("On Mouse Button", head + EventPrefix(";local this=\"%s\"", {page ? page->m_name : ""}));
-}
-
-void CRuntimeView::OnRButtonDown(ui::UINT, Point p) { RightButton(true, p); }
-void CRuntimeView::OnRButtonUp(ui::UINT, Point p) { RightButton(false, p); }
-
-void CRuntimeView::OnMouseWheel(ui::UINT flags, int delta, Point screenPoint) {
-  CLumivexMenuPage* page = m_doc.GetCurrentPage();
-  if (page == nullptr) return;
-  const Point p = ScreenToClient(screenPoint);
-  // One line per message, whatever the turn: the first Paragraph under the mouse scrolls.
-  m_router.Wheel(p, delta);
-  RunPageMouseEvent("On Mouse Wheel",
-                    EventPrefix("local e_Flags = {};e_Flags.ctrl=%b;e_Flags.shift=%b;e_Flags.LButton=%b;"
-                                "e_Flags.MButton=%b;e_Flags.RButton=%b;local e_Delta = %d; local e_X = %d; "
-                                "local e_Y = %d;",
-                                {(flags & MK_CONTROL) != 0, (flags & MK_SHIFT) != 0, (flags & MK_LBUTTON) != 0,
-                                 (flags & MK_MBUTTON) != 0, (flags & MK_RBUTTON) != 0, delta, p.x, p.y}) +
-                        ThisPrefix(page->m_name));
-}
-
-bool CRuntimeView::PreTranslateMessage(const ui::Message& msg) {
-  // Control windows keep the mouse to themselves; the page still sees it.
-  if (msg.window == GetHandle()) return false;
-  ui::Window* source = ui::Window::FromHandle(msg.window);
-  if (source == nullptr || !IsChild(source)) return false;
-  const Point p = MapPoint(source, this, {ui::GET_X_LPARAM(msg.lParam), ui::GET_Y_LPARAM(msg.lParam)});
-  const ui::UINT flags = static_cast<ui::UINT>(msg.wParam & 0xFFFF);
-  switch (msg.message) {
-    case WM_MOUSEMOVE:
-      if (CLumivexBaseObject* hit = FindObjectAt(p.x, p.y); hit && HasKindRole(*hit, kRoleKeepsChildRelease)) break;
-      OnMouseMove(flags, p);
-      break;
-    case WM_MOUSEWHEEL:
-      OnMouseWheel(flags, static_cast<std::int16_t>((msg.wParam >> 16) & 0xFFFF),
-                   {ui::GET_X_LPARAM(msg.lParam), ui::GET_Y_LPARAM(msg.lParam)});
-      break;
-    case WM_LBUTTONDOWN: {
-      // What the parent is told of a press on a child, unless "Application.Sleep" waits.
-      const auto& sleeping = m_doc.GetWindowHooks().isSleeping;
-      if (!(sleeping && sleeping())) OnLButtonDown(MK_LBUTTON, p);
-      break;
-    }
-    case WM_LBUTTONUP:
-      if (CLumivexBaseObject* hit = FindObjectAt(p.x, p.y); hit && !HasKindRole(*hit, kRoleKeepsChildRelease))
-        OnLButtonUp(flags, p);
-      break;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-      if (FindObjectAt(p.x, p.y)) RightButton(msg.message == WM_RBUTTONDOWN, p);
-      break;
-    default:
-      break;
-  }
-  return false;
-}
-
-// ---- keys ----
-
-void CRuntimeView::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {
-  if (vk != VK_TAB) return;
-  if (m_doc.GetCurrentPage()) m_router.MoveFocusByTab(!ui::IsKeyDown(VK_SHIFT));
-}
-
-// ---- scroll-bar capture ----
-
-bool CRuntimeView::BeginScrollCapture(CLumivexBaseObject* object, int part) {
-  return m_router.BeginScrollCapture(object, part);
-}
-
-void CRuntimeView::EndScrollCapture() { m_router.EndScrollCapture(); }
-
-void CRuntimeView::OnTimer(ui::UINT id) {
-  if (id == IDT_SCROLLREPEAT) m_router.OnRepeatTimer();
+bool CRuntimeView::EndBodyDrag() {
+  if (!m_dragging) return false;
+  if (GetCapture() == this) ReleaseCapture();
+  SetCursor(m_cursorBeforeDrag);
+  m_dragging = false;
+  return true;
 }
 
 // ---- internal messages ----

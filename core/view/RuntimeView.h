@@ -1,17 +1,16 @@
 #pragma once
 // The page window: paints the current page (background, then the objects in two passes),
-// finds the object under the mouse, routes mouse and keys to the objects and the page's own
-// mouse events, drags the window by the page, captures the mouse for a Paragraph's scroll bar
-// and handles the internal messages of the page change and of the page objects.
+// drags the window by the page and handles the internal messages of the page change and of the
+// page objects. Mouse and keys reach the objects and the page's own mouse events through the
+// container window it shares with the dialog window (core/container/ContainerWnd.h).
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "objects/base/ObjectInputRouter.h"
+#include "core/container/ContainerWnd.h"
 #include "platform/ui/shell/tooltip.h"
-#include "platform/ui/windows/window.h"
 
 class CRuntimeDoc;
 class CLumivexBaseObject;
@@ -22,8 +21,8 @@ class Bitmap;
 }
 class CLumivexMenuPage;
 
-class CRuntimeView : public ui::Window {
-public:
+class CRuntimeView : public CContainerWnd {
+ public:
   explicit CRuntimeView(CRuntimeDoc& doc);
   ~CRuntimeView() override;
 
@@ -73,40 +72,28 @@ public:
   // at most 259 characters.
   ui::ToolTipText GetToolTipTextFor(lvx::base::Point p) const;
 
-  // The Paragraph scroll-bar capture (the kScrollCapture and kScrollRelease notices). The object
-  // must be an object of the current page with scroll bars.
-  bool BeginScrollCapture(CLumivexBaseObject* object, int part);
-  void EndScrollCapture();
-  int GetScrollCapturePart() const { return m_router.GetScrollCapturePart(); }
-  // The object input of the page (shared with the dialog windows).
-  CObjectInputRouter& GetInputRouter() { return m_router; }
+  // The Paragraph scroll-bar capture (BeginScrollCapture, EndScrollCapture: the kScrollCapture
+  // and kScrollRelease notices) takes an object of the current page with scroll bars.
   bool IsDraggingWindow() const { return m_dragging; }
 
 protected:
   // No erase: the page paint covers the whole window.
   bool OnEraseBkgnd(ui::DC&) override { return true; }
   void OnPaint(ui::DC& dc) override;
-  void OnMouseMove(ui::UINT flags, lvx::base::Point p) override;
-  void OnLButtonDown(ui::UINT flags, lvx::base::Point p) override;
-  void OnLButtonUp(ui::UINT flags, lvx::base::Point p) override;
-  void OnRButtonDown(ui::UINT flags, lvx::base::Point p) override;
-  void OnRButtonUp(ui::UINT flags, lvx::base::Point p) override;
-  void OnMouseWheel(ui::UINT flags, int delta, lvx::base::Point screenPoint) override;
-  void OnKeyDown(ui::UINT vk, ui::UINT repeat, ui::UINT flags) override;
-  void OnTimer(ui::UINT id) override;
   void OnDestroy() override;
-  bool PreTranslateMessage(const ui::Message& msg) override;
   ui::LRESULT OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
-private:
-  void RunPageMouseEvent(const char* event, const std::string& prefix);
-  void RightButton(bool press, lvx::base::Point p);
-  bool IsStatusShowing() const;
+  // The container window's hooks: the current page; a press on the bare page begins the
+  // window drag where the project allows it, and the next left release ends it.
+  CLumivexMenuPage* InputContainer() const override;
+  void OnBarePress(lvx::base::Point p) override;
+  bool IsDraggingBody() const override { return m_dragging; }
+  bool EndBodyDrag() override;
+
+ private:
   void ApplyToolTipStyle();
 
-  CRuntimeDoc& m_doc;
   std::unique_ptr<ui::ToolTip> m_toolTip;
-  CObjectInputRouter m_router;
   lvx::base::Size m_pageSize;
   lvx::base::Point m_offset;
   bool m_firstPaint = true;
