@@ -28,7 +28,8 @@ function(lvx_embed_lua target)
 endfunction()
 
 # Unity builds (LUMIVEX_UNITY, off by default): a target's sources are compiled in batches; the files
-# listed in cmake/unity-skip.txt (helpers of the same name in anonymous namespaces) compile alone.
+# matched by cmake/unity-skip.txt (helpers of the same name in anonymous namespaces) compile alone.
+# Each line there is a path or a glob below the source root.
 option(LUMIVEX_UNITY "Compile the libraries' sources in batches" OFF)
 set(LUMIVEX_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
 function(lvx_unity target)
@@ -36,7 +37,13 @@ function(lvx_unity target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LUMIVEX_UNITY_BATCH})
-  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-skip.txt skipped REGEX "^[^#]")
-  list(TRANSFORM skipped PREPEND ${PROJECT_SOURCE_DIR}/)
-  set_source_files_properties(${skipped} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-skip.txt patterns REGEX "^[^#]")
+  set(skipped)
+  foreach(pattern IN LISTS patterns)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${pattern})
+    list(APPEND skipped ${found})
+  endforeach()
+  if(skipped)
+    set_source_files_properties(${skipped} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
 endfunction()
