@@ -21,6 +21,8 @@ while IFS= read -r file; do
   # -s -l: "<full hash> <line>) <text>"; a boundary (older) line's hash starts with "^".
   while read -r hash line; do
     line=${line%%)*}
+    # A moved file's lines carry the path they were written under before their number.
+    line=${line##* }
     case $hash in
       ^*) continue ;;
       0000000000000000000000000000000000000000) ;;

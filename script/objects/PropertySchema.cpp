@@ -426,3 +426,19 @@ int SetObjectPropertiesAction(lua_State* L, ApplyProperties apply) {
   SetScriptLastError(L, writer.Code());
   return 0;
 }
+
+// ---- entries read through rules a kind's class keeps ----
+
+bool property_rules::ReadResolvedPath(CPropertyApplier& a, int index, std::string& path) {
+  std::string text;
+  if (!ReadPropertyString(a.State(), index, text)) return false;
+  path = ResolvePath(a.State(), text);
+  return true;
+}
+
+bool property_rules::SetSharedBoolean(CPropertyApplier& a, int index, const PropertyEntry& e) {
+  bool on = false;
+  const bool taken = ReadPropertyBoolean(a.State(), index, on);
+  a.ApplySharedKey(e.key, index);
+  return taken;
+}

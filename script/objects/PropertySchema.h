@@ -19,6 +19,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "classlib/foundation/fonts/KTFont.h"
@@ -398,4 +399,111 @@ struct KindProperties {
     return {{Colour<&Kind::m_colorNormal>("ColorNormal"), Colour<&Kind::m_colorHighlight>("ColorHighlight"),
              Colour<&Kind::m_colorDisabled>("ColorDisabled"), Colour<&Kind::m_colorDown>("ColorDown")}};
   }
+};
+
+// ---- entries read through rules a kind's class keeps ----
+
+namespace property_rules {
+// A number taken as a switch: any nonzero value is stored as 1.
+template <typename Kind, auto M>
+bool SetSwitch(CPropertyApplier& a, int index, const PropertyEntry&) {
+  int number = 0;
+  if (!ReadPropertyNumber(a.State(), index, number)) return false;
+  Field<Kind, M>(a.Object()) = number != 0 ? 1 : 0;
+  return true;
+}
+// A file resolved below the program's folder as it is taken.
+bool ReadResolvedPath(CPropertyApplier& a, int index, std::string& path);
+template <typename Kind, auto M>
+bool SetResolvedPath(CPropertyApplier& a, int index, const PropertyEntry&) {
+  return ReadResolvedPath(a, index, Field<Kind, M>(a.Object()));
+}
+// Values read and stored through the kind's own getter and setter (which may hold a value to
+// the values the kind knows); the getter answers a bool, a whole number or a string.
+template <typename Kind, auto Get>
+void GetByAccessor(const PropertyReport& r, const PropertyEntry& e) {
+  const auto& v = (static_cast<Kind&>(r.object).*Get)();
+  using Value = std::remove_cvref_t<decltype(v)>;
+  if constexpr (std::is_same_v<Value, bool>) PushBoolean(r.L, v);
+  else if constexpr (std::is_same_v<Value, std::string>) PushString(r.L, v);
+  else PushInteger(r.L, e.isSwitch ? (v != 0 ? 1 : 0) : v);
+}
+template <typename Kind, auto Set>
+bool SetFlagByAccessor(CPropertyApplier& a, int index, const PropertyEntry&) {
+  bool on = false;
+  if (!ReadPropertyBoolean(a.State(), index, on)) return false;
+  (static_cast<Kind&>(a.Object()).*Set)(on);
+  return true;
+}
+template <typename Kind, auto Set>
+bool SetIntByAccessor(CPropertyApplier& a, int index, const PropertyEntry& e) {
+  int v = 0;
+  if (!ReadInteger(a, index, e, v)) return false;
+  (static_cast<Kind&>(a.Object()).*Set)(v);
+  return true;
+}
+// A shared boolean key ("Enabled", "Visible") a kind also marks: the shared rule applies it,
+// and a boolean value counts as stored.
+bool SetSharedBoolean(CPropertyApplier& a, int index, const PropertyEntry& e);
+template <typename Kind, auto Get>
+void GetColourByAccessor(const PropertyReport& r, const PropertyEntry&) {
+  PushInteger(r.L, static_cast<lua_Integer>(static_cast<std::uint32_t>((static_cast<Kind&>(r.object).*Get)())));
+}
+template <typename Kind, auto Set>
+bool SetColourByAccessor(CPropertyApplier& a, int index, const PropertyEntry&) {
+  std::uint32_t colour = 0;
+  if (!ReadPropertyColour(a.State(), index, colour)) return false;
+  (static_cast<Kind&>(a.Object()).*Set)(colour);
+  return true;
+}
+}  // namespace property_rules
+
+// Entries of a kind class that keeps a value behind a getter and a setter:
+// `KindAccessors<CLumivexWebObject>::Flag<&CLumivexWebObject::GetShowBorder,
+// &CLumivexWebObject::SetShowBorder>("ShowBorder")`.
+template <typename Kind>
+struct KindAccessors {
+  // A boolean.
+  template <auto Get, auto Set>
+  static constexpr PropertyEntry Flag(const char* key) {
+    return {key, property_rules::GetByAccessor<Kind, Get>, property_rules::SetFlagByAccessor<Kind, Set>};
+  }
+  // A whole number, with the entry's range rule.
+  template <auto Get, auto Set>
+  static constexpr PropertyEntry Int(const char* key) {
+    return {key, property_rules::GetByAccessor<Kind, Get>, property_rules::SetIntByAccessor<Kind, Set>};
+  }
+  // A COLORREF, as KindProperties::Colour.
+  template <auto Get, auto Set>
+  static constexpr PropertyEntry Colour(const char* key) {
+    return {key, property_rules::GetColourByAccessor<Kind, Get>, property_rules::SetColourByAccessor<Kind, Set>};
+  }
+};
+
+// The entries with their use set to `use` (keys a kind reads its own way on the other roads).
+template <std::size_t N>
+constexpr std::array<PropertyEntry, N> UsedFor(std::array<PropertyEntry, N> entries, unsigned use) {
+  for (PropertyEntry& e : entries) e.use = use;
+  return entries;
+}
+
+// The fixed order of a kind that looks its keys up one by one: its entries' keys in the
+// schema's order, then `after` (the shared keys it reads, in their order).
+template <std::size_t N, std::size_t M>
+constexpr std::array<const char*, N + M> KeysInOrder(const std::array<PropertyEntry, N>& entries,
+                                                     const std::array<const char*, M>& after) {
+  std::array<const char*, N + M> keys{};
+  for (std::size_t i = 0; i < N; ++i) keys[i] = entries[i].key;
+  for (std::size_t i = 0; i < M; ++i) keys[N + i] = after[i];
+  return keys;
+}
+
+// "SetProperties" of a kind whose fixed look-ups are raw, as the factory's: no metamethod of the
+// table runs while the keys apply.
+class CRawPropertyWriter : public CObjectPropertyWriter {
+ public:
+  using CObjectPropertyWriter::CObjectPropertyWriter;
+
+ protected:
+  bool RawLookUps() const override { return true; }
 };

@@ -12,7 +12,7 @@
 #include "objects/tree/LVXTreeCtrl.h"
 #include "platform/lua/lua.h"
 #include "platform/ui/app/application.h"
-#include "script/objects/TreeNodeTables.h"
+#include "script/objects/tree/TreeNodeTables.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "objects/tree/DataTree.h"
 #include "platform/lua/lua.h"
-#include "script/objects/TreeNodeTables.h"
+#include "script/objects/tree/TreeNodeTables.h"
 #include "tests/support/ByteBuilder.h"
 
 namespace lvx::test {

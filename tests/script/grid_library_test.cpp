@@ -281,6 +281,11 @@ TEST(GridLibrary, PropertyTable) {
       {"(function() Grid.SetProperties('G', {Enabled = false}) return Grid.GetProperties('G').Enabled end)()", "false", 0},
       {"(function() Grid.SetProperties('Bare', {Rows = 20, Visible = false}) return Grid.GetProperties('Bare').Rows end)()", "20", 0},
   });
+  // The keys are looked up raw: no metamethod of the table runs while they apply.
+  p.Cases(
+      {{"(function() touched = false Grid.SetProperties('G', setmetatable({}, {__index = function() touched = "
+        "true return 5 end})) return tostring(touched) .. Grid.GetRowCount('G') end)()",
+        "false12", 0}});
   EXPECT_EQ(p.grids[0]->GetGridWindow(), control);
   EXPECT_EQ(control->GetGridFont().height, PointsToFontHeight(12));
   EXPECT_FALSE(control->IsWindowEnabled());

@@ -17,7 +17,7 @@
 #include "objects/media/VideoObject.h"
 #include "platform/media/media_player.h"
 #include "platform/ui/app/application.h"
-#include "script/objects/VideoVolume.h"
+#include "script/objects/video/VideoVolume.h"
 #include "tests/script/script_cases.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/LuaTestEngine.h"

@@ -173,6 +173,10 @@ TEST_F(PDFLibrary, ActionsWithoutAnObjectOrAViewer) {
       {"PDF.SetProperties('Hidden', {View = 'ActualSize'})", "nil", 8000},
       {"PDF.SetProperties('Hidden', {Layout = 'OneColumn'})", "nil", 8000},
       {"PDF.SetProperties('Hidden', {X = 5, Width = -3, ViewOffset = '12'})", "nil", 8000},
+      // The keys are looked up raw: no metamethod of the table runs while they apply.
+      {"(function() touched = false PDF.SetProperties('Hidden', setmetatable({}, {__index = function() touched = true "
+       "return 'x' end})) return touched end)()",
+       "false", 0},
       {"PDF.GetProperties('Hidden').View", "ActualSize", 0},
       {"PDF.GetProperties('Hidden').ViewOffset", "12", 0},
       {"PDF.GetProperties('Hidden').Layout", "OneColumn", 0},

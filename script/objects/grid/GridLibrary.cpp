@@ -9,8 +9,6 @@
 #include "script/objects/grid/GridLibraryCommon.h"
 #include "script/objects/grid/GridProperties.h"
 
-namespace {
-
 const ObjectLibrary kGridLibrary = {
     .kind = kKindGrid,
     .setVisibleNilShows = true,
@@ -18,6 +16,8 @@ const ObjectLibrary kGridLibrary = {
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeyWindowHandle,
     .readNew = ReadNewGrid,
 };
+
+namespace {
 
 // The themes' tables joined, built once.
 const ScriptAction* GridActions() {

@@ -1,68 +1,71 @@
 // "Grid" property table: "GetProperties", "SetProperties" and the applier the factory shares.
 
+#include <array>
 #include <string>
 
 #include "core/document/RuntimeDoc.h"
 #include "objects/base/ObjectKinds.h"
 #include "script/LibraryServices.h"
+#include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "script/objects/grid/GridLibraryCommon.h"
 #include "script/objects/grid/GridProperties.h"
 
 using lvx::base::Point;
-using lvx::base::Rect;
 
 namespace {
 
-using CountSetter = bool (CLumivexDataGridObject::*)(int);
-using ColourSetter = void (CLumivexDataGridObject::*)(COLORREF);
-using ColourGetter = COLORREF (CLumivexDataGridObject::*)() const;
-using SwitchSetter = void (CLumivexDataGridObject::*)(bool);
-using SwitchGetter = bool (CLumivexDataGridObject::*)() const;
-using CountGetter = int (CLumivexDataGridObject::*)() const;
-
-struct CountKey {
-  const char* key;
-  CountSetter set;
-  CountGetter get;
-};
-struct ColourKey {
-  const char* key;
-  ColourSetter set;
-  ColourGetter get;
-};
-struct SwitchKey {
-  const char* key;
-  SwitchSetter set;
-  SwitchGetter get;
-};
-
 using G = CLumivexDataGridObject;
-constexpr CountKey kCountKeys[] = {
-    {"Rows", &G::SetRowCount, &G::GetRowCount},
-    {"Columns", &G::SetColumnCount, &G::GetColumnCount},
-    {"FixedRows", &G::SetFixedRowCount, &G::GetFixedRowCount},
-    {"FixedColumns", &G::SetFixedColumnCount, &G::GetFixedColumnCount},
-};
-constexpr ColourKey kColourKeys[] = {
-    {"TextColor", &G::SetTextColor, &G::GetTextColor},
-    {"TextBackgroundColor", &G::SetTextBackgroundColor, &G::GetTextBackgroundColor},
-    {"FixedTextColor", &G::SetFixedTextColor, &G::GetFixedTextColor},
-    {"FixedBackgroundColor", &G::SetFixedBackgroundColor, &G::GetFixedBackgroundColor},
-    {"GridLineColor", &G::SetGridLineColor, &G::GetGridLineColor},
-    {"GridBackgroundColor", &G::SetGridBackgroundColor, &G::GetGridBackgroundColor},
-    {"TitleTipBackgroundColor", &G::SetTitleTipBackgroundColor, &G::GetTitleTipBackgroundColor},
-    {"TitleTipTextColor", &G::SetTitleTipTextColor, &G::GetTitleTipTextColor},
-};
-constexpr SwitchKey kSwitchKeys[] = {
-    {"Editable", &G::SetEditable, &G::GetEditable},
-    {"Selectable", &G::SetSelectable, &G::GetSelectable},
-    {"CellDragAndDrop", &G::SetDragAndDrop, &G::GetDragAndDrop},
-    {"ResizableRows", &G::SetRowResize, &G::GetRowResize},
-    {"ResizableColumns", &G::SetColumnResize, &G::GetColumnResize},
-};
-constexpr const char* kFontKeys[] = {"FontName",   "FontSize",      "FontStrikeout", "FontUnderline",
-                                     "FontItalic", "FontAntiAlias", "FontWeight",    "FontScript"};
+using GA = KindAccessors<G>;
+using property_rules::FontPart;
+
+// What the keys changed that the control shows.
+enum : unsigned { kRedraw = 1u << 0 };
+
+template <FontPart P>
+void GetFont(const PropertyReport& r, const PropertyEntry&) {
+  property_rules::GetFontPart(r.L, static_cast<G&>(r.object).GetGridFont(), P);
+}
+template <FontPart P>
+constexpr PropertyEntry FontEntry(const char* key) {
+  return PropertyEntry{key, GetFont<P>, nullptr}.Uses(kUseGet);
+}
+
+// In the fixed order the keys are looked up in. A count the grid refuses is not reported; a
+// negative one changes nothing. The font keys are read together (ApplyGridKeys).
+constexpr auto kGridProperties = JoinProperties(
+    MarkAll(std::array{GA::Int<&G::GetRowCount, &G::SetRowCount>("Rows"),
+                       GA::Int<&G::GetColumnCount, &G::SetColumnCount>("Columns"),
+                       GA::Int<&G::GetFixedRowCount, &G::SetFixedRowCount>("FixedRows"),
+                       GA::Int<&G::GetFixedColumnCount, &G::SetFixedColumnCount>("FixedColumns"),
+                       GA::Colour<&G::GetTextColor, &G::SetTextColor>("TextColor"),
+                       GA::Colour<&G::GetTextBackgroundColor, &G::SetTextBackgroundColor>("TextBackgroundColor"),
+                       GA::Colour<&G::GetFixedTextColor, &G::SetFixedTextColor>("FixedTextColor"),
+                       GA::Colour<&G::GetFixedBackgroundColor, &G::SetFixedBackgroundColor>("FixedBackgroundColor"),
+                       GA::Colour<&G::GetGridLineColor, &G::SetGridLineColor>("GridLineColor"),
+                       GA::Colour<&G::GetGridBackgroundColor, &G::SetGridBackgroundColor>("GridBackgroundColor"),
+                       GA::Colour<&G::GetTitleTipBackgroundColor, &G::SetTitleTipBackgroundColor>(
+                           "TitleTipBackgroundColor"),
+                       GA::Colour<&G::GetTitleTipTextColor, &G::SetTitleTipTextColor>("TitleTipTextColor")},
+            kRedraw),
+    std::array{GA::Flag<&G::GetEditable, &G::SetEditable>("Editable"),
+               GA::Flag<&G::GetSelectable, &G::SetSelectable>("Selectable"),
+               GA::Flag<&G::GetDragAndDrop, &G::SetDragAndDrop>("CellDragAndDrop"),
+               GA::Flag<&G::GetRowResize, &G::SetRowResize>("ResizableRows"),
+               GA::Flag<&G::GetColumnResize, &G::SetColumnResize>("ResizableColumns"),
+               GA::Int<&G::GetGridLines, &G::SetGridLines>("GridLines")},
+    std::array{FontEntry<FontPart::kName>("FontName"), FontEntry<FontPart::kSize>("FontSize"),
+               FontEntry<FontPart::kStrikeout>("FontStrikeout"), FontEntry<FontPart::kUnderline>("FontUnderline"),
+               FontEntry<FontPart::kItalic>("FontItalic"), FontEntry<FontPart::kAntiAlias>("FontAntiAlias"),
+               FontEntry<FontPart::kWeight>("FontWeight"), FontEntry<FontPart::kScript>("FontScript")},
+    // The shared keys; a value they take also redraws the control.
+    UsedFor(MarkAll(std::array{PropertyEntry{"Enabled", nullptr, property_rules::SetSharedBoolean},
+                               PropertyEntry{"Visible", nullptr, property_rules::SetSharedBoolean}},
+                    kRedraw),
+            kUseSet | kUseNew));
+constexpr auto kGridKeyOrder =
+    KeysInOrder(kGridProperties, std::array{"X", "Y", "Width", "Height", "Cursor", "TooltipText", "ResizeLeft",
+                                            "ResizeRight", "ResizeTop", "ResizeBottom"});
 
 bool SameFont(const CKTFont& a, const CKTFont& b) {
   return a.m_height == b.m_height && a.m_weight == b.m_weight && a.m_italic == b.m_italic &&
@@ -70,113 +73,36 @@ bool SameFont(const CKTFont& a, const CKTFont& b) {
          a.m_face == b.m_face && (a.m_antialias != 0) == (b.m_antialias != 0);
 }
 
-}  // namespace
-
-int ApplyGridProperties(CLumivexDataGridObject* o, lua_State* L, int table, bool onPage, Point offset, bool* redraw,
-                        bool* moved, bool* resized, bool* layoutChanged) {
-  *redraw = *moved = *resized = *layoutChanged = false;
-  if (o == nullptr || L == nullptr) return kResultNoApplierTarget;
-  LuaCheckTable(L, table);
-  table = lua_absindex(L, table);
-  int code = kResultSuccess;
-  CRuntimeDoc* doc = onPage ? LibraryDocument(L) : nullptr;
-  // Raw look-ups in the fixed key order: no metamethod of the table runs while keys apply. Each
-  // value is at the top of the stack while `apply` runs, and popped after it.
-  auto with = [&](const char* key, auto apply) {
-    lua_pushstring(L, key);
-    lua_rawget(L, table);
-    if (!lua_isnil(L, -1)) apply(lua_gettop(L));
-    lua_pop(L, 1);
-  };
-  int number = 0;
-  std::uint32_t colour = 0;
-  bool flag = false;
-  std::string text;
-  for (const CountKey& k : kCountKeys)
-    with(k.key, [&](int v) {
-      // A count the grid refuses is not reported; a negative one changes nothing.
-      if (ReadPropertyNumber(L, v, number)) (o->*k.set)(number), *redraw = true;
-    });
-  for (const ColourKey& k : kColourKeys)
-    with(k.key, [&](int v) {
-      if (ReadPropertyColour(L, v, colour)) (o->*k.set)(colour), *redraw = true;
-    });
-  for (const SwitchKey& k : kSwitchKeys)
-    with(k.key, [&](int v) {
-      if (ReadPropertyBoolean(L, v, flag)) (o->*k.set)(flag);
-    });
-  with("GridLines", [&](int v) {
-    if (ReadPropertyNumber(L, v, number)) o->SetGridLines(number);
-  });
-  // The font changes the control only when a value really changed; the control keeps its cells.
-  CKTFont font = o->GetGridFont();
+// Both roads: the keys by raw look-up in the fixed order. The font keys are gathered, and the
+// font goes to the object (and a live control, which keeps its cells) only when a value really
+// changed; true then.
+bool ApplyGridKeys(CPropertyApplier& a) {
+  auto& o = static_cast<G&>(a.Object());
+  CKTFont font = o.GetGridFont();
   bool fontGiven = false;
-  for (const char* key : kFontKeys) with(key, [&](int v) { ApplyFontKey(L, key, v, font, fontGiven); });
-  if (fontGiven && !SameFont(font, o->GetGridFont())) {
-    o->SetGridFont(font);
-    *redraw = true;
-  }
-  for (const bool enabled : {true, false})
-    with(enabled ? "Enabled" : "Visible", [&](int v) {
-      if (!ReadPropertyBoolean(L, v, flag)) return;
-      if (doc != nullptr) {
-        code = enabled ? doc->GetObjectServices().SetObjectEnabled(o->GetName(), kKindGrid, flag, false, L)
-                       : doc->GetObjectServices().SetObjectVisible(o->GetName(), kKindGrid, flag, false, L);
-      } else if (enabled) {
-        o->SetEnabled(flag);
-      } else {
-        o->SetVisible(flag);
-      }
-      *redraw = true;
-    });
-  Rect r = o->GetRect();
-  for (const bool horizontal : {true, false})
-    with(horizontal ? "X" : "Y", [&](int v) {
-      if (!ReadPropertyNumber(L, v, number, ScriptNumberUse::kPlace)) return;
-      const Rect to = MoveRectTo(r, horizontal, number, horizontal ? offset.x : offset.y);
-      if (to != r) *moved = *layoutChanged = true;
-      r = to;
-    });
-  for (const bool horizontal : {true, false})
-    with(horizontal ? "Width" : "Height", [&](int v) {
-      if (!ReadPropertyNumber(L, v, number, ScriptNumberUse::kPlace) || number < 0) return;
-      const Rect to = SizeRectTo(r, horizontal, number);
-      if (to != r) *resized = *layoutChanged = true;
-      r = to;
-    });
-  o->SetRect(r);
-  with("Cursor", [&](int v) {
-    if (ReadPropertyNumber(L, v, number)) o->SetCursor(number);
-  });
-  with("TooltipText", [&](int v) {
-    if (ReadPropertyString(L, v, text)) o->SetTooltipText(text);
-  });
-  ApplyAnchorKeys(L, table, *o);
-  return code;
+  a.InOrder(kGridKeyOrder, kGridProperties,
+            [&](const std::string& key, int index) { return ApplyFontKey(a.State(), key, index, font, fontGiven); });
+  if (!fontGiven || SameFont(font, o.GetGridFont())) return false;
+  o.SetGridFont(font);
+  return true;
 }
 
+}  // namespace
+
 int ReadNewGrid(CLumivexBaseObject& object, lua_State* L, int table, Point offset) {
-  bool redraw = false, moved = false, resized = false, layout = false;
-  return ApplyGridProperties(dynamic_cast<CLumivexDataGridObject*>(&object), L, table, false, offset, &redraw, &moved,
-                             &resized, &layout);
+  if (dynamic_cast<G*>(&object) == nullptr || L == nullptr) return kResultNoApplierTarget;
+  LuaCheckTable(L, table);
+  CNewObjectReader reader(L, kGridLibrary, object, table, offset);
+  ApplyGridKeys(reader);
+  reader.Finish();
+  return kResultSuccess;
 }
 
 namespace {
 
-int GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexDataGridObject&>(object);
-    for (const CountKey& k : kCountKeys) SetIntegerField(L, k.key, (o.*k.get)());
-    for (const ColourKey& k : kColourKeys) SetColourField(L, k.key, (o.*k.get)());
-    for (const SwitchKey& k : kSwitchKeys) SetBooleanField(L, k.key, (o.*k.get)());
-    SetIntegerField(L, "GridLines", o.GetGridLines());
-    PushFontProperties(L, o.GetGridFont());
-  });
-}
+int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kGridProperties); }
 
 int SetProperties(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   if (LibraryDocument(L) == nullptr) {
     SetScriptLastError(L, kGridNoDocument);
     return 0;
@@ -188,17 +114,18 @@ int SetProperties(lua_State* L) {
     SetScriptLastError(L, kResultObjectNotFound);
     return 0;
   }
-  const Rect old = o->GetRect();
-  bool redraw = false, moved = false, resized = false, layout = false;
-  const int code = ApplyGridProperties(o, L, 2, true, ScriptPageOffset(L), &redraw, &moved, &resized, &layout);
+  CRawPropertyWriter writer(L, kGridLibrary, *o, 2);
   // The control follows the rectangle at the next draw, which the redraw of the new rectangle
-  // brings.
+  // brings, whatever the redraw switch says.
+  writer.SkipRedraw();
+  const bool fontChanged = ApplyGridKeys(writer);
   if (IObjectDisplayHost* host = o->DisplayHost()) {
-    if (moved || resized) host->InvalidateCurrentContainer(old);
-    if (redraw || moved || resized) host->InvalidateCurrentContainer(o->GetRect());
+    const bool placed = writer.Moved() || writer.Resized();
+    if (placed) host->InvalidateCurrentContainer(writer.OldRect());
+    if (placed || fontChanged || (writer.Marks() & kRedraw)) host->InvalidateCurrentContainer(o->GetRect());
   }
-  if (layout) o->CaptureLayout();
-  SetScriptLastError(L, code);
+  writer.Finish();
+  SetScriptLastError(L, writer.Code());
   return 0;
 }
 
@@ -206,6 +133,6 @@ int SetProperties(lua_State* L) {
 
 const ScriptAction kGridPropertyActions[] = {
     {"GetProperties", GetProperties},
-    {"SetProperties", SetProperties},
+    {"SetProperties", SetProperties, 2},
     {nullptr, nullptr},
 };

@@ -71,8 +71,6 @@ enum class SetterForm {
 
 template <const WindowSwitch& S, SetterForm Form = SetterForm::kOn>
 int SetWindowSwitch(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, Form == SetterForm::kOptionalOn ? 1 : 2);
   LuaCheckStringView(L, 1);
   const bool on = Form == SetterForm::kOptionalOn ? GridOptBoolean(L, 2, true) : LuaCheckBoolean(L, 2);
   CLVXGridCtrl* grid = GridWindowArg(L);
@@ -85,8 +83,6 @@ int SetWindowSwitch(lua_State* L) {
 
 template <const WindowSwitch& S>
 int GetWindowSwitch(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) {
     lua_pushboolean(L, S.failure);
@@ -101,8 +97,6 @@ int GetWindowSwitch(lua_State* L) {
 
 template <void (CLumivexDataGridObject::*Set)(bool)>
 int SetObjectSwitch(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   LuaCheckStringView(L, 1);
   const bool on = LuaCheckBoolean(L, 2);
   CLumivexDataGridObject* object = GridObjectArg(L);
@@ -114,8 +108,6 @@ int SetObjectSwitch(lua_State* L) {
 
 template <bool (CLumivexDataGridObject::*Get)() const>
 int GetObjectSwitch(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexDataGridObject* object = GridObjectArg(L);
   if (object == nullptr) {
     lua_pushboolean(L, true);
@@ -242,8 +234,6 @@ int GetSortColumn(lua_State* L) {
 // the control: nothing of it is touched afterwards.
 template <void (ui::GridCtrl::*Edit)()>
 int ClipboardAction(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid == nullptr) return 0;
   (grid->*Edit)();
@@ -295,46 +285,46 @@ int Print(lua_State* L) {
 }  // namespace
 
 const ScriptAction kGridSelectionActions[] = {
-    {"SetListMode", SetWindowSwitch<kListMode>},
-    {"GetListMode", GetWindowSwitch<kListMode>},
-    {"SetEditable", SetObjectSwitch<&CLumivexDataGridObject::SetEditable>},
-    {"GetEditable", GetObjectSwitch<&CLumivexDataGridObject::GetEditable>},
-    {"SetSingleRowSelection", SetWindowSwitch<kSingleRowSelection>},
-    {"GetSingleRowSelection", GetWindowSwitch<kSingleRowSelection>},
-    {"SetSingleColumnSelection", SetWindowSwitch<kSingleColumnSelection>},
-    {"GetSingleColumnSelection", GetWindowSwitch<kSingleColumnSelection>},
-    {"SetHeaderSort", SetWindowSwitch<kHeaderSort>},
-    {"GetHeaderSort", GetWindowSwitch<kHeaderSort>},
-    {"SetSortAscending", SetWindowSwitch<kSortAscending>},
-    {"GetSortAscending", GetWindowSwitch<kSortAscending>},
-    {"SetSelectable", SetObjectSwitch<&CLumivexDataGridObject::SetSelectable>},
-    {"GetSelectable", GetObjectSwitch<&CLumivexDataGridObject::GetSelectable>},
-    {"SetColumnResize", SetObjectSwitch<&CLumivexDataGridObject::SetColumnResize>},
-    {"GetColumnResize", GetObjectSwitch<&CLumivexDataGridObject::GetColumnResize>},
-    {"SetRowResize", SetObjectSwitch<&CLumivexDataGridObject::SetRowResize>},
-    {"GetRowResize", GetObjectSwitch<&CLumivexDataGridObject::GetRowResize>},
-    {"SetToolTipsEnabled", SetWindowSwitch<kToolTips>},
-    {"GetToolTipsEnabled", GetWindowSwitch<kToolTips>},
-    {"SetTrackFocusCell", SetWindowSwitch<kTrackFocusCell, SetterForm::kOnRedraw>},
-    {"GetTrackFocusCell", GetWindowSwitch<kTrackFocusCell>},
-    {"SetFrameFocusCell", SetWindowSwitch<kFrameFocusCell, SetterForm::kOnRedraw>},
-    {"GetFrameFocusCell", GetWindowSwitch<kFrameFocusCell>},
-    {"SetTabEnabled", SetWindowSwitch<kTabKey, SetterForm::kOptionalOn>},
-    {"GetTabEnabled", GetWindowSwitch<kTabKey>},
-    {"SetFixedRowSelection", SetWindowSwitch<kFixedRowSelection>},
-    {"GetFixedRowSelection", GetWindowSwitch<kFixedRowSelection>},
-    {"SetFixedColumnSelection", SetWindowSwitch<kFixedColumnSelection>},
-    {"GetFixedColumnSelection", GetWindowSwitch<kFixedColumnSelection>},
-    {"SetUnhideColumn", SetWindowSwitch<kUnhideColumn>},
-    {"GetUnhideColumn", GetWindowSwitch<kUnhideColumn>},
-    {"SetUnhideRow", SetWindowSwitch<kUnhideRow>},
-    {"GetUnhideRow", GetWindowSwitch<kUnhideRow>},
-    {"SetColumnHiding", SetWindowSwitch<kColumnHiding>},
-    {"GetColumnHiding", GetWindowSwitch<kColumnHiding>},
-    {"SetRowHiding", SetWindowSwitch<kRowHiding>},
-    {"GetRowHiding", GetWindowSwitch<kRowHiding>},
-    {"SetDragAndDrop", SetObjectSwitch<&CLumivexDataGridObject::SetDragAndDrop>},
-    {"GetDragAndDrop", GetObjectSwitch<&CLumivexDataGridObject::GetDragAndDrop>},
+    {"SetListMode", SetWindowSwitch<kListMode>, 2},
+    {"GetListMode", GetWindowSwitch<kListMode>, 1},
+    {"SetEditable", SetObjectSwitch<&CLumivexDataGridObject::SetEditable>, 2},
+    {"GetEditable", GetObjectSwitch<&CLumivexDataGridObject::GetEditable>, 1},
+    {"SetSingleRowSelection", SetWindowSwitch<kSingleRowSelection>, 2},
+    {"GetSingleRowSelection", GetWindowSwitch<kSingleRowSelection>, 1},
+    {"SetSingleColumnSelection", SetWindowSwitch<kSingleColumnSelection>, 2},
+    {"GetSingleColumnSelection", GetWindowSwitch<kSingleColumnSelection>, 1},
+    {"SetHeaderSort", SetWindowSwitch<kHeaderSort>, 2},
+    {"GetHeaderSort", GetWindowSwitch<kHeaderSort>, 1},
+    {"SetSortAscending", SetWindowSwitch<kSortAscending>, 2},
+    {"GetSortAscending", GetWindowSwitch<kSortAscending>, 1},
+    {"SetSelectable", SetObjectSwitch<&CLumivexDataGridObject::SetSelectable>, 2},
+    {"GetSelectable", GetObjectSwitch<&CLumivexDataGridObject::GetSelectable>, 1},
+    {"SetColumnResize", SetObjectSwitch<&CLumivexDataGridObject::SetColumnResize>, 2},
+    {"GetColumnResize", GetObjectSwitch<&CLumivexDataGridObject::GetColumnResize>, 1},
+    {"SetRowResize", SetObjectSwitch<&CLumivexDataGridObject::SetRowResize>, 2},
+    {"GetRowResize", GetObjectSwitch<&CLumivexDataGridObject::GetRowResize>, 1},
+    {"SetToolTipsEnabled", SetWindowSwitch<kToolTips>, 2},
+    {"GetToolTipsEnabled", GetWindowSwitch<kToolTips>, 1},
+    {"SetTrackFocusCell", SetWindowSwitch<kTrackFocusCell, SetterForm::kOnRedraw>, 2},
+    {"GetTrackFocusCell", GetWindowSwitch<kTrackFocusCell>, 1},
+    {"SetFrameFocusCell", SetWindowSwitch<kFrameFocusCell, SetterForm::kOnRedraw>, 2},
+    {"GetFrameFocusCell", GetWindowSwitch<kFrameFocusCell>, 1},
+    {"SetTabEnabled", SetWindowSwitch<kTabKey, SetterForm::kOptionalOn>, 1},
+    {"GetTabEnabled", GetWindowSwitch<kTabKey>, 1},
+    {"SetFixedRowSelection", SetWindowSwitch<kFixedRowSelection>, 2},
+    {"GetFixedRowSelection", GetWindowSwitch<kFixedRowSelection>, 1},
+    {"SetFixedColumnSelection", SetWindowSwitch<kFixedColumnSelection>, 2},
+    {"GetFixedColumnSelection", GetWindowSwitch<kFixedColumnSelection>, 1},
+    {"SetUnhideColumn", SetWindowSwitch<kUnhideColumn>, 2},
+    {"GetUnhideColumn", GetWindowSwitch<kUnhideColumn>, 1},
+    {"SetUnhideRow", SetWindowSwitch<kUnhideRow>, 2},
+    {"GetUnhideRow", GetWindowSwitch<kUnhideRow>, 1},
+    {"SetColumnHiding", SetWindowSwitch<kColumnHiding>, 2},
+    {"GetColumnHiding", GetWindowSwitch<kColumnHiding>, 1},
+    {"SetRowHiding", SetWindowSwitch<kRowHiding>, 2},
+    {"GetRowHiding", GetWindowSwitch<kRowHiding>, 1},
+    {"SetDragAndDrop", SetObjectSwitch<&CLumivexDataGridObject::SetDragAndDrop>, 2},
+    {"GetDragAndDrop", GetObjectSwitch<&CLumivexDataGridObject::GetDragAndDrop>, 1},
     {"GetSelectedCount", GetSelectedCount, 1},
     {"SetSelectedRange", SetSelectedRange, 5},
     {"SelectAll", SelectAll, 1},
@@ -343,9 +333,9 @@ const ScriptAction kGridSelectionActions[] = {
     {"GetNextItem", GetNextItem, 5},
     {"SortTextItems", SortTextItems, 3},
     {"GetSortColumn", GetSortColumn, 1},
-    {"EditCut", ClipboardAction<&ui::GridCtrl::Cut>},
-    {"EditCopy", ClipboardAction<&ui::GridCtrl::Copy>},
-    {"EditPaste", ClipboardAction<&ui::GridCtrl::Paste>},
+    {"EditCut", ClipboardAction<&ui::GridCtrl::Cut>, 1},
+    {"EditCopy", ClipboardAction<&ui::GridCtrl::Copy>, 1},
+    {"EditPaste", ClipboardAction<&ui::GridCtrl::Paste>, 1},
     {"Print", Print, 1},
     {nullptr, nullptr},
 };

@@ -13,8 +13,6 @@ namespace {
 
 template <bool (CLumivexDataGridObject::*Set)(int)>
 int SetCount(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int count = GridIntArg(L, 2);
   CLumivexDataGridObject* o = GridObjectArg(L);
   if (o != nullptr && !(o->*Set)(count)) SetScriptLastError(L, kGridRefused);
@@ -23,8 +21,6 @@ int SetCount(lua_State* L) {
 
 template <int (ui::GridCtrl::*Get)() const>
 int GetCount(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLVXGridCtrl* grid = GridWindowArg(L);
   lua_pushinteger(L, grid ? (grid->*Get)() : 0);
   return 1;
@@ -69,8 +65,6 @@ int InsertColumn(lua_State* L) {
 
 template <bool (ui::GridCtrl::*Delete)(int, bool)>
 int DeleteLine(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int index = GridIntArg(L, 2);
   const bool redraw = GridOptBoolean(L, 3, true);
   CLVXGridCtrl* grid = GridWindowArg(L);
@@ -139,8 +133,6 @@ int GetCellState(lua_State* L) {
 // The cell questions: true when the control is missing (their neutral answer).
 template <typename Ask>
 int AskCell(lua_State* L, Ask ask) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int row = GridIntArg(L, 2);
   const int col = GridIntArg(L, 3);
   CLVXGridCtrl* grid = GridWindowArg(L);
@@ -213,8 +205,6 @@ int RedrawCell(lua_State* L) {
 
 template <bool (ui::GridCtrl::*Redraw)(int)>
 int RedrawLine(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int index = GridIntArg(L, 2);
   CLVXGridCtrl* grid = GridWindowArg(L);
   if (grid != nullptr && !(grid->*Redraw)(index)) SetScriptLastError(L, kGridRefused);
@@ -291,36 +281,36 @@ int LoadFromFile(lua_State* L) {
 
 const ScriptAction kGridStructureActions[] = {
     {"DeleteAllItems", DeleteAllItems, 1},
-    {"DeleteColumn", DeleteColumn},
+    {"DeleteColumn", DeleteColumn, 2},
     {"DeleteNonFixedRows", DeleteNonFixedRows, 1},
-    {"DeleteRow", DeleteRow},
+    {"DeleteRow", DeleteRow, 2},
     {"EnsureVisible", EnsureVisible, 3},
     {"GetCellState", GetCellState, 3},
     {"GetCellText", GetCellText, 3},
-    {"GetColumnCount", GetColumnCount},
-    {"GetFixedColumnCount", GetFixedColumnCount},
-    {"GetFixedRowCount", GetFixedRowCount},
+    {"GetColumnCount", GetColumnCount, 1},
+    {"GetFixedColumnCount", GetFixedColumnCount, 1},
+    {"GetFixedRowCount", GetFixedRowCount, 1},
     {"GetModified", GetModified, 1},
-    {"GetRowCount", GetRowCount},
+    {"GetRowCount", GetRowCount, 1},
     {"InsertColumn", InsertColumn, 2},
     {"InsertRow", InsertRow, 2},
-    {"IsCellEditable", IsCellEditable},
-    {"IsCellFixed", IsCellFixed},
-    {"IsCellSelected", IsCellSelected},
-    {"IsCellValid", IsCellValid},
-    {"IsCellVisible", IsCellVisible},
+    {"IsCellEditable", IsCellEditable, 3},
+    {"IsCellFixed", IsCellFixed, 3},
+    {"IsCellSelected", IsCellSelected, 3},
+    {"IsCellValid", IsCellValid, 3},
+    {"IsCellVisible", IsCellVisible, 3},
     {"LoadFromFile", LoadFromFile, 2},
     {"RedrawCell", RedrawCell, 3},
-    {"RedrawColumn", RedrawColumn},
-    {"RedrawRow", RedrawRow},
+    {"RedrawColumn", RedrawColumn, 2},
+    {"RedrawRow", RedrawRow, 2},
     {"Refresh", Refresh, 1},
     {"SaveToFile", SaveToFile, 2},
     {"SetCellText", SetCellText, 4},
-    {"SetColumnCount", SetColumnCount},
-    {"SetFixedColumnCount", SetFixedColumnCount},
-    {"SetFixedRowCount", SetFixedRowCount},
+    {"SetColumnCount", SetColumnCount, 2},
+    {"SetFixedColumnCount", SetFixedColumnCount, 2},
+    {"SetFixedRowCount", SetFixedRowCount, 2},
     {"SetModified", SetModified, 2},
     {"SetRedraw", SetRedraw, 2},
-    {"SetRowCount", SetRowCount},
+    {"SetRowCount", SetRowCount, 2},
     {nullptr, nullptr},
 };

@@ -17,7 +17,7 @@
 #include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/TreeNodeTables.h"
+#include "script/objects/tree/TreeNodeTables.h"
 
 namespace {
 
@@ -47,8 +47,6 @@ CLVXTreeNodeIndex PathArg(lua_State* L, int index) {
 void PushText(lua_State* L, const std::string& text) { lua_pushlstring(L, text.data(), text.size()); }
 
 int InsertNode(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const CLVXTreeNodeIndex path = PathArg(L, 2);
   LuaCheckTable(L, 3);
   CLumivexTreeObject* o = TreeArg(L);
@@ -68,16 +66,12 @@ int InsertNode(lua_State* L) {
 }
 
 int RemoveNode(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const CLVXTreeNodeIndex path = PathArg(L, 2);
   if (CLumivexTreeObject* o = TreeArg(L)) SetScriptLastError(L, o->RemoveNode(path));
   return 0;
 }
 
 int GetChildCount(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const CLVXTreeNodeIndex path = PathArg(L, 2);
   CLumivexTreeObject* o = TreeArg(L);
   const int count = o ? o->GetChildCount(path) : -1;
@@ -89,8 +83,6 @@ int GetChildCount(lua_State* L) {
 // GetChildren and GetNode: a table when the object pushed one, else nil.
 template <class Read>
 int PushNodes(lua_State* L, Read read) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const CLVXTreeNodeIndex path = PathArg(L, 2);
   CLumivexTreeObject* o = TreeArg(L);
   int pushed = 0;
@@ -118,8 +110,6 @@ int GetNode(lua_State* L) {
 }
 
 int SetNode(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const CLVXTreeNodeIndex path = PathArg(L, 2);
   LuaCheckTable(L, 3);
   if (CLumivexTreeObject* o = TreeArg(L)) {
@@ -130,16 +120,12 @@ int SetNode(lua_State* L) {
 }
 
 int GetSelectedNode(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexTreeObject* o = TreeArg(L);
   PushText(L, o ? o->GetSelectedNode() : std::string());
   return 1;
 }
 
 int SetSelectedNode(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const CLVXTreeNodeIndex path = PathArg(L, 2);
   CLumivexTreeObject* o = TreeArg(L);
   if (o == nullptr) return 0;
@@ -150,8 +136,6 @@ int SetSelectedNode(lua_State* L) {
 }
 
 int ExpandOrCollapse(lua_State* L, bool expand) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const CLVXTreeNodeIndex path = PathArg(L, 2);
   const bool recurse = LuaOptBoolean(L, 3, false);
   if (CLumivexTreeObject* o = TreeArg(L)) SetScriptLastError(L, o->SetNodeExpanded(path, expand, recurse));
@@ -162,8 +146,6 @@ int ExpandNode(lua_State* L) { return ExpandOrCollapse(L, true); }
 int CollapseNode(lua_State* L) { return ExpandOrCollapse(L, false); }
 
 int FindNodeBy(lua_State* L, int mode) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const CLVXTreeNodeIndex start = PathArg(L, 2);
   const std::string value = LuaCheckString(L, 3);
   CLumivexTreeObject* o = TreeArg(L);
@@ -180,8 +162,6 @@ int FindNodeByText(lua_State* L) { return FindNodeBy(L, kMatchText); }
 int FindNodeByData(lua_State* L) { return FindNodeBy(L, kMatchData); }
 
 int EnsureVisible(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string given = LuaCheckString(L, 2);
   if (CLumivexTreeObject* o = TreeArg(L))
     SetScriptLastError(L, o->EnsureNodeVisible(CLVXTreeNodeIndex(given)));
@@ -244,21 +224,21 @@ int ReadNewTree(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::
 }
 
 const ScriptAction kTreeActions[] = {
-    {"CollapseNode", CollapseNode},
-    {"EnsureVisible", EnsureVisible},
-    {"ExpandNode", ExpandNode},
-    {"FindNodeByData", FindNodeByData},
-    {"FindNodeByText", FindNodeByText},
-    {"GetChildCount", GetChildCount},
-    {"GetChildren", GetChildren},
-    {"GetNode", GetNode},
+    {"CollapseNode", CollapseNode, 2},
+    {"EnsureVisible", EnsureVisible, 2},
+    {"ExpandNode", ExpandNode, 2},
+    {"FindNodeByData", FindNodeByData, 3},
+    {"FindNodeByText", FindNodeByText, 3},
+    {"GetChildCount", GetChildCount, 2},
+    {"GetChildren", GetChildren, 2},
+    {"GetNode", GetNode, 2},
     {"GetProperties", GetProperties},
-    {"GetSelectedNode", GetSelectedNode},
-    {"InsertNode", InsertNode},
-    {"RemoveNode", RemoveNode},
-    {"SetNode", SetNode},
+    {"GetSelectedNode", GetSelectedNode, 1},
+    {"InsertNode", InsertNode, 3},
+    {"RemoveNode", RemoveNode, 2},
+    {"SetNode", SetNode, 3},
     {"SetProperties", SetProperties},
-    {"SetSelectedNode", SetSelectedNode},
+    {"SetSelectedNode", SetSelectedNode, 2},
     {nullptr, nullptr},
 };
 

@@ -4,6 +4,7 @@
 // its first draw, after its page was left) changes what is stored and succeeds, but for
 // "LoadHTML"; a browser that refuses a call answers 1115.
 
+#include <array>
 #include <string>
 
 #include "engine/ScriptConventions.h"
@@ -37,43 +38,31 @@ int BrowserAction(lua_State* L, Call call) {
 }
 
 int Back(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   // Only once the browser has said that going back is possible.
   return BrowserAction(L,
                        [](CLumivexWebObject& o, CWebBrowserCtrl& b) { return !o.CanGoBack() || b.GoBack(); });
 }
 
 int Forward(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   return BrowserAction(
       L, [](CLumivexWebObject& o, CWebBrowserCtrl& b) { return !o.CanGoForward() || b.GoForward(); });
 }
 
 int Refresh(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   return BrowserAction(L, [](CLumivexWebObject&, CWebBrowserCtrl& b) { return b.Refresh(); });
 }
 
 int Stop(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   return BrowserAction(L, [](CLumivexWebObject&, CWebBrowserCtrl& b) { return b.Stop(); });
 }
 
 int Print(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   // May be left out (true); an explicit nil is a wrong type.
   const bool noPrompt = lua_gettop(L) >= 2 ? LuaCheckBoolean(L, 2) : true;
   return BrowserAction(L, [&](CLumivexWebObject&, CWebBrowserCtrl& b) { return b.Print(!noPrompt); });
 }
 
 int LoadURL(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string url = LuaCheckString(L, 2);
   CLumivexWebObject* o = WebArg(L);
   if (o == nullptr) return 0;
@@ -88,8 +77,6 @@ int LoadURL(lua_State* L) {
 }
 
 int LoadHTML(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string html = LuaCheckString(L, 2);
   CLumivexWebObject* o = WebArg(L);
   bool loaded = false;
@@ -102,8 +89,6 @@ int LoadHTML(lua_State* L) {
 }
 
 int GetURL(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexWebObject* o = WebArg(L);
   CWebBrowserCtrl* browser = o ? o->GetBrowser() : nullptr;
   const std::string url = browser ? browser->GetLocationURL() : std::string();
@@ -112,8 +97,6 @@ int GetURL(lua_State* L) {
 }
 
 int SetSilent(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   // Left out or nil: on.
   const bool silent = LuaArgPresent(L, 2) ? LuaCheckBoolean(L, 2) : true;
   if (CLumivexWebObject* o = WebArg(L)) o->SetSilent(silent);
@@ -121,28 +104,41 @@ int SetSilent(lua_State* L) {
 }
 
 int IsSilent(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexWebObject* o = WebArg(L);
   lua_pushboolean(L, o != nullptr && o->IsSilent() ? 1 : 0);
   return 1;
 }
 
-int GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexWebObject&>(object);
-    // The address only where a browser shows it.
-    if (CWebBrowserCtrl* browser = o.GetBrowser()) SetStringField(L, "URL", browser->GetLocationURL());
-    SetBooleanField(L, "ShowBorder", o.GetShowBorder());
-    SetBooleanField(L, "ShowScrollbars", o.GetShowScrollbars());
-  });
+// The address is reported only where a browser shows it; "SetProperties" reads it with the
+// border and scroll-bar keys (below), the factory stores it as given.
+enum : unsigned { kRemakeBrowser = 1u << 0 };
+using W = CLumivexWebObject;
+using WA = KindAccessors<W>;
+void GetShownURL(const PropertyReport& r, const PropertyEntry&) {
+  if (CWebBrowserCtrl* browser = static_cast<W&>(r.object).GetBrowser())
+    property_rules::PushString(r.L, browser->GetLocationURL());
+  else lua_pushnil(r.L);
 }
+bool SetURL(CPropertyApplier& a, int index, const PropertyEntry&) {
+  std::string text;
+  if (!ReadPropertyString(a.State(), index, text)) return false;
+  static_cast<W&>(a.Object()).SetURL(text);
+  return true;
+}
+constexpr std::array kWebProperties = {
+    PropertyEntry{"URL", GetShownURL, SetURL}.Uses(kUseGet | kUseNew),
+    WA::Flag<&W::GetShowBorder, &W::SetShowBorder>("ShowBorder").Marks(kRemakeBrowser),
+    WA::Flag<&W::GetShowScrollbars, &W::SetShowScrollbars>("ShowScrollbars").Marks(kRemakeBrowser),
+};
+
+int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kWebProperties); }
 
 // A border or scroll-bar change makes the browser anew (at the next draw); it starts at the page
-// the user had reached, which the object keeps as its address.
+// the user had reached, which the object keeps as its address. The address goes where the last
+// of "URL" and those keys in the table's order says, so the three are read here.
 int SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
-    auto& o = static_cast<CLumivexWebObject&>(writer.Object());
+    auto& o = static_cast<W&>(writer.Object());
     lua_State* L = writer.State();
     std::string current = o.GetURL();
     if (CWebBrowserCtrl* browser = o.GetBrowser()) {
@@ -152,19 +148,14 @@ int SetProperties(lua_State* L) {
     std::string address;
     bool navigate = false;
     writer.HandPositionToMove();
-    writer.Walk([&](const std::string& key, int index) {
-      bool flag = false;
+    writer.Walk(kWebProperties, [&](const std::string& key, int index) {
       if (key == "URL") {
         if (ReadPropertyString(L, index, address)) navigate = true;
         return true;
       }
-      const bool border = key == "ShowBorder", scrollbars = key == "ShowScrollbars";
-      if (!border && !scrollbars) return false;
-      if (ReadPropertyBoolean(L, index, flag)) {
-        if (border)
-          o.SetShowBorder(flag);
-        else
-          o.SetShowScrollbars(flag);
+      const PropertyEntry* e = FindProperty(kWebProperties, key, kUseSet);
+      if (e == nullptr || !(e->marks & kRemakeBrowser)) return false;
+      if (e->set(writer, index, *e)) {
         address = current;
         navigate = true;
       }
@@ -186,46 +177,25 @@ const ObjectLibrary kWebLibrary = {
 };
 
 int ReadNewWeb(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto& o = static_cast<CLumivexWebObject&>(object);
-  CNewObjectReader reader(L, kWebLibrary, object, table, offset);
-  reader.Walk([&](const std::string& key, int index) {
-    std::string text;
-    bool flag = false;
-    if (key == "URL") {
-      if (ReadPropertyString(L, index, text)) o.SetURL(text);
-      return true;
-    }
-    if (key == "ShowBorder" || key == "ShowScrollbars") {
-      if (ReadPropertyBoolean(L, index, flag)) {
-        if (key == "ShowBorder")
-          o.SetShowBorder(flag);
-        else
-          o.SetShowScrollbars(flag);
-      }
-      return true;
-    }
-    return false;
-  });
-  reader.Finish();
-  return kResultSuccess;
+  return ReadNewObjectSharedKeys(object, L, table, offset, kWebLibrary, kWebProperties);
 }
 
 // With the eight common actions: Back, Forward, GetPos, GetProperties, GetSize, GetURL,
 // IsEnabled, IsSilent, IsVisible, LoadHTML, LoadURL, Print, Refresh, SetEnabled, SetPos,
 // SetProperties, SetSilent, SetSize, SetVisible, Stop.
 const ScriptAction kWebActions[] = {
-    {"Back", Back},
-    {"Forward", Forward},
+    {"Back", Back, 1},
+    {"Forward", Forward, 1},
     {"GetProperties", GetProperties},
-    {"GetURL", GetURL},
-    {"IsSilent", IsSilent},
-    {"LoadHTML", LoadHTML},
-    {"LoadURL", LoadURL},
-    {"Print", Print},
-    {"Refresh", Refresh},
+    {"GetURL", GetURL, 1},
+    {"IsSilent", IsSilent, 1},
+    {"LoadHTML", LoadHTML, 2},
+    {"LoadURL", LoadURL, 2},
+    {"Print", Print, 1},
+    {"Refresh", Refresh, 1},
     {"SetProperties", SetProperties},
-    {"SetSilent", SetSilent},
-    {"Stop", Stop},
+    {"SetSilent", SetSilent, 1},
+    {"Stop", Stop, 1},
     {nullptr, nullptr},
 };
 

@@ -59,8 +59,6 @@ void Refresh(CLumivexListBoxObject& o, bool keepTop = true, int inserted = 0) {
 }
 
 int AddItem(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string text = LuaCheckString(L, 2);
   const std::string data = OptStringArg(L, 3, "");
   const int check = OptNumberArgNilZero(L, 4, 0);
@@ -77,8 +75,6 @@ int AddItem(lua_State* L) {
 }
 
 int InsertItem(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int at = CheckIntArg(L, 2);
   const std::string text = LuaCheckString(L, 3);
   const std::string data = OptStringArg(L, 4, "");
@@ -102,8 +98,6 @@ int InsertItem(lua_State* L) {
 }
 
 int DeleteItem(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int index = CheckIntArg(L, 2);
   CLumivexListBoxObject* o = ListBoxArg(L);
   if (o == nullptr) return 0;
@@ -117,8 +111,6 @@ int DeleteItem(lua_State* L) {
 }
 
 int GetCount(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexListBoxObject* o = ListBoxArg(L);
   lua_pushinteger(L, o ? o->m_items.GetCount() : -1);
   return 1;
@@ -127,8 +119,6 @@ int GetCount(lua_State* L) {
 // The read actions: the item at a valid index, else their neutral result with 1702.
 template <class Push, class Fail>
 int ReadItem(lua_State* L, Push push, Fail fail) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int index = CheckIntArg(L, 2);
   CLumivexListBoxObject* o = ListBoxArg(L);
   if (o == nullptr) return fail(), 1;
@@ -165,8 +155,6 @@ int IsItemSelected(lua_State* L) {
 }
 
 int SetItemText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int index = CheckIntArg(L, 2);
   const std::string text = LuaCheckString(L, 3);
   CLumivexListBoxObject* o = ListBoxArg(L);
@@ -181,8 +169,6 @@ int SetItemText(lua_State* L) {
 }
 
 int SetItemData(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int index = CheckIntArg(L, 2);
   const std::string data = LuaCheckString(L, 3);
   CLumivexListBoxObject* o = ListBoxArg(L);
@@ -196,8 +182,6 @@ int SetItemData(lua_State* L) {
 }
 
 int SetItemCheck(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int index = CheckIntArg(L, 2);
   const int state = CheckIntArg(L, 3);
   CLumivexListBoxObject* o = ListBoxArg(L);
@@ -220,8 +204,6 @@ int SetItemCheck(lua_State* L) {
 }
 
 int SelectItem(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int index = CheckIntArg(L, 2);
   CLumivexListBoxObject* o = ListBoxArg(L);
   if (o == nullptr) return 0;
@@ -240,8 +222,6 @@ int SelectItem(lua_State* L) {
 }
 
 int DeselectItem(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int index = CheckIntArg(L, 2);
   CLumivexListBoxObject* o = ListBoxArg(L);
   if (o == nullptr) return 0;
@@ -268,8 +248,6 @@ void PushPositions(lua_State* L, const CListBoxList& items, Match match) {
 }
 
 int GetSelected(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexListBoxObject* o = ListBoxArg(L);
   if (o == nullptr) {
     lua_pushnil(L);
@@ -280,8 +258,6 @@ int GetSelected(lua_State* L) {
 }
 
 int GetSelectedCount(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexListBoxObject* o = ListBoxArg(L);
   lua_pushinteger(L, o ? o->m_items.GetSelectedCount() : -1);
   return 1;
@@ -294,8 +270,6 @@ int CheckStateArg(lua_State* L, int index) {
 }
 
 int GetChecked(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int state = CheckStateArg(L, 2);
   CLumivexListBoxObject* o = ListBoxArg(L);
   if (o == nullptr) {
@@ -307,8 +281,6 @@ int GetChecked(lua_State* L) {
 }
 
 int GetCheckedCount(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const int state = CheckStateArg(L, 2);
   CLumivexListBoxObject* o = ListBoxArg(L);
   lua_pushinteger(L, o ? o->m_items.GetCheckedCount(state) : -1);
@@ -316,8 +288,6 @@ int GetCheckedCount(lua_State* L) {
 }
 
 int FindItem(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 4);
   const int start = CheckIntArg(L, 2);
   const int mode = CheckIntArg(L, 3);
   const std::string pattern = LuaCheckString(L, 4);
@@ -337,16 +307,12 @@ int FindItem(lua_State* L) {
 }
 
 int GetType(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexListBoxObject* o = ListBoxArg(L);
   lua_pushinteger(L, o ? o->m_listType : -1);
   return 1;
 }
 
 int SetType(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int type = CheckIntArg(L, 2);
   CLumivexListBoxObject* o = ListBoxArg(L);
   if (o == nullptr) return 0;
@@ -375,8 +341,6 @@ int SetType(lua_State* L) {
 }
 
 int SetUpdate(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const bool update = LuaOptBoolean(L, 2, true);
   CLumivexListBoxObject* o = ListBoxArg(L);
   if (o == nullptr) return 0;
@@ -438,29 +402,29 @@ int ReadNewListBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::bas
 }
 
 const ScriptAction kListBoxActions[] = {
-    {"AddItem", AddItem},
-    {"DeleteItem", DeleteItem},
-    {"DeselectItem", DeselectItem},
-    {"FindItem", FindItem},
-    {"GetChecked", GetChecked},
-    {"GetCheckedCount", GetCheckedCount},
-    {"GetCount", GetCount},
-    {"GetItemCheck", GetItemCheck},
-    {"GetItemData", GetItemData},
-    {"GetItemText", GetItemText},
+    {"AddItem", AddItem, 2},
+    {"DeleteItem", DeleteItem, 2},
+    {"DeselectItem", DeselectItem, 2},
+    {"FindItem", FindItem, 4},
+    {"GetChecked", GetChecked, 1},
+    {"GetCheckedCount", GetCheckedCount, 1},
+    {"GetCount", GetCount, 1},
+    {"GetItemCheck", GetItemCheck, 2},
+    {"GetItemData", GetItemData, 2},
+    {"GetItemText", GetItemText, 2},
     {"GetProperties", GetProperties},
-    {"GetSelected", GetSelected},
-    {"GetSelectedCount", GetSelectedCount},
-    {"GetType", GetType},
-    {"InsertItem", InsertItem},
-    {"IsItemSelected", IsItemSelected},
-    {"SelectItem", SelectItem},
-    {"SetItemCheck", SetItemCheck},
-    {"SetItemData", SetItemData},
-    {"SetItemText", SetItemText},
+    {"GetSelected", GetSelected, 1},
+    {"GetSelectedCount", GetSelectedCount, 1},
+    {"GetType", GetType, 1},
+    {"InsertItem", InsertItem, 3},
+    {"IsItemSelected", IsItemSelected, 2},
+    {"SelectItem", SelectItem, 2},
+    {"SetItemCheck", SetItemCheck, 3},
+    {"SetItemData", SetItemData, 3},
+    {"SetItemText", SetItemText, 3},
     {"SetProperties", SetProperties},
-    {"SetType", SetType},
-    {"SetUpdate", SetUpdate},
+    {"SetType", SetType, 2},
+    {"SetUpdate", SetUpdate, 1},
     {nullptr, nullptr},
 };
 

@@ -4,8 +4,10 @@
 // its neutral result with code 0; an object that is not found gives 1100.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKinds.h"
@@ -14,7 +16,7 @@
 #include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/VideoVolume.h"
+#include "script/objects/video/VideoVolume.h"
 
 namespace {
 
@@ -40,8 +42,6 @@ bool OmittableBoolean(lua_State* L, int index, bool def) {
 }
 
 int Load(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string file = LuaCheckString(L, 2);
   const bool startNow = OmittableBoolean(L, 3, false);
   const bool loop = OmittableBoolean(L, 4, false);
@@ -59,8 +59,6 @@ int Load(lua_State* L) {
 
 // Play, Pause and Stop: the player's answer, its failure code when it refused.
 int PlayerStep(lua_State* L, int (CDirectShowPlayerWnd::*step)(), int failure) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexVideoObject* o = VideoArg(L);
   if (o == nullptr) return 0;
   if (CDirectShowPlayerWnd* player = o->GetPlayer(); player != nullptr && !(player->*step)())
@@ -73,8 +71,6 @@ int Pause(lua_State* L) { return PlayerStep(L, &CDirectShowPlayerWnd::Pause, kVi
 int Stop(lua_State* L) { return PlayerStep(L, &CDirectShowPlayerWnd::Stop, kVideoStopFailed); }
 
 int Seek(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int type = ObjectNumberArg(L, 2);
   const double seconds = LuaGetNumber(L, 3);
   CLumivexVideoObject* o = VideoArg(L);
@@ -94,8 +90,6 @@ int Seek(lua_State* L) {
 // Reads of the player: `none` without a player window (and for a missing object).
 template <typename Read>
 int PlayerRead(lua_State* L, double none, Read read) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexVideoObject* o = VideoArg(L);
   CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr;
   lua_pushnumber(L, player ? read(*player) : none);
@@ -103,8 +97,6 @@ int PlayerRead(lua_State* L, double none, Read read) {
 }
 
 int GetState(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexVideoObject* o = VideoArg(L);
   CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr;
   lua_pushinteger(L, player ? player->GetState() : 0);
@@ -112,8 +104,6 @@ int GetState(lua_State* L) {
 }
 
 int GetFilename(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexVideoObject* o = VideoArg(L);
   const std::string file = o ? ResolvePath(L, o->m_videoFile) : std::string();
   lua_pushlstring(L, file.data(), file.size());
@@ -129,8 +119,6 @@ int GetCurrentPos(lua_State* L) {
 }
 
 int GetVolume(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexVideoObject* o = VideoArg(L);
   CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr;
   lua_pushinteger(L, player ? VolumeToPercent(player->GetVolume()) : -1);
@@ -138,8 +126,6 @@ int GetVolume(lua_State* L) {
 }
 
 int SetVolume(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const double volume = LuaGetNumber(L, 2);
   CLumivexVideoObject* o = VideoArg(L);
   if (CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr) player->SetVolume(PercentToVolume(volume));
@@ -147,8 +133,6 @@ int SetVolume(lua_State* L) {
 }
 
 int SetFullScreen(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const bool on = OmittableBoolean(L, 2, true);
   CLumivexVideoObject* o = VideoArg(L);
   CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr;
@@ -157,8 +141,6 @@ int SetFullScreen(lua_State* L) {
 }
 
 int IsFullScreen(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexVideoObject* o = VideoArg(L);
   CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr;
   lua_pushboolean(L, player != nullptr && player->IsFullScreen());
@@ -167,87 +149,64 @@ int IsFullScreen(lua_State* L) {
 
 // ---- the properties table ----
 
-std::array<ColourPropertyKey, 3> ColourKeys(CLumivexVideoObject& o) {
-  return {{{"StageColor", &o.m_stageColor}, {"PanelColor", &o.m_panelColor}, {"TextColor", &o.m_textColor}}};
-}
-std::array<IntPropertyKey, 2> IntKeys(CLumivexVideoObject& o) {
-  return {{{"ScalingMode", &o.m_scalingMode, 0, 1}, {"CPStyle", &o.m_cpStyle, 0, 2}}};
-}
-// The flags the player is made from.
-std::array<FlagPropertyKey, 3> PlayerFlagKeys(CLumivexVideoObject& o) {
-  return {{{"ControlButtons", &o.m_controlButtons}, {"Slider", &o.m_slider}, {"Border", &o.m_border}}};
-}
-std::array<FlagPropertyKey, 3> StoredFlagKeys(CLumivexVideoObject& o) {
-  return {{{"AutoStart", &o.m_autoStart}, {"ApplyCustomMask", &o.m_applyCustomMask}, {"FitToObject", &o.m_fitToObject}}};
-}
+// What the keys changed: the file to load, a setting the player window is made from.
+enum : unsigned { kLoad = 1u << 0, kPlayerSetting = 1u << 1 };
+using V = CLumivexVideoObject;
+using VK = KindProperties<V>;
 
-// "CPTime": any value, a value that is no number counting as 0; only 0 to 3 are taken.
-bool ApplyTimeKey(lua_State* L, const std::string& key, int index, int& time) {
-  if (key != "CPTime") return false;
+// "CPTime": any value, a value that is no number counting as 0; only 0 to 3 are taken, but any
+// value asks for a new player.
+bool SetTime(CPropertyApplier& a, int index, const PropertyEntry&) {
   int value = 0;
-  if (!ReadPropertyNumber(L, index, value)) value = 0;
-  if (value >= 0 && value <= 3) time = value;
+  if (!ReadPropertyNumber(a.State(), index, value)) value = 0;
+  if (value >= 0 && value <= 3) static_cast<V&>(a.Object()).m_cpTime = value;
   return true;
 }
 
-int GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexVideoObject&>(object);
-    SetStringField(L, "VideoFile", ResolvePath(L, o.m_videoFile));
-    PushColourProperties(L, ColourKeys(o));
-    PushIntProperties(L, IntKeys(o));
-    SetIntegerField(L, "CPTime", o.m_cpTime);
-    SetStringField(L, "SkinFile", o.m_skinFile);
-    PushFlagProperties(L, PlayerFlagKeys(o));
-    PushFlagProperties(L, StoredFlagKeys(o));
-    SetBooleanField(L, "Loop", o.m_loop != 0);
-    SetStringField(L, "MaskFile", o.m_maskFile);
+// "SkinFile": taken, resolved, only when the panel is the skinned one once every key is read.
+bool SetSkin(CPropertyApplier& a, int index, const PropertyEntry&) {
+  std::string skin;
+  if (!ReadPropertyString(a.State(), index, skin)) return false;
+  a.Later([&a, skin] {
+    auto& o = static_cast<V&>(a.Object());
+    if (o.m_cpStyle == 2) o.m_skinFile = ResolvePath(a.State(), skin);
   });
+  return true;
 }
+
+// "Loop": kept also before the player exists, which takes it when it is made.
+bool SetLoop(CPropertyApplier& a, int index, const PropertyEntry& e) {
+  if (!property_rules::SetFlag<V, &V::m_loop>(a, index, e)) return false;
+  auto& o = static_cast<V&>(a.Object());
+  if (CDirectShowPlayerWnd* player = o.GetPlayer()) player->SetLoop(o.m_loop != 0);
+  return true;
+}
+
+constexpr auto kVideoProperties = JoinProperties(
+    std::array{VK::Path<&V::m_videoFile>("VideoFile").Marks(kLoad)},
+    MarkAll(std::array{VK::Colour<&V::m_stageColor>("StageColor"), VK::Colour<&V::m_panelColor>("PanelColor"),
+                       VK::Colour<&V::m_textColor>("TextColor"), VK::Int<&V::m_scalingMode>("ScalingMode").Range(0, 1),
+                       VK::Int<&V::m_cpStyle>("CPStyle").Range(0, 2), VK::Int<&V::m_cpTime>("CPTime").SetBy(SetTime),
+                       VK::String<&V::m_skinFile>("SkinFile").SetBy(SetSkin),
+                       VK::Flag<&V::m_controlButtons>("ControlButtons"), VK::Flag<&V::m_slider>("Slider"),
+                       VK::Flag<&V::m_border>("Border")},
+            kPlayerSetting),
+    std::array{VK::Flag<&V::m_autoStart>("AutoStart"), VK::Flag<&V::m_applyCustomMask>("ApplyCustomMask"),
+               VK::Flag<&V::m_fitToObject>("FitToObject"), VK::Flag<&V::m_loop>("Loop").SetBy(SetLoop),
+               VK::String<&V::m_maskFile>("MaskFile")});
+
+int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kVideoProperties); }
 
 int SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
-    auto& o = static_cast<CLumivexVideoObject&>(writer.Object());
+    auto& o = static_cast<V&>(writer.Object());
     lua_State* L = writer.State();
     writer.HandPositionToMove();
     const std::string oldMask = o.m_maskFile;
     const int oldApply = o.m_applyCustomMask, oldFit = o.m_fitToObject;
-    bool playerSetting = false, fileGiven = false, skinGiven = false;
-    std::string skin;
-    writer.Walk([&](const std::string& key, int index) {
-      if (key == "VideoFile") {
-        fileGiven = ReadPropertyString(L, index, o.m_videoFile) || fileGiven;
-        return true;
-      }
-      if (key == "SkinFile") {
-        if (ReadPropertyString(L, index, skin)) skinGiven = playerSetting = true;
-        return true;
-      }
-      if (key == "MaskFile") {
-        ReadPropertyString(L, index, o.m_maskFile);
-        return true;
-      }
-      if (key == "Loop") {
-        // Kept also before the player exists, which takes it when it is made.
-        bool loop = false;
-        if (ReadPropertyBoolean(L, index, loop)) {
-          o.m_loop = loop;
-          if (CDirectShowPlayerWnd* player = o.GetPlayer()) player->SetLoop(loop);
-        }
-        return true;
-      }
-      if (ApplyTimeKey(L, key, index, o.m_cpTime)) {
-        playerSetting = true;
-        return true;
-      }
-      return ApplyColourKey(L, key, index, ColourKeys(o), &playerSetting) ||
-             ApplyIntKey(L, key, index, IntKeys(o), &playerSetting) ||
-             ApplyFlagKey(L, key, index, PlayerFlagKeys(o), &playerSetting) ||
-             ApplyFlagKey(L, key, index, StoredFlagKeys(o));
-    });
-    if (skinGiven && o.m_cpStyle == 2) o.m_skinFile = ResolvePath(L, skin);
+    writer.Walk(kVideoProperties);
     CDirectShowPlayerWnd* player = o.GetPlayer();
-    if (fileGiven && player != nullptr) {
+    if ((writer.Marks() & kLoad) && player != nullptr) {
       player->SetLoop(o.m_loop != 0);
       if (!o.LoadIntoPlayer(ResolvePath(L, o.m_videoFile))) writer.SetLateCode(kVideoLoadFailed);
       else if (o.m_autoStart && !player->Play()) writer.SetLateCode(kVideoPlayFailed);
@@ -257,7 +216,7 @@ int SetProperties(lua_State* L) {
       if (o.m_applyCustomMask) o.ApplyMask();
       o.SetPlayerMask(o.m_applyCustomMask != 0);
     }
-    if (playerSetting) writer.ReleaseWindowOnRedraw();
+    if (writer.Marks() & kPlayerSetting) writer.ReleaseWindowOnRedraw();
   });
 }
 
@@ -272,46 +231,27 @@ const ObjectLibrary kVideoLibrary = {
     .readNew = ReadNewVideo,
 };
 
+// The factory's walk: the keys of "SetProperties"; the player is made from them when first drawn.
 int ReadNewVideo(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto& o = static_cast<CLumivexVideoObject&>(object);
-  CNewObjectReader reader(L, kVideoLibrary, object, table, offset);
-  bool skinGiven = false;
-  std::string skin;
-  const FlagPropertyKey loop[] = {{"Loop", &o.m_loop}};
-  reader.Walk([&](const std::string& key, int index) {
-    if (key == "VideoFile" || key == "MaskFile") {
-      ReadPropertyString(L, index, key == "VideoFile" ? o.m_videoFile : o.m_maskFile);
-      return true;
-    }
-    if (key == "SkinFile") {
-      skinGiven = ReadPropertyString(L, index, skin) || skinGiven;
-      return true;
-    }
-    return ApplyTimeKey(L, key, index, o.m_cpTime) || ApplyColourKey(L, key, index, ColourKeys(o)) ||
-           ApplyIntKey(L, key, index, IntKeys(o)) || ApplyFlagKey(L, key, index, PlayerFlagKeys(o)) ||
-           ApplyFlagKey(L, key, index, StoredFlagKeys(o)) || ApplyFlagKey(L, key, index, loop);
-  });
-  reader.Finish();
-  if (skinGiven && o.m_cpStyle == 2) o.m_skinFile = ResolvePath(L, skin);
-  return kResultSuccess;
+  return ReadNewObjectSharedKeys(object, L, table, offset, kVideoLibrary, kVideoProperties);
 }
 
 const ScriptAction kVideoActions[] = {
-    {"GetCurrentPos", GetCurrentPos},
-    {"GetFilename", GetFilename},
-    {"GetLength", GetLength},
+    {"GetCurrentPos", GetCurrentPos, 1},
+    {"GetFilename", GetFilename, 1},
+    {"GetLength", GetLength, 1},
     {"GetProperties", GetProperties},
-    {"GetState", GetState},
-    {"GetVolume", GetVolume},
-    {"IsFullScreen", IsFullScreen},
-    {"Load", Load},
-    {"Pause", Pause},
-    {"Play", Play},
-    {"Seek", Seek},
-    {"SetFullScreen", SetFullScreen},
+    {"GetState", GetState, 1},
+    {"GetVolume", GetVolume, 1},
+    {"IsFullScreen", IsFullScreen, 1},
+    {"Load", Load, 2},
+    {"Pause", Pause, 1},
+    {"Play", Play, 1},
+    {"Seek", Seek, 2},
+    {"SetFullScreen", SetFullScreen, 1},
     {"SetProperties", SetProperties},
-    {"SetVolume", SetVolume},
-    {"Stop", Stop},
+    {"SetVolume", SetVolume, 2},
+    {"Stop", Stop, 1},
     {nullptr, nullptr},
 };
 

@@ -1,4 +1,4 @@
-#include "script/objects/TreeNodeTables.h"
+#include "script/objects/tree/TreeNodeTables.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "script/objects/VideoVolume.h"
+#include "script/objects/video/VideoVolume.h"
 
 #include <algorithm>
 #include <cmath>

@@ -51,8 +51,6 @@ int EntryIndex(const CLumivexComboBoxObject& o, int n, bool allowLast) {
 }
 
 int AddItem(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string text = LuaCheckString(L, 2);
   const bool hasData = lua_gettop(L) >= 3;
   const std::string data = OptStringArg(L, 3, "");
@@ -70,8 +68,6 @@ int AddItem(lua_State* L) {
 }
 
 int InsertItem(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int n = CheckIntArg(L, 2);
   const std::string text = LuaCheckString(L, 3);
   const bool hasData = lua_gettop(L) >= 4;
@@ -99,8 +95,6 @@ int InsertItem(lua_State* L) {
 }
 
 int DeleteItem(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int n = CheckIntArg(L, 2);
   CLumivexComboBoxObject* o = ComboArg(L);
   if (o == nullptr) return 0;
@@ -115,8 +109,6 @@ int DeleteItem(lua_State* L) {
 }
 
 int FindItem(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 4);
   const int start = CheckIntArg(L, 2);
   const int mode = CheckIntArg(L, 3);
   const std::string pattern = LuaCheckString(L, 4);
@@ -138,16 +130,12 @@ int FindItem(lua_State* L) {
 }
 
 int GetCount(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexComboBoxObject* o = ComboArg(L);
   lua_pushinteger(L, o ? o->EntryCount() : -1);
   return 1;
 }
 
 int GetItemData(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int n = CheckIntArg(L, 2);
   CLumivexComboBoxObject* o = ComboArg(L);
   if (o == nullptr) return lua_pushstring(L, ""), 1;
@@ -161,8 +149,6 @@ int GetItemData(lua_State* L) {
 }
 
 int GetItemText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int n = CheckIntArg(L, 2);
   CLumivexComboBoxObject* o = ComboArg(L);
   if (o == nullptr) return lua_pushstring(L, ""), 1;
@@ -176,8 +162,6 @@ int GetItemText(lua_State* L) {
 }
 
 int GetSelected(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexComboBoxObject* o = ComboArg(L);
   const int selection = o ? o->GetSelection() : -1;
   lua_pushinteger(L, selection < 0 ? -1 : selection + 1);
@@ -185,8 +169,6 @@ int GetSelected(lua_State* L) {
 }
 
 int GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexComboBoxObject* o = ComboArg(L);
   CKTComboBox* w = o ? o->GetComboWindow() : nullptr;
   lua_pushstring(L, w ? w->GetText().c_str() : "");
@@ -194,15 +176,11 @@ int GetText(lua_State* L) {
 }
 
 int ResetContent(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   if (CLumivexComboBoxObject* o = ComboArg(L)) o->ResetEntries();
   return 0;
 }
 
 int SetItemData(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int n = CheckIntArg(L, 2);
   const std::string data = LuaCheckString(L, 3);
   CLumivexComboBoxObject* o = ComboArg(L);
@@ -214,8 +192,6 @@ int SetItemData(lua_State* L) {
 }
 
 int SetItemText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const int n = CheckIntArg(L, 2);
   const std::string text = LuaCheckString(L, 3);
   CLumivexComboBoxObject* o = ComboArg(L);
@@ -239,8 +215,6 @@ int SetItemText(lua_State* L) {
 }
 
 int SetSelected(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int n = CheckIntArg(L, 2);
   CLumivexComboBoxObject* o = ComboArg(L);
   if (o == nullptr) return 0;
@@ -254,8 +228,6 @@ int SetSelected(lua_State* L) {
 }
 
 int SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string text = LuaCheckString(L, 2);
   CLumivexComboBoxObject* o = ComboArg(L);
   if (CKTComboBox* w = o ? o->GetComboWindow() : nullptr) w->SetText(text);
@@ -264,8 +236,6 @@ int SetText(lua_State* L) {
 }
 
 int SetUpdate(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const bool update = LuaOptBoolean(L, 2, true);
   CLumivexComboBoxObject* o = ComboArg(L);
   if (CKTComboBox* w = o ? o->GetComboWindow() : nullptr) {
@@ -331,24 +301,12 @@ int ReadNewComboBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::ba
 }
 
 const ScriptAction kComboBoxActions[] = {
-    {"AddItem", AddItem},
-    {"DeleteItem", DeleteItem},
-    {"FindItem", FindItem},
-    {"GetCount", GetCount},
-    {"GetItemData", GetItemData},
-    {"GetItemText", GetItemText},
-    {"GetProperties", GetProperties},
-    {"GetSelected", GetSelected},
-    {"GetText", GetText},
-    {"InsertItem", InsertItem},
-    {"ResetContent", ResetContent},
-    {"SetItemData", SetItemData},
-    {"SetItemText", SetItemText},
-    {"SetProperties", SetProperties},
-    {"SetSelected", SetSelected},
-    {"SetText", SetText},
-    {"SetUpdate", SetUpdate},
-    {nullptr, nullptr},
+    {"AddItem", AddItem, 2},          {"DeleteItem", DeleteItem, 2},     {"FindItem", FindItem, 4},
+    {"GetCount", GetCount, 1},        {"GetItemData", GetItemData, 2},   {"GetItemText", GetItemText, 2},
+    {"GetProperties", GetProperties}, {"GetSelected", GetSelected, 1},   {"GetText", GetText, 1},
+    {"InsertItem", InsertItem, 3},    {"ResetContent", ResetContent, 1}, {"SetItemData", SetItemData, 3},
+    {"SetItemText", SetItemText, 3},  {"SetProperties", SetProperties},  {"SetSelected", SetSelected, 2},
+    {"SetText", SetText, 2},          {"SetUpdate", SetUpdate, 1},       {nullptr, nullptr},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "engine/ScriptConventions.h"
 #include "objects/base/ObjectKinds.h"
@@ -30,9 +31,7 @@ double OptNumber(lua_State* L, int index, double def) { return LuaArgPresent(L, 
 
 // An action answering a boolean from a movie operation with its code.
 template <typename Step>
-int BooleanStep(lua_State* L, int args, Step step) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, args);
+int BooleanStep(lua_State* L, Step step) {
   QT* o = MovieArg(L);
   bool ok = false;
   if (o != nullptr) {
@@ -47,8 +46,6 @@ int BooleanStep(lua_State* L, int args, Step step) {
 // An action answering a number read from the movie with its code.
 template <typename Read>
 int NumberRead(lua_State* L, Read read) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   QT* o = MovieArg(L);
   double value = 0;
   if (o != nullptr) {
@@ -62,11 +59,11 @@ int NumberRead(lua_State* L, Read read) {
 
 int Play(lua_State* L) {
   const double rate = OptNumber(L, 2, 1.0);
-  return BooleanStep(L, 1, [rate](QT& o, int* code) { return o.Play(rate, code); });
+  return BooleanStep(L, [rate](QT& o, int* code) { return o.Play(rate, code); });
 }
 
 int Pause(lua_State* L) {
-  return BooleanStep(L, 1, [](QT& o, int* code) { return o.Pause(code); });
+  return BooleanStep(L, [](QT& o, int* code) { return o.Pause(code); });
 }
 
 int GetVolume(lua_State* L) {
@@ -75,17 +72,16 @@ int GetVolume(lua_State* L) {
 
 int SetVolume(lua_State* L) {
   const double volume = LuaGetNumber(L, 2);
-  return BooleanStep(L, 2, [volume](QT& o, int* code) { return o.SetVolume(volume, code); });
+  return BooleanStep(L, [volume](QT& o, int* code) { return o.SetVolume(volume, code); });
 }
 
 int SetMute(lua_State* L) {
-  CheckArgCount(L, 2);
   const bool mute = LuaCheckBoolean(L, 2);
-  return BooleanStep(L, 2, [mute](QT& o, int* code) { return o.SetMute(mute, code); });
+  return BooleanStep(L, [mute](QT& o, int* code) { return o.SetMute(mute, code); });
 }
 
 int GetMute(lua_State* L) {
-  return BooleanStep(L, 1, [](QT& o, int* code) { return o.GetMute(code); });
+  return BooleanStep(L, [](QT& o, int* code) { return o.GetMute(code); });
 }
 
 int GetLength(lua_State* L) {
@@ -97,8 +93,6 @@ int GetCurrentPos(lua_State* L) {
 }
 
 int LoadFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string file = LuaCheckString(L, 2);
   const bool startNow = LuaOptBoolean(L, 3, false);
   const bool loop = LuaOptBoolean(L, 4, false);
@@ -116,8 +110,6 @@ int LoadFile(lua_State* L) {
 }
 
 int GetFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   QT* o = MovieArg(L);
   const std::string file = o ? ResolvePath(L, o->m_movieFile) : std::string();
   lua_pushlstring(L, file.data(), file.size());
@@ -125,8 +117,6 @@ int GetFile(lua_State* L) {
 }
 
 int Seek(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const int type = ObjectNumberArg(L, 2);
   double seconds = OptNumber(L, 3, 0);
   if (std::isnan(seconds)) seconds = 0;
@@ -165,16 +155,12 @@ int Seek(lua_State* L) {
 }
 
 int GetFullScreen(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   QT* o = MovieArg(L);
   lua_pushboolean(L, o != nullptr && o->GetFullScreen());
   return 1;
 }
 
 int SetFullScreen(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const bool on = LuaCheckBoolean(L, 2);
   const bool escapeEnds = LuaOptBoolean(L, 3, true);
   const int sizing = LuaArgPresent(L, 4) ? ObjectNumberArg(L, 4) : 2;
@@ -190,101 +176,56 @@ int SetFullScreen(lua_State* L) {
 
 // ---- the properties table ----
 
-const std::array<const char*, 23> kApplierKeys = {
-    "MovieFile", "SizingMode", "BorderStyle", "Autostart", "Loop", "ShowControls", "UseBackgroundColor",
-    "BackgroundColor", "Enabled", "Visible", "X", "Y", "Width", "Height", "TooltipText", "HighlightSound",
-    "HighlightSoundFile", "ClickSound", "ClickSoundFile", "ResizeLeft", "ResizeRight", "ResizeTop", "ResizeBottom"};
+// What the keys changed: a new movie, something the control shows.
+enum : unsigned { kMovie = 1u << 0, kRedraw = 1u << 1 };
+using QA = KindAccessors<QT>;
+using QK = KindProperties<QT>;
 
-struct ApplierFlags {
-  bool redraw = false, restart = false;
-};
-
-// The kind's own keys of the applier; false for the shared ones. `onPage`: the object shows on
-// its page (the file loads at once).
-bool ApplyOwnKey(lua_State* L, QT& o, const std::string& key, int index, ApplierFlags& flags) {
-  int number = 0;
-  bool flag = false;
+bool SetMovie(CPropertyApplier& a, int index, const PropertyEntry&) {
   std::string text;
-  if (key == "MovieFile") {
-    if (ReadPropertyString(L, index, text)) {
-      flags.restart = o.m_autostart != 0;
-      o.SetMovieFile(text, true);
-      flags.redraw = true;
-    }
-    return true;
-  }
-  if (key == "SizingMode" || key == "BorderStyle") {
-    const bool sizing = key == "SizingMode";
-    if (ReadPropertyNumber(L, index, number) && number >= 0 && number <= (sizing ? 4 : 2)) {
-      if (sizing) o.SetSizingMode(number);
-      else o.SetBorderStyle(number);
-      flags.redraw = true;
-    }
-    return true;
-  }
-  if (key == "Autostart") {
-    if (ReadPropertyBoolean(L, index, flag)) {
-      o.m_autostart = flag;
-      if (flags.restart) flags.restart = flag;
-    }
-    return true;
-  }
-  if (key == "Loop") {
-    if (ReadPropertyBoolean(L, index, flag)) o.m_loop = flag;
-    return true;
-  }
-  if (key == "ShowControls" || key == "UseBackgroundColor") {
-    if (ReadPropertyBoolean(L, index, flag)) {
-      if (key == "ShowControls") o.SetShowControls(flag);
-      else o.m_useBackgroundColor = flag;
-      flags.redraw = true;
-    }
-    return true;
-  }
-  if (key == "BackgroundColor") {
-    std::uint32_t colour = 0;
-    if (ReadPropertyColour(L, index, colour)) {
-      o.m_backgroundColor = colour;
-      flags.redraw = true;
-    }
-    return true;
-  }
-  if (key == "Visible") {
-    if (ReadPropertyBoolean(L, index, flag)) flags.redraw = true;
-    return false;  // the shared rule applies it
-  }
-  return false;
+  if (!ReadPropertyString(a.State(), index, text)) return false;
+  static_cast<QT&>(a.Object()).SetMovieFile(text, true);
+  return true;
 }
 
-int GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<QT&>(object);
-    SetStringField(L, "MovieFile", ResolvePath(L, o.m_movieFile));
-    SetIntegerField(L, "SizingMode", o.GetSizingMode());
-    SetIntegerField(L, "BorderStyle", o.GetBorderStyle());
-    SetBooleanField(L, "Autostart", o.m_autostart != 0);
-    SetBooleanField(L, "Loop", o.m_loop != 0);
-    SetBooleanField(L, "ShowControls", o.GetShowControls());
-    SetBooleanField(L, "UseBackgroundColor", o.m_useBackgroundColor != 0);
-    SetColourField(L, "BackgroundColor", o.m_backgroundColor);
-  });
-}
+constexpr std::array kQuickTimeProperties = {
+    QK::Path<&QT::m_movieFile>("MovieFile").SetBy(SetMovie).Marks(kMovie | kRedraw),
+    QA::Int<&QT::GetSizingMode, &QT::SetSizingMode>("SizingMode").Range(0, 4).Marks(kRedraw),
+    QA::Int<&QT::GetBorderStyle, &QT::SetBorderStyle>("BorderStyle").Range(0, 2).Marks(kRedraw),
+    QK::Flag<&QT::m_autostart>("Autostart"),
+    QK::Flag<&QT::m_loop>("Loop"),
+    QA::Flag<&QT::GetShowControls, &QT::SetShowControls>("ShowControls").Marks(kRedraw),
+    QK::Flag<&QT::m_useBackgroundColor>("UseBackgroundColor").Marks(kRedraw),
+    QK::Colour<&QT::m_backgroundColor>("BackgroundColor").Marks(kRedraw),
+    // The shared keys at their place in the fixed order; showing or hiding also redraws.
+    PropertyEntry{"Enabled", nullptr, property_rules::SetSharedBoolean}.Uses(kUseSet | kUseNew),
+    PropertyEntry{"Visible", nullptr, property_rules::SetSharedBoolean}.Uses(kUseSet | kUseNew).Marks(kRedraw),
+};
+// The table is read in this order by both roads.
+constexpr auto kApplierKeys =
+    KeysInOrder(kQuickTimeProperties,
+                std::array{"X", "Y", "Width", "Height", "TooltipText", "HighlightSound", "HighlightSoundFile",
+                           "ClickSound", "ClickSoundFile", "ResizeLeft", "ResizeRight", "ResizeTop", "ResizeBottom"});
+
+int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kQuickTimeProperties); }
 
 int SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
     auto& o = static_cast<QT&>(writer.Object());
-    lua_State* L = writer.State();
     const bool wasPlaying = o.IsPlaying();
     const double rate = o.GetRate();
-    ApplierFlags flags;
-    writer.InOrder(kApplierKeys, [&](const std::string& key, int index) { return ApplyOwnKey(L, o, key, index, flags); });
-    if (flags.restart) {
+    const bool autostart = o.m_autostart != 0;
+    writer.InOrder(kApplierKeys, kQuickTimeProperties);
+    const unsigned marks = writer.Marks();
+    // A new movie takes up the play state when it starts by itself, before and after the keys.
+    if ((marks & kMovie) && autostart && o.m_autostart) {
       if (wasPlaying) o.Play(rate);
       else o.Pause();
     }
     // The redraws follow what the keys changed, whatever the redraw switch says.
-    writer.SetRedrawUnchanged(flags.redraw);
-    if (flags.redraw || writer.Moved() || writer.Resized()) writer.ForceRedraw();
+    const bool redraw = (marks & kRedraw) != 0;
+    writer.SetRedrawUnchanged(redraw);
+    if (redraw || writer.Moved() || writer.Resized()) writer.ForceRedraw();
     else writer.SkipRedraw();
   });
 }
@@ -303,31 +244,29 @@ const ObjectLibrary kQuickTimeLibrary = {
 };
 
 int ReadNewQuickTime(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto* o = dynamic_cast<QT*>(&object);
-  if (o == nullptr || L == nullptr || !lua_istable(L, table)) return kResultNoApplierTarget;
+  if (dynamic_cast<QT*>(&object) == nullptr || L == nullptr || !lua_istable(L, table)) return kResultNoApplierTarget;
   CNewObjectReader reader(L, kQuickTimeLibrary, object, table, offset);
-  ApplierFlags flags;
-  reader.InOrder(kApplierKeys, [&](const std::string& key, int index) { return ApplyOwnKey(L, *o, key, index, flags); });
+  reader.InOrder(kApplierKeys, kQuickTimeProperties);
   reader.Finish();
   return kResultSuccess;
 }
 
 const ScriptAction kQuickTimeActions[] = {
-    {"GetCurrentPos", GetCurrentPos},
-    {"GetFile", GetFile},
-    {"GetFullScreen", GetFullScreen},
-    {"GetLength", GetLength},
-    {"GetMute", GetMute},
+    {"GetCurrentPos", GetCurrentPos, 1},
+    {"GetFile", GetFile, 1},
+    {"GetFullScreen", GetFullScreen, 1},
+    {"GetLength", GetLength, 1},
+    {"GetMute", GetMute, 1},
     {"GetProperties", GetProperties},
-    {"GetVolume", GetVolume},
-    {"LoadFile", LoadFile},
-    {"Pause", Pause},
-    {"Play", Play},
-    {"Seek", Seek},
-    {"SetFullScreen", SetFullScreen},
-    {"SetMute", SetMute},
+    {"GetVolume", GetVolume, 1},
+    {"LoadFile", LoadFile, 2},
+    {"Pause", Pause, 1},
+    {"Play", Play, 1},
+    {"Seek", Seek, 2},
+    {"SetFullScreen", SetFullScreen, 2},
+    {"SetMute", SetMute, 2},
     {"SetProperties", SetProperties},
-    {"SetVolume", SetVolume},
+    {"SetVolume", SetVolume, 2},
     {nullptr, nullptr},
 };
 
