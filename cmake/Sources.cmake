@@ -29,10 +29,10 @@ endfunction()
 
 # Unity builds (LUMIVEX_UNITY): a target's sources are compiled in batches; the files matched by
 # cmake/unity-skip.txt (helpers of the same name in anonymous namespaces) compile alone. Each line
-# there is a path or a glob below the source root. On in the product's builds, where the optimiser
-# then works through each shared header's inline code once per batch (a third less compile time
-# with gcc at -O3); off in the checking builds, where clang at -O1 gains less (about 8% of that
-# build) and a file rebuilds alone after a change.
+# there is a path or a glob below the source root; a glob reaches into subfolders too. On in the
+# product's builds, where the optimiser then works through each shared header's inline code once
+# per batch (a third less compile time with gcc at -O3); off in the checking builds, where clang at
+# -O1 gains less (about 8% of that build) and a file rebuilds alone after a change.
 if(LUMIVEX_SANITIZE OR LUMIVEX_FUZZ OR LUMIVEX_TSAN)
   set(lvx_unity_default OFF)
 else()
@@ -48,7 +48,7 @@ function(lvx_unity target)
   file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/unity-skip.txt patterns REGEX "^[^#]")
   set(skipped)
   foreach(pattern IN LISTS patterns)
-    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${pattern})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${pattern})
     list(APPEND skipped ${found})
   endforeach()
   if(skipped)
