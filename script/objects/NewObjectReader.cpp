@@ -24,3 +24,11 @@ int ReadNewObjectSharedKeys(CLumivexBaseObject& object, lua_State* L, int table,
   reader.Finish();
   return kResultSuccess;
 }
+
+int ReadNewObjectInOrder(CLumivexBaseObject& object, lua_State* L, int table, Point offset, const ObjectLibrary& lib,
+                         std::span<const char* const> keys, PropertySchema schema) {
+  CNewObjectReader reader(L, lib, object, table, offset);
+  reader.InOrder(keys, schema);
+  reader.Finish();
+  return kResultSuccess;
+}

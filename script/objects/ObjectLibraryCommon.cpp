@@ -203,75 +203,6 @@ Rect SizeRectTo(const Rect& rect, bool horizontal, std::int64_t size) {
   return r;
 }
 
-namespace {
-// Pushes table[key] without metamethods and answers its type; the caller pops it.
-int RawField(lua_State* L, int table, const char* key) {
-  lua_pushstring(L, key);
-  return lua_rawget(L, table);
-}
-int TopNumber(lua_State* L) { return ObjectNumber(lua_tonumber(L, -1), ScriptNumberUse::kPlace); }
-}  // namespace
-
-void ApplyStateAndPlaceKeys(lua_State* L, int table, CRuntimeDoc* doc, int kind, CLumivexBaseObject& o, Point offset,
-                            int* code, bool* redraw, bool* moved, bool* resized, bool* layoutChanged) {
-  table = lua_absindex(L, table);
-  for (const bool enabled : {true, false}) {
-    if (RawField(L, table, enabled ? "Enabled" : "Visible") == LUA_TBOOLEAN) {
-      const bool on = lua_toboolean(L, -1) != 0;
-      if (doc) {
-        *code = enabled ? doc->GetObjectServices().SetObjectEnabled(o.GetName(), kind, on, false, L)
-                        : doc->GetObjectServices().SetObjectVisible(o.GetName(), kind, on, false, L);
-      } else if (enabled) {
-        o.SetEnabled(on);
-      } else {
-        o.SetVisible(on);
-      }
-      *redraw = true;
-    }
-    lua_pop(L, 1);
-  }
-  Rect r = o.GetRect();
-  for (const bool horizontal : {true, false}) {
-    if (RawField(L, table, horizontal ? "X" : "Y") == LUA_TNUMBER) {
-      const Rect to = MoveRectTo(r, horizontal, TopNumber(L), horizontal ? offset.x : offset.y);
-      if (to != r) *moved = *layoutChanged = true;
-      r = to;
-    }
-    lua_pop(L, 1);
-  }
-  for (const bool horizontal : {true, false}) {
-    if (RawField(L, table, horizontal ? "Width" : "Height") == LUA_TNUMBER && TopNumber(L) >= 0) {
-      const Rect to = SizeRectTo(r, horizontal, TopNumber(L));
-      if (to != r) *resized = *layoutChanged = true;
-      r = to;
-    }
-    lua_pop(L, 1);
-  }
-  o.SetRect(r);
-  if (RawField(L, table, "TooltipText") == LUA_TSTRING) o.SetTooltipText(lua_tostring(L, -1));
-  lua_pop(L, 1);
-}
-
-void ApplySoundAndAnchorKeys(lua_State* L, int table, CLumivexBaseObject& o, const SoundFields& fields) {
-  table = lua_absindex(L, table);
-  const struct {
-    const char* mode;
-    const char* file;
-    int& modeField;
-    std::string& fileField;
-  } sounds[] = {{"HighlightSound", "HighlightSoundFile", fields.highlightMode, fields.highlightFile},
-                {"ClickSound", "ClickSoundFile", fields.clickMode, fields.clickFile}};
-  for (const auto& s : sounds) {
-    if (RawField(L, table, s.mode) == LUA_TNUMBER && TopNumber(L) >= 0 && TopNumber(L) <= 2)
-      s.modeField = TopNumber(L);
-    lua_pop(L, 1);
-    if (RawField(L, table, s.file) == LUA_TSTRING && s.modeField == CLumivexBaseObject::kSoundOwnFile)
-      s.fileField = lua_tostring(L, -1);
-    lua_pop(L, 1);
-  }
-  ApplyAnchorKeys(L, table, o);
-}
-
 bool ReadPropertyNumber(lua_State* L, int index, int& value, ScriptNumberUse use) {
   int isNumber = 0;
   const lua_Number n = lua_tonumberx(L, index, &isNumber);
@@ -325,20 +256,6 @@ void SetColourField(lua_State* L, const char* key, std::uint32_t colour) {
   SetIntegerField(L, key, static_cast<lua_Integer>(colour));
 }
 
-bool ApplyIntKey(lua_State* L, const std::string& key, int index, std::span<const IntPropertyKey> keys,
-                 bool* applied) {
-  for (const IntPropertyKey& k : keys) {
-    if (key != k.key) continue;
-    int number = 0;
-    if (ReadPropertyNumber(L, index, number) && number >= k.min && number <= k.max) {
-      *k.value = number;
-      if (applied) *applied = true;
-    }
-    return true;
-  }
-  return false;
-}
-
 bool ApplyColourKey(lua_State* L, const std::string& key, int index, std::span<const ColourPropertyKey> keys,
                     bool* applied) {
   for (const ColourPropertyKey& k : keys) {
@@ -349,44 +266,11 @@ bool ApplyColourKey(lua_State* L, const std::string& key, int index, std::span<c
   return false;
 }
 
-bool ApplyFlagKey(lua_State* L, const std::string& key, int index, std::span<const FlagPropertyKey> keys,
-                  bool* applied) {
-  for (const FlagPropertyKey& k : keys) {
-    if (key != k.key) continue;
-    bool on = false;
-    if (ReadPropertyBoolean(L, index, on)) {
-      *k.value = on ? 1 : 0;
-      if (applied) *applied = true;
-    }
-    return true;
-  }
-  return false;
-}
-
-void PushFlagProperties(lua_State* L, std::span<const FlagPropertyKey> keys) {
-  for (const FlagPropertyKey& k : keys) SetBooleanField(L, k.key, *k.value != 0);
-}
-
-void PushIntProperties(lua_State* L, std::span<const IntPropertyKey> keys) {
-  for (const IntPropertyKey& k : keys) SetIntegerField(L, k.key, k.isSwitch ? *k.value != 0 : *k.value);
-}
-
 void PushColourProperties(lua_State* L, std::span<const ColourPropertyKey> keys) {
   for (const ColourPropertyKey& k : keys) SetColourField(L, k.key, *k.value);
 }
 
 // ---- fonts ----
-
-void PushFontProperties(lua_State* L, const CKTFont& font) {
-  SetStringField(L, "FontName", font.m_face);
-  SetIntegerField(L, "FontSize", FontHeightToPoints(font.m_height));
-  SetBooleanField(L, "FontStrikeout", font.m_strikeout != 0);
-  SetBooleanField(L, "FontUnderline", font.m_underline != 0);
-  SetBooleanField(L, "FontItalic", font.m_italic != 0);
-  SetBooleanField(L, "FontAntiAlias", font.m_antialias != 0);
-  SetIntegerField(L, "FontWeight", font.m_weight);
-  SetIntegerField(L, "FontScript", font.m_charset);
-}
 
 bool ApplyFontKey(lua_State* L, const std::string& key, int index, CKTFont& font, bool& changed) {
   int number = 0;

@@ -117,23 +117,6 @@ int ObjectNumberArg(lua_State* L, int index, ScriptNumberUse use = ScriptNumberU
 lvx::base::Rect MoveRectTo(const lvx::base::Rect& rect, bool horizontal, std::int64_t value, std::int64_t offset = 0);
 lvx::base::Rect SizeRectTo(const lvx::base::Rect& rect, bool horizontal, std::int64_t size);
 
-// Keys the property appliers that read their table by raw look-up share, in this order:
-// "Enabled" and "Visible" (booleans; through the document when one is given, whose code goes to
-// *code, else on the object), "X" and "Y" (numbers, plus the offset) and "Width" and "Height"
-// (numbers, at least 0), the rectangle clamped as above, then "TooltipText" (a string).
-void ApplyStateAndPlaceKeys(lua_State* L, int table, CRuntimeDoc* doc, int kind, CLumivexBaseObject& object,
-                            lvx::base::Point offset, int* code, bool* redraw, bool* moved, bool* resized,
-                            bool* layoutChanged);
-// Then, by raw look-up too: the two sound modes (0 to 2), each followed by its file, kept only when
-// the mode is 2 at that point, and the four anchors. The sound fields are the kind's own.
-struct SoundFields {
-  int& highlightMode;
-  std::string& highlightFile;
-  int& clickMode;
-  std::string& clickFile;
-};
-void ApplySoundAndAnchorKeys(lua_State* L, int table, CLumivexBaseObject& object, const SoundFields& sounds);
-
 // Result code of the property appliers for a missing object or state.
 constexpr int kResultNoApplierTarget = 1126;
 
@@ -178,51 +161,20 @@ bool ReadPropertyColour(lua_State* L, int index, std::uint32_t& value);  // the 
 bool ReadPropertyString(lua_State* L, int index, std::string& value);
 bool ReadPropertyBoolean(lua_State* L, int index, bool& value);
 
-// The font keys ("FontName", "FontSize", "FontWeight", "FontItalic", "FontUnderline",
-// "FontStrikeout", "FontScript", "FontAntiAlias") of the kinds with a font, both ways.
-void PushFontProperties(lua_State* L, const CKTFont& font);
-// Applies a font key; false when the key is not one. `changed` is set when a value of the right
-// type was applied (an empty face name is not: it is ignored).
+// Applies a font key ("FontName", "FontSize", "FontWeight", "FontItalic", "FontUnderline",
+// "FontStrikeout", "FontScript", "FontAntiAlias"); false when the key is not one. `changed` is set
+// when a value of the right type was applied (an empty face name is not: it is ignored).
 bool ApplyFontKey(lua_State* L, const std::string& key, int index, CKTFont& font, bool& changed);
 
-// Integer and colour keys of a kind, described once and used both ways. An integer key takes a
-// value from min to max (other values are ignored); a switch is reported as 0 or 1 whatever a
-// project stored (any nonzero value is on). A colour key takes any number, stored as its low
-// 32 bits and reported as the number from 0 to 4294967295.
-struct IntPropertyKey {
-  const char* key;
-  int* value;
-  int min = std::numeric_limits<int>::min();
-  int max = std::numeric_limits<int>::max();
-  bool isSwitch = false;
-};
+// A colour key of a kind: any number, stored as its low 32 bits and reported as the number from 0
+// to 4294967295. ApplyColourKey: false when the key is none of them; `applied` is set when a value
+// was stored.
 struct ColourPropertyKey {
   const char* key;
   std::uint32_t* value;
 };
-// A flag key: a boolean, stored as 1 or 0 and reported as a boolean.
-struct FlagPropertyKey {
-  const char* key;
-  int* value;
-};
-// Apply*: false when the key is none of them; `applied` is set when a value was stored.
-bool ApplyIntKey(lua_State* L, const std::string& key, int index, std::span<const IntPropertyKey> keys,
-                 bool* applied = nullptr);
 bool ApplyColourKey(lua_State* L, const std::string& key, int index, std::span<const ColourPropertyKey> keys,
                     bool* applied = nullptr);
-bool ApplyFlagKey(lua_State* L, const std::string& key, int index, std::span<const FlagPropertyKey> keys,
-                  bool* applied = nullptr);
-// "ColorNormal", "ColorHighlight", "ColorDisabled" and "ColorDown", the text colours by look of
-// a kind class that keeps them under the usual member names.
-template <typename Kind>
-std::array<ColourPropertyKey, 4> LookColourKeys(Kind& k) {
-  return {{{"ColorNormal", &k.m_colorNormal},
-           {"ColorHighlight", &k.m_colorHighlight},
-           {"ColorDisabled", &k.m_colorDisabled},
-           {"ColorDown", &k.m_colorDown}}};
-}
-void PushIntProperties(lua_State* L, std::span<const IntPropertyKey> keys);
-void PushFlagProperties(lua_State* L, std::span<const FlagPropertyKey> keys);
 void PushColourProperties(lua_State* L, std::span<const ColourPropertyKey> keys);
 
 // Sets t[key] = value on the table at the top of the stack.

@@ -219,15 +219,6 @@ PropertySchema SharedProperties() { return kSharedProperties; }
 
 PropertySchema AnchorProperties() { return PropertySchema(kSharedProperties).subspan(kFirstAnchor, 4); }
 
-void ApplyAnchorKeys(lua_State* L, int table, CLumivexBaseObject& object) {
-  table = lua_absindex(L, table);
-  for (const AnchorKey& anchor : kAnchorKeys) {
-    lua_pushstring(L, anchor.key);
-    if (lua_rawget(L, table) == LUA_TBOOLEAN) (object.*anchor.set)(lua_toboolean(L, -1) != 0);
-    lua_pop(L, 1);
-  }
-}
-
 const PropertyEntry* FindProperty(PropertySchema schema, const std::string& key, unsigned use) {
   for (const PropertyEntry& e : schema)
     if ((e.use & use) != 0 && key == e.key) return &e;
@@ -441,4 +432,61 @@ bool property_rules::SetSharedBoolean(CPropertyApplier& a, int index, const Prop
   const bool taken = ReadPropertyBoolean(a.State(), index, on);
   a.ApplySharedKey(e.key, index);
   return taken;
+}
+
+// ---- entries of the kinds read by raw look-ups, each value of its own Lua type ----
+
+bool property_rules::Ignore(CPropertyApplier&, int, const PropertyEntry&) { return false; }
+
+namespace {
+
+template <PropertySetter Setter>
+constexpr PropertyEntry Strict(const char* key, int luaType) {
+  return {key, nullptr,
+          luaType == LUA_TNUMBER ? property_rules::OnlyType<LUA_TNUMBER, Setter>
+                                 : property_rules::OnlyType<LUA_TSTRING, Setter>,
+          kUseSet | kUseNew};
+}
+
+}  // namespace
+
+constinit const std::array<PropertyEntry, 10> kStrictSharedProperties = {{
+    Strict<SetPlace<true>>("X", LUA_TNUMBER),
+    Strict<SetPlace<false>>("Y", LUA_TNUMBER),
+    Strict<SetSize<true>>("Width", LUA_TNUMBER),
+    Strict<SetSize<false>>("Height", LUA_TNUMBER),
+    Strict<SetTooltip>("TooltipText", LUA_TSTRING),
+    Strict<SetCursor>("Cursor", LUA_TNUMBER),
+    Strict<SetSoundMode<true>>("HighlightSound", LUA_TNUMBER),
+    Strict<SetSoundMode<false>>("ClickSound", LUA_TNUMBER),
+    Strict<SetSoundFile<true>>("HighlightSoundFile", LUA_TSTRING),
+    Strict<SetSoundFile<false>>("ClickSoundFile", LUA_TSTRING),
+}};
+
+int SetPropertiesByRawLookUps(lua_State* L, ApplyProperties apply) {
+  LuaCheckTable(L, 2);
+  if (LibraryDocument(L) == nullptr) {
+    SetScriptLastError(L, kResultGenericFailure);
+    return 0;
+  }
+  const ObjectLibrary& lib = ActionLibrary(L);
+  CLumivexBaseObject* object = FindScriptObject(L, LuaCheckStringView(L, 1), lib.kind);
+  if (object == nullptr) {
+    SetScriptLastError(L, kResultObjectNotFound);
+    return 0;
+  }
+  CRawPropertyWriter writer(L, lib, *object, 2);
+  if (apply != nullptr) apply(writer);
+  writer.Finish();
+  SetScriptLastError(L, writer.Code());
+  return 0;
+}
+
+void RedrawThroughHost(CObjectPropertyWriter& writer, bool redraw) {
+  writer.SkipRedraw();
+  const bool changed = writer.Moved() || writer.Resized();
+  IObjectDisplayHost* host = writer.Object().DisplayHost();
+  if (host == nullptr) return;
+  if (changed) host->InvalidateCurrentContainer(writer.OldRect());
+  if (redraw || changed) host->InvalidateCurrentContainer(writer.Object().GetRect());
 }

@@ -133,8 +133,6 @@ const PropertyEntry* FindProperty(PropertySchema schema, const std::string& key,
 PropertySchema SharedProperties();
 // "ResizeLeft", "ResizeRight", "ResizeTop" and "ResizeBottom", in that order.
 PropertySchema AnchorProperties();
-// The property appliers that read their table by raw look-up take the anchors in that order.
-void ApplyAnchorKeys(lua_State* L, int table, CLumivexBaseObject& object);
 
 // ---- applying a table ----
 
@@ -507,3 +505,66 @@ class CRawPropertyWriter : public CObjectPropertyWriter {
  protected:
   bool RawLookUps() const override { return true; }
 };
+
+// ---- entries of the kinds read by raw look-ups, each value of its own Lua type ----
+
+// Text handed to the kind's own setter, as the accessors above.
+namespace property_rules {
+template <typename Kind, auto Setter>
+bool SetStringByAccessor(CPropertyApplier& a, int index, const PropertyEntry&) {
+  std::string text;
+  if (!ReadPropertyString(a.State(), index, text)) return false;
+  (static_cast<Kind&>(a.Object()).*Setter)(text);
+  return true;
+}
+// The value only when it is of the Lua type itself (a number, not a numeric string; a string, not
+// a number), then read by `Setter`: the rule of the kinds whose tables were always read so.
+template <int LuaType, PropertySetter Setter>
+bool OnlyType(CPropertyApplier& a, int index, const PropertyEntry& e) {
+  return lua_type(a.State(), index) == LuaType && Setter(a, index, e);
+}
+// A key taken but never stored (the kind reads it another way, or not at all).
+bool Ignore(CPropertyApplier& a, int index, const PropertyEntry& e);
+}  // namespace property_rules
+
+// The shared keys that take a value of one Lua type only ("X", "Y", "Width", "Height", "Cursor"
+// and the sound modes a number, "TooltipText" and the sound files a string), for the tables of
+// kinds read so: listed among the kind's entries, they are found before the shared ones.
+extern const std::array<PropertyEntry, 10> kStrictSharedProperties;
+
+// The shared keys in the order the kinds read by raw look-ups take them, after their own.
+inline constexpr std::array<const char*, 16> kRawReadSharedKeyOrder = {"Enabled",
+                                                                       "Visible",
+                                                                       "X",
+                                                                       "Y",
+                                                                       "Width",
+                                                                       "Height",
+                                                                       "TooltipText",
+                                                                       "Cursor",
+                                                                       "HighlightSound",
+                                                                       "HighlightSoundFile",
+                                                                       "ClickSound",
+                                                                       "ClickSoundFile",
+                                                                       "ResizeLeft",
+                                                                       "ResizeRight",
+                                                                       "ResizeTop",
+                                                                       "ResizeBottom"};
+// Lists of keys joined into one, in order.
+template <std::size_t... N>
+constexpr std::array<const char*, (N + ... + 0)> JoinKeys(const std::array<const char*, N>&... parts) {
+  std::array<const char*, (N + ... + 0)> out{};
+  std::size_t at = 0;
+  ((std::copy(parts.begin(), parts.end(), out.begin() + at), at += parts.size()), ...);
+  return out;
+}
+
+// The redraw of the kinds that are redrawn through their display host whatever the redraw switch
+// says: the rectangle at the start when it changed, and the current one when it changed or
+// `redraw` is set. Clears the writer's own redraw.
+void RedrawThroughHost(CObjectPropertyWriter& writer, bool redraw);
+
+// "SetProperties"(name, table) of the kinds read by raw look-ups in a fixed order, whose table
+// declares the argument count: the table is checked before the name, 9999 without a document,
+// 1100 for no such object; then `apply` with a writer whose look-ups run no metamethod, and the
+// writer's code.
+int SetPropertiesByRawLookUps(lua_State* L, ApplyProperties apply);

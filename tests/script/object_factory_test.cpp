@@ -434,6 +434,38 @@ TEST_F(ObjectFactory, EveryKindsPropertyTableIsPinned) {
   if (HasFailure()) std::cout << "-- the tables now:\n" << got;
 }
 
+// The kinds whose tables are read by raw look-ups in a fixed order: "SetProperties" runs no code
+// of the table either, and takes each value of its own Lua type only (text where a number
+// belongs, or a number where text belongs, is passed over), both for its own keys and the
+// shared ones.
+TEST_F(ObjectFactory, RawReadKindsSetPropertiesByTypeAndWithoutTheTablesCode) {
+  OpenWithDialog();
+  Run("Application.SetRedraw(false)");
+  const struct {
+    int kind;
+    const char* library;
+    const char* own;  // a number key of the kind's own
+  } kinds[] = {{kKindXButton, "xButton", "Theme"}, {kKindSlideShow, "SlideShow", "Interval"}};
+  const std::string read =
+      "(function(p) return p.X .. ',' .. p.Width .. ',' .. p.Cursor .. ',' .. p.HighlightSound .. "
+      "',[' .. p.TooltipText .. '],' .. p[own] end)";
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.library);
+    const std::string lib = k.library, props = lib + ".GetProperties('R')";
+    Run(std::string("own = '") + k.own + "' ran = nil Page.CreateObject(" + std::to_string(k.kind) +
+        ", 'R', {X = 5, Y = 6, Width = 50, Height = 20})");
+    Run(lib +
+        ".SetProperties('R', setmetatable({X = 30, Cursor = 2, HighlightSound = 1, TooltipText = 'tip', [own] = 3}, "
+        "{__index = function() ran = true end}))");
+    EXPECT_EQ(Eval("tostring(ran) .. ' ' .. Application.GetLastError()"), "nil 0");
+    EXPECT_EQ(Eval(read + "(" + props + ")"), "30,50,2,1,[tip],3");
+    Run(lib + ".SetProperties('R', {X = '70', Width = '90', Cursor = '4', HighlightSound = '2', TooltipText = 42, " +
+        "[own] = '4'})");
+    EXPECT_EQ(Eval(read + "(" + props + ")"), "30,50,2,1,[tip],3");
+    Run("Page.DeleteObject('R')");
+  }
+}
+
 TEST_F(ObjectFactory, TheWalkOrderDoesNotChangeTheResult) {
   OpenWithDialog();
   Run("Application.SetRedraw(false) orders = {}");

@@ -62,8 +62,6 @@ int ReadNewParagraph(CLumivexBaseObject& object, lua_State* L, int table, lvx::b
 
 // "Paragraph.GetText"(name): the text; "" and 1100 when there is no such paragraph.
 int Paragraph_GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   std::string text;
   const CRuntimeDoc* doc = LibraryDocument(L);
@@ -75,8 +73,6 @@ int Paragraph_GetText(lua_State* L) {
 // "Paragraph.SetText"(name, text): stores the text and redraws the paragraph at once, whatever
 // the redraw switch says; the rectangle stays.
 int Paragraph_SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   CLumivexParagraphObject* paragraph = FindParagraph(L, name);
@@ -92,8 +88,6 @@ int Paragraph_SetText(lua_State* L) {
 
 // "Paragraph.GetScrollPos"(name, [vertical]): -1 and 1100 when there is no such paragraph.
 int Paragraph_GetScrollPos(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const bool vertical = VerticalArg(L, 2);
   const CLumivexParagraphObject* paragraph = FindParagraph(L, name);
@@ -105,8 +99,6 @@ int Paragraph_GetScrollPos(lua_State* L) {
 // "Paragraph.GetScrollRange"(name, [vertical]): {Min, Max}; nil and 1100 when there is no such
 // paragraph.
 int Paragraph_GetScrollRange(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const bool vertical = VerticalArg(L, 2);
   const CLumivexParagraphObject* paragraph = FindParagraph(L, name);
@@ -126,8 +118,6 @@ int Paragraph_GetScrollRange(lua_State* L) {
 // "Paragraph.SetScrollPos"(name, position, [vertical]): stored as given (the next drawing keeps it
 // in range) and redrawn at once, whatever the redraw switch says.
 int Paragraph_SetScrollPos(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const int position = ObjectNumberArg(L, 2);
   const bool vertical = VerticalArg(L, 3);
@@ -154,12 +144,12 @@ int Paragraph_SetProperties(lua_State* L) {
 
 const ScriptAction kParagraphActions[] = {
     {"GetProperties", Paragraph_GetProperties},
-    {"GetScrollPos", Paragraph_GetScrollPos},
-    {"GetScrollRange", Paragraph_GetScrollRange},
-    {"GetText", Paragraph_GetText},
+    {"GetScrollPos", Paragraph_GetScrollPos, 1},
+    {"GetScrollRange", Paragraph_GetScrollRange, 1},
+    {"GetText", Paragraph_GetText, 1},
     {"SetProperties", Paragraph_SetProperties},
-    {"SetScrollPos", Paragraph_SetScrollPos},
-    {"SetText", Paragraph_SetText},
+    {"SetScrollPos", Paragraph_SetScrollPos, 2},
+    {"SetText", Paragraph_SetText, 2},
     {nullptr, nullptr},
 };
 

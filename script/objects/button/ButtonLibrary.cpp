@@ -58,8 +58,6 @@ constexpr auto kButtonProperties = JoinProperties(
 
 // "Button.GetText"(name): the caption; "" and 1100 when there is no such button.
 int Button_GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   std::string text;
   const CRuntimeDoc* doc = LibraryDocument(L);
@@ -71,8 +69,6 @@ int Button_GetText(lua_State* L) {
 // "Button.SetText"(name, text): stores the caption and redraws the button at once, whatever the
 // redraw switch says.
 int Button_SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   CLumivexButtonObject* button = FindButton(L, name);
@@ -88,8 +84,6 @@ int Button_SetText(lua_State* L) {
 
 // "Button.GetState"(name): the stored toggle state; -1 and 1100 when there is no such button.
 int Button_GetState(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const CLumivexButtonObject* button = FindButton(L, name);
   SetScriptLastError(L, button ? kResultSuccess : kResultObjectNotFound);
@@ -100,8 +94,6 @@ int Button_GetState(lua_State* L) {
 // "Button.SetState"(name, [state]): a toggle button takes the state (absent: 0); a push button
 // is left as it is.
 int Button_SetState(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const int state = lua_gettop(L) >= 2 ? ObjectNumberArg(L, 2) : 0;
   CLumivexButtonObject* button = FindButton(L, name);
@@ -155,11 +147,11 @@ int ReadNewButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base
 
 const ScriptAction kButtonActions[] = {
     {"GetProperties", Button_GetProperties},
-    {"GetState", Button_GetState},
-    {"GetText", Button_GetText},
+    {"GetState", Button_GetState, 1},
+    {"GetText", Button_GetText, 1},
     {"SetProperties", Button_SetProperties},
-    {"SetState", Button_SetState},
-    {"SetText", Button_SetText},
+    {"SetState", Button_SetState, 1},
+    {"SetText", Button_SetText, 2},
     {nullptr, nullptr},
 };
 

@@ -27,29 +27,64 @@ const ObjectLibrary kLabelLibrary = {
 
 bool IsRightAngle(int angle) { return angle == 0 || angle == 90 || angle == 180 || angle == 270; }
 
-// The factory's walk: no size keys, since a new label takes the size of its text. The turn
-// waits for the whole table: turning the rectangle before or after "X" and "Y" would place the
-// label differently, so it turns once the position is known, whatever the order of the keys.
+// What the keys of "SetProperties" changed: the look (a redraw), the place or size of the text
+// (the layout is captured again) or the font (a size given then stays unused).
+enum : unsigned { kRedraw = 1u << 0, kLayout = 1u << 1, kFont = 1u << 2 };
+
+// The factory's turn waits for the whole table: turning the rectangle before or after "X" and "Y"
+// would place the label differently, so it turns once the position is known, whatever the order
+// of the keys.
+bool SetOrientationLater(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  int angle = 0;
+  if (!ReadPropertyNumber(applier.State(), index, angle) || !IsRightAngle(angle)) return false;
+  auto& t = static_cast<CLumivexTextObject&>(applier.Object());
+  applier.Later([&t, angle] {
+    if (angle != t.m_orientation) t.SetOrientation(t.m_orientation, angle);
+  });
+  return true;
+}
+// "SetProperties" turns the label at once.
+bool SetOrientationNow(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  int angle = 0;
+  auto& t = static_cast<CLumivexTextObject&>(applier.Object());
+  if (!ReadPropertyNumber(applier.State(), index, angle) || !IsRightAngle(angle) || angle == t.m_orientation)
+    return false;
+  t.SetOrientation(t.m_orientation, angle);
+  return true;
+}
+// "SetProperties" counts a font size as a change only when the height differs.
+bool SetFontSizeIfNew(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  auto& t = static_cast<CLumivexTextObject&>(applier.Object());
+  int points = 0;
+  const int height = ReadPropertyNumber(applier.State(), index, points) ? PointsToFontHeight(points)
+                                                                        : t.m_font.m_height;
+  if (height == t.m_font.m_height) return false;
+  t.m_font.m_height = height;
+  return true;
+}
+
+// A new label takes the size of its text: the factory passes the size keys over. "Enabled" and
+// "Visible" of "SetProperties" ask for the redraw.
+using T = CLumivexTextObject;
+using TK = KindProperties<T>;
+constexpr auto kLabelProperties = JoinProperties(
+    std::array{TK::String<&T::m_text>("Text").Marks(kRedraw | kLayout),
+               PropertyEntry{"FontSize", nullptr, SetFontSizeIfNew, kUseSet}.Marks(kFont | kRedraw | kLayout)},
+    MarkAll(TK::Font<&T::m_font>(), kFont | kRedraw),
+    std::array{
+        TK::Int<&T::m_alignment>("Alignment").Range(0, 2).Marks(kRedraw),
+        TK::Int<&T::m_orientation>("Orientation").Uses(kUseGet | kUseNew).SetBy(SetOrientationLater),
+        TK::Int<&T::m_orientation>("Orientation").Uses(kUseSet).SetBy(SetOrientationNow).Marks(kRedraw | kLayout)},
+    MarkAll(TK::LookColours(), kRedraw),
+    std::array{PropertyEntry{"Width", nullptr, property_rules::Ignore, kUseNew},
+               PropertyEntry{"Height", nullptr, property_rules::Ignore, kUseNew},
+               PropertyEntry{"Enabled", nullptr, property_rules::SetSharedBoolean, kUseSet}.Marks(kRedraw),
+               PropertyEntry{"Visible", nullptr, property_rules::SetSharedBoolean, kUseSet}.Marks(kRedraw)});
+
 int ReadNewLabel(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
   auto& t = static_cast<CLumivexTextObject&>(object);
   CNewObjectReader reader(L, kLabelLibrary, object, table, offset);
-  bool fontChanged = false;
-  int orientation = t.m_orientation;
-  reader.Walk([&](const std::string& key, int index) {
-    int number = 0;
-    if (key == "Text") return ReadPropertyString(L, index, t.m_text), true;
-    if (key == "Width" || key == "Height") return true;
-    if (key == "Alignment") {
-      if (ReadPropertyNumber(L, index, number) && number >= 0 && number <= 2) t.m_alignment = number;
-      return true;
-    }
-    if (key == "Orientation") {
-      if (ReadPropertyNumber(L, index, number) && IsRightAngle(number)) orientation = number;
-      return true;
-    }
-    return ApplyFontKey(L, key, index, t.m_font, fontChanged) || ApplyColourKey(L, key, index, LookColourKeys(t));
-  });
-  if (orientation != t.m_orientation) t.SetOrientation(t.m_orientation, orientation);
+  reader.Walk(kLabelProperties);
   t.SetRect(t.CalcRectFromText());
   t.SetLayoutRect(t.GetRect());
   reader.Finish();
@@ -69,8 +104,6 @@ bool HasOwnerWindow(const CRuntimeDoc& doc) {
 
 // "Label.GetText"(name): the text; "" and 1100 when there is no such label.
 int Label_GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   std::string text;
   const CRuntimeDoc* doc = LibraryDocument(L);
@@ -83,8 +116,6 @@ int Label_GetText(lua_State* L) {
 // the size of its text (turned by its orientation) and the area is redrawn while the redraw
 // switch is on.
 int Label_SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string_view name = LuaCheckStringView(L, 1), text = LuaCheckStringView(L, 2);
   // The document is looked up once: a timer refreshing a label calls this very often.
   CRuntimeDoc* doc = LibraryDocument(L);
@@ -116,79 +147,29 @@ int Label_SetText(lua_State* L) {
   return 0;
 }
 
-int Label_GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& t = static_cast<CLumivexTextObject&>(object);
-    SetStringField(L, "Text", t.m_text);
-    PushFontProperties(L, t.m_font);
-    SetIntegerField(L, "Alignment", t.m_alignment);
-    SetIntegerField(L, "Orientation", t.m_orientation);
-    PushColourProperties(L, LookColourKeys(t));
-  });
-}
+int Label_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kLabelProperties); }
 
-// Keys that ask for the final redraw and keys that make the label capture its layout are noted
-// as they are applied; the size is kept aside and applied after the walk unless a font key
-// changed the font (the font then decides the look and the size stays).
+// The size is kept aside and applied after the walk unless a font key changed the font (the
+// font then decides the look and the size stays); the label redraws the area its text needs.
 int Label_SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
     auto& t = static_cast<CLumivexTextObject&>(writer.Object());
     lua_State* L = writer.State();
-    bool redraw = false, layout = false, fontChanged = false;
     int keptWidth = -1, keptHeight = -1;
-    writer.Walk([&](const std::string& key, int index) {
+    writer.Walk(kLabelProperties, [&](const std::string& key, int index) {
+      if (key != "Width" && key != "Height") return false;
+      const bool width = key == "Width";
+      const int current = width ? t.GetRect().Width() : t.GetRect().Height();
       int number = 0;
-      bool flag = false;
-      if (key == "Text") {
-        if (ReadPropertyString(L, index, t.m_text)) redraw = layout = true;
-        return true;
-      }
-      if (key == "FontSize") {
-        const int height = ReadPropertyNumber(L, index, number) ? PointsToFontHeight(number) : t.m_font.m_height;
-        if (height != t.m_font.m_height) {
-          t.m_font.m_height = height;
-          fontChanged = redraw = layout = true;
-        }
-        return true;
-      }
-      if (ApplyFontKey(L, key, index, t.m_font, fontChanged)) {
-        redraw = redraw || fontChanged;
-        return true;
-      }
-      if (key == "Alignment") {
-        if (ReadPropertyNumber(L, index, number) && number >= 0 && number <= 2) {
-          t.m_alignment = number;
-          redraw = true;
-        }
-        return true;
-      }
-      if (key == "Orientation") {
-        if (ReadPropertyNumber(L, index, number) && IsRightAngle(number) && number != t.m_orientation) {
-          t.SetOrientation(t.m_orientation, number);
-          redraw = layout = true;
-        }
-        return true;
-      }
-      if (key == "Width" || key == "Height") {
-        const bool width = key == "Width";
-        const int current = width ? t.GetRect().Width() : t.GetRect().Height();
-        if (ReadPropertyNumber(L, index, number, ScriptNumberUse::kPlace) && number >= 0 && number != current) {
-          (width ? keptWidth : keptHeight) = number;
-          redraw = layout = true;
-        }
-        return true;
-      }
-      // The shared service applies these; they ask for the redraw.
-      if ((key == "Enabled" || key == "Visible") && ReadPropertyBoolean(L, index, flag)) redraw = true;
-      bool colour = false;
-      if (ApplyColourKey(L, key, index, LookColourKeys(t), &colour)) {
-        redraw = redraw || colour;
-        return true;
-      }
-      return false;
+      if (ReadPropertyNumber(L, index, number, ScriptNumberUse::kPlace) && number >= 0 && number != current)
+        (width ? keptWidth : keptHeight) = number;
+      return true;
     });
-    if (writer.Moved()) redraw = layout = true;
-    if (!fontChanged && (keptWidth >= 0 || keptHeight >= 0)) {
+    const unsigned marks = writer.Marks();
+    const bool sized = keptWidth >= 0 || keptHeight >= 0;
+    const bool redraw = (marks & kRedraw) || sized || writer.Moved();
+    const bool layout = (marks & kLayout) || sized || writer.Moved();
+    if (!(marks & kFont) && sized) {
       Rect r = t.GetRect();
       if (keptWidth >= 0) r.right = lvx::base::SaturatingAdd(r.left, keptWidth);
       if (keptHeight >= 0) r.bottom = lvx::base::SaturatingAdd(r.top, keptHeight);
@@ -205,9 +186,9 @@ int Label_SetProperties(lua_State* L) {
 
 const ScriptAction kLabelActions[] = {
     {"GetProperties", Label_GetProperties},
-    {"GetText", Label_GetText},
+    {"GetText", Label_GetText, 1},
     {"SetProperties", Label_SetProperties},
-    {"SetText", Label_SetText},
+    {"SetText", Label_SetText, 2},
     {nullptr, nullptr},
 };
 

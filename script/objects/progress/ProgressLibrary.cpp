@@ -36,16 +36,12 @@ CKTProgressCtrl* LiveControl(CLumivexProgressObject* object) {
 }
 
 int Progress_GetCurrentPos(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CKTProgressCtrl* control = LiveControl(FindProgress(L, LuaCheckString(L, 1)));
   lua_pushinteger(L, control ? control->GetPos() : -1);
   return 1;
 }
 
 int Progress_GetRange(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CKTProgressCtrl* control = LiveControl(FindProgress(L, LuaCheckString(L, 1)));
   if (control == nullptr) {
     lua_pushnil(L);
@@ -60,8 +56,6 @@ int Progress_GetRange(lua_State* L) {
 }
 
 int Progress_GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexProgressObject* object = FindProgress(L, LuaCheckString(L, 1));
   const std::string text = object ? object->m_text : std::string();
   lua_pushlstring(L, text.data(), text.size());
@@ -69,8 +63,6 @@ int Progress_GetText(lua_State* L) {
 }
 
 int Progress_SetCurrentPos(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const int pos = ObjectNumberArg(L, 2);
   if (CKTProgressCtrl* control = LiveControl(FindProgress(L, name))) {
@@ -82,8 +74,6 @@ int Progress_SetCurrentPos(lua_State* L) {
 }
 
 int Progress_SetRange(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string name = LuaCheckString(L, 1);
   const int lower = ObjectNumberArg(L, 2), upper = ObjectNumberArg(L, 3);
   if (CKTProgressCtrl* control = LiveControl(FindProgress(L, name))) control->SetRange(lower, upper);
@@ -91,8 +81,6 @@ int Progress_SetRange(lua_State* L) {
 }
 
 int Progress_SetStep(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const int step = ObjectNumberArg(L, 2);
   if (CKTProgressCtrl* control = LiveControl(FindProgress(L, name))) control->SetStep(step);
@@ -100,8 +88,6 @@ int Progress_SetStep(lua_State* L) {
 }
 
 int Progress_SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   CLumivexProgressObject* object = FindProgress(L, name);
@@ -115,8 +101,6 @@ int Progress_SetText(lua_State* L) {
 }
 
 int Progress_StepIt(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   if (CKTProgressCtrl* control = LiveControl(FindProgress(L, LuaCheckString(L, 1)))) control->StepIt();
   return 0;
 }
@@ -155,16 +139,16 @@ int ReadNewProgress(CLumivexBaseObject& object, lua_State* L, int table, lvx::ba
 }
 
 const ScriptAction kProgressActions[] = {
-    {"GetCurrentPos", Progress_GetCurrentPos},
+    {"GetCurrentPos", Progress_GetCurrentPos, 1},
     {"GetProperties", Progress_GetProperties},
-    {"GetRange", Progress_GetRange},
-    {"GetText", Progress_GetText},
-    {"SetCurrentPos", Progress_SetCurrentPos},
+    {"GetRange", Progress_GetRange, 1},
+    {"GetText", Progress_GetText, 1},
+    {"SetCurrentPos", Progress_SetCurrentPos, 2},
     {"SetProperties", Progress_SetProperties},
-    {"SetRange", Progress_SetRange},
-    {"SetStep", Progress_SetStep},
-    {"SetText", Progress_SetText},
-    {"StepIt", Progress_StepIt},
+    {"SetRange", Progress_SetRange, 3},
+    {"SetStep", Progress_SetStep, 2},
+    {"SetText", Progress_SetText, 2},
+    {"StepIt", Progress_StepIt, 1},
     {nullptr, nullptr},
 };
 

@@ -3,11 +3,10 @@
 // on the stored text before the first drawing. Script positions are 1-based, End after the last
 // character; lines are 1-based.
 
-#include "script/objects/RichTextLibrary.h"
+#include "script/objects/richtext/RichTextLibrary.h"
 
 #include <algorithm>
 #include <array>
-#include <functional>
 
 #include "engine/ScriptConventions.h"
 #include "objects/base/ControlWindows.h"
@@ -32,10 +31,8 @@ const ObjectLibrary kRichTextLibrary = {
     .readNew = ReadNewRichText,
 };
 
-// The window of argument 1 after the checks of a one-argument action.
+// The window of argument 1 (its action declares one argument).
 CKTRichEditCtrl* WindowOfName(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   return FindRichTextWindow(L, LuaCheckString(L, 1));
 }
 
@@ -73,8 +70,6 @@ int WindowQuery(lua_State* L) {
 // ---- text and selection ----
 
 int RichText_GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const bool rtf = LuaOptBoolean(L, 2, true);
   std::string text;
@@ -91,8 +86,6 @@ int RichText_GetText(lua_State* L) {
 }
 
 int RichText_SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   const bool rtf = LuaOptBoolean(L, 3, true);
@@ -119,8 +112,6 @@ int RichText_GetSelection(lua_State* L) {
 }
 
 int RichText_SetSelection(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string name = LuaCheckString(L, 1);
   // Start 0 becomes -1, which removes the selection, as the window takes it.
   const int start = lvx::base::SaturatingSub(CheckIntArg(L, 2), 1);
@@ -137,8 +128,6 @@ int RichText_SetSelection(lua_State* L) {
 // ---- find ----
 
 int RichText_FindText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   const int startArg = OptIntArg(L, 3, 1);
@@ -165,8 +154,6 @@ int RichText_FindText(lua_State* L) {
 // ---- lines and scrolling ----
 
 int RichText_GetLine(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const int line = CheckIntArg(L, 2);
   std::string text;
@@ -181,8 +168,6 @@ int RichText_GetLine(lua_State* L) {
 }
 
 int RichText_ScrollLines(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const int lines = OptIntArg(L, 2, 0);
   if (CKTRichEditCtrl* window = FindRichTextWindow(L, name)) window->LineScroll(lines);
@@ -190,8 +175,6 @@ int RichText_ScrollLines(lua_State* L) {
 }
 
 int RichText_ScrollToLine(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const int line = OptIntArg(L, 2, 0);
   if (CKTRichEditCtrl* window = FindRichTextWindow(L, name)) {
@@ -205,8 +188,6 @@ int RichText_ScrollToLine(lua_State* L) {
 // ---- files ----
 
 int RichText_LoadFromFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string path = LuaCheckString(L, 2);
   CKTRichEditCtrl* window = FindRichTextWindow(L, name);
@@ -229,8 +210,6 @@ int RichText_LoadFromFile(lua_State* L) {
 }
 
 int RichText_SaveToFile(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string path = LuaCheckString(L, 2);
   CKTRichEditCtrl* window = FindRichTextWindow(L, name);
@@ -245,30 +224,60 @@ int RichText_SaveToFile(lua_State* L) {
 
 // ---- properties ----
 
-std::array<FlagPropertyKey, 4> RebuildFlagKeys(CLumivexRichTextObject& o) {
-  return {{{"VScrollbar", &o.m_vScrollbar},
-           {"HScrollbar", &o.m_hScrollbar},
-           {"Transparent", &o.m_transparent},
-           {"AutoDetectURL", &o.m_autoDetectURL}}};
+// "Text" is the window's plain text (empty before the window is made); "RawRTF" the window's
+// document, or the stored one before the window is made.
+void GetPlainText(const PropertyReport& report, const PropertyEntry&) {
+  CKTRichEditCtrl* window = static_cast<CLumivexRichTextObject&>(report.object).GetRichEditWindow();
+  PushString(report.L, window ? window->GetText() : std::string());
+}
+void GetRawRTF(const PropertyReport& report, const PropertyEntry&) {
+  auto& o = static_cast<CLumivexRichTextObject&>(report.object);
+  CKTRichEditCtrl* window = o.GetRichEditWindow();
+  PushString(report.L, window ? window->GetRTFText() : o.GetContent().text);
 }
 
-std::array<IntPropertyKey, 2> RebuildIntKeys(CLumivexRichTextObject& o) {
-  return {{{"Border", &o.m_border, 0, 2}, {"ReadOrder", &o.m_readOrder}}};
+// The keys the window is made from mark kRebuild; "RawRTF" marks kRawTaken, after which "Text"
+// (looked up after it) is passed over.
+enum : unsigned { kRebuild = 1u << 0, kRawTaken = 1u << 1 };
+bool SetRawRTF(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  std::string text;
+  if (!ReadPropertyString(applier.State(), index, text)) return false;
+  static_cast<CLumivexRichTextObject&>(applier.Object()).SetContent(text, true);
+  return true;
+}
+bool SetPlainText(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  std::string text;
+  if ((applier.Marks() & kRawTaken) || !ReadPropertyString(applier.State(), index, text)) return false;
+  static_cast<CLumivexRichTextObject&>(applier.Object()).SetContent(text, false);
+  return true;
+}
+// Reaches a live window at once; no new window.
+bool SetReadOnly(CPropertyApplier& applier, int index, const PropertyEntry&) {
+  bool on = false;
+  if (!ReadPropertyBoolean(applier.State(), index, on)) return false;
+  auto& o = static_cast<CLumivexRichTextObject&>(applier.Object());
+  o.m_readOnly = on ? 1 : 0;
+  if (CKTRichEditCtrl* window = o.GetRichEditWindow()) window->SetReadOnly(on);
+  return true;
 }
 
-int RichText_GetProperties(lua_State* L) {
-  return GetObjectPropertiesAction(L, [](lua_State* L, CLumivexBaseObject& object) {
-    auto& o = static_cast<CLumivexRichTextObject&>(object);
-    CKTRichEditCtrl* window = o.GetRichEditWindow();
-    SetStringField(L, "Text", window ? window->GetText() : std::string());
-    SetStringField(L, "RawRTF", window ? window->GetRTFText() : o.GetContent().text);
-    PushFlagProperties(L, RebuildFlagKeys(o));
-    SetColourField(L, "BackgroundColor", o.m_backgroundColor);
-    PushIntProperties(L, RebuildIntKeys(o));
-    SetBooleanField(L, "ReadOnly", o.m_readOnly != 0);
-    SetBooleanField(L, "ShowContextMenu", o.m_showContextMenu != 0);
-  });
-}
+using O = CLumivexRichTextObject;
+using OK = KindProperties<O>;
+constexpr PropertyEntry kRichTextProperties[] = {
+    {"Text", GetPlainText, SetPlainText},
+    PropertyEntry{"RawRTF", GetRawRTF, SetRawRTF}.Marks(kRawTaken),
+    OK::Flag<&O::m_vScrollbar>("VScrollbar").Marks(kRebuild),
+    OK::Flag<&O::m_hScrollbar>("HScrollbar").Marks(kRebuild),
+    OK::Flag<&O::m_transparent>("Transparent").Marks(kRebuild),
+    OK::Flag<&O::m_autoDetectURL>("AutoDetectURL").Marks(kRebuild),
+    OK::Colour<&O::m_backgroundColor>("BackgroundColor").Marks(kRebuild),
+    OK::Int<&O::m_border>("Border").Range(0, 2).Marks(kRebuild),
+    OK::Int<&O::m_readOrder>("ReadOrder").Marks(kRebuild),
+    OK::Flag<&O::m_readOnly>("ReadOnly").SetBy(SetReadOnly),
+    OK::Flag<&O::m_showContextMenu>("ShowContextMenu"),
+};
+
+int RichText_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kRichTextProperties); }
 
 // Both the factory and "SetProperties" look the keys up one by one in this order.
 constexpr const char* kPropertyOrder[] = {
@@ -278,49 +287,11 @@ constexpr const char* kPropertyOrder[] = {
     "ResizeLeft", "ResizeRight", "ResizeTop",  "ResizeBottom",
 };
 
-// The kind's own keys; `rebuild` is set by a key the window is made from.
-struct RichTextKeys {
-  lua_State* L;
-  CLumivexRichTextObject& o;
-  bool rawTaken = false;
-  bool rebuild = false;
-
-  bool operator()(const std::string& key, int index) {
-    std::string text;
-    bool on = false;
-    if (key == "RawRTF") {
-      if (ReadPropertyString(L, index, text)) {
-        o.SetContent(text, true);
-        rawTaken = true;
-      }
-      return true;
-    }
-    if (key == "Text") {
-      if (!rawTaken && ReadPropertyString(L, index, text)) o.SetContent(text, false);
-      return true;
-    }
-    if (key == "ReadOnly") {
-      // Reaches a live window at once; no new window.
-      if (ReadPropertyBoolean(L, index, on)) {
-        o.m_readOnly = on ? 1 : 0;
-        if (CKTRichEditCtrl* window = o.GetRichEditWindow()) window->SetReadOnly(on);
-      }
-      return true;
-    }
-    const FlagPropertyKey later[] = {{"ShowContextMenu", &o.m_showContextMenu}};
-    const ColourPropertyKey colour[] = {{"BackgroundColor", &o.m_backgroundColor}};
-    return ApplyFlagKey(L, key, index, RebuildFlagKeys(o), &rebuild) ||
-           ApplyIntKey(L, key, index, RebuildIntKeys(o), &rebuild) ||
-           ApplyColourKey(L, key, index, colour, &rebuild) || ApplyFlagKey(L, key, index, later);
-  }
-};
-
 int RichText_SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
     auto& o = static_cast<CLumivexRichTextObject&>(writer.Object());
-    RichTextKeys keys{writer.State(), o};
-    writer.InOrder(kPropertyOrder, std::ref(keys));
-    if (keys.rebuild) {
+    writer.InOrder(kPropertyOrder, kRichTextProperties);
+    if (writer.Marks() & kRebuild) {
       // The window is made again from the new settings by the redraw, before the action returns.
       writer.ReleaseWindowOnRedraw(true);
     } else if (CKTRichEditCtrl* window = o.GetRichEditWindow(); window && (writer.Moved() || writer.Resized())) {
@@ -330,40 +301,35 @@ int RichText_SetProperties(lua_State* L) {
 }
 
 int ReadNewRichText(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  auto& o = static_cast<CLumivexRichTextObject&>(object);
-  CNewObjectReader reader(L, kRichTextLibrary, object, table, offset);
-  RichTextKeys keys{L, o};
-  reader.InOrder(kPropertyOrder, std::ref(keys));
-  reader.Finish();
-  return kResultSuccess;
+  return ReadNewObjectInOrder(object, L, table, offset, kRichTextLibrary, kPropertyOrder, kRichTextProperties);
 }
 
 const ScriptAction kRichTextActions[] = {
-    {"CanPaste", WindowQuery<&ui::RichEditControl::CanPaste>},
-    {"CanUndo", WindowQuery<&ui::RichEditControl::CanUndo>},
-    {"Copy", WindowCommand<&ui::RichEditControl::Copy>},
-    {"Cut", WindowCommand<&ui::RichEditControl::Cut>},
-    {"Delete", WindowCommand<&ui::RichEditControl::PressDelete>},
-    {"EmptyUndoBuffer", WindowCommand<&ui::RichEditControl::EmptyUndoBuffer>},
-    {"FindText", RichText_FindText},
-    {"GetLine", RichText_GetLine},
-    {"GetParagraphFormat", RichText_GetParagraphFormat},
+    {"CanPaste", WindowQuery<&ui::RichEditControl::CanPaste>, 1},
+    {"CanUndo", WindowQuery<&ui::RichEditControl::CanUndo>, 1},
+    {"Copy", WindowCommand<&ui::RichEditControl::Copy>, 1},
+    {"Cut", WindowCommand<&ui::RichEditControl::Cut>, 1},
+    {"Delete", WindowCommand<&ui::RichEditControl::PressDelete>, 1},
+    {"EmptyUndoBuffer", WindowCommand<&ui::RichEditControl::EmptyUndoBuffer>, 1},
+    {"FindText", RichText_FindText, 2},
+    {"GetLine", RichText_GetLine, 2},
+    {"GetParagraphFormat", RichText_GetParagraphFormat, 1},
     {"GetProperties", RichText_GetProperties},
-    {"GetSelection", RichText_GetSelection},
-    {"GetSelectionFormat", RichText_GetSelectionFormat},
-    {"GetText", RichText_GetText},
-    {"GetTextLength", RichText_GetTextLength},
-    {"LoadFromFile", RichText_LoadFromFile},
-    {"Paste", WindowCommand<&ui::RichEditControl::Paste>},
-    {"SaveToFile", RichText_SaveToFile},
-    {"ScrollLines", RichText_ScrollLines},
-    {"ScrollToLine", RichText_ScrollToLine},
-    {"SetParagraphFormat", RichText_SetParagraphFormat},
+    {"GetSelection", RichText_GetSelection, 1},
+    {"GetSelectionFormat", RichText_GetSelectionFormat, 1},
+    {"GetText", RichText_GetText, 1},
+    {"GetTextLength", RichText_GetTextLength, 1},
+    {"LoadFromFile", RichText_LoadFromFile, 2},
+    {"Paste", WindowCommand<&ui::RichEditControl::Paste>, 1},
+    {"SaveToFile", RichText_SaveToFile, 2},
+    {"ScrollLines", RichText_ScrollLines, 1},
+    {"ScrollToLine", RichText_ScrollToLine, 1},
+    {"SetParagraphFormat", RichText_SetParagraphFormat, 2},
     {"SetProperties", RichText_SetProperties},
-    {"SetSelection", RichText_SetSelection},
-    {"SetSelectionFormat", RichText_SetSelectionFormat},
-    {"SetText", RichText_SetText},
-    {"Undo", WindowCommand<&ui::RichEditControl::Undo>},
+    {"SetSelection", RichText_SetSelection, 3},
+    {"SetSelectionFormat", RichText_SetSelectionFormat, 2},
+    {"SetText", RichText_SetText, 2},
+    {"Undo", WindowCommand<&ui::RichEditControl::Undo>, 1},
     {nullptr, nullptr},
 };
 

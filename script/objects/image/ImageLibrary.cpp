@@ -57,8 +57,6 @@ int ReadNewImage(CLumivexBaseObject& object, lua_State* L, int table, lvx::base:
 // "Image.GetFilename"(name): the picture file, resolved below the executable's folder when it
 // is there; "" and 1100 when there is no such object.
 int Image_GetFilename(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const CLumivexImageObject* image = FindImage(L, name);
   const std::string file = image ? ResolvePath(L, image->m_imageFile) : std::string();
@@ -70,8 +68,6 @@ int Image_GetFilename(lua_State* L) {
 // "Image.Load"(name, file): a missing file changes nothing (1109); otherwise the object takes the
 // file, loads it and is redrawn at once; a file that did not load shows the placeholder (1108).
 int Image_Load(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string file = ResolvePath(L, LuaCheckString(L, 2));
   CLumivexImageObject* image = FindImage(L, name);
@@ -94,8 +90,6 @@ int Image_Load(lua_State* L) {
 // does not exist. A file that cannot be read as a picture answers zeros with 1108, so that the
 // failure is not taken for a picture of no size.
 int Image_GetFileInfo(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string file = ResolvePath(L, LuaCheckString(L, 1));
   if (!FileExists(file)) {
     SetScriptLastError(L, kResultPictureMissing);
@@ -116,8 +110,6 @@ int Image_GetFileInfo(lua_State* L) {
 
 // "Image.GetOpacity"(name): 0 to 100; -1 and 1100 when there is no such object.
 int Image_GetOpacity(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const CLumivexImageObject* image = FindImage(L, name);
   SetScriptLastError(L, image ? kResultSuccess : kResultObjectNotFound);
@@ -129,8 +121,6 @@ int Image_GetOpacity(lua_State* L) {
 // 100. A visible picture shows it at once; a hidden one that holds its rendered picture has it
 // applied too, so that showing it draws the new opacity.
 int Image_SetOpacity(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const int opacity = lua_gettop(L) >= 2 ? ClampOpacity(ObjectNumberArg(L, 2)) : 100;
   CLumivexImageObject* image = FindImage(L, name);
@@ -166,12 +156,12 @@ int Image_SetProperties(lua_State* L) {
 }
 
 const ScriptAction kImageActions[] = {
-    {"GetFileInfo", Image_GetFileInfo},
-    {"GetFilename", Image_GetFilename},
-    {"GetOpacity", Image_GetOpacity},
+    {"GetFileInfo", Image_GetFileInfo, 1},
+    {"GetFilename", Image_GetFilename, 1},
+    {"GetOpacity", Image_GetOpacity, 1},
     {"GetProperties", Image_GetProperties},
-    {"Load", Image_Load},
-    {"SetOpacity", Image_SetOpacity},
+    {"Load", Image_Load, 2},
+    {"SetOpacity", Image_SetOpacity, 1},
     {"SetProperties", Image_SetProperties},
     {nullptr, nullptr},
 };

@@ -19,7 +19,7 @@
 #include "platform/base/text.h"
 #include "script/LibraryServices.h"
 #include "script/objects/ObjectLibraryCommon.h"
-#include "script/objects/RichTextLibrary.h"
+#include "script/objects/richtext/RichTextLibrary.h"
 
 namespace {
 
@@ -392,8 +392,6 @@ bool ParaChangeOf(lua_State* L, int table, const ParaFormatInfo& now, ParaFormat
 }  // namespace
 
 int RichText_GetParagraphFormat(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const bool onlyValid = LuaOptBoolean(L, 2, true);
   CKTRichEditCtrl* window = FormatWindow(L, name, false);
@@ -404,8 +402,6 @@ int RichText_GetParagraphFormat(lua_State* L) {
 }
 
 int RichText_SetParagraphFormat(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
   if (CKTRichEditCtrl* window = FormatWindow(L, name, true)) {
@@ -417,8 +413,6 @@ int RichText_SetParagraphFormat(lua_State* L) {
 }
 
 int RichText_GetSelectionFormat(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const bool onlyValid = LuaOptBoolean(L, 2, true);
   CKTRichEditCtrl* window = FormatWindow(L, name, false);
@@ -429,8 +423,6 @@ int RichText_GetSelectionFormat(lua_State* L) {
 }
 
 int RichText_SetSelectionFormat(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   LuaCheckTable(L, 2);
   // Only a boolean counts; anything else is the default.

@@ -37,16 +37,12 @@ CLVXEditField* LiveField(CLumivexEditFieldObject* object) {
   return object && object->GetControlWnd(true) ? object->GetEditField() : nullptr;
 }
 
-// The field of argument 1 with its window, after the argument checks of a one-argument action.
+// The field of argument 1 with its window (its action declares one argument).
 CLVXEditField* FieldOfName(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   return LiveField(FindInput(L, LuaCheckString(L, 1)));
 }
 
 int Input_GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   CLumivexEditFieldObject* object = FindInput(L, LuaCheckString(L, 1));
   const std::string text = object ? object->m_text : std::string();
   lua_pushlstring(L, text.data(), text.size());
@@ -54,8 +50,6 @@ int Input_GetText(lua_State* L) {
 }
 
 int Input_SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   if (CLumivexEditFieldObject* object = FindInput(L, name)) {
@@ -87,8 +81,6 @@ int Input_GetSelection(lua_State* L) {
 int ToControlPosition(int position) { return position == -1 ? -1 : lvx::base::SaturatingSub(position, 1); }
 
 int Input_SetSelection(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 3);
   const std::string name = LuaCheckString(L, 1);
   const int start = ToControlPosition(ObjectNumberArg(L, 2));
   const int end = ToControlPosition(ObjectNumberArg(L, 3));
@@ -117,8 +109,6 @@ int Input_CanUndo(lua_State* L) {
 }
 
 int Input_ScrollLines(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const int lines = LuaArgPresent(L, 2) ? ObjectNumberArg(L, 2) : 0;
   if (CLVXEditField* field = LiveField(FindInput(L, name))) field->LineScroll(lines);
@@ -126,8 +116,6 @@ int Input_ScrollLines(lua_State* L) {
 }
 
 int Input_ScrollToLine(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   const std::string name = LuaCheckString(L, 1);
   const int line = LuaArgPresent(L, 2) ? ObjectNumberArg(L, 2) : 0;
   if (CLVXEditField* field = LiveField(FindInput(L, name))) {
@@ -209,20 +197,20 @@ int Input_SetProperties(lua_State* L) {
 }
 
 const ScriptAction kInputActions[] = {
-    {"Copy", FieldOperation<&ui::EditControl::Copy>},
-    {"Cut", FieldOperation<&ui::EditControl::Cut>},
-    {"Delete", Input_Delete},
+    {"Copy", FieldOperation<&ui::EditControl::Copy>, 1},
+    {"Cut", FieldOperation<&ui::EditControl::Cut>, 1},
+    {"Delete", Input_Delete, 1},
     {"GetProperties", Input_GetProperties},
-    {"GetSelection", Input_GetSelection},
-    {"GetText", Input_GetText},
-    {"Paste", FieldOperation<&ui::EditControl::Paste>},
-    {"ScrollLines", Input_ScrollLines},
-    {"ScrollToLine", Input_ScrollToLine},
+    {"GetSelection", Input_GetSelection, 1},
+    {"GetText", Input_GetText, 1},
+    {"Paste", FieldOperation<&ui::EditControl::Paste>, 1},
+    {"ScrollLines", Input_ScrollLines, 1},
+    {"ScrollToLine", Input_ScrollToLine, 1},
     {"SetProperties", Input_SetProperties},
-    {"SetSelection", Input_SetSelection},
-    {"SetText", Input_SetText},
-    {"CanUndo", Input_CanUndo},
-    {"Undo", FieldOperation<&ui::EditControl::Undo>},
+    {"SetSelection", Input_SetSelection, 3},
+    {"SetText", Input_SetText, 2},
+    {"CanUndo", Input_CanUndo, 1},
+    {"Undo", FieldOperation<&ui::EditControl::Undo>, 1},
     {nullptr, nullptr},
 };
 

@@ -2,6 +2,7 @@
 // What the "CheckBox" and "RadioButton" libraries share: finding their object and the caption
 // actions, which the two libraries answer alike.
 
+#include <array>
 #include <string>
 
 #include "core/document/RuntimeDoc.h"
@@ -23,8 +24,6 @@ T* FindCheckControl(lua_State* L, const std::string& name, int kind, int codeWhe
 // "GetText"(name): the stored caption, an empty string (1100) when not found.
 template <class T, int Kind>
 int CheckControl_GetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 1);
   T* object = FindCheckControl<T>(L, LuaCheckString(L, 1), Kind);
   const std::string text = object ? object->m_text : std::string();
   lua_pushlstring(L, text.data(), text.size());
@@ -35,8 +34,6 @@ int CheckControl_GetText(lua_State* L) {
 // redraw switch is on. 9999 without a document.
 template <class T, int Kind>
 int CheckControl_SetText(lua_State* L) {
-  ResetScriptLastError(L);
-  CheckArgCount(L, 2);
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   CRuntimeDoc* doc = LibraryDocument(L);
@@ -55,12 +52,25 @@ int CheckControl_SetText(lua_State* L) {
 // included in the check).
 inline bool CheckedArgument(lua_State* L) { return lua_gettop(L) < 2 || LuaCheckBoolean(L, 2); }
 
-// "GetProperties" of both kinds: "Text", the font keys, "TextAlignment", "ButtonAlignment",
-// "ReadOrder" and the four colours ("Checked" and the radio button's own keys are the kind's).
-void PushCheckControlProperties(lua_State* L, CCheckControlObject& o);
-// "SetProperties" of both kinds, for the keys they take alike: "Text" (stored, and given to a live
-// window without its own repaint: `textToWindow` is set then), the font keys (the window is made
-// again at the redraw) and the four colours (stored and handed to a live window, which uses them
-// from its next repaint). False when the key is none of them.
-bool ApplyCheckControlKey(CObjectPropertyWriter& writer, CCheckControlObject& object, const std::string& key,
-                          int index, bool& textToWindow);
+// The keys both kinds take alike. "Text": stored; "SetProperties" also gives it to a live window
+// without the window's own repaint. The font keys: "SetProperties" has the window made again at
+// the redraw. The four colours: "SetProperties" hands them to a live window, which uses them from
+// its next repaint. Their marks tell FinishCheckControlKeys what to do after the keys.
+enum : unsigned { kCheckCaptionTaken = 1u << 0, kCheckFontChanged = 1u << 1, kCheckColoursChanged = 1u << 2 };
+bool SetCheckCaption(CPropertyApplier& applier, int index, const PropertyEntry& entry);
+template <typename Kind>
+constexpr std::array<PropertyEntry, 2> CheckCaptionProperties() {
+  using K = KindProperties<Kind>;
+  return {{K::template String<&Kind::m_text>("Text").Uses(kUseGet | kUseNew),
+           K::template String<&Kind::m_text>("Text").Uses(kUseSet).SetBy(SetCheckCaption).Marks(kCheckCaptionTaken)}};
+}
+template <typename Kind>
+constexpr auto CheckFontProperties() {
+  return MarkAll(KindProperties<Kind>::template Font<&Kind::m_font>(), kCheckFontChanged);
+}
+template <typename Kind>
+constexpr auto CheckColourProperties() {
+  return MarkAll(KindProperties<Kind>::LookColours(), kCheckColoursChanged);
+}
+// The steps of "SetProperties" after the keys; answers whether a live window took the caption.
+bool FinishCheckControlKeys(CObjectPropertyWriter& writer, CCheckControlObject& object);
