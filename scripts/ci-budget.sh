@@ -2,7 +2,7 @@
 # The CI budget: runs what .ci/run runs (the package install, then scripts/test.sh) on a fresh clone
 # of HEAD, cold (no compiler cache, no build folder), pinned to two cores, and prints each phase's
 # wall and CPU time. CI must stay well within 90 minutes on a two-core machine; the figures belong
-# in docs/ARCHITECTURE.md ("CI budget").
+# in docs/PERFORMANCE.md ("CI budget").
 # Usage: scripts/ci-budget.sh [cores, default 0,1] [-- extra environment, e.g. LUMIVEX_FUZZ_SECONDS=20]
 set -euo pipefail
 cd "$(dirname "$0")/.."

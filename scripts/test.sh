@@ -60,8 +60,10 @@ phase tsan tsan
 # The product as users build it (scripts/setup.sh's build: scripts/build.sh with the default
 # compiler, Release, no tests), installed into a temporary prefix and made into a Debian package,
 # each run offscreen on the example (tests/check_install.sh). product_args and LUMIVEX_PRODUCT_ARGS
-# add configure arguments. A gcc warning stops it, as a clang one stops the build above.
-product_args=(-DCMAKE_BUILD_TYPE=Release -DLUMIVEX_WERROR=ON)
+# add configure arguments. A gcc warning stops it, as a clang one stops the build above; its
+# libraries compile in unity batches (LUMIVEX_UNITY, as in every product build), where a warning in
+# a batched file stops the build as well.
+product_args=(-DCMAKE_BUILD_TYPE=Release -DLUMIVEX_WERROR=ON -DLUMIVEX_UNITY=ON)
 product() {
   # shellcheck disable=SC2086
   bash scripts/build.sh build-release ${product_args[@]+"${product_args[@]}"} ${LUMIVEX_PRODUCT_ARGS:-}
