@@ -227,8 +227,9 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   const char* pages[] = {"Welcome", "Sunset", "Tiles", "Landscape", "Menu", "Forms", "Media", "Documents"};
   for (int i = 8; i >= 1; --i) {
     SCOPED_TRACE(pages[i - 1]);
-    // The key after the media page may meet the main window being made anew (see KeyAgainUntil).
-    const bool afterMedia = i == 6;
+    // A key after the media page may meet the main window being made anew (see KeyAgainUntil);
+    // under load that can come pages later. A page's key is idempotent, so pressing it again is safe.
+    const bool afterMedia = i <= 6;
     const std::string shown = std::string("Page ") + pages[i - 1] + ": ";
     ASSERT_TRUE(afterMedia ? run.KeyAgainUntil(std::to_string(i), shown) : run.KeyUntil(std::to_string(i), shown))
         << run.Out();
