@@ -383,7 +383,8 @@ TEST(UiPaint, APaintSeesItsAreaAsTheClipBoxAndDrawsIntoTheWindow) {
   App();
   Painter w;
   ASSERT_TRUE(w.CreateFrame("", ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 0, 40, 30}));
-  App().PumpMessages();
+  // A window paints once the screen shows it; on X that exposure can take more than one turn.
+  ASSERT_TRUE(lvx::test::PumpUntil([&] { return !w.clipBoxes.empty(); }));
   w.clipBoxes.clear();
   ui::Rect part{10, 5, 20, 15};
   w.RedrawNow(&part);
@@ -399,7 +400,8 @@ TEST(UiPaint, UpdateWindowPaintsOnlyWhatIsInvalid) {
   App();
   Painter w;
   ASSERT_TRUE(w.CreateFrame("", ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 0, 40, 30}));
-  App().PumpMessages();
+  // A window paints once the screen shows it; on X that exposure can take more than one turn.
+  ASSERT_TRUE(lvx::test::PumpUntil([&] { return !w.clipBoxes.empty(); }));
   const ui::Rect part{10, 5, 20, 15};
   const struct {
     const char* what;
