@@ -49,6 +49,8 @@ find_package(GIF REQUIRED)
 pkg_check_modules(WMF REQUIRED IMPORTED_TARGET libwmf)
 find_library(EMF2SVG_LIBRARY emf2svg REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
+# A frame that will hold the web engine's view is made for GPU composition up front.
+find_package(Qt6 REQUIRED COMPONENTS OpenGLWidgets)
 # Printing of pages and dialogs.
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 # PDF documents and web pages: Qt PDF and Qt WebEngine, linked by their modules only.

@@ -54,7 +54,8 @@ CPageDialog::~CPageDialog() {
 }
 
 std::uint32_t CPageDialog::FrameStyles() const {
-  std::uint32_t styles = ui::WS_Dialog;
+  // A dialog may hold a web object, as a page may (see the main frame).
+  std::uint32_t styles = ui::WS_Dialog | ui::WS_GpuChildren;
   switch (m_style) {
     case kStyleCaption:
       styles |= ui::WS_Caption;

@@ -134,7 +134,8 @@ bool CMainFrame::Create() {
   m_trayMode = (info.m_trayMode == 1 && !hooks.createTrayIcon) ? 0 : info.m_trayMode;
 
   const Rect client = ComputeClientRect();
-  if (!CreateFrame(info.m_title, ComputeStyles(), client)) return false;
+  // A page may hold a web object, made by its script at any time.
+  if (!CreateFrame(info.m_title, ComputeStyles() | ui::WS_GpuChildren, client)) return false;
   // The command line places the window's outer corner.
   if (FindCommandLineArg(m_doc.GetCommandLineArgs(), "/x").find(':') != std::string::npos ||
       FindCommandLineArg(m_doc.GetCommandLineArgs(), "/y").find(':') != std::string::npos) {

@@ -126,6 +126,10 @@ struct WebView::Impl {
 
 namespace {
 MakeWebViewFn WebEntry() {
+  // On a display without OpenGL the view's first page would have Qt compose the window through
+  // the GPU all the same, and it crashes doing so: no view there. (Without a display the engine
+  // draws in software, and needs none.)
+  if (QGuiApplication::instance() && !Headless(false) && !ui::detail::CanComposeThroughGpu()) return nullptr;
   PrepareWebEngine();
   return reinterpret_cast<MakeWebViewFn>(lvx::base::ModuleSymbol(kWebModule, kWebViewEntry));
 }

@@ -187,6 +187,12 @@ class RunningExample {
     }
     return Count(Out(), part) > before;
   }
+  // How many of the run's windows are mapped (a combo box's open list is one of them).
+  int VisibleWindows() const {
+    const std::string ids =
+        Output("xdotool search --all --onlyvisible --pid " + std::to_string(m_pid) + " '' 2>/dev/null");
+    return ids.empty() ? 0 : Count(ids, "\n") + 1;
+  }
   // Presses `key` once and waits until the output holds `part` once more than before.
   bool KeyUntil(const std::string& key, const std::string& part) {
     const int before = Count(Out(), part);
@@ -268,9 +274,18 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   const std::size_t formsFrom = run.Out().rfind("Page Forms: ") + 1;
   for (const auto& control : forms) {
     SCOPED_TRACE(control.name);
+    // The combo box's list opens with the click and Escape closes it, once it is there: the list
+    // takes the keys while it is open (the page never sees this Escape), and it lets a click come
+    // too soon after it opened go by (a click meant to close it may leave it open, and the list
+    // then takes the clicks meant for the controls below).
+    const bool combo = std::string(control.name) == "Colour";
+    const int windows = combo ? run.VisibleWindows() : 0;
     RunningExample::Click(page, control.x, control.y);
-    // The combo box's list opens with the click and closes with the next one.
-    if (std::string(control.name) == "Colour") RunningExample::Click(page, control.x, control.y);
+    if (combo) {
+      ASSERT_TRUE(WaitUntil([&] { return run.VisibleWindows() > windows || !run.Alive(); })) << "no list opened";
+      RunningExample::Key("Escape");
+      ASSERT_TRUE(WaitUntil([&] { return run.VisibleWindows() <= windows || !run.Alive(); })) << "the list stayed";
+    }
     ASSERT_TRUE(run.Alive()) << run.Err();
   }
   {

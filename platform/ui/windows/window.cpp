@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
@@ -583,13 +585,33 @@ Rect BoundWindowRect(const Rect& rect) {
   return r;
 }
 
+namespace detail {
+// Without OpenGL (a display with no GL driver, Qt's xcb without its GL integration) a window
+// composed through the GPU is never drawn, so frames stay as they are there.
+bool CanComposeThroughGpu() {
+  static const bool can = [] {
+    QOpenGLContext context;
+    return context.create();
+  }();
+  return can;
+}
+}  // namespace detail
+
 bool Window::CreateFrame(const std::string& title, std::uint32_t styles, const Rect& client, Window* owner) {
   if (IsWindow() || !Application::Get()) return false;
   Impl& d = *m_impl;
-  d.styles = styles;
+  d.styles = styles & ~WS_GpuChildren;  // how the window is made, not how it looks
   d.owner = owner;
   QWidget* parent = owner ? detail::WidgetOf(owner) : nullptr;
   d.widget = new detail::WindowWidget(this, parent, FrameFlags(styles));
+  if ((styles & WS_GpuChildren) && detail::CanComposeThroughGpu()) {
+    // Otherwise Qt makes a shown frame's native window anew when the first such child comes, and
+    // keys and clicks that arrive meanwhile are lost. The native window made while a GL child is
+    // in the frame is made for GPU composition, and stays so when the child goes.
+    auto* gl = new QOpenGLWidget(d.widget);
+    d.widget->MakeNativeWindow();
+    delete gl;
+  }
   Register(this, d);
   d.widget->setWindowTitle(ToQ(title));
   if (styles & WS_FullScreen) d.widget->setGeometry(ToQ(GetScreenRect()));

@@ -39,6 +39,8 @@ enum WindowStyle : std::uint32_t {
   WS_ClipChildren = 0x2000,     // accepted for records; children always clip
   WS_Dialog = 0x4000,           // a dialog: typed as one for the window manager, kept over its owner
 };
+// A frame made at once for children that draw through the GPU (the web engine's view).
+inline constexpr std::uint32_t WS_GpuChildren = 0x8000;
 
 enum class Show { Hide, Show, ShowNoActivate, Minimize, Maximize, Restore };
 
