@@ -6,6 +6,7 @@
 #include "classlib/foundation/drawing/ShapedWindowRgn.h"
 #include "core/dialogs/PageDialogWndStack.h"
 #include "core/document/RuntimeDoc.h"
+#include "objects/base/ObjectKind.h"
 #include "platform/base/path.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/app/keys.h"
@@ -54,8 +55,9 @@ CPageDialog::~CPageDialog() {
 }
 
 std::uint32_t CPageDialog::FrameStyles() const {
-  // A dialog may hold a web object, as a page may (see the main frame).
-  std::uint32_t styles = ui::WS_Dialog | ui::WS_GpuChildren;
+  std::uint32_t styles = ui::WS_Dialog;
+  // As the main frame for the pages (CMainFrame::PagesDrawThroughGpu).
+  if (m_definition != nullptr && HoldsKindWithRole(*m_definition, kRoleDrawsThroughGpu)) styles |= ui::WS_GpuChildren;
   switch (m_style) {
     case kStyleCaption:
       styles |= ui::WS_Caption;

@@ -23,7 +23,7 @@ ObjectKind DescribeWebKind() {
   kind.archiveClass = RUNTIME_CLASS(CLumivexWebObject);
   kind.paintPass = ObjectPaintPass::kWindowed;
   kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
+  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus | kRoleDrawsThroughGpu;
   kind.scriptCreatable = true;
   kind.controlIds = {3200, 3399, true};
   kind.create = &CreateWeb;
