@@ -56,8 +56,6 @@ CPageDialog::~CPageDialog() {
 
 std::uint32_t CPageDialog::FrameStyles() const {
   std::uint32_t styles = ui::WS_Dialog;
-  // As the main frame for the pages (CMainFrame::PagesDrawThroughGpu).
-  if (m_definition != nullptr && HoldsKindWithRole(*m_definition, kRoleDrawsThroughGpu)) styles |= ui::WS_GpuChildren;
   switch (m_style) {
     case kStyleCaption:
       styles |= ui::WS_Caption;
@@ -79,7 +77,11 @@ bool CPageDialog::CreateFrameWindow() {
   const Rect around = m_owner && m_owner->IsWindow() ? m_owner->GetWindowRect() : ui::Window::GetScreenRect();
   const int left = around.left + around.Width() / 2 - size.cx / 2;
   const int top = around.top + around.Height() / 2 - size.cy / 2;
-  if (!CreateFrame(m_title, FrameStyles(), Rect{left, top, left + size.cx, top + size.cy}, m_owner)) return false;
+  // Made for GPU composition when it holds a web object, as the main frame for its pages.
+  const bool gpu = m_definition != nullptr && HoldsKindWithRole(*m_definition, kRoleDrawsThroughGpu);
+  if (!CreateFrame(m_title, FrameStyles() | (gpu ? ui::WS_GpuChildren : 0),
+                   Rect{left, top, left + size.cx, top + size.cy}, m_owner))
+    return false;
   OnInitDialog();
   return true;
 }

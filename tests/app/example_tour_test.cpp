@@ -28,6 +28,7 @@
 
 #include "tests/support/LoopWaits.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/XDisplay.h"
 
 extern char** environ;
 
@@ -207,14 +208,8 @@ class RunningExample {
   int m_status = 0;
 };
 
-bool OnXcb() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const char* display = std::getenv("DISPLAY");
-  return platform && std::string(platform) == "xcb" && display && *display;
-}
-
 TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning) {
-  if (!OnXcb()) GTEST_SKIP() << "needs Qt's xcb platform and a display (the xcb tests run it)";
+  if (!lvx::test::OnXDisplay()) GTEST_SKIP() << "needs Qt's xcb platform and a display (the xcb tests run it)";
   if (Output("command -v xdotool").empty() || Output("command -v xwininfo").empty())
     GTEST_SKIP() << "needs xdotool and xwininfo";
   ASSERT_TRUE(std::filesystem::is_regular_file(kExampleDir + "/Lumivex/Example.cdd"));

@@ -13,17 +13,12 @@
 #include "platform/media/web_view.h"
 #include "platform/ui/qt/internal.h"
 #include "tests/platform/ui/ui_test_util.h"
+#include "tests/support/XDisplay.h"
 
 namespace {
 
 using lvx::media::WebView;
 using lvx::test::PumpUntil;
-
-bool OnXcb() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const char* display = std::getenv("DISPLAY");
-  return platform && std::string(platform) == "xcb" && display && *display;
-}
 
 bool WithoutGl() {
   const char* integration = std::getenv("QT_XCB_GL_INTEGRATION");
@@ -64,7 +59,8 @@ struct FrameWithPage {
 };
 
 TEST(WebViewOnX, AFrameMadeForTheViewKeepsItsNativeWindowWhenThePageComes) {
-  if (!OnXcb() || WithoutGl()) GTEST_SKIP() << "needs Qt's xcb platform with OpenGL (the xcb tests run it)";
+  if (!lvx::test::OnXDisplay() || WithoutGl())
+    GTEST_SKIP() << "needs Qt's xcb platform with OpenGL (the xcb tests run it)";
   uitest::App();
   // Without the style Qt makes the frame's native window anew once the page is there: the case
   // the style is for.
@@ -87,7 +83,7 @@ TEST(WebViewOnX, AFrameMadeForTheViewKeepsItsNativeWindowWhenThePageComes) {
 }
 
 TEST(WebViewWithoutGl, NoViewIsMadeAndFramesStayAsTheyAre) {
-  if (!OnXcb() || !WithoutGl()) GTEST_SKIP() << "needs Qt's xcb platform without its GL integration";
+  if (!lvx::test::OnXDisplay() || !WithoutGl()) GTEST_SKIP() << "needs Qt's xcb platform without its GL integration";
   uitest::App();
   EXPECT_FALSE(WebView::IsAvailable());
   ui::Window frame;

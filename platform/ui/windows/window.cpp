@@ -806,7 +806,7 @@ std::uint32_t Window::GetStyle() const { return m_impl->styles; }
 
 void Window::SetStyle(std::uint32_t styles) {
   Impl& d = *m_impl;
-  d.styles = styles & ~WS_GpuChildren;  // only creation reads it
+  d.styles = styles;
   QWidget* w = d.widget;
   if (!w) return;
   if (w->isWindow()) {
