@@ -212,7 +212,9 @@ TEST(Thread, TickAfterPollPeriod) {
   t.m_poll = 10;
   t.SetWaitClock(clock);
   t.Start();
-  ASSERT_TRUE(WaitFor([&] { return clock->IsWaiting(milliseconds(10)); }));
+  // The first wait ends at once on the start command; the period is counted from the wait after it,
+  // which is the one in progress once the start command has been seen.
+  ASSERT_TRUE(WaitFor([&] { return t.Seen().size() == 1 && clock->IsWaiting(milliseconds(10)); }));
   clock->Advance(milliseconds(9));
   EXPECT_EQ(t.m_ticks, 0);  // not before the period
   clock->Advance(milliseconds(1));
