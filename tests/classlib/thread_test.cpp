@@ -33,6 +33,7 @@ class ManualClock : public KT::CWaitClock {
     Wait wait{&event, period};
     {
       std::lock_guard<std::mutex> own(m_mutex);
+      ++m_begun;
       wait.end = m_now + period;
       wait.seen = m_generation;
       m_waits.push_back(&wait);
@@ -74,6 +75,11 @@ class ManualClock : public KT::CWaitClock {
                          [&](const Wait* w) { return w->seen == generation; });
     });
   }
+  // How many waits have begun.
+  int Begun() {
+    std::lock_guard<std::mutex> own(m_mutex);
+    return m_begun;
+  }
   // Whether a wait of this period is in progress.
   bool IsWaiting(milliseconds period) {
     std::lock_guard<std::mutex> own(m_mutex);
@@ -91,6 +97,7 @@ class ManualClock : public KT::CWaitClock {
   std::condition_variable m_changed;
   milliseconds m_now{0};
   int m_generation = 0;
+  int m_begun = 0;
   std::vector<Wait*> m_waits;
 };
 
@@ -212,8 +219,8 @@ TEST(Thread, TickAfterPollPeriod) {
   t.m_poll = 10;
   t.SetWaitClock(clock);
   t.Start();
-  // The first wait ends at once on the start command; the period is counted from the wait after it,
-  // which is the one in progress once the start command has been seen.
+  // The start command is taken without a wait; the wait in progress once it has been seen is the
+  // one whose period counts.
   ASSERT_TRUE(WaitFor([&] { return t.Seen().size() == 1 && clock->IsWaiting(milliseconds(10)); }));
   clock->Advance(milliseconds(9));
   EXPECT_EQ(t.m_ticks, 0);  // not before the period
@@ -222,6 +229,9 @@ TEST(Thread, TickAfterPollPeriod) {
   EXPECT_EQ(t.m_ticks, 1);
   // A command ends the next wait at once, without a tick.
   ASSERT_TRUE(WaitFor([&] { return clock->IsWaiting(milliseconds(10)); }));
+  // Two waits so far, the one that ticked and this one: taking the start command left no signal
+  // behind to end a wait early and restart its period.
+  EXPECT_EQ(clock->Begun(), 2);
   t.PostCommand(4);
   ASSERT_TRUE(WaitFor([&] { return t.Seen().size() == 2; }));
   EXPECT_EQ(t.Seen(), (std::vector<unsigned>{2, 4}));

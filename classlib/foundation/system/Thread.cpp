@@ -379,6 +379,9 @@ void CThread::WaitForCommand(unsigned& command, unsigned pollMs) {
     if (!m_commands.empty()) {
       command = m_commands.front();
       m_commands.pop_front();
+      // The signal says only that commands wait; once they are all taken it would end the next
+      // wait at once for nothing and restart its poll period.
+      if (m_commands.empty()) m_signalled = false;
       return;
     }
     // A copy: the clock may be replaced while the wait has the class lock released.
