@@ -39,6 +39,17 @@ bool IsItemIndex(const CLumivexListBoxObject& o, int index) {
   return index == -1 || (index >= 1 && index <= o.m_items.GetCount());
 }
 
+// The object named by argument 1 when index names one of its items; else nullptr, with 1100 or
+// 1702 stored.
+CLumivexListBoxObject* ListBoxWithItem(lua_State* L, int index) {
+  CLumivexListBoxObject* o = ListBoxArg(L);
+  if (o != nullptr && !IsItemIndex(*o, index)) {
+    SetScriptLastError(L, kListBoxBadIndex);
+    return nullptr;
+  }
+  return o;
+}
+
 // Refills the window after a change, keeping the top item and without flicker; after an
 // insertion (a 1-based position) only the new entry needs to go in.
 void Refresh(CLumivexListBoxObject& o, bool keepTop = true, int inserted = 0) {
@@ -99,12 +110,8 @@ int InsertItem(lua_State* L) {
 
 int DeleteItem(lua_State* L) {
   const int index = CheckIntArg(L, 2);
-  CLumivexListBoxObject* o = ListBoxArg(L);
+  CLumivexListBoxObject* o = ListBoxWithItem(L, index);
   if (o == nullptr) return 0;
-  if (!IsItemIndex(*o, index)) {
-    SetScriptLastError(L, kListBoxBadIndex);
-    return 0;
-  }
   o->m_items.DeleteItem(index);
   Refresh(*o);
   return 0;
@@ -120,12 +127,8 @@ int GetCount(lua_State* L) {
 template <class Push, class Fail>
 int ReadItem(lua_State* L, Push push, Fail fail) {
   const int index = CheckIntArg(L, 2);
-  CLumivexListBoxObject* o = ListBoxArg(L);
+  CLumivexListBoxObject* o = ListBoxWithItem(L, index);
   if (o == nullptr) return fail(), 1;
-  if (!IsItemIndex(*o, index)) {
-    SetScriptLastError(L, kListBoxBadIndex);
-    return fail(), 1;
-  }
   push(*o, index);
   return 1;
 }
@@ -157,12 +160,8 @@ int IsItemSelected(lua_State* L) {
 int SetItemText(lua_State* L) {
   const int index = CheckIntArg(L, 2);
   const std::string text = LuaCheckString(L, 3);
-  CLumivexListBoxObject* o = ListBoxArg(L);
+  CLumivexListBoxObject* o = ListBoxWithItem(L, index);
   if (o == nullptr) return 0;
-  if (!IsItemIndex(*o, index)) {
-    SetScriptLastError(L, kListBoxBadIndex);
-    return 0;
-  }
   o->m_items.SetItemText(index, text);
   Refresh(*o);
   return 0;
@@ -171,12 +170,8 @@ int SetItemText(lua_State* L) {
 int SetItemData(lua_State* L) {
   const int index = CheckIntArg(L, 2);
   const std::string data = LuaCheckString(L, 3);
-  CLumivexListBoxObject* o = ListBoxArg(L);
+  CLumivexListBoxObject* o = ListBoxWithItem(L, index);
   if (o == nullptr) return 0;
-  if (!IsItemIndex(*o, index)) {
-    SetScriptLastError(L, kListBoxBadIndex);
-    return 0;
-  }
   o->m_items.SetItemData(index, data);  // data is not shown: no refill
   return 0;
 }
@@ -205,12 +200,8 @@ int SetItemCheck(lua_State* L) {
 
 int SelectItem(lua_State* L) {
   const int index = CheckIntArg(L, 2);
-  CLumivexListBoxObject* o = ListBoxArg(L);
+  CLumivexListBoxObject* o = ListBoxWithItem(L, index);
   if (o == nullptr) return 0;
-  if (!IsItemIndex(*o, index)) {
-    SetScriptLastError(L, kListBoxBadIndex);
-    return 0;
-  }
   if (!o->m_multipleSelection) o->m_items.DeselectItem(-1);
   o->m_items.SelectItem(index);
   if (!o->m_update) return 0;
@@ -223,12 +214,8 @@ int SelectItem(lua_State* L) {
 
 int DeselectItem(lua_State* L) {
   const int index = CheckIntArg(L, 2);
-  CLumivexListBoxObject* o = ListBoxArg(L);
+  CLumivexListBoxObject* o = ListBoxWithItem(L, index);
   if (o == nullptr) return 0;
-  if (!IsItemIndex(*o, index)) {
-    SetScriptLastError(L, kListBoxBadIndex);
-    return 0;
-  }
   o->m_items.DeselectItem(index);
   Refresh(*o);
   return 0;
@@ -291,13 +278,8 @@ int FindItem(lua_State* L) {
   const int start = CheckIntArg(L, 2);
   const int mode = CheckIntArg(L, 3);
   const std::string pattern = LuaCheckString(L, 4);
-  CLumivexListBoxObject* o = ListBoxArg(L);
+  CLumivexListBoxObject* o = ListBoxWithItem(L, start);
   if (o == nullptr) {
-    lua_pushinteger(L, -1);
-    return 1;
-  }
-  if (!IsItemIndex(*o, start)) {
-    SetScriptLastError(L, kListBoxBadIndex);
     lua_pushinteger(L, -1);
     return 1;
   }
