@@ -163,6 +163,10 @@ bool WebView::Create(ui::Window* parent, const lvx::base::Rect& rect, int contro
   if (style.visible) styles |= ui::WS_Visible;
   if (!CreateChild(parent, rect, controlId, styles)) return false;
   QWidget* host = ui::detail::WidgetOf(this);
+  // The view's first page has its frame composed through the GPU. A frame not made for that
+  // (a view a script makes) is made so now, while the script runs, and not when the page comes,
+  // perhaps seconds later in the middle of the user's keys and clicks, which would be lost.
+  if (!Headless(false)) ui::detail::ComposeThroughGpuFromNow(host);
   m_impl->backend = make(host);
   if (m_impl->backend == nullptr) {
     DestroyWindow();

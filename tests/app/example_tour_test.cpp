@@ -228,15 +228,16 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   const char* pages[] = {"Welcome", "Sunset", "Tiles", "Landscape", "Menu", "Forms", "Media", "Documents"};
   for (int i = 8; i >= 1; --i) {
     SCOPED_TRACE(pages[i - 1]);
-    // A key after the media page may meet the main window being made anew (see KeyAgainUntil);
-    // under load that can come pages later. A page's key is idempotent, so pressing it again is safe.
+    // A key soon after the media page may meet the main window being made anew (see
+    // KeyAgainUntil). A page's key is idempotent, so pressing it again is safe.
     const bool afterMedia = i <= 6;
     const std::string shown = std::string("Page ") + pages[i - 1] + ": ";
     ASSERT_TRUE(afterMedia ? run.KeyAgainUntil(std::to_string(i), shown) : run.KeyUntil(std::to_string(i), shown))
         << run.Out();
     if (std::string(pages[i - 1]) == "Media") {
       ASSERT_TRUE(run.WaitFor("Media objects: 4")) << run.Out();
-      // The web object's page, once loaded, makes Qt build the main window's native window anew;
+      // The web object the page's script makes has the main window's native window made anew
+      // (the frame is not made for GPU composition: no page of the project holds a web object);
       // a key pressed just then reaches no window. The tour waits for that (or a while) first.
       const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
       WaitUntil([&] {

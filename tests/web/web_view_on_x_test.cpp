@@ -1,6 +1,7 @@
 // The web view in a frame on a real X display (the "xcb" tests; skipped elsewhere). Qt composes
-// a window through the GPU once the view's first page comes into it; a frame not made for that
-// is made anew then, and keys and clicks that reach it meanwhile are lost. Where no OpenGL
+// a window through the GPU once the view's first page comes into it, and makes a frame not made
+// for that anew then, losing the keys and clicks that reach it meanwhile; the view makes its
+// frame ready when it is made instead. Where no OpenGL
 // context can be made (Qt's xcb without its GL integration) that composition crashes, so no view
 // is made there and frames stay as they are.
 #include <QWidget>
@@ -43,43 +44,43 @@ bool HasGpuChild(ui::Window& frame) {
   return false;
 }
 
-// A frame with a view that has shown a page.
-struct FrameWithPage {
-  ui::Window frame;
-  LoadedView view;
-  WId before = 0;
-
-  bool Show(std::uint32_t styles) {
-    if (!frame.CreateFrame("web", styles | ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 0, 320, 200})) return false;
-    before = NativeWindow(frame);
-    return view.Create(&frame, ui::Rect{0, 0, 320, 200}, 3200, lvx::media::WebViewStyle{}) &&
-           view.Navigate("data:text/html,<body style='background:%23080'>page</body>") &&
-           PumpUntil([&] { return view.loaded; });
-  }
-};
-
-TEST(WebViewOnX, AFrameMadeForTheViewKeepsItsNativeWindowWhenThePageComes) {
+TEST(WebViewOnX, TheFrameIsReadyForTheViewBeforeItsPageComes) {
   if (!lvx::test::OnXDisplay() || WithoutGl())
     GTEST_SKIP() << "needs Qt's xcb platform with OpenGL (the xcb tests run it)";
   uitest::App();
-  // Without the style Qt makes the frame's native window anew once the page is there: the case
-  // the style is for.
-  FrameWithPage plain;
-  ASSERT_TRUE(plain.Show(0));
-  ASSERT_TRUE(PumpUntil([&] {
-    plain.frame.RedrawNow();
-    return NativeWindow(plain.frame) != plain.before;
-  }));
-
-  EXPECT_TRUE(HasGpuChild(plain.frame));
-
-  FrameWithPage ready;
-  ASSERT_TRUE(ready.Show(ui::WS_GpuChildren));
-  ASSERT_TRUE(PumpUntil([&] { return HasGpuChild(ready.frame); }));
-  // Painted as the plain frame was when it was made anew.
-  ready.frame.RedrawNow();
-  uitest::RunPast(0);
-  EXPECT_EQ(NativeWindow(ready.frame), ready.before);
+  // Qt makes a frame's native window anew when the view's first page comes into a frame not made
+  // for GPU composition; keys and clicks that arrive meanwhile are lost. A frame made for it keeps
+  // its native window; one that is not is made ready when the view is made (at once when shown,
+  // as for a view a script makes on a page); the page then changes nothing.
+  const struct {
+    const char* frame;
+    std::uint32_t styles;
+    bool shown;
+    bool remadeByTheView;
+  } cases[] = {
+      {"made for the view", ui::WS_GpuChildren, true, false},
+      {"shown, not made for it", 0, true, true},
+      {"not yet shown, not made for it", 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    ui::Window frame;
+    ASSERT_TRUE(
+        frame.CreateFrame("web", c.styles | ui::WS_Popup | (c.shown ? ui::WS_Visible : 0), ui::Rect{0, 0, 320, 200}));
+    // A hidden frame has no native window to look at yet (asking would make one).
+    const WId before = c.shown ? NativeWindow(frame) : 0;
+    LoadedView view;
+    ASSERT_TRUE(view.Create(&frame, ui::Rect{0, 0, 320, 200}, 3200, lvx::media::WebViewStyle{}));
+    const WId withView = NativeWindow(frame);
+    if (c.shown) EXPECT_EQ(withView != before, c.remadeByTheView);
+    else frame.ShowWindow(ui::Show::Show);
+    ASSERT_TRUE(view.Navigate("data:text/html,<body style='background:%23080'>page</body>"));
+    ASSERT_TRUE(PumpUntil([&] { return view.loaded && HasGpuChild(frame); }));
+    // Painted, as Qt remakes a frame when it draws the page's first frame into it.
+    frame.RedrawNow();
+    uitest::RunPast(0);
+    EXPECT_EQ(NativeWindow(frame), withView);
+  }
 }
 
 TEST(WebViewWithoutGl, NoViewIsMadeAndFramesStayAsTheyAre) {

@@ -81,6 +81,10 @@ WindowWidget* WidgetOf(const Window* w);
 // An OpenGL context can be made on this display: windows can be composed through the GPU, as
 // the web engine's view needs. Asked once.
 bool CanComposeThroughGpu();
+// Makes the frame of widget ready for children composed through the GPU now, when it is not (and
+// the display can): a shown frame's native window is made anew here, at a moment the caller
+// picks, instead of by Qt whenever such a child first appears in it.
+void ComposeThroughGpuFromNow(QWidget* widget);
 
 QFont ToQFont(const Font& f);
 // Counts the registrations and removals of the process's own fonts: what a face name resolves to

@@ -595,6 +595,19 @@ bool CanComposeThroughGpu() {
   }();
   return can;
 }
+
+void ComposeThroughGpuFromNow(QWidget* widget) {
+  QWidget* top = widget->window();
+  QWindow* handle = top->windowHandle();
+  if (handle != nullptr && handle->surfaceType() != QSurface::RasterSurface) return;
+  if (!CanComposeThroughGpu()) return;
+  // A GL child in the frame has Qt make its native window for GPU composition: at once when the
+  // frame has one already (the remaking), else when it is made. It stays so when the child goes.
+  auto* gl = new QOpenGLWidget(top);
+  if (handle == nullptr)
+    if (auto* frame = dynamic_cast<WindowWidget*>(top)) frame->MakeNativeWindow();
+  delete gl;
+}
 }  // namespace detail
 
 bool Window::CreateFrame(const std::string& title, std::uint32_t styles, const Rect& client, Window* owner) {
