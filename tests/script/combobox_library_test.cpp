@@ -58,6 +58,8 @@ const ScriptCase kItemCases[] = {
     {"ComboBox.SetItemText('C', 9, 'x')", "nil", 77004},
     {"ComboBox.SetItemData('C', -1, 'dl')", "nil", 0},
     {"ComboBox.GetItemData('C', 6)", "dl", 0},
+    {"ComboBox.SetItemData('C', 7, 'x')", "nil", 77004},
+    {"ComboBox.SetItemData('Nope', 1, 'x')", "nil", 1100},
     {"ComboBox.DeleteItem('C', 0)", "nil", 0},
     {"ComboBox.GetItemText('C', 1)", "B1", 0},
     {"ComboBox.DeleteItem('C', -1)", "nil", 0},

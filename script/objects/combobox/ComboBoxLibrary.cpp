@@ -40,14 +40,24 @@ CLumivexComboBoxObject* ComboArg(lua_State* L) {
   return object;
 }
 
-// Script index n (1-based; 0 is the first; -1 kept) to the entry index; -1 for the last where
-// allowLast. kNoEntry when it names none.
+// Script index n (1-based; 0 is the first; -1 the last) to the entry index; kNoEntry when it
+// names none.
 constexpr int kNoEntry = -2;
-int EntryIndex(const CLumivexComboBoxObject& o, int n, bool allowLast) {
+int EntryIndex(const CLumivexComboBoxObject& o, int n) {
   const int count = o.EntryCount();
-  if (n == -1) return allowLast && count > 0 ? count - 1 : kNoEntry;
+  if (n == -1) return count > 0 ? count - 1 : kNoEntry;
   const int index = n >= 1 ? n - 1 : n == 0 ? 0 : kNoEntry;
   return index >= 0 && index < count ? index : kNoEntry;
+}
+
+// The object named by argument 1 and the entry that script index n names in it; kNoEntry when
+// either is missing, with 1100 or the bad-index error stored (o is null only for the first).
+int EntryArg(lua_State* L, int n, CLumivexComboBoxObject*& o) {
+  o = ComboArg(L);
+  if (o == nullptr) return kNoEntry;
+  const int index = EntryIndex(*o, n);
+  if (index == kNoEntry) SetScriptLastError(L, kComboBadIndex);
+  return index;
 }
 
 int AddItem(lua_State* L) {
@@ -137,27 +147,17 @@ int GetCount(lua_State* L) {
 
 int GetItemData(lua_State* L) {
   const int n = CheckIntArg(L, 2);
-  CLumivexComboBoxObject* o = ComboArg(L);
-  if (o == nullptr) return lua_pushstring(L, ""), 1;
-  const int index = EntryIndex(*o, n, true);
-  if (index == kNoEntry) {
-    SetScriptLastError(L, kComboBadIndex);
-    return lua_pushstring(L, ""), 1;
-  }
-  lua_pushstring(L, o->EntryData(index).value_or("").c_str());
+  CLumivexComboBoxObject* o = nullptr;
+  const int index = EntryArg(L, n, o);
+  lua_pushstring(L, index == kNoEntry ? "" : o->EntryData(index).value_or("").c_str());
   return 1;
 }
 
 int GetItemText(lua_State* L) {
   const int n = CheckIntArg(L, 2);
-  CLumivexComboBoxObject* o = ComboArg(L);
-  if (o == nullptr) return lua_pushstring(L, ""), 1;
-  const int index = EntryIndex(*o, n, true);
-  if (index == kNoEntry) {
-    SetScriptLastError(L, kComboBadIndex);
-    return lua_pushstring(L, ""), 1;
-  }
-  lua_pushstring(L, o->EntryText(index).c_str());
+  CLumivexComboBoxObject* o = nullptr;
+  const int index = EntryArg(L, n, o);
+  lua_pushstring(L, index == kNoEntry ? "" : o->EntryText(index).c_str());
   return 1;
 }
 
@@ -183,24 +183,18 @@ int ResetContent(lua_State* L) {
 int SetItemData(lua_State* L) {
   const int n = CheckIntArg(L, 2);
   const std::string data = LuaCheckString(L, 3);
-  CLumivexComboBoxObject* o = ComboArg(L);
-  if (o == nullptr) return 0;
-  const int index = EntryIndex(*o, n, true);
-  if (index == kNoEntry) SetScriptLastError(L, kComboBadIndex);
-  else if (!o->SetEntryData(index, data)) SetScriptLastError(L, kComboDataFailed);
+  CLumivexComboBoxObject* o = nullptr;
+  const int index = EntryArg(L, n, o);
+  if (index != kNoEntry && !o->SetEntryData(index, data)) SetScriptLastError(L, kComboDataFailed);
   return 0;
 }
 
 int SetItemText(lua_State* L) {
   const int n = CheckIntArg(L, 2);
   const std::string text = LuaCheckString(L, 3);
-  CLumivexComboBoxObject* o = ComboArg(L);
-  if (o == nullptr) return 0;
-  const int index = EntryIndex(*o, n, true);
-  if (index == kNoEntry) {
-    SetScriptLastError(L, kComboBadIndex);
-    return 0;
-  }
+  CLumivexComboBoxObject* o = nullptr;
+  const int index = EntryArg(L, n, o);
+  if (index == kNoEntry) return 0;
   // The new entry goes in first, so that a refusal leaves the old one and its data in place.
   const std::optional<std::string> data = o->EntryData(index);
   const bool selected = o->GetSelection() == index;
