@@ -129,7 +129,7 @@ std::string CMainFrame::FindIconFile() const {
 
 bool CMainFrame::PagesDrawThroughGpu() const {
   // Only then: GPU composition loads the system's OpenGL at start-up. A web object that a script
-  // makes later still has the window made anew when its first page comes.
+  // makes later has the shown window made anew as its view is made.
   for (int i = 0; i < m_doc.GetPageCount(); ++i)
     if (const CLumivexMenuPage* page = m_doc.GetPage(i); page && HoldsKindWithRole(*page, kRoleDrawsThroughGpu))
       return true;

@@ -617,14 +617,9 @@ bool Window::CreateFrame(const std::string& title, std::uint32_t styles, const R
   d.owner = owner;
   QWidget* parent = owner ? detail::WidgetOf(owner) : nullptr;
   d.widget = new detail::WindowWidget(this, parent, FrameFlags(styles));
-  if ((styles & WS_GpuChildren) && detail::CanComposeThroughGpu()) {
-    // Otherwise Qt makes a shown frame's native window anew when the first such child comes, and
-    // keys and clicks that arrive meanwhile are lost. The native window made while a GL child is
-    // in the frame is made for GPU composition, and stays so when the child goes.
-    auto* gl = new QOpenGLWidget(d.widget);
-    d.widget->MakeNativeWindow();
-    delete gl;
-  }
+  // Otherwise Qt makes a shown frame's native window anew when the first such child comes, and
+  // keys and clicks that arrive meanwhile are lost.
+  if (styles & WS_GpuChildren) detail::ComposeThroughGpuFromNow(d.widget);
   Register(this, d);
   d.widget->setWindowTitle(ToQ(title));
   if (styles & WS_FullScreen) d.widget->setGeometry(ToQ(GetScreenRect()));
