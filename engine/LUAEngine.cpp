@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/ErrorReport.h"
+#include "engine/ScriptConventions.h"
 #include "classlib/foundation/text/NumericConversion.h"
 #include "platform/base/path.h"
 #include "platform/lua/lua_env.h"
@@ -127,6 +128,10 @@ int SearchFullPath(lua_State* L) {
   for (const char* suffix : {"", ".lua"}) {
     const std::string file = std::string(given) + suffix;
     if (lvx::base::GetFileId(file) && !lvx::sys::IsDirectory(file)) {
+      // Lua's loader would wait for a writer of a pipe, or read a device without end.
+      if (!IsLoadableScriptFile(file))
+        return luaL_error(L, "error loading module '%s' from file '%s':\n\tnot a regular file of at most %d MiB", name,
+                          file.c_str(), static_cast<int>(kMaxScriptFileBytes >> 20));
       if (luaL_loadfilex(L, file.c_str(), nullptr) != LUA_OK)
         return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file.c_str(),
                           lua_tostring(L, -1));

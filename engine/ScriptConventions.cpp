@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "engine/LUAEngine.h"
 #include "platform/base/path.h"
+#include "platform/base/regular_file.h"
 
 namespace {
 
@@ -186,6 +188,11 @@ std::string FindScriptFile(const std::string& name, const CProjectFolders& folde
   std::string scripts = JoinBelow(folders.executableFolder, folders.dataFolderName + "/Scripts");
   if (FindExisting(JoinBelow(scripts, name), found)) return found;
   return {};
+}
+
+bool IsLoadableScriptFile(const std::string& path) {
+  const std::optional<std::uint64_t> size = lvx::base::RegularFileSize(path);
+  return size && *size <= kMaxScriptFileBytes;
 }
 
 std::string FindScriptFile(lua_State* L, const std::string& name) {

@@ -13,6 +13,7 @@
 // does not return; a failure of the work stores a result code and returns a neutral value
 // (nil, "", -1 or false). Check arguments before building heavy objects.
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -122,6 +123,11 @@ std::string ResolvePath(const std::string& path, const std::string& executableFo
 // looked up in the working folder.
 std::string FindScriptFile(const std::string& name, const CProjectFolders& folders);
 std::string FindScriptFile(lua_State* L, const std::string& name);
+// Script files are regular files of at most this size; Lua's loader would wait for ever on a
+// pipe nobody writes.
+inline constexpr std::uint64_t kMaxScriptFileBytes = std::uint64_t{256} << 20;
+// True when the file may be handed to Lua's loader: a regular file within kMaxScriptFileBytes.
+bool IsLoadableScriptFile(const std::string& path);
 
 // ---- services handed down from app/ ----
 // The services of the engine that owns L (all empty for a foreign state).

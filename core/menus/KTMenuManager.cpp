@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "classlib/foundation/drawing/ISImageEx.h"
+#include "platform/base/regular_file.h"
 #include "platform/lua/lua.h"
 #include "platform/ui/shell/menu.h"
 #include "platform/ui/windows/window.h"
@@ -143,7 +144,7 @@ void CKTMenuManager::Reset() {
 }
 
 bool CKTMenuManager::LoadIconStrip(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = lvx::base::OpenRegularFileStream(path);  // never waits on a pipe
   if (f == nullptr) return false;
   unsigned char header[14] = {};
   const bool read = std::fread(header, 1, sizeof header, f) == sizeof header;

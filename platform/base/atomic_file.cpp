@@ -25,6 +25,8 @@ int AtomicFile::Open(const std::string& path) {
   struct stat st {};
   bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return EISDIR;
+  // A pipe, socket or device is never replaced by a file renamed over it.
+  if (exists && !S_ISREG(st.st_mode)) return EACCES;
   if (exists && ::access(path.c_str(), W_OK) != 0) return errno;
   const std::string folder = FolderOf(path);
   const auto slash = path.find_last_of('/');

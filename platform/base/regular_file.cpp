@@ -14,23 +14,42 @@ namespace lvx::base {
 
 namespace {
 
+// Opens without waiting (a pipe opens at once this way) and answers the descriptor and what
+// it is; -1 when the open failed.
+int OpenNonBlocking(const std::string& path, struct stat& st) {
+  if (path.empty() || NamesNoFile(path)) {
+    errno = ENOENT;
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return -1;
+  }
+  return fd;
+}
+
+void ReadsBlock(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
 template <typename Buffer>
 FileReadResult ReadInto(const std::string& path, std::uint64_t maxBytes, Buffer& out) {
   out.clear();
-  if (path.empty() || NamesNoFile(path)) return FileReadResult::kMissing;
-  // Without waiting: a pipe opens at once this way, and is then refused below.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  struct stat st {};
+  const int fd = OpenNonBlocking(path, st);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileReadResult::kMissing : FileReadResult::kFailed;
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return FileReadResult::kFailed;
   if (!S_ISREG(st.st_mode)) return FileReadResult::kNotRegular;
   if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes) return FileReadResult::kTooLarge;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  ReadsBlock(fd);
   try {
     out.resize(static_cast<std::size_t>(st.st_size));
     std::size_t have = 0;
@@ -64,6 +83,38 @@ FileReadResult ReadInto(const std::string& path, std::uint64_t maxBytes, Buffer&
 }
 
 }  // namespace
+
+int OpenRegularFile(const std::string& nativePath) {
+  struct stat st {};
+  const int fd = OpenNonBlocking(nativePath, st);
+  if (fd < 0) return -1;
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    return -1;
+  }
+  ReadsBlock(fd);
+  return fd;
+}
+
+std::FILE* OpenRegularFileStream(const std::string& nativePath) {
+  const int fd = OpenRegularFile(nativePath);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+  }
+  return file;
+}
+
+std::optional<std::uint64_t> RegularFileSize(const std::string& nativePath) {
+  struct stat st {};
+  if (nativePath.empty() || NamesNoFile(nativePath) || ::stat(nativePath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
 
 bool IsRegularFile(const std::string& nativePath) {
   struct stat st {};

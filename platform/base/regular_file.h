@@ -5,6 +5,8 @@
 // gives; the open never waits.
 
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,15 @@ enum class FileReadResult {
   kTooLarge,    // more bytes than the caller takes
   kFailed,      // no permission, or a read error
 };
+
+// Opens a regular file for reading: the descriptor (blocking reads, closed on exec), or -1 with
+// errno. The open never waits; a pipe, socket or device is refused with EACCES, a folder with
+// EISDIR, so a reader treats them as it treats a file it may not read.
+int OpenRegularFile(const std::string& nativePath);
+// The same as a stream for reading bytes ("rb"); nullptr with errno.
+std::FILE* OpenRegularFileStream(const std::string& nativePath);
+// The size of an existing regular file (a link is followed); nothing for anything else.
+std::optional<std::uint64_t> RegularFileSize(const std::string& nativePath);
 
 // True for an existing regular file (a link is followed); never opens it.
 bool IsRegularFile(const std::string& nativePath);

@@ -2,7 +2,10 @@
 
 #include <mpg123.h>
 #include <sndfile.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -26,8 +29,21 @@ constexpr int kMaxRate = 384000;
 class ByteSource {
  public:
   static std::unique_ptr<ByteSource> FromFile(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return nullptr;
+    // Only a regular file: a pipe nobody writes would hold the open for ever, and a device would
+    // feed the decoders' search for a first frame without end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+      ::close(fd);
+      return nullptr;
+    }
     auto source = std::unique_ptr<ByteSource>(new ByteSource);
     source->m_file = f;
     if (std::fseek(f, 0, SEEK_END) == 0) {

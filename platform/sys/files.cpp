@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/base/path.h"
+#include "platform/base/regular_file.h"
 
 namespace lvx::sys {
 
@@ -251,10 +252,14 @@ bool AtomicFileWriter::Open(const std::string& destination, unsigned mode, bool 
   m_destination = destination;
   m_failed = false;
   struct stat st;
-  // Only what the caller asks for is looked at: a folder in the way fails at the rename.
-  bool exists = (mode == kKeepMode || failIfReadOnly) && ::stat(destination.c_str(), &st) == 0;
+  const bool exists = ::stat(destination.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
+    return false;
+  }
+  // A pipe, socket or device is never replaced by a file renamed over it (nor written into).
+  if (exists && !S_ISREG(st.st_mode)) {
+    errno = EACCES;
     return false;
   }
   if (failIfReadOnly && exists && ::access(destination.c_str(), W_OK) != 0) return false;
@@ -350,16 +355,13 @@ InputFile::~InputFile() { Close(); }
 
 bool InputFile::Open(const std::string& path) {
   Close();
-  m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file: a pipe nobody writes would hold the open for ever, a device would
+  // never end.
+  m_fd = base::OpenRegularFile(path);
   if (m_fd < 0) return false;
   struct stat st;
   if (::fstat(m_fd, &st) != 0) {
     Close();
-    return false;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    Close();
-    errno = EISDIR;
     return false;
   }
   m_mode = st.st_mode & 07777;
@@ -502,8 +504,16 @@ int AppendToLogFile(const std::string& path, const std::string& data) {
 }
 
 bool AppendToFile(const std::string& path, const std::string& data) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Without waiting for a reader of a pipe; only a regular file is written.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    errno = EACCES;
+    return false;
+  }
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   const char* p = data.data();
   std::size_t left = data.size();
   bool ok = true;

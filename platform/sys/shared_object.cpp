@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/base/regular_file.h"
+
 namespace lvx::sys {
 
 SharedObject& SharedObject::operator=(SharedObject&& other) noexcept {
@@ -18,6 +20,12 @@ SharedObject SharedObject::Open(const std::string& path, std::string* error) {
   SharedObject object;
   if (path.empty() || path.find('\0') != std::string::npos) {
     if (error) *error = "no file name";
+    return object;
+  }
+  // The loader opens a named file with a blocking open: a pipe nobody writes would hold it for
+  // ever. Only a name without a folder is searched for.
+  if (path.find('/') != std::string::npos && base::IsSpecialFile(path)) {
+    if (error) *error = "not a regular file";
     return object;
   }
   object.m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include "platform/base/path.h"
+#include "platform/base/regular_file.h"
 #include "platform/zip/zip_internal.h"
 #include "platform/zip/zip_ops.h"
 
@@ -80,7 +81,8 @@ struct FileSource {
     auto* self = static_cast<FileSource*>(ud);
     switch (cmd) {
       case ZIP_SOURCE_OPEN:
-        self->fd = ::open(self->file->path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Listed as a regular file; what is there now must still be one (the open never waits).
+        self->fd = base::OpenRegularFile(self->file->path);
         if (self->fd < 0) {
           zip_error_set(&self->error, ZIP_ER_READ, errno);
           return -1;
@@ -261,6 +263,9 @@ int AddToArchive(const AddRequest& request, const ProgressFn& progress) {
   BusyScope busy;
   if (!busy.entered()) return kZipBusy;
   if (request.archivePath.empty() || !detail::PasswordUsable(request.password)) return kZipInvalidParameters;
+  // A pipe, socket or device in the archive's place is neither read nor replaced: libzip's open
+  // would wait for a writer of a pipe.
+  if (base::IsSpecialFile(request.archivePath)) return kZipCreateFailed;
   const auto archiveId = base::GetFileId(request.archivePath);
   Collector collector(request, archiveId ? &*archiveId : nullptr);
   int code = collector.Collect();

@@ -198,7 +198,11 @@ int Application_GetWndHandle(lua_State* L) {
 // not reported, only their kind stored.
 int Application_RunScriptFile(lua_State* L) {
   const std::string path = FindScriptFile(L, LuaCheckString(L, 1));
-  const int code = path.empty() ? kScriptFileNotFound : CallGlobalWithPath(L, "dofile", path);
+  // A file "dofile" could not load (a pipe it would wait on, a device, a file past the limit)
+  // fails as a load does.
+  const int code = path.empty()                  ? kScriptFileNotFound
+                   : !IsLoadableScriptFile(path) ? kLuaRuntimeError
+                                                 : CallGlobalWithPath(L, "dofile", path);
   SetScriptLastError(L, code);
   return 0;
 }

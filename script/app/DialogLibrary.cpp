@@ -22,6 +22,8 @@
 #include "engine/LUAEngine.h"
 #include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
+#include "platform/base/path.h"
+#include "platform/base/regular_file.h"
 #include "platform/ui/shell/prompt.h"
 #include "platform/ui/shell/prompt_dialogs.h"
 #include "script/LibraryServices.h"
@@ -362,7 +364,8 @@ int Dialog_SplashVideo(lua_State* L) {
   const bool skippable = ArgGiven(L, 3) ? LuaCheckBoolean(L, 3) : false;
   CRuntimeDoc* doc = LibraryDocument(L);
   int width = 0, height = 0;
-  const bool readable = ProbeVideoSize(file, &width, &height);
+  // A pipe or device is no video: the probe would wait on a pipe nobody writes.
+  const bool readable = !lvx::base::IsSpecialFile(lvx::base::NativePath(file)) && ProbeVideoSize(file, &width, &height);
   if (!readable) {
     SetScriptLastError(L, kMediaNotReadable);
     return 0;

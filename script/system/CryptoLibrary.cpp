@@ -2,9 +2,10 @@
 // texts, ROT13. Destinations are replaced only when their new content is complete.
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/ScriptConventions.h"
 #include "platform/base/atomic_file.h"
 #include "platform/base/path.h"
+#include "platform/base/regular_file.h"
 #include "script/ScriptLibraries.h"
 #include "script/system/StringLibrary.h"
 
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kFileOther = 1001;
+constexpr int kOutOfMemory = 1012;
 constexpr int kSharingViolation = 1014;
 constexpr int kInvalidBase64String = 34000;
 constexpr int kErrorDecodingBase64 = 34001;
@@ -31,6 +34,8 @@ constexpr int kInvalidBlowfishKey = CBlowfish::kInvalidKey;
 
 constexpr size_t kEncodePiece = 32769;  // a multiple of 3: pieces encode like the whole
 constexpr size_t kDecodePiece = 32768;
+// The largest file "Base64EncodeToString" turns into one text (a third more as Base64).
+constexpr std::uint64_t kMaxStringSource = std::uint64_t{256} << 20;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -53,10 +58,9 @@ unsigned LineLength(lua_State* L, int index, unsigned def) {
   return n > 0 ? static_cast<unsigned>(n) : 0;
 }
 
+// A folder, pipe, socket or device counts as access denied: only a regular file is read.
 int OpenSource(const std::string& path, FilePtr& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return CBlowfish::FileErrorCode(EISDIR, path);
-  file.reset(std::fopen(path.c_str(), "rb"));
+  file.reset(lvx::base::OpenRegularFileStream(path));
   return file ? kOk : CBlowfish::FileErrorCode(errno, path);
 }
 
@@ -128,10 +132,15 @@ int Base64EncodeToString(lua_State* L) {
     lua_pushliteral(L, "");
     return Done(L, code, 1);
   }
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
+  // The whole text is one script string: a source past the cap gets the answer for a buffer
+  // that cannot be had.
+  const std::optional<std::uint64_t> size = lvx::base::RegularFileSize(path);
+  if (!size || *size > kMaxStringSource) {
+    lua_pushliteral(L, "");
+    return Done(L, kOutOfMemory, 1);
+  }
   luaL_Buffer buffer;
-  luaL_buffinitsize(L, &buffer, ec ? 0 : CBase64::CalcEncodedSize(size, codec.m_lineLength));
+  luaL_buffinitsize(L, &buffer, CBase64::CalcEncodedSize(static_cast<size_t>(*size), codec.m_lineLength));
   luaL_Buffer* b = &buffer;
   const bool ok = EncodeFile(in.get(), codec, [b](const char* data, size_t n) {
     luaL_addlstring(b, data, n);

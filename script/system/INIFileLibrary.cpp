@@ -28,6 +28,10 @@ bool OpenIni(lua_State* L, CKTIniFile& ini, bool mustExist) {
   return true;
 }
 
+// What a getter stores: a file that is there but cannot be read (a pipe, a device, a file past
+// the size limit) answers as a missing one rather than as an empty file.
+int ReadCode(const CKTIniFile& ini) { return ini.ReadFailed() ? kIniMissing : kResultSuccess; }
+
 void PushList(lua_State* L, const std::vector<std::string>& list) {
   if (list.empty()) {
     lua_pushnil(L);
@@ -47,7 +51,7 @@ int INIFile_GetValue(lua_State* L) {
   std::string value;
   if (OpenIni(L, ini, true)) {
     value = ini.GetValue(section, key, "");
-    SetScriptLastError(L, kResultSuccess);
+    SetScriptLastError(L, ReadCode(ini));
   }
   lua_pushlstring(L, value.data(), value.size());
   return 1;
@@ -85,7 +89,7 @@ int INIFile_GetSectionNames(lua_State* L) {
   std::vector<std::string> names;
   if (OpenIni(L, ini, true)) {
     ini.GetSectionNames(&names);
-    SetScriptLastError(L, kResultSuccess);
+    SetScriptLastError(L, ReadCode(ini));
   }
   PushList(L, names);
   return 1;
@@ -97,7 +101,7 @@ int INIFile_GetValueNames(lua_State* L) {
   std::vector<std::string> names;
   if (OpenIni(L, ini, true)) {
     ini.GetValueNames(section, &names);
-    SetScriptLastError(L, kResultSuccess);
+    SetScriptLastError(L, ReadCode(ini));
   }
   PushList(L, names);
   return 1;

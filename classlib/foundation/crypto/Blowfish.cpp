@@ -9,6 +9,7 @@
 
 #include "classlib/foundation/crypto/BlowfishTables.h"
 #include "platform/base/atomic_file.h"
+#include "platform/base/regular_file.h"
 
 namespace {
 
@@ -175,11 +176,11 @@ int CBlowfish::FileErrorCode(int errnum, const std::string& path) {
 
 namespace {
 
-// Opens source for reading; a folder counts as access denied, as on Windows.
+// Opens source for reading; a folder counts as access denied, as on Windows, and so does a
+// pipe, socket or device.
 int OpenSource(const std::string& path, FilePtr& file, uint64_t& size) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return CBlowfish::FileErrorCode(EISDIR, path);
-  file.reset(std::fopen(path.c_str(), "rb"));
+  // Only a regular file: a pipe nobody writes would hold the open, a device would never end.
+  file.reset(lvx::base::OpenRegularFileStream(path));
   if (!file) return CBlowfish::FileErrorCode(errno, path);
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return CBlowfish::kFileOther;
   const long end = std::ftell(file.get());

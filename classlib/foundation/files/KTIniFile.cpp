@@ -25,7 +25,7 @@ struct IniText {
     std::string text;
     exists = lvx::sys::PathExists(path);
     if (!exists) return true;
-    if (!lvx::sys::ReadWholeFile(path, text, ~0ull)) return false;
+    if (!lvx::sys::ReadWholeFile(path, text, CKTIniFile::kMaxFileBytes)) return false;
     if (text.find("\r\n") == std::string::npos && text.find('\n') != std::string::npos) eol = "\n";
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -115,7 +115,8 @@ void CKTIniFile::SplitKeyValue(const std::string& line, std::string& key, std::s
 
 std::string CKTIniFile::GetValue(const std::string& section, const std::string& key, const std::string& def) {
   IniText ini;
-  if (m_path.empty() || !ini.Load(ProfilePath(m_path))) return def;
+  m_readFailed = !m_path.empty() && !ini.Load(ProfilePath(m_path));
+  if (m_path.empty() || m_readFailed) return def;
   std::size_t header, begin, end;
   if (!ini.FindSection(section, header, begin, end)) return def;
   std::size_t at = ini.FindKey(begin, end, key);
@@ -131,7 +132,8 @@ bool CKTIniFile::SetValue(const std::string& section, const std::string& key, co
   if (m_path.empty() || Trim(section).empty()) return false;
   std::string path = ProfilePath(m_path);
   IniText ini;
-  if (!ini.Load(path)) return false;
+  m_readFailed = !ini.Load(path);
+  if (m_readFailed) return false;
   std::string line = Trim(key) + "=" + value;
   std::size_t header, begin, end;
   if (!ini.FindSection(section, header, begin, end)) {
@@ -152,7 +154,8 @@ bool CKTIniFile::DeleteValue(const std::string& section, const std::string& key)
   if (m_path.empty()) return false;
   std::string path = ProfilePath(m_path);
   IniText ini;
-  if (!ini.Load(path)) return false;
+  m_readFailed = !ini.Load(path);
+  if (m_readFailed) return false;
   std::size_t header, begin, end;
   if (!ini.FindSection(section, header, begin, end)) return true;  // nothing to delete
   std::size_t at = ini.FindKey(begin, end, key);
@@ -165,7 +168,8 @@ bool CKTIniFile::DeleteSection(const std::string& section) {
   if (m_path.empty()) return false;
   std::string path = ProfilePath(m_path);
   IniText ini;
-  if (!ini.Load(path)) return false;
+  m_readFailed = !ini.Load(path);
+  if (m_readFailed) return false;
   std::size_t header, begin, end;
   if (!ini.FindSection(section, header, begin, end)) return true;
   ini.lines.erase(ini.lines.begin() + static_cast<std::ptrdiff_t>(header),
@@ -177,7 +181,8 @@ bool CKTIniFile::GetSectionNames(std::vector<std::string>* list) {
   if (!list) return false;
   list->clear();
   IniText ini;
-  if (m_path.empty() || !ini.Load(ProfilePath(m_path))) return true;
+  m_readFailed = !m_path.empty() && !ini.Load(ProfilePath(m_path));
+  if (m_path.empty() || m_readFailed) return true;
   for (const auto& l : ini.lines) {
     std::string name;
     if (IniText::IsSection(l, &name)) list->push_back(name);
@@ -188,7 +193,8 @@ bool CKTIniFile::GetSectionNames(std::vector<std::string>* list) {
 bool CKTIniFile::GetValueNames(const std::string& section, std::vector<std::string>* list) {
   if (!list) return false;
   IniText ini;
-  if (m_path.empty() || !ini.Load(ProfilePath(m_path))) return true;
+  m_readFailed = !m_path.empty() && !ini.Load(ProfilePath(m_path));
+  if (m_path.empty() || m_readFailed) return true;
   std::size_t header, begin, end;
   if (!ini.FindSection(section, header, begin, end)) return true;
   for (std::size_t i = begin; i < end; ++i) {

@@ -3,13 +3,18 @@
 // keys compare without regard to case, blanks around keys and values are dropped, a value in
 // matching quotes loses them, lines starting with ";" are comments. A file name without a
 // folder refers to the Windows folder (see lvx::sys::GetWindowsFolder). Every change rewrites
-// the file through a temporary file, so a failed write leaves the old file whole.
+// the file through a temporary file, so a failed write leaves the old file whole. Only a regular
+// file of at most kMaxFileBytes is read: a pipe, socket or device, or a larger file, cannot be
+// read (ReadFailed) and is never written.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 class CKTIniFile {
  public:
+  static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{16} << 20;
+
   virtual ~CKTIniFile() = default;
 
   // 0 set; 1 when `mustExist` and the file does not exist (the path then stays empty).
@@ -28,6 +33,11 @@ class CKTIniFile {
   // The native path the profile rules give for a name.
   static std::string ProfilePath(const std::string& path);
 
+  // True when the last action found the file there but could not read it (the getters then
+  // answered as for a missing entry).
+  bool ReadFailed() const { return m_readFailed; }
+
  private:
   std::string m_path;
+  bool m_readFailed = false;
 };

@@ -4,6 +4,7 @@
 // them out of the text. Edits replace bytes of the text and shift the index; they never rebuild
 // it. The text is UTF-8; files in other encodings are converted when loaded and saved.
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,7 +80,8 @@ class CKTXMLDocument {
   bool InsertSubDocument(const char* text, int flags = 0);
   bool RemoveElement();
 
-  // Files.
+  // Files. Load reads only a regular file of at most kMaxFileBytes (positions are ints).
+  static constexpr std::uint64_t kMaxFileBytes = std::uint64_t{256} << 20;
   bool Load(const std::string& path);
   bool Save(const std::string& path);
 

@@ -1,12 +1,14 @@
 // Navigation, values, attributes, insertion and removal, saved positions and files of the
 // XML document.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "classlib/foundation/xml/KTXMLDocument.h"
 #include "platform/base/atomic_file.h"
+#include "platform/base/regular_file.h"
 #include "platform/base/text.h"
 #include "platform/base/win_error.h"
 
@@ -823,18 +825,15 @@ std::string SystemMessage(int err) {
 }  // namespace
 
 bool CKTXMLDocument::Load(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    m_result = SystemMessage(errno);
-    return false;
-  }
+  // Only a regular file within the cap: a pipe nobody writes would hold the open for ever, a
+  // device would never end.
   std::string bytes;
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, n);
-  if (std::ferror(file.get())) {
-    m_result = SystemMessage(errno ? errno : 5);
-    return false;
+  switch (lvx::base::ReadRegularFile(path, kMaxFileBytes, bytes)) {
+    case lvx::base::FileReadResult::kOk: break;
+    case lvx::base::FileReadResult::kMissing: m_result = SystemMessage(ENOENT); return false;
+    case lvx::base::FileReadResult::kNotRegular: m_result = SystemMessage(EACCES); return false;
+    case lvx::base::FileReadResult::kTooLarge: m_result = SystemMessage(EFBIG); return false;
+    case lvx::base::FileReadResult::kFailed: m_result = SystemMessage(errno ? errno : EIO); return false;
   }
   char message[200];
   if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE) {

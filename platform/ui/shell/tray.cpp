@@ -2,18 +2,24 @@
 
 #include "platform/ui/shell/tray.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QCursor>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
+#include "platform/base/regular_file.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/qt/internal.h"
 
 namespace ui {
 
 namespace {
+
+// An icon file past this is no icon.
+constexpr std::uint64_t kMaxIconFileBytes = std::uint64_t{64} << 20;
 
 class SystemTrayHost : public TrayHost {
  public:
@@ -38,7 +44,12 @@ class SystemTrayHost : public TrayHost {
     });
   }
   bool LoadIcon(const std::string& file, int index) override {
-    QImageReader reader(detail::ToQ(file));
+    // Read here, never by Qt's file open, which would wait on a pipe nobody writes.
+    std::string bytes;
+    if (lvx::base::ReadRegularFile(file, kMaxIconFileBytes, bytes) != lvx::base::FileReadResult::kOk) return false;
+    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
     if (index < 0 || (index > 0 && !reader.jumpToImage(index))) return false;
     const QImage image = reader.read();
     if (image.isNull()) return false;

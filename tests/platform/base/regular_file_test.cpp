@@ -6,11 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/base/atomic_file.h"
+#include "platform/sys/files.h"
 #include "tests/support/ProjectWriter.h"
 
 namespace {
@@ -32,19 +37,20 @@ TEST(RegularFile, OnlyRegularFilesAreReadAndOnlyUpToTheLimit) {
     FileReadResult result;
     const char* content;
     bool regular, special;
+    int openError;  // errno of OpenRegularFile, 0 when it opens
   } cases[] = {
-      {file, 5, FileReadResult::kOk, "12345", true, false},
-      {file, 4, FileReadResult::kTooLarge, "", true, false},
-      {link, 100, FileReadResult::kOk, "12345", true, false},
-      {empty, 0, FileReadResult::kOk, "", true, false},
-      {dir.Make("missing.txt"), 100, FileReadResult::kMissing, "", false, false},
-      {file + "/below", 100, FileReadResult::kMissing, "", false, false},
-      {"", 100, FileReadResult::kMissing, "", false, false},
-      {std::string("/tmp\0/x", 7), 100, FileReadResult::kMissing, "", false, false},
-      {folder, 100, FileReadResult::kNotRegular, "", false, false},
-      {pipe, 100, FileReadResult::kNotRegular, "", false, true},
-      {"/dev/zero", ~std::uint64_t{0}, FileReadResult::kNotRegular, "", false, true},
-      {"/dev/null", 100, FileReadResult::kNotRegular, "", false, true},
+      {file, 5, FileReadResult::kOk, "12345", true, false, 0},
+      {file, 4, FileReadResult::kTooLarge, "", true, false, 0},
+      {link, 100, FileReadResult::kOk, "12345", true, false, 0},
+      {empty, 0, FileReadResult::kOk, "", true, false, 0},
+      {dir.Make("missing.txt"), 100, FileReadResult::kMissing, "", false, false, ENOENT},
+      {file + "/below", 100, FileReadResult::kMissing, "", false, false, ENOTDIR},
+      {"", 100, FileReadResult::kMissing, "", false, false, ENOENT},
+      {std::string("/tmp\0/x", 7), 100, FileReadResult::kMissing, "", false, false, ENOENT},
+      {folder, 100, FileReadResult::kNotRegular, "", false, false, EISDIR},
+      {pipe, 100, FileReadResult::kNotRegular, "", false, true, EACCES},
+      {"/dev/zero", ~std::uint64_t{0}, FileReadResult::kNotRegular, "", false, true, EACCES},
+      {"/dev/null", 100, FileReadResult::kNotRegular, "", false, true, EACCES},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -56,7 +62,47 @@ TEST(RegularFile, OnlyRegularFilesAreReadAndOnlyUpToTheLimit) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.content);
     EXPECT_EQ(lvx::base::IsRegularFile(c.path), c.regular);
     EXPECT_EQ(lvx::base::IsSpecialFile(c.path), c.special);
+    // Streams open what a whole read would read, of any size, and say why not otherwise.
+    errno = 0;
+    const int fd = lvx::base::OpenRegularFile(c.path);
+    EXPECT_EQ(fd >= 0 ? 0 : errno, c.openError);
+    if (fd >= 0) {
+      char buffer[8] = {};
+      EXPECT_EQ(::read(fd, buffer, sizeof buffer), c.path == empty ? 0 : 5);
+      ::close(fd);
+    }
+    std::FILE* stream = lvx::base::OpenRegularFileStream(c.path);
+    EXPECT_EQ(stream != nullptr, c.openError == 0);
+    if (stream) std::fclose(stream);
+    const std::optional<std::uint64_t> size = lvx::base::RegularFileSize(c.path);
+    EXPECT_EQ(size.has_value(), c.regular);
+    if (size) EXPECT_EQ(*size, c.path == empty ? 0u : 5u);
   }
+}
+
+// Nothing is written into a pipe or device, or renamed over one: each writer refuses it at its
+// open, and the pipe stays a pipe.
+TEST(RegularFile, WritersRefuseSpecialDestinations) {
+  lvx::test::TempDir dir;
+  const std::string pipe = dir.Make("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  lvx::base::AtomicFile atomic;
+  EXPECT_EQ(atomic.Open(pipe), EACCES);
+  for (const unsigned mode : {lvx::sys::AtomicFileWriter::kKeepMode, 0644u}) {
+    for (const bool failIfReadOnly : {false, true}) {
+      lvx::sys::AtomicFileWriter writer;
+      errno = 0;
+      EXPECT_FALSE(writer.Open(pipe, mode, failIfReadOnly));
+      EXPECT_EQ(errno, EACCES);
+    }
+  }
+  EXPECT_FALSE(lvx::sys::AppendToFile(pipe, "x"));
+  lvx::sys::InputFile input;
+  EXPECT_FALSE(input.Open(pipe));
+  struct stat st {};
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(std::filesystem::directory_iterator(dir.Path())->path(), pipe);  // no temporary left
 }
 
 // A file larger than a read's first piece is read whole.
