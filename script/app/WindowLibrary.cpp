@@ -158,8 +158,8 @@ int Window_GetSize(lua_State* L) {
   return 1;
 }
 
-// The rectangle MoveWindow takes: screen coordinates for a top-level window, the parent's
-// client coordinates for a child.
+// The rectangle a move takes: the outer rectangle in screen coordinates for a top-level window
+// (the one GetPos and GetSize report), the parent's client coordinates for a child.
 lvx::base::Rect MoveRect(const Target& t) {
   lvx::base::Rect r;
   if (t.own) r = t.own->IsTopLevel() ? t.own->GetWindowRect() : t.own->GetRectInParent();
@@ -168,7 +168,7 @@ lvx::base::Rect MoveRect(const Target& t) {
 }
 
 void Move(const Target& t, const lvx::base::Rect& r) {
-  if (t.own) t.own->MoveWindow(r, true);
+  if (t.own) t.own->MoveOuterWindow(r, true);
   else ui::x11::MoveResize(t.foreign, r);
 }
 

@@ -104,6 +104,32 @@ TEST_F(WindowLibrary, OwnWindows) {
   EXPECT_FALSE(lua.Eval("Window.EnumerateTitles('yes')").ok);
 }
 
+// A frame with a caption: the setters move and size the rectangle the getters report (the outer
+// one, decorations included), and a move keeps the size, however often it is repeated.
+TEST_F(WindowLibrary, SettersTakeTheRectangleTheGettersReport) {
+  ui::Window framed;
+  ASSERT_TRUE(framed.CreateFrame("Lvx Framed", ui::WS_Caption | ui::WS_Border, {100, 100, 420, 340}));
+  framed.ShowWindow(ui::Show::Show);
+  ui::Application::Get()->PumpMessages();
+  lua.Engine().SetGlobalString("f", std::to_string(framed.GetHandle()));
+  const ScriptCase cases[] = {
+      {"Window.SetSize(f, 640, 480)", "nil", 0},
+      {"Window.GetSize(f).Width .. 'x' .. Window.GetSize(f).Height", "640x480", 0},
+      {"Window.SetPos(f, 30, 40)", "nil", 0},
+      {"Window.GetPos(f).X .. ',' .. Window.GetPos(f).Y", "30,40", 0},
+      {"Window.SetPos(f, 30, 40)", "nil", 0},
+      {"Window.GetSize(f).Width .. 'x' .. Window.GetSize(f).Height", "640x480", 0},
+      {"Window.SetSize(f, 300, 200)", "nil", 0},
+      {"Window.GetPos(f).X .. ',' .. Window.GetPos(f).Y", "30,40", 0},
+  };
+  lvx::test::RunScriptCases(lua, cases);
+  // The client area is what the decorations leave of the outer rectangle.
+  const lvx::base::Size frame = framed.GetNonClientSize();
+  EXPECT_EQ(framed.GetClientRect().Width(), 300 - frame.cx);
+  EXPECT_EQ(framed.GetClientRect().Height(), 200 - frame.cy);
+  framed.DestroyWindow();
+}
+
 // Another program's window on a private X display.
 TEST_F(WindowLibrary, OtherProgramsOnX11) {
   if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xmessage", X_OK) != 0) GTEST_SKIP() << "no Xvfb";

@@ -863,6 +863,21 @@ void Window::MoveWindow(const Rect& rect, bool repaint) {
   }
 }
 
+void Window::MoveOuterWindow(const Rect& outer, bool repaint) {
+  QWidget* w = m_impl->widget;
+  if (!w || !w->isWindow()) {
+    MoveWindow(outer, repaint);
+    return;
+  }
+  const QRect f = w->frameGeometry(), g = w->geometry();
+  using lvx::base::SaturatingAdd;
+  const Rect inner{SaturatingAdd(outer.left, g.left() - f.left()), SaturatingAdd(outer.top, g.top() - f.top()),
+                   SaturatingAdd(outer.right, -(f.right() - g.right())),
+                   SaturatingAdd(outer.bottom, -(f.bottom() - g.bottom()))};
+  MoveWindow(Rect{inner.left, inner.top, std::max(inner.left, inner.right), std::max(inner.top, inner.bottom)},
+             repaint);
+}
+
 Rect Window::GetRectInParent() const {
   QWidget* w = m_impl->widget;
   return w ? FromQ(w->geometry()) : Rect{};

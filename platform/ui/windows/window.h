@@ -104,6 +104,10 @@ class Window {
   // Children: rect in the parent's client coordinates. Frames: the client area in screen
   // coordinates.
   void MoveWindow(const Rect& rect, bool repaint = true);
+  // The rectangle GetWindowRect reports: a frame's outer rectangle in screen coordinates, its
+  // decorations as the window system reports them taken off for the client area; a child as
+  // MoveWindow.
+  void MoveOuterWindow(const Rect& outer, bool repaint = true);
   Rect GetRectInParent() const;
   void SetClientSize(int width, int height);
   // Width and height the frame adds around the client area (0 for children, and while the
