@@ -19,6 +19,10 @@ struct ChunkOwner {
   std::string container;  // page or dialog name, "Project" for project events; empty for named chunks
   std::string object;     // empty but for object events
   std::string event;      // the event, or the whole name of a named chunk
+  // The container itself, as an identity that is only compared, never followed: a page and a
+  // dialog of one name are told apart by it. Null for named chunks and for owners known only by
+  // their name (FromName).
+  const void* scope = nullptr;
 
   static ChunkOwner Named(std::string name);
   static ChunkOwner ContainerEvent(std::string container, std::string event);

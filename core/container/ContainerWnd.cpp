@@ -121,7 +121,7 @@ bool CContainerWnd::RunContainerEvent(const char* event, const std::string& pref
   if (script.empty()) return false;
   // The container's objects stay alive while its own event runs, whatever the script deletes.
   CObjectDispatchScope dispatch(container);
-  return m_doc.RunScript(script, ChunkOwner::ContainerEvent(container->m_name, event), prefix) == 0;
+  return m_doc.RunScript(script, ContainerChunk(*container, event), prefix) == 0;
 }
 
 void CContainerWnd::FireMouseEvent(const MouseRule& rule, const MouseInput& in) {

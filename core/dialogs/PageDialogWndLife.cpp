@@ -51,8 +51,8 @@ void CPageDialogWnd::ShowDefinition(CLumivexMenuDialog* definition) {
 
   if (!mediaRefused) {
     m_preloading = definition;
-    m_doc.RunScript(definition->GetEventScript("On Preload"),
-                    ChunkOwner::ContainerEvent(definition->m_name, "On Preload"), ThisPrefix(definition->m_name));
+    m_doc.RunScript(definition->GetEventScript("On Preload"), ContainerChunk(*definition, "On Preload"),
+                    ThisPrefix(definition->m_name));
     m_preloading = nullptr;
     // Closed while "On Preload" ran: "On Close" has run already, nothing is shown.
     if (m_closing || !IsWindow()) return;
@@ -150,7 +150,7 @@ void CPageDialogWnd::OnSize(ui::UINT type, int cx, int cy) {
   const std::string script = dialog->GetEventScript("On Size");
   if (script.empty()) return;
   const lvx::base::Rect outer = m_frame->GetWindowRect();
-  m_doc.RunScript(script, ChunkOwner::ContainerEvent(dialog->m_name, "On Size"),
+  m_doc.RunScript(script, ContainerChunk(*dialog, "On Size"),
                   EventPrefix("local e_WindowWidth = %d; local e_WindowHeight = %d; local e_DialogWidth = %d; "
                               "local e_DialogHeight = %d; local e_Type = %d;",
                               {outer.Width(), outer.Height(), cx, cy, static_cast<int>(type)}) +

@@ -495,7 +495,7 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
   std::unique_ptr<ITransitionEffect> transition;
   lvx::image::Bitmap oldShot;
   if (CLumivexMenuPage* old = m_currentPage) {
-    RunScript(old->GetEventScript("On Close"), ChunkOwner::ContainerEvent(old->m_name, "On Close"), ThisPrefix(old->m_name));
+    RunScript(old->GetEventScript("On Close"), ContainerChunk(*old, "On Close"), ThisPrefix(old->m_name));
     if (m_windows && m_transitionFinder && !old->m_transitionPlugin.empty()) {
       transition = m_transitionFinder(old->m_transitionPlugin, old->m_transitionSettings);
       if (transition) m_windows->SnapshotCurrentPage(oldShot);
@@ -534,8 +534,7 @@ void CRuntimeDoc::JumpToPage(int index, bool force) {
       return true;
     });
     ++m_preloadDepth;
-    RunScript(page->GetEventScript("On Preload"), ChunkOwner::ContainerEvent(page->m_name, "On Preload"),
-            ThisPrefix(page->m_name));
+    RunScript(page->GetEventScript("On Preload"), ContainerChunk(*page, "On Preload"), ThisPrefix(page->m_name));
     --m_preloadDepth;
     // A jump from "On Preload" has shown another page meanwhile: this change is over.
     if (m_currentPage != page) return;
@@ -563,7 +562,7 @@ void CRuntimeDoc::RunPageShown(int pageIndex) {
   if (m_exitRequested) return;
   CLumivexMenuPage* page = GetPage(pageIndex);
   if (page == nullptr || page != m_currentPage) return;
-  RunScript(page->GetEventScript("On Show"), ChunkOwner::ContainerEvent(page->m_name, "On Show"), ThisPrefix(page->m_name));
+  RunScript(page->GetEventScript("On Show"), ContainerChunk(*page, "On Show"), ThisPrefix(page->m_name));
 }
 
 void CRuntimeDoc::RunProjectStartup() {
@@ -580,11 +579,15 @@ CLumivexBaseObject* CRuntimeDoc::FindObject(std::string_view name, int kind, lua
   if (m_openDialogs.empty()) return m_currentPage ? m_currentPage->FindObject(name, kind) : nullptr;
   const CLumivexMenuPage* where = nullptr;
   // The container of the code that called the action, as its chunk was run (never read back
-  // from the chunk's text).
-  const std::string container = L ? GetRunningChunkContainer(L) : std::string();
-  if (!container.empty()) {
+  // from the chunk's text): the container itself, so that a page named like an open dialog
+  // keeps its own objects; by its name only for an owner that came with nothing else.
+  const ChunkOwner owner = L ? GetRunningChunkOwner(L) : ChunkOwner{};
+  if (owner.scope != nullptr) {
     for (auto it = m_openDialogs.rbegin(); it != m_openDialogs.rend() && !where; ++it)
-      if ((*it)->m_name == container) where = *it;
+      if (ContainerScope(**it) == owner.scope) where = *it;
+  } else if (!owner.container.empty()) {
+    for (auto it = m_openDialogs.rbegin(); it != m_openDialogs.rend() && !where; ++it)
+      if ((*it)->m_name == owner.container) where = *it;
   } else {
     where = GetInnermostOpenDialog();
   }

@@ -346,7 +346,7 @@ void CMainFrame::OnScriptTimer(ui::UINT id) {
   if (std::find(m_pageTimers.begin(), m_pageTimers.end(), id) == m_pageTimers.end()) return;
   CLumivexMenuPage* page = m_doc.GetCurrentPage();
   if (page == nullptr) return;
-  m_doc.RunScript(page->GetEventScript("On Timer"), ChunkOwner::ContainerEvent(page->m_name, "On Timer"),
+  m_doc.RunScript(page->GetEventScript("On Timer"), ContainerChunk(*page, "On Timer"),
                   ThisPrefix(page->m_name) + EventPrefix("local e_ID=%d;", {id}));
 }
 
@@ -373,7 +373,7 @@ void CMainFrame::OnSize(ui::UINT type, int cx, int cy) {
         {outer.Width(), outer.Height(), cx, cy, type});
     m_doc.RunScript(info.GetEventScript("On Size"), ChunkOwner::ProjectEvent("On Size"), sizes);
     if ((page = m_doc.GetCurrentPage()))
-      m_doc.RunScript(page->GetEventScript("On Size"), ChunkOwner::ContainerEvent(page->m_name, "On Size"),
+      m_doc.RunScript(page->GetEventScript("On Size"), ContainerChunk(*page, "On Size"),
                       sizes + ThisPrefix(page->m_name));
     UpdateSizeLimits();
   }
@@ -439,7 +439,7 @@ bool CMainFrame::PreTranslateMessage(const ui::Message& msg) {
   if (page == nullptr) return false;
   const std::string script = page->GetEventScript("On Key");
   if (script.empty()) return false;
-  m_doc.RunScript(script, ChunkOwner::ContainerEvent(page->m_name, "On Key"),
+  m_doc.RunScript(script, ContainerChunk(*page, "On Key"),
                   KeyEventPrefix(page->m_name, "e_Key", static_cast<int>(msg.wParam)));
   return true;
 }
@@ -473,7 +473,7 @@ bool CMainFrame::OnCommand(unsigned id) {
   if (CLumivexMenuPage* page = m_doc.GetCurrentPage()) {
     // This event's prefix has no final semicolon.
     const std::string prefix = head + EventPrefix(";local this=\"%s\"", {page->m_name});
-    m_doc.RunScript(page->GetEventScript("On Menu"), ChunkOwner::ContainerEvent(page->m_name, "On Menu"), prefix);
+    m_doc.RunScript(page->GetEventScript("On Menu"), ContainerChunk(*page, "On Menu"), prefix);
   }
   return true;
 }
@@ -578,8 +578,7 @@ void CMainFrame::RunCloseRoad() {
   if (CPageDialogWndStack* dialogs = m_doc.GetLibraryServices().dialogs) dialogs->CloseAllForExit();
   if (!m_missingAborted) {
     if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
-      m_doc.RunScript(page->GetEventScript("On Close"), ChunkOwner::ContainerEvent(page->m_name, "On Close"),
-                      ThisPrefix(page->m_name));
+      m_doc.RunScript(page->GetEventScript("On Close"), ContainerChunk(*page, "On Close"), ThisPrefix(page->m_name));
     if (!m_doc.IsPreviewMode())
       m_doc.RunScript(m_doc.GetProjectInfo().GetEventScript("On Shutdown"), ChunkOwner::ProjectEvent("On Shutdown"));
   }

@@ -312,7 +312,7 @@ ui::LRESULT CRuntimeView::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPA
     case WM_KT_AUDIOEVENT:
       if (ui::Application* app = ui::Application::Get()) app->PumpMessagesNoInput();
       if (CLumivexMenuPage* page = m_doc.GetCurrentPage())
-        m_doc.RunScript(page->GetEventScript("On Audio"), ChunkOwner::ContainerEvent(page->m_name, "On Audio"),
+        m_doc.RunScript(page->GetEventScript("On Audio"), ContainerChunk(*page, "On Audio"),
                         AudioEventPrefix(page->m_name, wParam, lParam));
       return 0;
     case WM_COMMAND:

@@ -170,7 +170,10 @@ void CLumivexBaseObject::FireEvent(const std::string& eventName, const std::stri
   // The script may delete this object: it stays alive until the outermost event of its
   // container has returned, and nothing of it is read after the run.
   CObjectDispatchScope dispatch(m_pContainer);
-  host->RunScript(script, ChunkOwner::ObjectEvent(GetContainerName(), m_name, eventName), prefix);
+  host->RunScript(script,
+                  m_pContainer ? ObjectChunk(*m_pContainer, m_name, eventName)
+                               : ChunkOwner::ObjectEvent(std::string(), m_name, eventName),
+                  prefix);
 }
 
 void CLumivexBaseObject::FireRightClick() { FireEvent("On Right-Click", ThisPrefix(m_name)); }

@@ -8,6 +8,20 @@
 #include "platform/ui/app/application.h"
 #include "platform/ui/windows/window.h"
 
+const void* ContainerScope(const IObjectContainer& container) { return &container; }
+
+ChunkOwner ContainerChunk(const IObjectContainer& container, std::string event) {
+  ChunkOwner owner = ChunkOwner::ContainerEvent(container.GetContainerName(), std::move(event));
+  owner.scope = ContainerScope(container);
+  return owner;
+}
+
+ChunkOwner ObjectChunk(const IObjectContainer& container, std::string object, std::string event) {
+  ChunkOwner owner = ChunkOwner::ObjectEvent(container.GetContainerName(), std::move(object), std::move(event));
+  owner.scope = ContainerScope(container);
+  return owner;
+}
+
 CObjectContainer::CObjectContainer() = default;
 
 CObjectContainer::~CObjectContainer() {

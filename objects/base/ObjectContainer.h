@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ScriptChunk.h"
+
 class CLumivexBaseObject;
 class IObjectHost;
 struct ObjectNotice;
@@ -33,6 +35,13 @@ class IObjectContainer {
   // answers them; kNoNoticeAnswer without a host.
   virtual std::intptr_t OnObjectNotice(const ObjectNotice& notice);
 };
+
+// The owners of the chunks a container runs: "<container> -> <event>" and
+// "<container> -> <object> -> <event>", with the container itself as their scope, so that code
+// of a page finds that page's objects even while a dialog of the same name is open.
+const void* ContainerScope(const IObjectContainer& container);
+ChunkOwner ContainerChunk(const IObjectContainer& container, std::string event);
+ChunkOwner ObjectChunk(const IObjectContainer& container, std::string object, std::string event);
 
 // Holds a container's dispatch open for its lifetime; nothing for a null container.
 class CObjectDispatchScope {

@@ -55,7 +55,7 @@ int ClickContainerObject(CRuntimeDoc& doc, CLumivexMenuPage& container, const st
   // Copies: the script may change or delete the object while it runs.
   const std::string script = object->GetEventScript("On Click");
   CObjectDispatchScope dispatch(&container);
-  doc.RunScript(script, ChunkOwner::ObjectEvent(container.m_name, name, "On Click"), ThisPrefix(name));
+  doc.RunScript(script, ObjectChunk(container, name, "On Click"), ThisPrefix(name));
   return kResultSuccess;
 }
 

@@ -281,7 +281,7 @@ int Page_FireEvent(lua_State* L) {
       prefix += ';';
     }
     CObjectDispatchScope dispatch(where);
-    doc->RunScript(script, ChunkOwner::ObjectEvent(where->m_name, name, event), prefix);
+    doc->RunScript(script, ObjectChunk(*where, name, event), prefix);
   }
   SetScriptLastError(L, kResultSuccess);
   return 0;

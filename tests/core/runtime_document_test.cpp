@@ -320,6 +320,40 @@ TEST_F(DocumentWithObjects, LookupByExactNameAndKindWhereTheCallingCodeLives) {
   EXPECT_TRUE(m_errors.empty());
 }
 
+// A page and a dialog of one name: the code of each finds its own objects, since the owner of
+// a running chunk is the container itself, not its name.
+TEST_F(DocumentWithObjects, APageNamedLikeAnOpenDialogKeepsItsOwnObjects) {
+  lvx::test::ProjectWriter writer;
+  writer.m_pages.push_back(Page("Settings", {CTestKindObject::Make(kKindButton, "Btn", 1)}));
+  auto dialog = std::make_unique<CLumivexMenuDialog>();
+  dialog->m_name = "Settings";
+  dialog->AddObject(std::unique_ptr<CLumivexBaseObject>(CTestKindObject::Make(kKindButton, "Btn", 9)));
+  writer.m_dialogs.push_back(std::move(dialog));
+  CRuntimeDoc doc{Services()};
+  Open(writer, doc);
+  doc.JumpToPage(0, true);
+  CLumivexMenuPage& page = *doc.GetCurrentPage();
+  CLumivexMenuDialog& open = *doc.FindDialog("Settings");
+  doc.PushOpenDialog(&open);
+  auto run = [&](const ChunkOwner& owner) {
+    doc.RunScript("result = tostring(Find('Btn', 0))", owner, "");
+    return Global(doc, "result");
+  };
+  struct Case {
+    const char* what;
+    ChunkOwner owner;
+    const char* expected;
+  } cases[] = {
+      {"the page's event", ContainerChunk(page, "On Show"), "Btn@1"},
+      {"an object of the page", ObjectChunk(page, "Btn", "On Click"), "Btn@1"},
+      {"the dialog's event", ContainerChunk(open, "On Show"), "Btn@9"},
+      {"an object of the dialog", ObjectChunk(open, "Btn", "On Click"), "Btn@9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.owner), c.expected) << c.what;
+  doc.RemoveOpenDialog(&open);
+  EXPECT_TRUE(m_errors.empty());
+}
+
 TEST_F(DocumentWithObjects, OpenRunsDetectionStartupPluginsGlobalsInOrder) {
   lvx::test::ProjectWriter writer;
   for (const char* name : {"T1", "T2"}) {
