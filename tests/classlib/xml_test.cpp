@@ -57,6 +57,10 @@ TEST(XMLParse, MessagesAndWellFormedness) {
       {"<a><b></a>", "End tag 'a' at offset 7 does not match start tag 'b' at offset 3", false},
       {"<a></b></a>", "No start tag for end tag 'b' at offset 3", false},
       {"<a><b>", "Element 'b' at offset 3 not ended", false},
+      // Names are data, never a format.
+      {"<a%d><b%s></a%d>", "End tag 'a%d' at offset 11 does not match start tag 'b%s' at offset 5", false},
+      {"<a></b%d%s></a>", "No start tag for end tag 'b%d%s' at offset 3", false},
+      {"<a><b%s%d>", "Element 'b%s%d' at offset 3 not ended", false},
       {"<a><!-- x", "Comment at offset 3 unterminated", false},
       {"<a><1/></a>", "Incorrect tag name character at offset 3", false},
       {"<a><![CDATA[x", "CDATA Section at offset 3 unterminated", false},

@@ -1,7 +1,8 @@
 #include "classlib/foundation/xml/KTXMLDocument.h"
 
-#include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -9,25 +10,29 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool EndsName(char c) { return IsSpace(c) || c == '/' || c == '>'; }
 bool StartsName(unsigned char c) { return (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c > 0x60; }
 
-std::string Format(const char* format, const std::string& a, int n) {
-  char buffer[160];
-  std::snprintf(buffer, sizeof buffer, format, "%s", n);
-  // The name may be long: put it in after formatting the number.
-  std::string s = buffer;
-  const auto at = s.find("%s");
-  if (at != std::string::npos) s.replace(at, 2, a);
+// The messages' texts: each "%s" and "%d" of the format takes the next of the pieces, in one
+// pass over the format alone, so a name holding "%d" or "%s" is data and comes out as it is.
+std::string Compose(std::string_view format, std::initializer_list<std::string> pieces) {
+  std::string s;
+  auto next = pieces.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 's' || format[i + 1] == 'd') &&
+        next != pieces.end()) {
+      s += *next++;
+      ++i;
+    } else {
+      s += format[i];
+    }
+  }
   return s;
 }
 
-std::string Format2(const char* format, const std::string& a, int n, const std::string& b, int m) {
-  std::string s = format;
-  for (const std::string* text : {&a, &b}) {
-    const auto at = s.find("%s");
-    s.replace(at, 2, *text);
-    const auto num = s.find("%d");
-    s.replace(num, 2, std::to_string(text == &a ? n : m));
-  }
-  return s;
+std::string Format(std::string_view format, const std::string& a, int n) {
+  return Compose(format, {a, std::to_string(n)});
+}
+
+std::string Format2(std::string_view format, const std::string& a, int n, const std::string& b, int m) {
+  return Compose(format, {a, std::to_string(n), b, std::to_string(m)});
 }
 
 }  // namespace
