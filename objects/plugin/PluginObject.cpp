@@ -109,8 +109,11 @@ bool CLumivexPluginObject::LoadPlugin() {
   }
   if (IObjectPluginHost* host = PluginHost(); host && ops.register_functions) {
     if (lua_State* L = host->GetScriptState()) {
+      // The stack belongs to the script whose action made the object: what the plug-in left
+      // goes, what was there stays.
+      const int top = lua_gettop(L);
       ops.register_functions(m_instance, L);
-      lua_settop(L, 0);
+      lua_settop(L, top);
     }
   }
   if (ops.set_settings) ops.set_settings(m_instance, m_settings.c_str());
@@ -127,8 +130,9 @@ bool CLumivexPluginObject::RegisterPluginFunctions() {
   if (!passing) return false;
   lua_State* L = host->GetScriptState();
   if (L && passing->ops && passing->ops->register_functions) {
+    const int top = lua_gettop(L);
     passing->ops->register_functions(passing, L);
-    lua_settop(L, 0);
+    lua_settop(L, top);
   }
   plugin->DeleteObject(passing);
   return true;

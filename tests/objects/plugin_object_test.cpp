@@ -196,6 +196,27 @@ TEST_F(PluginObject, PluginsOfAnotherVersionOrMissingAreNotCalled) {
   EXPECT_EQ(host.reports, (std::vector<std::string>{"object_plugin_v2.so#4", "object_plugin_unversioned.so#3"}));
 }
 
+// An object made or shown while a script runs (an action that creates it, a page shown from a
+// script) registers the plug-in's functions on that script's stack: the stack stays as it was.
+TEST_F(PluginObject, RegisteringLeavesTheCallersStackAsItWas) {
+  lua_State* L = host.L;
+  lua_pushinteger(L, 7);
+  lua_pushstring(L, "argument");
+  lua_newtable(L);
+  auto object = ReadPluginObject("object_plugin.so", "", {0, 0, 10, 10});
+  object->SetContainer(&page);
+  ui::DC dc(10, 10);
+  object->Draw(nullptr, &dc, nullptr, 0);  // makes the instance, which registers
+  ASSERT_NE(object->GetInstance(), nullptr);
+  ASSERT_TRUE(object->RegisterPluginFunctions());  // a passing instance registers
+  ASSERT_EQ(lua_gettop(L), 3);
+  EXPECT_EQ(lua_tointeger(L, 1), 7);
+  EXPECT_STREQ(lua_tostring(L, 2), "argument");
+  EXPECT_TRUE(lua_istable(L, 3));
+  lua_settop(L, 0);
+  EXPECT_EQ(host.Lua("return type(PluginObjectTest.Log)"), "function");
+}
+
 TEST_F(PluginObject, OnePluginServesManyObjectsAndSeesMessages) {
   auto first = ReadPluginObject("object_plugin.so", "", {0, 0, 10, 10});
   auto second = ReadPluginObject("OBJECT_PLUGIN.SO", "", {10, 0, 20, 10});
