@@ -8,14 +8,13 @@
 #include "classlib/services/KTFolder.h"
 #include "core/frame/MainFrame.h"
 #include "core/app/DocumentWindowSet.h"
-#include "core/app/MissingControlsCheck.h"
 #include "core/app/RuntimeApp.h"
 #include "core/app/RuntimeAppService.h"
 #include "core/app/RuntimeCommandLine.h"
+#include "core/app/RuntimeRoleSet.h"
 #include "core/document/RuntimeDoc.h"
 #include "core/document/RuntimeServices.h"
 #include "core/view/RuntimeView.h"
-#include "core/frame/TrayIconHooks.h"
 #include "engine/ErrorReport.h"
 #include "platform/base/path.h"
 #include "platform/media/web_view.h"
@@ -84,9 +83,8 @@ bool HasDisplayOrPlatform() {
 // The services of the run over the window layer, handed down with the document: the 48
 // libraries for its engine; the error box, message pumping in long operations and the Yes/No
 // question for the engine and its libraries; the windows that serve the document (the open
-// dialog windows, the status window with its busy test, the intro). The document answers the
-// sleep switch, the font release and the window mask itself; the notification-area icon is the
-// desktop's; the frame's other hooks stay empty until their subsystems exist.
+// dialog windows, the status window with its busy test); the roles of the frame and the view,
+// every one (start-up windows, the desktop's notification area, the colour-scheme skin).
 CRuntimeServices BuildServices(ui::Application& application) {
   CRuntimeServices services;
   services.libraries = kScriptLibraries;
@@ -104,7 +102,7 @@ CRuntimeServices BuildServices(ui::Application& application) {
   services.script.askYesNo = [](const std::string& caption, const std::string& text) {
     return ui::MessageBox(nullptr, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
   };
-  InstallTrayIconHooks(services.windows, [] { return ui::MakeSystemTrayHost(); });
+  services.roles = MakeRuntimeRoles([] { return ui::MakeSystemTrayHost(); });
   services.makeWindows = MakeDocumentWindows;
   return services;
 }
@@ -224,7 +222,6 @@ int main(int argc, char** argv) {
   // the open ends it before its first script (CRuntimeDoc::SettleSoundStart).
   CRuntimeDoc doc(std::move(services));
   SignalInterruptScope signalInterrupt(doc.GetScriptEngine());
-  doc.GetWindowHooks().runMissingComponentsCheck = [&doc] { return RunMissingControlsCheck(doc); };
   doc.SetSoundKit(&soundKit);
   doc.SetCommandLineArgs(app.GetCommandLine());
   // A project that cannot be opened ends the run after its message.

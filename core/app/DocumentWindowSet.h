@@ -1,10 +1,9 @@
 #pragma once
 // The windows that serve a document in a run with a window layer: the stack of open dialog
-// windows, the status window service and the project's intro. Made by the document through
-// its services (CRuntimeServices::makeWindows, which app/ and the tests set to
-// MakeDocumentWindows) once it stands; each hands itself where it is asked for: the stack and
-// the status window to the libraries, the status window's busy test, the intro and the dialog
-// audio event to the window hooks and the engine, each only where app/ left the hook empty.
+// windows and the status window service. Made by the document through its services
+// (CRuntimeServices::makeWindows, which app/ and the tests set to MakeDocumentWindows) once it
+// stands; the stack and the status window go to the libraries, the status window's busy test to
+// the engine where app/ left it empty, and the document asks the rest (IDocumentWindows).
 
 #include <memory>
 
@@ -23,16 +22,15 @@ class CDocumentWindowSet final : public IDocumentWindows {
 
   ui::Window* GetInnermostDialogWindow() const override;
   CObjectInputRouter* FindDialogInputRouter(const CLumivexMenuDialog& dialog) const override;
+  bool IsStatusDlgShowing() override;
+  bool PostDialogAudioEvent(int state, int channel) override;
 
  private:
   CRuntimeDoc& m_doc;
   CPageDialogWndStack m_dialogs;
   CStatusWindowService m_status;
-  // The hooks filled here, emptied again when the windows go.
-  bool m_ownsStatusHook = false;
+  // The engine's busy test filled here, emptied again when the windows go.
   bool m_ownsScriptStatusHook = false;
-  bool m_ownsIntroHook = false;
-  bool m_ownsAudioHook = false;
 };
 
 // The factory of CRuntimeServices::makeWindows.

@@ -109,10 +109,7 @@ CContainerWnd::CContainerWnd(CRuntimeDoc& doc, const ContainerInputRules& rules)
 
 CContainerWnd::~CContainerWnd() = default;
 
-bool CContainerWnd::IsStatusShowing() const {
-  const auto& hook = m_doc.GetWindowHooks().isStatusDlgShowing;
-  return hook && hook();
-}
+bool CContainerWnd::IsStatusShowing() const { return m_doc.IsStatusDlgShowing(); }
 
 bool CContainerWnd::RunContainerEvent(const char* event, const std::string& prefix) {
   CLumivexMenuPage* container = InputContainer();
@@ -268,8 +265,7 @@ void CContainerWnd::RouteOverControl(const ui::Message& msg, ui::Window* source)
   if (rule.overControl == OverControl::kOverAnObject && under == nullptr) return;
   if (rule.step == MouseStep::kLeftPress) {
     // What the parent is told of a press on a child, unless "Application.Sleep" waits.
-    const auto& sleeping = m_doc.GetWindowHooks().isSleeping;
-    if (sleeping && sleeping()) return;
+    if (m_doc.IsSleeping()) return;
     Route(rule, {p, MK_LBUTTON});
     return;
   }

@@ -1,5 +1,7 @@
 #include "core/document/RuntimeDoc.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -16,18 +18,12 @@ CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
     : m_objectHost(MakeObjectHost(*this)),
       m_application(services.application),
       m_fonts(std::make_unique<CKTTTFManager>()),
-      m_windowHooks(std::move(services.windows)) {
+      m_roles(std::move(services.roles)) {
   // The document answers what is its own when app/ left it open.
   CScriptServices& script = services.script;
   // The libraries' part; registering them must not reach the document, which is not built yet.
   m_libraryServices.document = this;
   script.host = &m_libraryServices;
-  CRuntimeWindowHooks& hooks = m_windowHooks;
-  if (!hooks.isSleeping) hooks.isSleeping = [this] { return IsSleeping(); };
-  if (!hooks.unregisterProjectFonts) hooks.unregisterProjectFonts = [this] { UnregisterProjectFonts(); };
-  if (!hooks.applyWindowMask) hooks.applyWindowMask = [this](ui::Window& view) { ApplyWindowMask(view.GetTopLevel()); };
-  if (!hooks.playNextBackgroundTrack)
-    hooks.playNextBackgroundTrack = [this](bool restart) { PlayNextBackgroundTrack(restart); };
   m_transitionScan = [this](const std::string& folder) { m_transitions.ScanFolder(folder, ReportPluginLoadFailure); };
   m_transitionFinder = [this](const std::string& name, std::string& settings) {
     return m_transitions.MakeEffect(name, settings, m_windows ? m_windows->GetPageOffset() : lvx::base::Point{});
@@ -36,8 +32,8 @@ CRuntimeDoc::CRuntimeDoc(CRuntimeServices services)
   m_engine->SetProjectFolders({lvx::base::GetExecutableFolder(), {}});
   // The background music's random order differs from run to run.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  // The windows that serve the document (the open dialog windows, the status window, the
-  // intro) are made above it; they hand themselves to the libraries and the hooks.
+  // The windows that serve the document (the open dialog windows, the status window) are made
+  // above it; they hand themselves to the libraries and the engine.
   if (services.makeWindows) m_documentWindows = services.makeWindows(*this);
 }
 
@@ -53,6 +49,12 @@ CRuntimeDoc::~CRuntimeDoc() {
   m_project->m_dialogs.clear();
   m_documentWindows.reset();
   m_engine.reset();
+}
+
+void CRuntimeDoc::NoteMissingRole(const char* role, const char* leftOut) {
+  if (std::find(m_missingRolesNoted.begin(), m_missingRolesNoted.end(), role) != m_missingRolesNoted.end()) return;
+  m_missingRolesNoted.emplace_back(role);
+  std::fprintf(stderr, "lumivex: this build has no %s: %s\n", role, leftOut);
 }
 
 void CRuntimeDoc::ReportError(std::string_view caption, std::string_view text, std::string_view file) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/LUAEngine.h"
 #include "core/document/DocumentWindows.h"
@@ -42,7 +43,7 @@ struct CTransferErrors {
 class CRuntimeDoc {
  public:
   // services: built by app/ (tests: lvx::test::TestServices()); the engine gets the library
-  // table and the script services, the frame and the view read the window hooks from here.
+  // table and the script services, the frame and the view reach the roles through it.
   explicit CRuntimeDoc(CRuntimeServices services);
   virtual ~CRuntimeDoc();
   CRuntimeDoc(const CRuntimeDoc&) = delete;
@@ -53,8 +54,16 @@ class CRuntimeDoc {
   // document, the main frame once it is made, the open dialog windows and the status window
   // (both made with the document's windows, CRuntimeServices::makeWindows).
   CLibraryServices& GetLibraryServices() { return m_libraryServices; }
-  // The hooks the frame and the view call (see core/document/RuntimeWindows.h).
-  CRuntimeWindowHooks& GetWindowHooks() { return m_windowHooks; }
+  // The roles of the subsystems above the document (core/document/RuntimeRoles.h), as app/
+  // made them; a role the run lacks is null.
+  const CRuntimeRoles& Roles() const { return m_roles; }
+  // A project asked for what a missing role does: says so on standard error, once per role for
+  // the document ("lumivex: this build has no <role>: <what is left out>").
+  void NoteMissingRole(const char* role, const char* leftOut);
+  // The windows that serve the document (status window, open dialogs); null without them.
+  IDocumentWindows* GetDocumentWindows() const { return m_documentWindows.get(); }
+  // True while the status window shows.
+  bool IsStatusDlgShowing() const { return m_documentWindows && m_documentWindows->IsStatusDlgShowing(); }
   // What objects see of the document; its pages and dialogs hand it to their objects.
   IObjectHost& GetObjectHost() { return *m_objectHost; }
   // The runtime's error box of the services (standard error without one); `file`, the data file
@@ -158,6 +167,10 @@ class CRuntimeDoc {
   // Window style 4: the main window takes the shape of the project's mask picture (black cut
   // away), fitted to the page size when the project asks. False when no shape was applied.
   bool ApplyWindowMask(ui::Window* mainWindow);
+  // The project's background music: the next track (at start-up with restart).
+  void PlayNextBackgroundTrack(bool restart);
+  // The project's embedded fonts leave the system at the close.
+  void UnregisterProjectFonts();
 
   // One round of message pumping for long actions; the second drops waiting key presses,
   // mouse moves and left-button presses and releases. Nothing without the window layer.
@@ -276,9 +289,8 @@ class CRuntimeDoc {
   // one is tried.
   void LoadActionPlugins();
   // "_fonts.dat" of the data file, registered for the run (not in a run from the authoring
-  // tool); UnregisterProjectFonts takes them away again at close.
+  // tool); UnregisterProjectFonts (public) takes them away again at close.
   void ReadEmbeddedFonts();
-  void UnregisterProjectFonts();
   CKTTTFManager& GetFontManager() { return *m_fonts; }
   // Mode 0 becomes 1 for up to 20 pages, 2 above; 1 and 2 stay.
   void InitObjectReleaseMode();
@@ -291,9 +303,6 @@ class CRuntimeDoc {
   void SetBuiltInVariables();
   void CreateCommandLineTable();
   void SetPageGlobals(int pageIndex);
-
-  // The project's background music: the next track (at start-up with restart).
-  void PlayNextBackgroundTrack(bool restart);
 
   // Before the project, so that they outlive its objects: the plug-in objects of its pages
   // give their instances back to the manager, and every object releases its control id
@@ -333,7 +342,8 @@ class CRuntimeDoc {
 
   CTransferErrors m_transferErrors;
   CLibraryServices m_libraryServices;
-  CRuntimeWindowHooks m_windowHooks;
+  CRuntimeRoles m_roles;
+  std::vector<std::string> m_missingRolesNoted;
   ScriptRoadState m_road;  // before the engine: the engine points at it
   std::unique_ptr<CLUAEngine> m_engine;
   // Made last, once everything they are handed stands; they go before the engine.

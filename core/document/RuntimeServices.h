@@ -5,7 +5,8 @@
 //    question, status-window test); the libraries reach them through their Lua state;
 //  - the libraries, beside those: CLibraryServices (below), the document, frame, dialogs and
 //    status window;
-//  - the frame and the view: the window hooks, through the document they are built on;
+//  - the frame and the view: the roles of the subsystems above them (CRuntimeRoles,
+//    core/document/RuntimeRoles.h), owned by the document they are built on;
 //  - the document: the application object (IRuntimeApplication, below) and the maker of the
 //    windows that serve it (IDocumentWindows, core/document/DocumentWindows.h);
 //  - objects: IObjectHost, which the document implements and hands to its pages and dialogs.
@@ -17,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/document/RuntimeWindows.h"
+#include "core/document/RuntimeRoles.h"
 #include "engine/ScriptServices.h"
 #include "platform/base/text.h"
 
@@ -75,7 +76,8 @@ inline std::string FindCommandLineArg(const std::vector<std::string>& args, std:
 struct CRuntimeServices {
   ScriptLibraryTable libraries;
   CScriptServices script;
-  CRuntimeWindowHooks windows;
+  // Made once by app/ (MakeRuntimeRoles); a test sets only the roles it needs.
+  CRuntimeRoles roles;
   // The application object; null: none.
   IRuntimeApplication* application = nullptr;
   // Makes the windows that serve the document, once it stands (core/app's MakeDocumentWindows);

@@ -138,10 +138,11 @@ bool CMainFrame::PagesDrawThroughGpu() const {
 
 bool CMainFrame::Create() {
   const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
-  CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
+  ITrayRole* tray = m_doc.Roles().tray.get();
+  if (info.m_trayMode == 1 && !tray) m_doc.NoteMissingRole("notification-area icon", "tray mode 1 runs as mode 0");
   // Without a notification area to go to, tray mode 1 would leave a minimised window that no
   // taskbar button brings back: the window keeps its button then.
-  m_trayMode = (info.m_trayMode == 1 && !hooks.createTrayIcon) ? 0 : info.m_trayMode;
+  m_trayMode = (info.m_trayMode == 1 && !tray) ? 0 : info.m_trayMode;
 
   const Rect client = ComputeClientRect();
   if (!CreateFrame(info.m_title, ComputeStyles() | (PagesDrawThroughGpu() ? ui::WS_GpuChildren : 0), client))
@@ -158,7 +159,10 @@ bool CMainFrame::Create() {
   m_customIconPath = FindIconFile();
   if (!SetIconFromFile(m_customIconPath)) m_customIconPath.clear();
 
-  if (info.m_useSkin && hooks.applySkin) hooks.applySkin(*this, info.m_skinFile, info.GetSkinSchemeName());
+  if (info.m_useSkin) {
+    if (ISkinRole* skin = m_doc.Roles().skin.get()) skin->ApplySkin(*this, info.m_skinFile, info.GetSkinSchemeName());
+    else m_doc.NoteMissingRole("window skin", "the project's skin is not applied");
+  }
   // The Debug window is made hidden with the frame and takes the engine's Debug text.
   m_debugWnd = std::make_unique<CDebugWndDlg>();
   if (!m_debugWnd->Create(this)) ui::MessageBox(this, "Failed to create debug window.", info.m_title, MB_OK);
@@ -168,7 +172,7 @@ bool CMainFrame::Create() {
     m_debugOutput.previous = &engine.GetOutput();
     engine.SetOutput(&m_debugOutput);
   }
-  if (m_trayMode == 1 && !hooks.createTrayIcon(*this)) {
+  if (m_trayMode == 1 && !tray->CreateIcon(*this)) {
     m_trayMode = 0;
     SetStyle(GetStyle() & ~ui::WS_NoTaskbarButton);
   }
@@ -461,9 +465,8 @@ bool CMainFrame::OnCommand(unsigned id) {
   if (id < kFirstMenuCommand || id > kLastMenuCommand) return false;
   std::string itemInfo;
   CRuntimeMenuItemInfo item;
-  const auto& find = m_doc.GetWindowHooks().findMenuItem;
   const ui::Menu* bar = IsWindow() ? ui::GetWindowMenu(*this) : nullptr;
-  if (find ? find(id, item) : (bar != nullptr && FindMenuItemById(id, *bar, item)))
+  if (bar != nullptr && FindMenuItemById(id, *bar, item))
     itemInfo = EventPrefix(
         "local e_ItemInfo = {}; e_ItemInfo.Text=\"%s\";e_ItemInfo.ID=%d; e_ItemInfo.Checked=%b;"
         "e_ItemInfo.Enabled=%b; e_ItemInfo.IconID=%d",
@@ -511,15 +514,14 @@ ui::LRESULT CMainFrame::OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARA
 
 void CMainFrame::OnAudioChannelEnd(int channel) {
   m_doc.GetSoundManager().NotifyAudioEvent(channel, "Finish");
-  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
-  if (channel == kBackgroundMusicChannel && hooks.playNextBackgroundTrack) hooks.playNextBackgroundTrack(false);
+  if (channel == kBackgroundMusicChannel) m_doc.PlayNextBackgroundTrack(false);
 }
 
 void CMainFrame::PostAudioEvent(int state, int channel) {
   // Nothing before the first page shows; the innermost open dialog takes it, else the page.
   if (m_doc.GetCurrentPage() == nullptr) return;
-  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
-  if (hooks.postDialogAudioEvent && hooks.postDialogAudioEvent(state, channel)) return;
+  if (IDocumentWindows* windows = m_doc.GetDocumentWindows(); windows && windows->PostDialogAudioEvent(state, channel))
+    return;
   if (m_view && m_view->IsWindow()) m_view->PostMessage(WM_KT_AUDIOEVENT, static_cast<ui::WPARAM>(state), channel);
 }
 
@@ -542,16 +544,16 @@ int CMainFrame::SendDebugToFile(const std::string& path, bool truncate) {
 }
 
 void CMainFrame::MinimizeToTray() {
-  const auto& hook = m_doc.GetWindowHooks().minimizeToTray;
-  if (!m_shown || !hook) return;
-  hook(*this);
+  ITrayRole* tray = m_doc.Roles().tray.get();
+  if (!m_shown || !tray) return;
+  tray->MinimizeToTray(*this);
   m_shown = false;
 }
 
 void CMainFrame::RestoreFromTray() {
-  const auto& hook = m_doc.GetWindowHooks().restoreFromTray;
-  if (m_shown || !hook) return;
-  hook(*this);
+  ITrayRole* tray = m_doc.Roles().tray.get();
+  if (m_shown || !tray) return;
+  tray->RestoreFromTray(*this);
   m_shown = true;
 }
 
@@ -561,8 +563,7 @@ void CMainFrame::OnClose() {
   // One close road at a time: a second request while the shut-down scripts run is dropped.
   if (m_closing) return;
   if (!m_doc.QueryAllowProjectClose()) return;
-  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
-  if (hooks.isStatusDlgShowing && hooks.isStatusDlgShowing()) return;
+  if (m_doc.IsStatusDlgShowing()) return;
   RunCloseRoad();
 }
 
@@ -571,7 +572,6 @@ void CMainFrame::CloseWithoutRefusal() {
 }
 
 void CMainFrame::RunCloseRoad() {
-  const CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
   m_closing = true;
   // The open dialogs close first, innermost first, and may not refuse: their loops would keep
   // the scripts that showed them running, and the window waits for those to end.
@@ -583,8 +583,8 @@ void CMainFrame::RunCloseRoad() {
       m_doc.RunScript(m_doc.GetProjectInfo().GetEventScript("On Shutdown"), ChunkOwner::ProjectEvent("On Shutdown"));
   }
   m_doc.RunScript(kUnloadDatabases, ChunkOwner::Named("Unloading Databases"));
-  if (hooks.unregisterProjectFonts) hooks.unregisterProjectFonts();
-  if (hooks.removeTrayIcon) hooks.removeTrayIcon();
+  m_doc.UnregisterProjectFonts();
+  if (ITrayRole* tray = m_doc.Roles().tray.get()) tray->RemoveIcon();
   if (CLumivexMenuPage* page = m_doc.GetCurrentPage()) page->StopSlideShows();
   SetTimer(IDT_CLOSEWAIT, kCloseWaitPeriodMs);
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/windows/window.h"
 
 class CDebugWndDlg;
+struct CRuntimeMenuItemInfo;
 class CRuntimeDoc;
 struct lua_State;
 class CRuntimeView;

@@ -1,7 +1,7 @@
 #pragma once
 // The project's intro at start-up: a video or picture over the page view, in a window of the
-// size its settings ask for, centred on the screen. The window hook playIntroVideo of a run
-// with windows (core/app/DocumentWindowSet.h).
+// size its settings ask for, centred on the screen. What the start-up role of a run with windows
+// plays (core/app/RuntimeRoleSet.h).
 
 class CRuntimeDoc;
 namespace ui {

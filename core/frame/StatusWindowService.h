@@ -4,7 +4,7 @@
 // zip and transfer actions that call it). Most changes pump messages, so that the window
 // repaints and its cancel button can be pressed while a script runs. The windows made for a
 // document (core/app/DocumentWindowSet.h) own one; the libraries reach it through their services
-// and the frame, the view and the dialog windows ask its busy test through the window hooks.
+// and the frame, the view and the dialog windows ask its busy test through the document.
 
 #include <memory>
 #include <string>

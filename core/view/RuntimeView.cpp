@@ -64,23 +64,30 @@ ui::ToolTipText CRuntimeView::GetToolTipTextFor(Point p) const {
 }
 
 void CRuntimeView::OnInitialUpdate() {
-  CRuntimeWindowHooks& hooks = m_doc.GetWindowHooks();
+  IStartupRole* startup = m_doc.Roles().startup.get();
   ui::Window* mainWindow = GetTopLevel();
-  if (!m_doc.IsPreviewMode() && hooks.runMissingComponentsCheck && hooks.runMissingComponentsCheck()) {
-    // Aborted: no start-up, and the close runs no project events.
-    if (IRuntimeWindows* windows = m_doc.GetWindows()) windows->SetMissingComponentsAborted(true);
-    if (mainWindow) mainWindow->PostClose();
-    return;
+  if (!m_doc.IsPreviewMode()) {
+    if (startup == nullptr) {
+      if (!m_doc.GetDetectFile().m_technologies.empty())
+        m_doc.NoteMissingRole("missing-components check", "the project's technologies are not checked");
+    } else if (startup->RunMissingComponentsCheck(m_doc)) {
+      // Aborted: no start-up, and the close runs no project events.
+      if (IRuntimeWindows* windows = m_doc.GetWindows()) windows->SetMissingComponentsAborted(true);
+      if (mainWindow) mainWindow->PostClose();
+      return;
+    }
   }
-  if (hooks.applyWindowMask) hooks.applyWindowMask(*this);
+  m_doc.ApplyWindowMask(mainWindow);
   ApplyToolTipStyle();
 
   const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
   CLUAEngine& engine = m_doc.GetScriptEngine();
   engine.SetGlobalString("_PageStart", info.m_firstPageName);
   if (m_doc.GetRunMode() == 3) {
+    // A dialog preview: the dialog alone, modal over the main window, then the run ends.
     if (CLumivexMenuDialog* dialog = m_doc.FindDialog(info.m_firstPageName)) {
-      if (hooks.runDialogPreview) hooks.runDialogPreview(*dialog);
+      if (startup) startup->RunDialogPreview(m_doc, *dialog, mainWindow);
+      else m_doc.NoteMissingRole("dialog preview", "the dialog is not shown");
     } else {
       ui::MessageBox(mainWindow, "Error showing dialog preview. Dialog not found.", info.m_title, MB_OK);
     }
@@ -96,10 +103,12 @@ void CRuntimeView::OnInitialUpdate() {
 
   const CIntroVideoSettings& intro = info.m_intro;
   if (intro.m_enabled && !intro.m_mediaFile.empty() && !m_doc.IsPreviewMode() &&
-      engine.GetGlobalBoolean("_ShowIntroVideo") && hooks.playIntroVideo)
-    hooks.playIntroVideo(*this);
+      engine.GetGlobalBoolean("_ShowIntroVideo")) {
+    if (startup) startup->PlayIntroVideo(m_doc, *this);
+    else m_doc.NoteMissingRole("intro player", "the project's intro does not play");
+  }
   SetFocus();
-  if (hooks.playNextBackgroundTrack) hooks.playNextBackgroundTrack(true);
+  m_doc.PlayNextBackgroundTrack(true);
   // "On Startup" may have jumped elsewhere already.
   if (m_doc.GetCurrentPageIndex() == m_doc.GetStartPageIndex()) m_doc.JumpToPage(m_doc.GetStartPageIndex(), true);
 }

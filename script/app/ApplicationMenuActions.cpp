@@ -166,10 +166,10 @@ int Application_SetSysTrayIcon(lua_State* L) {
   };
   if (!path.empty() && !lvx::sys::PathExists(path)) return fail(kTrayIconMissing);
   if (doc == nullptr || frame == nullptr || frame->GetTrayMode() != 1) return fail(kNoTray);
-  const auto& setIcon = doc->GetWindowHooks().setTrayIcon;
+  ITrayRole* tray = doc->Roles().tray.get();
   // Without a file the window's own icon file serves, else the program's icon.
   const std::string file = path.empty() ? frame->GetCustomIconPath() : path;
-  if (!setIcon || !setIcon(file, path.empty() ? 0 : index)) return fail(kTrayIconNotSet);
+  if (!tray || !tray->SetIcon(file, path.empty() ? 0 : index)) return fail(kTrayIconNotSet);
   SetScriptLastError(L, 0);
   lua_pushboolean(L, true);
   return 1;
@@ -185,8 +185,8 @@ int Application_SetSysTrayTooltip(lua_State* L) {
   if (doc == nullptr || frame == nullptr || frame->GetTrayMode() != 1) {
     code = kNoTray;
   } else {
-    const auto& setTip = doc->GetWindowHooks().setTrayTooltip;
-    if (!setTip || !setTip(text, focus)) code = kTrayTooltipNotSet;
+    ITrayRole* tray = doc->Roles().tray.get();
+    if (!tray || !tray->SetTooltip(text, focus)) code = kTrayTooltipNotSet;
   }
   SetScriptLastError(L, code);
   lua_pushboolean(L, code == 0);

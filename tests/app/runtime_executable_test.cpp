@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "classlib/services/KTFolder.h"
+#include "core/pages/LumivexMenuDialog.h"
 #include "core/pages/LumivexMenuPage.h"
 #include "objects/media/PDFObject.h"
 #include "objects/media/VideoObject.h"
@@ -156,6 +157,49 @@ TEST(RuntimeExecutable, StartUpCarriesOutScheduledWorkAndStartsSound) {
   EXPECT_EQ(silent.exitCode, 5) << silent.errors;
   EXPECT_EQ(silent.errors.find("Demo:"), std::string::npos) << silent.errors;
   EXPECT_EQ(ReadFile(dir.Path() + "/trace.txt"), "false");
+}
+
+// A dialog preview (a project stored with run mode 3 whose first page names a dialog): the
+// dialog runs modally over the main window with its events, and its close ends the program;
+// neither the project's start-up events nor a page run. Without the dialog, the message says so.
+TEST(RuntimeExecutable, ADialogPreviewRunsItsDialogAndEndsWithIt) {
+  auto append = [](const std::string& what) {
+    return "local f = io.open(_SourceFolder .. '/trace.txt', 'a'); f:write('" + what + ";'); f:close()";
+  };
+  struct Case {
+    const char* firstPage;
+    const char* trace;
+    const char* message;
+  } cases[] = {
+      {"Settings", "Settings On Preload;Settings On Show;Settings On Close;", ""},
+      {"Missing", "", "Error showing dialog preview. Dialog not found."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstPage);
+    TempDir dir;
+    ProjectWriter writer;
+    writer.m_header.m_runMode = 3;
+    writer.m_info.m_firstPageName = c.firstPage;
+    writer.m_info.FindEvent("On Startup")->SetScript(append("On Startup"));
+    writer.m_info.FindEvent("On Shutdown")->SetScript(append("On Shutdown"));
+    // A page of the dialog's name, which a preview does not show.
+    auto page = std::make_unique<CLumivexMenuPage>();
+    page->m_name = "Settings";
+    page->FindEvent("On Show")->SetScript(append("page On Show"));
+    writer.m_pages.push_back(std::move(page));
+    auto dialog = std::make_unique<CLumivexMenuDialog>();
+    dialog->m_name = "Settings";
+    dialog->FindEvent("On Preload")->SetScript(append("Settings On Preload"));
+    dialog->FindEvent("On Show")->SetScript(append("Settings On Show") + "; DialogEx.Close(4)");
+    dialog->FindEvent("On Close")->SetScript(append("Settings On Close"));
+    writer.m_dialogs.push_back(std::move(dialog));
+    std::string error;
+    ASSERT_TRUE(writer.Write(dir.Make("Lumivex/Demo.cdd"), &error)) << error;
+    const RunResult run = RunProject(dir, "Demo");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReadFile(dir.Path() + "/trace.txt"), c.trace);
+    EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+  }
 }
 
 TEST(RuntimeExecutable, FailedOpensEndStartUpWithTheirMessage) {

@@ -6,10 +6,12 @@
 #include <thread>
 
 #include "platform/ui/app/keys.h"
+#include "platform/ui/shell/menu.h"
 #include "platform/ui/shell/prompt.h"
 #include "platform/ui/app/synthetic_input.h"
 #include "platform/base/path.h"
 #include "core/app/RuntimeAppService.h"
+#include "core/app/RuntimeRoleSet.h"
 #include "core/document/RuntimeMessages.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/image_fixtures.h"
@@ -237,17 +239,17 @@ TEST_F(RuntimeFrame, MenuCommandsRunOnMenuWithTheItem) {
       {32001, false, "untouched"},  // above the menu range: no "On Menu"
       {0, false, "untouched"},
   };
+  // The item is looked up in the frame's menu bar.
+  ui::Menu bar(ui::Menu::Type::Bar);
+  bar.AppendItem(32000, "Say \"hi\"\n", 0);
+  ui::SetWindowMenu(*frame, &bar);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     Run("log = 'untouched'");
-    Hooks().findMenuItem = [&](unsigned id, CRuntimeMenuItemInfo& item) {
-      item.text = "Say \"hi\"\n";
-      item.id = id;
-      return c.withItem;
-    };
     frame->SendMessage(WM_COMMAND, c.id, 0);
     EXPECT_EQ(Log(), c.log);
   }
+  ui::SetWindowMenu(*frame, nullptr);
 }
 
 TEST_F(RuntimeFrame, MenuItemStatesFromTheScriptCallbacks) {
@@ -288,16 +290,19 @@ TEST_F(RuntimeFrame, MenuItemStatesFromTheScriptCallbacks) {
 }
 
 TEST_F(RuntimeFrame, ChannelEndSendsFinishToThePageAndTheNextTrack) {
-  std::vector<bool> nextTrack;
-  Hooks().playNextBackgroundTrack = [&](bool restart) { nextTrack.push_back(restart); };
+  // Tracks drawn at random leave the list as they are drawn: its length counts the tracks begun.
+  CAudioBGMusic& music = doc->GetProjectInfo().m_bgMusic;
+  music.m_randomOrder = 1;
+  music.m_tracks = {"one.ogg", "two.ogg", "three.ogg", "four.ogg"};
+  music.RefillPlayList();
   doc->GetPage(0)->FindEvent("On Audio")->SetScript("log = log .. this .. e_Channel .. e_State .. ';'");
   Start();
-  EXPECT_EQ(nextTrack, std::vector<bool>{true});  // the music starts with the run
+  EXPECT_EQ(music.GetPlayList().size(), 3u);  // the music starts with the run
   Run("log = ''");
   frame->SendMessage(WM_KT_CHANNELFINISHED, 2, 0);
   frame->SendMessage(WM_KT_CHANNELFINISHED, kBackgroundMusicChannel, 0);
   ASSERT_TRUE(PumpUntil([&] { return Log() == "Red2Finish;Red5Finish;"; })) << Log();
-  EXPECT_EQ(nextTrack, (std::vector<bool>{true, false}));
+  EXPECT_EQ(music.GetPlayList().size(), 2u);  // only the music's channel draws the next
   // A state the table does not know reaches the page with an empty text.
   Run("log = ''");
   frame->GetView()->SendMessage(WM_KT_AUDIOEVENT, 7, 1);
@@ -305,16 +310,16 @@ TEST_F(RuntimeFrame, ChannelEndSendsFinishToThePageAndTheNextTrack) {
 }
 
 TEST_F(RuntimeFrame, StatusWindowKeepsTheWindowOpenUntilItGoes) {
-  bool statusShowing = true;
-  Hooks().isStatusDlgShowing = [&] { return statusShowing; };
   Start();
+  Run("StatusDlg.Show()");
+  ASSERT_TRUE(doc->IsStatusDlgShowing());
   Run("log = ''");
   frame->PostClose();
   PumpPast(150);
   EXPECT_TRUE(frame->IsWindow());
   EXPECT_FALSE(frame->IsClosing());
   EXPECT_EQ(Log(), "");
-  statusShowing = false;
+  Run("StatusDlg.Hide()");
   frame->PostClose();
   ASSERT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
   EXPECT_EQ(Log(), "Red:On Close;");
@@ -602,6 +607,19 @@ TEST_F(FrameSettings, DialogPreviewWithoutTheDialogSaysSoAndCloses) {
   ASSERT_TRUE(PumpUntil([&] { return !frame->IsWindow(); }));
 }
 
+// A start-up role that counts the intros it was asked to play and answers the missing-components
+// check as told; it shows no window.
+struct StartupRecord : IStartupRole {
+  explicit StartupRecord(int* intros, bool aborts = false) : intros(intros), aborts(aborts) {}
+  bool RunMissingComponentsCheck(CRuntimeDoc&) override { return aborts; }
+  void PlayIntroVideo(CRuntimeDoc&, ui::Window&) override {
+    if (intros) ++*intros;
+  }
+  void RunDialogPreview(CRuntimeDoc&, CLumivexMenuDialog&, ui::Window*) override {}
+  int* intros;
+  bool aborts;
+};
+
 TEST_F(FrameSettings, StartupStepsAfterOnStartup) {
   struct Case {
     const char* startup;
@@ -617,17 +635,20 @@ TEST_F(FrameSettings, StartupStepsAfterOnStartup) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.startup);
-    int intros = 0, tracks = 0;
-    Hooks().playIntroVideo = [&](ui::Window&) { ++intros; };
-    Hooks().playNextBackgroundTrack = [&](bool) { ++tracks; };
+    int intros = 0;
+    Roles().startup = std::make_unique<StartupRecord>(&intros);
     Open(Project([&](CProjectData& p) {
       p.m_info.m_intro.m_enabled = c.introEnabled;
       p.m_info.m_intro.m_mediaFile = "intro.mp4";
       p.m_info.FindEvent("On Startup")->SetScript(c.startup);
+      // Tracks drawn at random leave the list: its length counts the tracks begun.
+      p.m_info.m_bgMusic.m_randomOrder = 1;
+      p.m_info.m_bgMusic.m_tracks = {"one.ogg", "two.ogg"};
+      p.m_info.m_bgMusic.RefillPlayList();
     }));
     frame->GetView()->OnInitialUpdate();
     EXPECT_EQ(intros, c.intros);
-    EXPECT_EQ(tracks, c.tracks);
+    EXPECT_EQ(2 - static_cast<int>(doc->GetProjectInfo().m_bgMusic.GetPlayList().size()), c.tracks);
     EXPECT_EQ(doc->GetCurrentPage() != nullptr, c.firstPage);
     TearDown();
   }
@@ -661,6 +682,7 @@ TEST_F(FrameSettings, TheProjectsIntroVideoPlaysBeforeTheFirstPage) {
   } cases[] = {{lvx::test::CachedClip(lvx::test::ClipSpec{}), true}, {broken, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
+    Roles().startup = MakeStartupRole();  // the run's own
     Open(Project([&](CProjectData& p) {
       p.m_info.m_intro.m_enabled = 1;
       p.m_info.m_intro.m_skipAllowed = 0;
@@ -685,10 +707,18 @@ TEST_F(FrameSettings, TrayModeOneWithAndWithoutANotificationArea) {
   for (bool iconMade : {true, false}) {
     SCOPED_TRACE(iconMade);
     std::string calls;
-    CRuntimeWindowHooks& hooks = Hooks();
-    hooks.createTrayIcon = [&](ui::Window&) { return iconMade; };
-    hooks.minimizeToTray = [&](ui::Window&) { calls += "min;"; };
-    hooks.restoreFromTray = [&](ui::Window&) { calls += "restore;"; };
+    struct TrayRecord : ITrayRole {
+      TrayRecord(bool made, std::string* calls) : made(made), calls(calls) {}
+      bool CreateIcon(ui::Window&) override { return made; }
+      void RemoveIcon() override {}
+      void MinimizeToTray(ui::Window&) override { *calls += "min;"; }
+      void RestoreFromTray(ui::Window&) override { *calls += "restore;"; }
+      bool SetIcon(const std::string&, int) override { return false; }
+      bool SetTooltip(const std::string&, bool) override { return false; }
+      bool made;
+      std::string* calls;
+    };
+    Roles().tray = std::make_unique<TrayRecord>(iconMade, &calls);
     Open(Project([](CProjectData& p) { p.m_info.m_trayMode = 1; }));
     // Without an icon the window keeps its taskbar button: it could not come back otherwise.
     EXPECT_EQ(frame->GetTrayMode(), iconMade ? 1 : 0);
@@ -704,7 +734,7 @@ TEST_F(FrameSettings, TrayModeOneWithAndWithoutANotificationArea) {
 }
 
 TEST_F(FrameSettings, MissingComponentsAbortClosesWithoutProjectEvents) {
-  Hooks().runMissingComponentsCheck = [] { return true; };
+  Roles().startup = std::make_unique<StartupRecord>(nullptr, true);
   Open(Project([](CProjectData& p) {
     p.m_info.FindEvent("On Startup")->SetScript("log = 'startup;'");
     p.m_info.FindEvent("On Shutdown")->SetScript("log = (log or '') .. 'shutdown;'");

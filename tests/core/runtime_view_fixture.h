@@ -80,7 +80,7 @@ public:
   void SetUp() override {
     ui::Application::Ensure();
     SetProcessExitCode(0);
-    m_hooks = {};
+    m_roles = {};
     PaintedBox::Log().clear();
   }
   void TearDown() override {
@@ -88,12 +88,13 @@ public:
     frame.reset();
     doc.reset();
   }
-  // The window hooks of the run: the open document's, else those the next document is built
-  // with (as app/ hands them down).
-  CRuntimeWindowHooks& Hooks() { return doc ? doc->GetWindowHooks() : m_hooks; }
+  // The roles the next document is made with (as app/ hands them down); each document takes
+  // them, so a test sets them before every Open.
+  CRuntimeRoles& Roles() { return m_roles; }
   CRuntimeServices Services() {
     CRuntimeServices services = lvx::test::TestServices();
-    services.windows = m_hooks;
+    services.roles = std::move(m_roles);
+    m_roles = {};
     services.application = m_application;
     return services;
   }
@@ -164,7 +165,7 @@ public:
     info.m_title = "Windows test";
   }
 
-  CRuntimeWindowHooks m_hooks;
+  CRuntimeRoles m_roles;
   // The application object handed to the documents opened next; none by default.
   IRuntimeApplication* m_application = nullptr;
   std::unique_ptr<CRuntimeDoc> doc;

@@ -214,10 +214,10 @@ TEST_F(ViewInput, MouseOverControlWindowsReachesThePage) {
   for (bool sleeping : {false, true}) {
     SCOPED_TRACE(sleeping);
     PaintedBox::Log().clear();
-    Hooks().isSleeping = [&] { return sleeping; };
     std::vector<std::unique_ptr<CLumivexBaseObject>> objects;
     objects.push_back(std::make_unique<ControlBox>("Input", Rect{100, 20, 150, 60}, kKindInput));
     OpenWith(std::move(objects));
+    doc->SetSleeping(sleeping);  // as "Application.Sleep" does while it waits
     ui::Window* control = Object<ControlBox>(0).GetControlWnd(true);
     ASSERT_NE(control, nullptr);
     ui::input::Mouse(control, WM_MOUSEMOVE, {5, 5});

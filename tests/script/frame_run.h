@@ -19,9 +19,10 @@
 namespace lvx::test {
 
 struct FrameRun {
-  // change: the project before it opens; hooks: the frame's hooks before the frame is made.
+  // change: the project before it opens; roles: the roles the document is made with.
   explicit FrameRun(const std::function<void(CProjectData&)>& change = {},
-                    const std::function<void(CRuntimeWindowHooks&)>& hooks = {}) {
+                    const std::function<void(CRuntimeRoles&)>& roles = {})
+      : lua(ServicesWith(roles)) {
     ui::Application::Ensure();
     auto project = std::make_unique<CProjectData>();
     project->m_info.m_pageWidth = 200;
@@ -34,7 +35,6 @@ struct FrameRun {
     project->m_pages.push_back(std::move(page));
     if (change) change(*project);
     EXPECT_TRUE(lua.Doc().OpenProject(std::move(project)));
-    if (hooks) hooks(lua.Doc().GetWindowHooks());
     frame = std::make_unique<CMainFrame>(lua.Doc());
     EXPECT_TRUE(frame->Create());
     ui::Application::Get()->SetMainWindow(frame.get());
@@ -45,6 +45,11 @@ struct FrameRun {
   virtual ~FrameRun() {
     ui::Application::Get()->SetMainWindow(nullptr);  // its end must not end the test's loop
     if (frame->IsWindow()) frame->DestroyWindow();
+  }
+  static CRuntimeServices ServicesWith(const std::function<void(CRuntimeRoles&)>& roles) {
+    CRuntimeServices services = TestServices();
+    if (roles) roles(services.roles);
+    return services;
   }
   // A few turns of the loop with short pauses, so that posted messages are handled.
   void Pump() {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "classlib/foundation/system/KTSysTrayIcon.h"
-#include "core/frame/TrayIconHooks.h"
+#include "core/frame/TrayIconRole.h"
 #include "platform/ui/shell/menu.h"
 #include "platform/ui/shell/tray.h"
 #include "tests/script/frame_run.h"
@@ -240,8 +240,8 @@ TEST(TrayActions, IconAndTooltipCodes) {
     SCOPED_TRACE(c.call);
     std::vector<std::string> calls;
     lvx::test::FrameRun run([&](CProjectData& project) { project.m_info.m_trayMode = c.trayMode; },
-                            [&](CRuntimeWindowHooks& hooks) {
-                              InstallTrayIconHooks(hooks, [&]() -> std::unique_ptr<ui::TrayHost> {
+                            [&](CRuntimeRoles& roles) {
+                              roles.tray = MakeTrayIconRole([&]() -> std::unique_ptr<ui::TrayHost> {
                                 if (!c.host) return nullptr;
                                 return std::make_unique<FakeTray>(&calls);
                               });
