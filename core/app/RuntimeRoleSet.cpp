@@ -4,6 +4,7 @@
 
 #include "core/app/MissingControlsCheck.h"
 #include "core/dialogs/PageDialog.h"
+#include "core/frame/FrameSkin.h"
 #include "core/frame/ProjectIntro.h"
 #include "core/frame/TrayIconRole.h"
 
@@ -29,5 +30,6 @@ CRuntimeRoles MakeRuntimeRoles(std::function<std::unique_ptr<ui::TrayHost>()> ma
   CRuntimeRoles roles;
   roles.startup = MakeStartupRole();
   roles.tray = MakeTrayIconRole(std::move(makeTrayHost));
+  roles.skin = MakeSchemeSkinRole();
   return roles;
 }
