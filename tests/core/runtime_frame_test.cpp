@@ -733,6 +733,39 @@ TEST_F(FrameSettings, TrayModeOneWithAndWithoutANotificationArea) {
   }
 }
 
+// A run without the roles a project asks for goes on without them, and says once on standard
+// error what is left out; a project that asks for none says nothing.
+TEST_F(FrameSettings, ARoleTheRunLacksIsNamedOnceWhenTheProjectAsksForIt) {
+  struct Case {
+    bool asks;
+    const char* said;
+  } cases[] = {
+      {true,
+       "lumivex: this build has no notification-area icon: tray mode 1 runs as mode 0\n"
+       "lumivex: this build has no window skin: the project's skin is not applied\n"
+       "lumivex: this build has no intro player: the project's intro does not play\n"},
+      {false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asks);
+    testing::internal::CaptureStderr();
+    Open(Project([&](CProjectData& p) {
+      if (!c.asks) return;
+      p.m_info.m_trayMode = 1;
+      p.m_info.m_useSkin = 1;
+      p.m_info.m_skinFile = "office.skn";
+      p.m_info.m_intro.m_enabled = 1;
+      p.m_info.m_intro.m_mediaFile = "intro.mp4";
+    }));
+    frame->GetView()->OnInitialUpdate();
+    if (c.asks) doc->NoteMissingRole("window skin", "said again");  // once per role
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(frame->GetTrayMode(), 0);
+    EXPECT_NE(doc->GetCurrentPage(), nullptr);  // the run goes on to its first page
+    TearDown();
+  }
+}
+
 TEST_F(FrameSettings, MissingComponentsAbortClosesWithoutProjectEvents) {
   Roles().startup = std::make_unique<StartupRecord>(nullptr, true);
   Open(Project([](CProjectData& p) {
