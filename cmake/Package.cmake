@@ -13,8 +13,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "player for Lumivex projects")
 set(CPACK_PACKAGE_DESCRIPTION
     "Opens a project data file (.cdd), shows its pages and dialogs with their objects and runs their Lua event scripts.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-# Installed under /usr through DESTDIR, so that the example's link names /usr/bin/lumivex and not
-# the staging folder.
+# Installed under /usr through DESTDIR (the example's link is relative, so it holds wherever the
+# files are unpacked).
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

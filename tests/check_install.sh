@@ -1,20 +1,17 @@
 #!/usr/bin/env bash
 # The product as a user installs and ships it, from a build made by scripts/build.sh:
 #  1. `cmake --install` into a temporary prefix puts the runtime in bin/, its modules in
-#     lib/lumivex/ and the example under share/lumivex/example with a link of its own to the
-#     installed runtime; no installed file names the build folder. The installed runtime runs
-#     the installed example offscreen through its link, through a copy of the example's folder
-#     and by the data file's path; its modules come from the prefix, a normal run writes nothing
-#     on standard error, and SIGTERM or SIGINT ends it through its shutdown with 128 + the
-#     signal's number.
+#     lib/lumivex/ and the example under share/lumivex/example with a relative link of its own
+#     to the installed runtime; no installed file names the build folder. The installed runtime
+#     runs the installed example offscreen through its link, through the link after the whole
+#     prefix was moved, and by the data file's path; its modules come from the prefix, a normal
+#     run writes nothing on standard error, and SIGTERM or SIGINT ends it through its shutdown
+#     with 128 + the signal's number.
 #  2. `cpack -G DEB` makes the Debian package: its files, its dependencies (every library a file
 #     of the package needs comes from a package it depends on, with the plug-ins and fonts
 #     loaded at run time), and the runtime run from the unpacked package.
 # Usage: tests/check_install.sh <build-dir> [install|package]...   (both by default)
 set -u
-# Job control: a background job of a shell without it starts with SIGINT ignored (and the runtime
-# keeps a signal it was started with ignored), which would leave Ctrl+C's case untested.
-set -m
 build=$(cd "$1" && pwd) || exit 2
 shift
 parts=("$@")
@@ -34,14 +31,16 @@ modules=(metafile tiff ffi net sound registry print media pdf web)
 # Runs a program offscreen in the background from folder `cwd` (stdout, stderr into files named
 # after the case), waits until the example has moved on from its first page, checks that the
 # modules it mapped are those of `moduleDir`, ends it with `signal` and checks the exit code and
-# standard error. Called from the script's own shell, whose job control leaves SIGINT to the job.
+# standard error. A background job of a shell without job control starts with SIGINT ignored, and
+# so does everything started under nohup or from such a job (CI may be); the runtime rightly keeps
+# a signal it was started with ignored, so it is started with SIGINT's default action.
 # Usage: run_example <name> <cwd> <moduleDir> <signal> <command...>
 run_example() {
   local name=$1 cwd=$2 moduleDir=$3 signal=$4; shift 4
   local out=$work/$name.out err=$work/$name.err home=$work/$name.home
   mkdir -p "$home"
   : >"$out"
-  (cd "$cwd" && exec env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$home" \
+  (cd "$cwd" && exec env --default-signal=INT QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$home" \
     XDG_CONFIG_HOME="$home" LUMIVEX_REGISTRY="$home/registry.sqlite" "$@") >"$out" 2>"$err" &
   local pid=$! i=0
   # The first page moves on by its timer; bounded in minutes, as a loaded machine may be slow.
@@ -87,8 +86,8 @@ install_part() {
   if [ -z "$missing" ]; then ok "the ${#modules[@]} modules are in lib/lumivex/"; else fail "modules missing from lib/lumivex/:$missing"; fi
   check "the example's data file is in share/lumivex/example/Lumivex/" \
     test -f "$prefix/share/lumivex/example/Lumivex/Example.cdd"
-  check "the example's link names the installed runtime" \
-    test "$(readlink "$prefix/share/lumivex/example/Example")" = "$prefix/bin/lumivex"
+  check "the example's link names the installed runtime, relative to it" \
+    test "$(readlink "$prefix/share/lumivex/example/Example")" = ../../../bin/lumivex
   # The modules were once found through the build folder's path compiled in (debug information
   # names the folders it was built in, and is left out of the look).
   local f naming=""
@@ -100,10 +99,13 @@ install_part() {
 
   run_example "installed example, through its link" "$prefix/share/lumivex/example" "$prefix/lib/lumivex" TERM \
     ./Example
-  cp -a "$prefix/share/lumivex/example" "$work/copied"
-  run_example "a copy of the installed example" "$work" "$prefix/lib/lumivex" INT "$work/copied/Example"
   run_example "the installed runtime given the data file" "$work" "$prefix/lib/lumivex" INT \
     "$prefix/bin/lumivex" "$prefix/share/lumivex/example/Lumivex/Example.cdd"
+  # A prefix moved elsewhere (a folder copied to another machine, a renamed install) still runs.
+  local moved=$work/moved/prefix
+  mkdir -p "$work/moved" && mv "$prefix" "$moved"
+  run_example "the installed example after its prefix moved" "$work" "$moved/lib/lumivex" INT \
+    "$moved/share/lumivex/example/Example"
 }
 
 # The packages that own the libraries named (one a line), as the dynamic loader finds them: "lib
@@ -149,8 +151,8 @@ package_part() {
   done
   for m in "${modules[@]}"; do grep -q " ./usr/lib/lumivex/liblvxmod_$m.so\$" <<<"$contents" || missing+=" $m"; done
   if [ -z "$missing" ]; then ok "the package holds the runtime, its modules, the example and the README"; else fail "missing from the package:$missing"; fi
-  check "the package's example links to /usr/bin/lumivex" \
-    grep -q ' ./usr/share/lumivex/example/Example -> /usr/bin/lumivex$' <<<"$contents"
+  check "the package's example links to its runtime, relative to it" \
+    grep -q ' ./usr/share/lumivex/example/Example -> ../../../bin/lumivex$' <<<"$contents"
 
   local depends; depends=$(dpkg-deb -f "$deb" Depends)
   echo "  Depends: $depends"
