@@ -130,6 +130,7 @@ class RuntimeSound : public RuntimeWindowsTest {
     SetPageSize(project->m_info, 200, 100);
     project->m_info.m_bgMusic.m_tracks = {sounds / "one.wav", sounds / "two.wav"};
     project->m_info.m_bgMusic.m_objectSoundVolume = 128;
+    project->m_info.m_bgMusic.m_musicVolume = 77;
     project->m_info.m_clickSoundFile = sounds / "click.wav";
     project->m_info.m_bgMusic.RefillPlayList();
     auto page = MakePage("Menu");
@@ -154,10 +155,14 @@ TEST_F(RuntimeSound, MusicAdvancesAtEachEndAndThePageHearsOfIt) {
   OpenWithSound();
   Start();
   EXPECT_EQ(Track(), "one.wav");
+  // The run's start sets the music's volume; a track after an end keeps the one in force.
+  EXPECT_EQ(doc->GetSoundManager().GetStoredVolume(5), doc->GetProjectInfo().m_bgMusic.m_musicVolume);
+  doc->GetSoundManager().SetVolume(5, 40);
   Run("log = ''");
   // The end arrives from the mixing side as a posted message to the frame.
   out.Advance(120);
   ASSERT_TRUE(PumpUntil([&] { return Track() == "two.wav"; }));
+  EXPECT_EQ(doc->GetSoundManager().GetStoredVolume(5), 40);
   out.Advance(120);
   ASSERT_TRUE(PumpUntil([&] { return Track() == "one.wav"; })) << Track() << " " << Log();  // the list loops
   ASSERT_TRUE(PumpUntil([&] { return Log() == "5Finish;5Play;5Finish;5Play;"; })) << Log();
