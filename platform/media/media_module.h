@@ -51,7 +51,10 @@ class MediaBackend {
   virtual bool Seekable() = 0;
   virtual std::int64_t DurationMs() = 0;
   virtual std::int64_t PositionMs() = 0;
+  // A place past the end is the end. The position reads the place asked for at once.
   virtual void SetPositionMs(std::int64_t ms) = 0;
+  // Whether the engine is still on its way to the place last asked for.
+  virtual bool Seeking() = 0;
   virtual void SetVolume(double gain) = 0;
   virtual void SetMuted(bool muted) = 0;
   virtual void SetRate(double rate) = 0;
@@ -79,5 +82,8 @@ struct MediaBackendDisposer {
 using MakeMediaBackendFn = MediaBackend* (*)(const MediaBackendEvents* events);
 inline constexpr const char* kMediaModule = "media";
 inline constexpr const char* kMediaEntry = "lvx_make_media_backend";
+// void (): every player still alive stops (its pipeline's threads leave it) and tells nothing
+// more; the players let go before are taken down. Called as the application ends.
+inline constexpr const char* kMediaEndEntry = "lvx_end_media_players";
 
 }  // namespace lvx::media

@@ -20,6 +20,23 @@ MakeMediaBackendFn BackendMaker() {
   return reinterpret_cast<MakeMediaBackendFn>(lvx::base::ModuleSymbol(kMediaModule, kMediaEntry));
 }
 
+// As the application object goes (after the windows and the document, before the window
+// system and the rest of the process), the engine's players end: their pipelines' threads may
+// call into libraries that the end of the process takes down. Told once per application object.
+bool g_endRegistered = false;
+
+void EndPlayersWithTheApplication() {
+  g_endRegistered = false;
+  if (!lvx::base::ModuleLoaded(kMediaModule)) return;
+  if (auto end = reinterpret_cast<void (*)()>(lvx::base::ModuleSymbol(kMediaModule, kMediaEndEntry))) end();
+}
+
+void EndWithTheApplication() {
+  if (g_endRegistered) return;
+  g_endRegistered = true;
+  qAddPostRoutine(&EndPlayersWithTheApplication);
+}
+
 }  // namespace
 
 struct MediaPlayer::Impl {
@@ -108,6 +125,7 @@ bool MediaPlayer::Open(const std::string& path) {
     d.errorText = "The media module is not installed";
     return false;
   }
+  EndWithTheApplication();
   const int serial = ++d.serial;
   const MediaBackendEvents events = d.EventsFor(serial);
   d.backend.reset(make(&events));
@@ -158,6 +176,8 @@ bool MediaPlayer::SetPosition(double seconds) {
   m_impl->backend->SetPositionMs(static_cast<std::int64_t>(std::llround(ms)));
   return true;
 }
+
+bool MediaPlayer::IsSeeking() const { return m_impl->backend && m_impl->backend->Seeking(); }
 
 void MediaPlayer::SetVolume(double gain) {
   m_impl->gain = std::isfinite(gain) ? std::clamp(gain, 0.0, 1.0) : 1.0;

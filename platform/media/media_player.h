@@ -63,7 +63,10 @@ class MediaPlayer {
   bool CanSeek() const;
   double GetDuration() const;  // seconds, 0 when unknown
   double GetPosition() const;
+  // A place past the end is the end; the position reads the place at once.
   bool SetPosition(double seconds);
+  // Whether the engine is still on its way to the place last asked for.
+  bool IsSeeking() const;
 
   // Linear gain 0..1 (1: as recorded). Volume, muting and the rate are kept across files.
   void SetVolume(double gain);

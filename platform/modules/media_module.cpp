@@ -21,6 +21,7 @@
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/media/media_module.h"
 
@@ -75,8 +76,10 @@ class Reaper {
     }
   }
 
-  friend void EndAtExit();
-  void End();
+  friend void EndAll(bool forGood);
+  // Takes down what is queued and ends the thread. For good: later work is done at once, on the
+  // caller's thread (the exit of the process); otherwise a later job starts a thread again.
+  void End(bool forGood);
 
   std::mutex m_lock;
   std::condition_variable m_wake;
@@ -87,7 +90,8 @@ class Reaper {
 };
 
 class GstMediaBackend;
-void EndAtExit();
+void EndAll(bool forGood);
+void EndAtExit() { EndAll(true); }
 
 // The players alive, so that the exit of the process can cut their news off before the
 // application's objects go (their pipelines' threads would otherwise still post to them).
@@ -224,6 +228,46 @@ void OnElementSetup(GstElement*, GstElement* element, gpointer) {
   }
 }
 
+// How often an open that waits for its verdict looks for a demuxer that stopped.
+constexpr std::chrono::milliseconds kStallCheckPeriod{40};
+
+// Whether a demuxer of the pipeline stopped reading (its task paused, which only a flow error or
+// the end of its data does) before it made a single stream: nothing can come of the file then.
+// A demuxer that is still reading, or that made streams, keeps the load going.
+bool DemuxerStoppedWithoutStreams(GstElement* pipeline) {
+  bool stopped = false;
+  GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
+  GValue item = G_VALUE_INIT;
+  bool more = true;
+  while (more && !stopped) {
+    switch (gst_iterator_next(it, &item)) {
+      case GST_ITERATOR_OK: {
+        auto* element = static_cast<GstElement*>(g_value_get_object(&item));
+        GstElementFactory* factory = gst_element_get_factory(element);
+        const gchar* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+        if (klass != nullptr && std::strstr(klass, "Demux") != nullptr) {
+          GST_OBJECT_LOCK(element);
+          const bool noStreams = element->numsrcpads == 0;
+          GST_OBJECT_UNLOCK(element);
+          if (noStreams) {
+            if (GstPad* pad = gst_element_get_static_pad(element, "sink")) {
+              stopped = gst_pad_get_task_state(pad) == GST_TASK_PAUSED;
+              gst_object_unref(pad);
+            }
+          }
+        }
+        g_value_reset(&item);
+        break;
+      }
+      case GST_ITERATOR_RESYNC: gst_iterator_resync(it); break;
+      default: more = false; break;
+    }
+  }
+  g_value_unset(&item);
+  gst_iterator_free(it);
+  return stopped;
+}
+
 class GstMediaBackend final : public MediaBackend {
  public:
   explicit GstMediaBackend(MediaBackendEvents events) : m_events(std::move(events)) {
@@ -252,6 +296,12 @@ class GstMediaBackend final : public MediaBackend {
     });
   }
 
+  void Halt() {
+    Cut();
+    m_halted = true;
+    if (m_playbin != nullptr) gst_element_set_state(m_playbin, GST_STATE_NULL);
+  }
+
   // No news after this returns: the bus and the sink find the player cut off.
   void Cut() {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -262,6 +312,7 @@ class GstMediaBackend final : public MediaBackend {
 
   bool Open(const std::string& path, int timeoutMs, MediaError* error, std::string* text) override {
     if (m_playbin != nullptr) return Fail(MediaError::kOther, "The player has a file already", error, text);
+    if (m_halted) return Fail(MediaError::kOther, "The media engine was ended", error, text);
     if (!StartEngine()) return Fail(MediaError::kModuleMissing, "GStreamer could not be started", error, text);
     // Both references are ours (the reaper lets them go); playbin takes one of its own on the sink.
     m_playbin = gst_element_factory_make("playbin", nullptr);
@@ -308,12 +359,27 @@ class GstMediaBackend final : public MediaBackend {
     }
     m_target = GST_STATE_PAUSED;
     gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+    // The verdict is the bus's, except for a demuxer that stops on data it cannot read while
+    // the decoding bin is still bringing it up: the bin drops that error as one of a trial, and
+    // nothing else would ever come. Such a demuxer is looked for between short waits.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_lock<std::mutex> lock(m_lock);
-    const bool decided = m_decided.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                            [this] { return m_verdict != Verdict::kWaiting; });
+    bool decided = false;
+    bool stalled = false;
+    while (!decided && !stalled && std::chrono::steady_clock::now() < deadline) {
+      const auto slice = std::min(deadline, std::chrono::steady_clock::now() + kStallCheckPeriod);
+      decided = m_decided.wait_until(lock, slice, [this] { return m_verdict != Verdict::kWaiting; });
+      if (decided) break;
+      lock.unlock();
+      stalled = DemuxerStoppedWithoutStreams(m_playbin);
+      lock.lock();
+      decided = m_verdict != Verdict::kWaiting;
+    }
     const Verdict verdict = decided ? m_verdict : Verdict::kFailed;
-    const MediaError why = decided ? m_verdictError : MediaError::kTimeout;
-    const std::string words = decided ? m_verdictText : std::string("The media gave no answer in time");
+    const MediaError why = decided ? m_verdictError : stalled ? MediaError::kFormat : MediaError::kTimeout;
+    const std::string words = decided   ? m_verdictText
+                              : stalled ? std::string("The file's data could not be read")
+                                        : std::string("The media gave no answer in time");
     m_verdict = Verdict::kNone;
     // From here a failure is news of a playing file.
     if (verdict == Verdict::kLoaded) m_opened = true;
@@ -377,17 +443,31 @@ class GstMediaBackend final : public MediaBackend {
     // A seek is told at once, as the engine only reaches it a little later.
     if (m_seekTargetMs >= 0 && m_settled.load() < m_seekGeneration) return m_seekTargetMs;
     m_seekTargetMs = -1;
+    // Where the engine cannot say (a stream standing at its very end answers no position: a
+    // seek to the length of a QuickTime file), the player is where it was last known to be:
+    // at the end once it ran there, else where it was put or last read.
     gint64 ns = 0;
-    if (!gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0) return 0;
-    return ns / static_cast<gint64>(GST_MSECOND);
+    if (!gst_element_query_position(m_playbin, GST_FORMAT_TIME, &ns) || ns < 0) {
+      if (m_atEnd) {
+        const std::int64_t length = DurationMs();
+        if (length > 0) m_knownMs = length;
+      }
+      return m_knownMs;
+    }
+    m_knownMs = ns / static_cast<gint64>(GST_MSECOND);
+    return m_knownMs;
   }
 
   void SetPositionMs(std::int64_t ms) override {
     if (!Ready()) return;
     // A player that stands (at its end too) stays standing where it is put.
     if (m_state != PlayState::kPlaying) Go(GST_STATE_PAUSED);
-    SeekTo(ms);
+    // No further than the end: a place past it is the end.
+    const std::int64_t length = DurationMs();
+    SeekTo(length > 0 ? std::min(ms, length) : ms);
   }
+
+  bool Seeking() override { return Ready() && m_seekTargetMs >= 0 && m_settled.load() < m_seekGeneration; }
 
   void SetVolume(double gain) override {
     m_volume = std::clamp(gain, 0.0, 1.0);
@@ -462,10 +542,16 @@ class GstMediaBackend final : public MediaBackend {
     return m_current;
   }
 
-  // At the exit of the process: the news of a player still alive is cut off.
-  static void CutAll() {
-    std::lock_guard<std::mutex> guard(g_liveLock);
-    for (GstMediaBackend* backend : *g_live) backend->Cut();
+  // The players still alive tell nothing more and their pipelines stop: every streaming thread
+  // of theirs has left the pipeline when this returns. They answer every call as a player
+  // without a file from then on, until they are let go.
+  static void HaltAll() {
+    std::vector<GstMediaBackend*> live;
+    {
+      std::lock_guard<std::mutex> guard(g_liveLock);
+      live.assign(g_live->begin(), g_live->end());
+    }
+    for (GstMediaBackend* backend : live) backend->Halt();
   }
 
  private:
@@ -479,7 +565,7 @@ class GstMediaBackend final : public MediaBackend {
     return false;
   }
 
-  bool Ready() const { return m_opened && !m_failed.load(); }
+  bool Ready() const { return m_opened && !m_failed.load() && !m_halted; }
 
   // What the sink takes: 32-bit frames, at most as big as the bound. Within a bound the converter
   // keeps the whole picture and changes the pixels' shape as it must (the window stretches the
@@ -498,6 +584,7 @@ class GstMediaBackend final : public MediaBackend {
   }
 
   bool Go(GstState state) {
+    if (m_halted) return false;
     if (m_target == state) return true;
     if (gst_element_set_state(m_playbin, state) == GST_STATE_CHANGE_FAILURE) return false;
     m_target = state;
@@ -514,6 +601,7 @@ class GstMediaBackend final : public MediaBackend {
                          static_cast<gint64>(GST_CLOCK_TIME_NONE))) {
       m_seekTargetMs = std::max<std::int64_t>(0, ms);
       m_seekGeneration = m_generation.load();
+      m_knownMs = m_seekTargetMs;
     }
   }
 
@@ -644,33 +732,41 @@ class GstMediaBackend final : public MediaBackend {
   PlayState m_state = PlayState::kStopped;
   bool m_atEnd = false;
   bool m_seekable = false;
+  bool m_halted = false;  // ended with the application: the pipeline stays stopped
   double m_rate = 1.0;
   double m_volume = 1.0;
   bool m_muted = false;
   std::int64_t m_seekTargetMs = -1;
   std::uint64_t m_seekGeneration = 0;
+  std::int64_t m_knownMs = 0;  // the position last read or asked for
   MediaFramePtr m_current;
 };
 
-// At the exit: players still alive tell nothing more, and those let go are taken down.
-void EndAtExit() {
-  GstMediaBackend::CutAll();
-  Reaper::Get().End();
+// At the end of the application or the process, before anything the engine's threads may call
+// goes: players still alive stop and tell nothing more, and those let go are taken down.
+void EndAll(bool forGood) {
+  GstMediaBackend::HaltAll();
+  Reaper::Get().End(forGood);
 }
 
-void Reaper::End() {
+void Reaper::End(bool forGood) {
+  std::thread thread;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     m_ending = true;
     m_wake.notify_one();
+    thread = std::move(m_thread);
   }
-  if (m_thread.joinable()) m_thread.join();
+  if (thread.joinable()) thread.join();
   std::lock_guard<std::mutex> guard(m_lock);
-  m_ended = true;
+  m_ending = false;
+  if (forGood) m_ended = true;
 }
 
 }  // namespace
 }  // namespace lvx::media
+
+extern "C" __attribute__((visibility("default"))) void lvx_end_media_players() { lvx::media::EndAll(false); }
 
 extern "C" __attribute__((visibility("default"))) lvx::media::MediaBackend* lvx_make_media_backend(
     const lvx::media::MediaBackendEvents* events) {

@@ -55,6 +55,7 @@ const char* ClipExtension(ClipFormat format) {
       return ".ogg";
     case ClipFormat::kMp4:
       return ".mp4";
+    case ClipFormat::kMov: return ".mov";
   }
   return "";
 }
@@ -87,6 +88,11 @@ bool MakeClip(const std::string& path, const ClipSpec& spec) {
       videoCodec = "openh264enc ! h264parse";
       audioCodec = "avenc_aac ! aacparse";
       muxer = "mp4mux";
+      break;
+    case ClipFormat::kMov:
+      videoCodec = "jpegenc";
+      audioCodec = "avenc_aac ! aacparse";
+      muxer = "qtmux";
       break;
   }
   Append(args, video + videoCodec + " ! m.");

@@ -6,7 +6,8 @@
 
 namespace lvx::test {
 
-enum class ClipFormat { kWebm, kOgg, kMp4 };
+// kMov: Motion JPEG in a QuickTime file.
+enum class ClipFormat { kWebm, kOgg, kMp4, kMov };
 
 struct ClipSpec {
   ClipFormat format = ClipFormat::kWebm;

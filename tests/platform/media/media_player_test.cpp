@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,6 +273,72 @@ TEST_F(MediaPlayerTest, PlayersLetGoWhilePlayingTellNothingMore) {
   ASSERT_TRUE(last.Open(clips[0]));
   ASSERT_TRUE(last.Play());
   ASSERT_TRUE(PumpUntil([&] { return journal.Ended(); }));
+}
+
+}  // namespace
+
+namespace {
+
+// A place at or past the end reads the length, at once and once the engine got there; a
+// QuickTime file standing at its very end answers no position of its own, which never reads as
+// the start. A player that ran to its end reads the length as well.
+TEST_F(MediaPlayerTest, APlaceAtOrPastTheEndReadsTheLength) {
+  for (ClipFormat format : {ClipFormat::kMov, ClipFormat::kWebm}) {
+    SCOPED_TRACE(lvx::test::ClipExtension(format));
+    const std::string clip = Clip(format, 50, false);
+    ASSERT_FALSE(clip.empty());
+    for (double past : {0.0, 0.5, -0.1}) {
+      SCOPED_TRACE(past);
+      MediaPlayer player;
+      ASSERT_TRUE(player.Open(clip)) << player.GetErrorText();
+      ASSERT_TRUE(player.CanSeek());
+      const double length = player.GetDuration();
+      ASSERT_GT(length, 1.5);
+      const double expected = std::min(length, length + past);
+      ASSERT_TRUE(player.SetPosition(length + past));
+      EXPECT_NEAR(player.GetPosition(), expected, 0.001);
+      ASSERT_TRUE(PumpUntil([&] { return !player.IsSeeking(); }));
+      EXPECT_NEAR(player.GetPosition(), expected, 0.05);
+      EXPECT_EQ(player.GetState(), PlayState::kStopped);
+    }
+    MediaPlayer player;
+    Journal journal;
+    journal.Attach(player);
+    ASSERT_TRUE(player.Open(clip)) << player.GetErrorText();
+    ASSERT_TRUE(player.SetPosition(player.GetDuration() - 0.2));
+    ASSERT_TRUE(player.Play());
+    ASSERT_TRUE(PumpUntil([&] { return journal.Ended(); }));
+    EXPECT_NEAR(player.GetPosition(), player.GetDuration(), 0.05);
+  }
+}
+
+// A damaged file is refused as soon as the engine has given up on it. The head of a clip ends
+// its demuxer before any stream is made, while the decoding bin still brings the demuxer up and
+// drops its error: the refusal must not wait for the open's deadline (kTimeout). It comes in a
+// process that has played files already, after a cut-off clip played to its stop.
+TEST_F(MediaPlayerTest, ADamagedFileIsRefusedNotTimedOut) {
+  const std::string clip = Clip(ClipFormat::kWebm, 90);
+  std::ifstream in(clip, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 1000u);
+  const std::string part = dir.Make("part.webm");
+  const std::string head = dir.Make("head.webm");
+  std::ofstream(part, std::ios::binary) << bytes.substr(0, bytes.size() * 4 / 10);
+  std::ofstream(head, std::ios::binary) << bytes.substr(0, 300);
+  MediaPlayer first;
+  ASSERT_TRUE(first.Open(clip)) << first.GetErrorText();
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    MediaPlayer player;
+    Journal journal;
+    journal.Attach(player);
+    ASSERT_TRUE(player.Open(part)) << player.GetErrorText();
+    ASSERT_TRUE(player.Play());
+    ASSERT_TRUE(
+        PumpUntil([&] { return journal.Ended() || (!journal.told.empty() && journal.told.back() == "error"); }));
+    EXPECT_FALSE(player.Open(head));
+    EXPECT_EQ(player.GetError(), MediaError::kFormat) << player.GetErrorText();
+  }
 }
 
 }  // namespace
