@@ -1,9 +1,9 @@
 // The end of a run of the real executable, on projects written in the test: "Application.Exit"
 // while dialogs are open, dialogs of every control kind closed every way before the exit, and
 // SIGTERM and SIGINT while the run is idle, busy in a script, waiting in a dialog, starting up or
-// stuck in its shutdown. Each run is a child process of the test; the test waits for what the
-// project writes into its trace file before it sends a signal, and for the end of the process
-// with a generous bound.
+// stuck in its shutdown; a run playing a video ended each way. Each run is a child process of the
+// test; the test waits for what the project writes into its trace file before it sends a signal,
+// and for the end of the process with a generous bound.
 #include <gtest/gtest.h>
 #include "tests/support/TestPaths.h"
 
@@ -33,7 +33,9 @@
 #include "objects/forms/ProgressObject.h"
 #include "objects/forms/RadioButtonObject.h"
 #include "objects/forms/xButtonObject.h"
+#include "objects/media/VideoObject.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/media_fixtures.h"
 
 using lvx::test::ProjectWriter;
 using lvx::test::TempDir;
@@ -319,6 +321,56 @@ TEST(RuntimeLifecycle, ASignalNoShutdownAnswersEndsTheRunWith128PlusItsNumber) {
     run.Signal(SIGINT);
     EXPECT_EQ(run.Wait(), 128 + SIGINT) << run.Errors();
     EXPECT_EQ(run.Trace(), "Main On Show;Main On Close;On Shutdown;");
+  }
+}
+
+// A run that plays a video ends as any other, however it ends mid-play: by its window's close
+// (0), by "Application.Exit" (the code) and by SIGTERM (128 + its number); never by a signal of
+// its own, from a streaming thread left running while the process goes. Each way a few times,
+// since such a fault is rare.
+TEST(RuntimeLifecycle, ARunPlayingAVideoEndsWithItsCodeHoweverItEnds) {
+  lvx::test::ClipSpec spec;
+  spec.frames = 300;  // ten seconds, longer than any run here
+  spec.motion = 2;
+  const std::string clip = lvx::test::CachedClip(spec);
+  if (clip.empty()) GTEST_SKIP() << "no clip without gst-launch-1.0";
+  struct Case {
+    const char* name;
+    std::string onTimer;  // of the page, started when the video plays
+    int signal;
+    int code;
+  };
+  const Case cases[] = {
+      {"window closed", "Window.Close(Application.GetWndHandle())", 0, 0},
+      {"Application.Exit", "Application.Exit(4)", 0, 4},
+      {"SIGTERM", "", SIGTERM, 128 + SIGTERM},
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      TempDir dir;
+      ProjectWriter writer;
+      auto page = TracedPage("");
+      page->FindEvent("On Timer")->SetScript(c.onTimer);
+      auto video = std::make_unique<CLumivexVideoObject>();
+      video->SetName("V");
+      video->m_videoFile = clip;
+      video->SetRect({10, 10, 330, 250});
+      video->FindEvent("On Play")->SetScript(Trace("playing") + (c.onTimer.empty() ? "" : "Page.StartTimer(150)\n"));
+      page->AddObject(std::move(video));
+      writer.m_pages.push_back(std::move(page));
+      WriteProject(writer, dir, "Demo");
+      RuntimeProcess run(dir, "Demo");
+      ASSERT_TRUE(run.WaitForTrace("playing;")) << run.Errors();
+      if (c.signal != 0) run.Signal(c.signal);
+      EXPECT_EQ(run.Wait(), c.code) << run.Errors();
+      // The shut-down ran (the video plays from the page's first drawing, before or after its
+      // "On Show").
+      const std::string trace = run.Trace();
+      EXPECT_NE(trace.find("Main On Show;"), std::string::npos) << trace;
+      EXPECT_EQ(trace.substr(trace.find("Main On Close;")), "Main On Close;On Shutdown;") << trace;
+      EXPECT_EQ(run.Errors().find("Sanitizer"), std::string::npos) << run.Errors();
+    }
   }
 }
 
