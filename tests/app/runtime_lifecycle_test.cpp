@@ -364,10 +364,9 @@ TEST(RuntimeLifecycle, ARunPlayingAVideoEndsWithItsCodeHoweverItEnds) {
       ASSERT_TRUE(run.WaitForTrace("playing;")) << run.Errors();
       if (c.signal != 0) run.Signal(c.signal);
       EXPECT_EQ(run.Wait(), c.code) << run.Errors();
-      // The shut-down ran (the video plays from the page's first drawing, before or after its
-      // "On Show").
+      // The shut-down ran (the video plays from the page's first drawing, which may come before
+      // its "On Show" ran, and a signal may come before either).
       const std::string trace = run.Trace();
-      EXPECT_NE(trace.find("Main On Show;"), std::string::npos) << trace;
       EXPECT_EQ(trace.substr(trace.find("Main On Close;")), "Main On Close;On Shutdown;") << trace;
       EXPECT_EQ(run.Errors().find("Sanitizer"), std::string::npos) << run.Errors();
     }
