@@ -89,5 +89,8 @@ inline constexpr const char* kPdfLoadsForTestsEntry = "lvx_pdf_loads_for_tests";
 // Tests: how many loads still run on their own threads, given up or not.
 using PdfLoadsRunningFn = int (*)();
 inline constexpr const char* kPdfLoadsRunningEntry = "lvx_pdf_loads_running";
+// Tests: how many page pictures the viewers drew.
+using PdfViewerPagesDrawnFn = int (*)();
+inline constexpr const char* kPdfViewerPagesDrawnEntry = "lvx_pdf_viewer_pages_drawn";
 
 }  // namespace lvx::media

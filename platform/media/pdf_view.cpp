@@ -33,6 +33,11 @@ PdfView::~PdfView() {
   }
 }
 
+int PdfView::PagesDrawnForTests() {
+  auto drawn = reinterpret_cast<PdfViewerPagesDrawnFn>(lvx::base::ModuleSymbol(kPdfModule, kPdfViewerPagesDrawnEntry));
+  return drawn ? drawn() : 0;
+}
+
 bool PdfView::Create(ui::Window* parent, const lvx::base::Rect& rect, int controlId,
                      const PdfViewStyle& style) {
   auto make = reinterpret_cast<MakePdfViewFn>(lvx::base::ModuleSymbol(kPdfModule, kPdfViewEntry));

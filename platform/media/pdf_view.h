@@ -97,6 +97,10 @@ class PdfView : public ui::Window {
   PdfView();
   ~PdfView() override;
 
+  // Tests: how many page pictures the viewers of the process drew (a page is drawn once for a
+  // size and kept).
+  static int PagesDrawnForTests();
+
   // Creates the viewer over `rect` of the parent. False (no window) without the module.
   bool Create(ui::Window* parent, const lvx::base::Rect& rect, int controlId, const PdfViewStyle& style);
 

@@ -112,6 +112,8 @@ class LoadThreads {
   std::atomic<bool> m_exiting{false};
 };
 LoadThreads g_loadThreads;
+// Page pictures the viewers drew, for the tests that hold the cache to its word.
+std::atomic<int> g_viewerPagesDrawn{0};
 
 QString ToQ(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -785,9 +787,10 @@ class Viewer : public QWidget, public PdfViewBackend {
     return size + QSizeF(2 * kMargin, 2 * kMargin);
   }
 
-  // Places the pages shown (all rows in the continuous layouts, the current row otherwise).
+  // Places the pages shown (all rows in the continuous layouts, the current row otherwise). The
+  // cache stays: a picture is kept by its page and size, so a page laid out at the size it had
+  // (a page shown anew, a zoom or view to the same size, a scroll) is not drawn again.
   void Relayout() {
-    m_cache.clear();
     BuildRows();
     if (m_current >= m_doc->PageCount()) m_current = std::max(0, m_doc->PageCount() - 1);
     ApplyFit();
@@ -902,13 +905,17 @@ class Viewer : public QWidget, public PdfViewBackend {
 
   QImage PageImage(const PageBox& box, QRect part) {
     const qint64 pixels = static_cast<qint64>(box.rect.width()) * box.rect.height();
-    if (pixels > kMaxCachedPixels) return m_doc->RenderPart(box.page, box.rect.size(), part);
+    if (pixels > kMaxCachedPixels) {
+      ++g_viewerPagesDrawn;
+      return m_doc->RenderPart(box.page, box.rect.size(), part);
+    }
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
       if (it->first == box.page && it->second.size() == box.rect.size()) {
         m_cache.splice(m_cache.begin(), m_cache, it);
         return m_cache.front().second;
       }
     }
+    ++g_viewerPagesDrawn;
     QImage image = m_doc->RenderSize(box.page, box.rect.size());
     m_cache.emplace_front(box.page, image);
     if (m_cache.size() > 12) m_cache.pop_back();
@@ -1095,6 +1102,10 @@ extern "C" __attribute__((visibility("default"))) lvx::media::PdfViewBackend* lv
     QWidget* host) {
   QuietOnce();
   return new lvx::media::Viewer(host);
+}
+
+extern "C" __attribute__((visibility("default"))) int lvx_pdf_viewer_pages_drawn() {
+  return lvx::media::g_viewerPagesDrawn.load();
 }
 
 extern "C" __attribute__((visibility("default"))) int lvx_pdf_loads_running() {

@@ -527,6 +527,34 @@ TEST_F(ViewerFixture, TheSourceAfterARefusedLoadDoesNotWaitAgain) {
   EXPECT_EQ(m_view.GetPageCount(), 3);
 }
 
+// A page is drawn once for a size: shown, painted again, laid out anew at the size it has (the
+// same view or zoom again, a scroll) it comes from the viewer's pictures; only a new size draws.
+TEST_F(ViewerFixture, APageIsDrawnOnceForEachSize) {
+  ASSERT_TRUE(m_view.LoadFile(s_pdf));
+  const int before = PdfView::PagesDrawnForTests();
+  EXPECT_EQ(At(30, 30), kPages[0].colour);
+  EXPECT_EQ(PdfView::PagesDrawnForTests() - before, 1) << "shown";
+  const struct {
+    const char* what;
+    std::function<bool()> step;
+    int drawn;  // pages drawn by the step and the paint after it
+  } steps[] = {
+      {"painted again", [] { return true; }, 0},
+      {"the same view again", [&] { return m_view.SetViewScroll("FitH", 0); }, 0},
+      {"zoomed to 50 %", [&] { return m_view.SetZoomScroll(50, 0, 0); }, 1},
+      {"zoomed to 50 % again", [&] { return m_view.SetZoomScroll(50, 0, 0); }, 0},
+      {"scrolled at 50 %", [&] { return m_view.SetZoomScroll(50, 10, 20); }, 0},
+      {"back to the width", [&] { return m_view.SetViewScroll("FitH", 0); }, 0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    const int drawn = PdfView::PagesDrawnForTests();
+    ASSERT_TRUE(s.step());
+    At(30, 30);
+    EXPECT_EQ(PdfView::PagesDrawnForTests() - drawn, s.drawn);
+  }
+}
+
 TEST_F(ViewerFixture, HostileShapesLeaveTheViewerAsTheCallsSay) {
   ASSERT_TRUE(m_view.LoadFile(s_pdf));
   for (const lvx::test::PdfSample& sample : lvx::test::HostilePdfs()) {
