@@ -200,8 +200,23 @@ bool CLumivexPDFObject::SetPageMode(const std::string& mode, int& result, bool a
 }
 
 bool CLumivexPDFObject::LoadFile(const std::string& path, int& result, bool apply) {
-  return ApplySetting(m_file, path, result, apply, IsControlValid(),
-                      [&] { return m_viewer->LoadFile(path) || m_viewer->SetSrc(path); });
+  result = 0;
+  if (m_file == path) return false;
+  if (apply && IsControlValid()) {
+    // A document the viewer refuses leaves the object as it was: the viewer keeps showing what it
+    // showed (its source is not set to the refused file, which would only empty it), the path
+    // stays the one shown, and the same load is tried, and refused, again.
+    if (!m_viewer->LoadFile(path)) {
+      result = kPdfViewerFailed;
+      return false;
+    }
+    m_file = path;
+    return true;
+  }
+  m_file = path;
+  if (!apply) return true;
+  result = kPdfNoViewer;
+  return false;
 }
 
 bool CLumivexPDFObject::SetView(const std::string& view) {

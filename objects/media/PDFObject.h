@@ -72,8 +72,8 @@ class CLumivexPDFObject : public CLumivexBaseObject {
   bool SetShowBorder(bool show, int& result, bool apply);
   bool SetLayout(const std::string& layout, int& result, bool apply);
   bool SetPageMode(const std::string& mode, int& result, bool apply);
-  // Loads the document: when the viewer cannot read it, it is set as the viewer's source (which
-  // empties the viewer), and a refusal of that too is kPdfViewerFailed.
+  // Loads the document. One the viewer refuses (kPdfViewerFailed) leaves the object as it was:
+  // neither the path nor what the viewer shows changes, and the next load of it is tried again.
   bool LoadFile(const std::string& path, int& result, bool apply);
   // Store only; true when the value changed. ApplyView hands both to the viewer: "ActualSize"
   // (exactly so) as a zoom of 100 %, any other view with its offset.

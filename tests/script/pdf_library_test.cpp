@@ -238,8 +238,7 @@ TEST_F(PDFLibrary, TheViewerShowsAndNavigates) {
       {"PDF.Navigate('Doc', -1)", "nil", 0, onPage(2)},
       // The document the object shows is not loaded again: the page stays.
       {"PDF.LoadFile('Doc', PDFFILE)", "nil", 0, onPage(2)},
-      {"PDF.SetZoomScroll('Doc', 150.7, 0, 0)", "nil", 0,
-       [](CPdfViewerCtrl& v) { return v.GetZoom() == 150; }},
+      {"PDF.SetZoomScroll('Doc', 150.7, 0, 0)", "nil", 0, [](CPdfViewerCtrl& v) { return v.GetZoom() == 150; }},
       {"PDF.SetZoomScroll('Doc', 0, 0, 0)", "nil", 1115},
       {"PDF.SetNamedDest('Doc', 'chapter')", "nil", 1115},
       {"PDF.SetProperties('Doc', {View = 'ActualSize'})", "nil", 0,
@@ -260,9 +259,12 @@ TEST_F(PDFLibrary, TheViewerShowsAndNavigates) {
       {"PDF.SetProperties('Doc', {ShowToolbar = false, ShowScrollbars = false})", "nil", 0,
        [](CPdfViewerCtrl& v) { return !v.IsToolbarShown() && !v.AreScrollbarsShown(); }},
       {"PDF.GetProperties('Doc').ShowToolbar", "false", 0},
-      // A damaged document: the viewer refuses it and ends empty.
-      {"PDF.LoadFile('Doc', DAMAGED)", "nil", 1115, [](CPdfViewerCtrl& v) { return !v.HasDocument(); }},
-      {"PDF.GetFile('Doc') == DAMAGED", "true", 0},
+      // A damaged document: the viewer refuses it and the object stays as it was, the refused
+      // file answering the same code every time.
+      {"PDF.LoadFile('Doc', DAMAGED)", "nil", 1115, [](CPdfViewerCtrl& v) { return v.GetPageCount() == 3; }},
+      {"PDF.GetFile('Doc') == PDFFILE", "true", 0},
+      {"PDF.LoadFile('Doc', DAMAGED)", "nil", 1115, [](CPdfViewerCtrl& v) { return v.GetPageCount() == 3; }},
+      {"PDF.GetFile('Doc') == PDFFILE", "true", 0},
       {"PDF.LoadFile('Doc', PDFFILE)", "nil", 0, [](CPdfViewerCtrl& v) { return v.GetPageCount() == 3; }},
       // A later success does not hide an earlier failure.
       {"PDF.SetProperties('Doc', {File = DAMAGED, Visible = true})", "nil", 1115},
@@ -353,7 +355,8 @@ TEST_F(PDFLibrary, CreateObjectKeepsTheSettingsForItsViewer) {
 }
 
 // Files that would keep a reader busy or show pages that are not there: "LoadFile" answers 1115
-// and the viewer ends empty; an object made over one finishes its first draw, with an empty viewer.
+// and the viewer keeps its document; an object made over one finishes its first draw, with an
+// empty viewer.
 TEST_F(PDFLibrary, HostileDocumentsAnswer1115AndEveryDrawEnds) {
   OpenPage();
   lua_State* L = doc->GetLuaState();
@@ -368,7 +371,7 @@ TEST_F(PDFLibrary, HostileDocumentsAnswer1115AndEveryDrawEnds) {
     const std::string create =
         "Page.CreateObject(18, '" + made + "', {File = HOSTILE, X = 320, Y = 240, Width = 70, Height = 50})";
     const Case cases[] = {
-        {"PDF.LoadFile('Doc', HOSTILE)", "nil", 1115, [](CPdfViewerCtrl& v) { return !v.HasDocument(); }},
+        {"PDF.LoadFile('Doc', HOSTILE)", "nil", 1115, [](CPdfViewerCtrl& v) { return v.GetPageCount() == 3; }},
         {"PDF.LoadFile('Doc', PDFFILE)", "nil", 0, [](CPdfViewerCtrl& v) { return v.GetPageCount() == 3; }},
         {create.c_str(), "nil", 0},
     };
