@@ -1,5 +1,8 @@
 #include "objects/media/VideoObject.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "classlib/foundation/drawing/ISImageEx.h"
 #include "classlib/services/KTFolder.h"
 #include "objects/base/ControlWindows.h"
@@ -121,6 +124,98 @@ bool CLumivexVideoObject::LoadIntoPlayer(const std::string& path) {
   CDirectShowPlayerWnd* player = GetPlayer();
   if (player == nullptr || lvx::base::IsSpecialFile(lvx::base::NativePath(path))) return false;
   return player->LoadMovie(path);
+}
+
+std::optional<double> VideoSeekTarget(int type, double seconds, double position, double length) {
+  if (std::isnan(seconds)) seconds = 0;  // a step that is no number moves nowhere
+  switch (type) {
+    case 0: return 0.0;
+    case 1: return length;
+    case 2: return std::min(position + seconds, length);
+    case 3: return std::max(position - seconds, 0.0);
+    case 4: return std::clamp(seconds, 0.0, std::max(length, 0.0));
+    default: return std::nullopt;
+  }
+}
+
+int CLumivexVideoObject::LoadVideo(const std::string& resolvedPath, bool startNow, bool loop) {
+  m_videoFile = resolvedPath;
+  CDirectShowPlayerWnd* player = GetPlayer();
+  if (player == nullptr) return 0;
+  m_loop = loop;
+  player->SetLoop(loop);
+  if (!LoadIntoPlayer(m_videoFile)) return kVideoLoadFailed;
+  return startNow && !player->Play() ? kVideoPlayFailed : 0;
+}
+
+int CLumivexVideoObject::ReloadVideo(const std::string& resolvedPath) {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  if (player == nullptr) return 0;
+  player->SetLoop(m_loop != 0);
+  if (!LoadIntoPlayer(resolvedPath)) return kVideoLoadFailed;
+  return m_autoStart && !player->Play() ? kVideoPlayFailed : 0;
+}
+
+int CLumivexVideoObject::PlayVideo() {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  return player != nullptr && !player->Play() ? kVideoPlayFailed : 0;
+}
+
+int CLumivexVideoObject::PauseVideo() {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  return player != nullptr && !player->Pause() ? kVideoPauseFailed : 0;
+}
+
+int CLumivexVideoObject::StopVideo() {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  return player != nullptr && !player->Stop() ? kVideoStopFailed : 0;
+}
+
+int CLumivexVideoObject::SeekVideo(int type, double seconds) {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  if (player == nullptr) return 0;
+  if (!player->CanSeek()) return kVideoCannotSeek;
+  const std::optional<double> target = VideoSeekTarget(type, seconds, player->GetCurrentPos(), player->GetLength());
+  return target && player->Seek(*target) ? 0 : kVideoSeekFailed;
+}
+
+void CLumivexVideoObject::SetVideoLoop(bool loop) {
+  m_loop = loop;
+  if (CDirectShowPlayerWnd* player = GetPlayer()) player->SetLoop(loop);
+}
+
+int CLumivexVideoObject::GetVideoState() const {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  return player ? player->GetState() : 0;
+}
+
+double CLumivexVideoObject::GetVideoLength() const {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  return player ? player->GetLength() : 0.0;
+}
+
+double CLumivexVideoObject::GetVideoPosition() const {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  return player ? player->GetCurrentPos() : 0.0;
+}
+
+int CLumivexVideoObject::GetVideoVolume() const {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  return player ? player->GetVolume() : 0;
+}
+
+void CLumivexVideoObject::SetVideoVolume(int volume) {
+  if (CDirectShowPlayerWnd* player = GetPlayer()) player->SetVolume(volume);
+}
+
+int CLumivexVideoObject::SetVideoFullScreen(bool on) {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  return player != nullptr && !player->SetFullScreen(on) ? kVideoFullScreenFailed : 0;
+}
+
+bool CLumivexVideoObject::IsVideoFullScreen() const {
+  CDirectShowPlayerWnd* player = GetPlayer();
+  return player != nullptr && player->IsFullScreen();
 }
 
 ui::Window* CLumivexVideoObject::GetControlWnd(bool onlyIfValid) {

@@ -17,6 +17,19 @@
 #include "objects/base/LumivexBaseObject.h"
 #include "objects/base/ObjectKind.h"
 
+// Result codes of the playback operations below (0: done, or nothing to do without a player).
+inline constexpr int kVideoLoadFailed = 1001;
+inline constexpr int kVideoFullScreenFailed = 1032;
+inline constexpr int kVideoPlayFailed = 1101;
+inline constexpr int kVideoPauseFailed = 1102;
+inline constexpr int kVideoCannotSeek = 1103;
+inline constexpr int kVideoSeekFailed = 1104;
+inline constexpr int kVideoStopFailed = 1105;
+
+// The target of a seek of `type` (0 start, 1 end, 2 forward, 3 backward, 4 absolute) from
+// `position` within `length`; none for an unknown type.
+std::optional<double> VideoSeekTarget(int type, double seconds, double position, double length);
+
 class CLumivexVideoObject : public CLumivexBaseObject, public IVideoEventOwner {
   DECLARE_SERIAL(CLumivexVideoObject)
  public:
@@ -59,6 +72,28 @@ class CLumivexVideoObject : public CLumivexBaseObject, public IVideoEventOwner {
   // file (or the empty path) reaches the player: a pipe or a device would hold it for ever.
   bool LoadIntoPlayer(const std::string& path);
   int GetControlId() const { return m_controlId; }
+
+  // Playback. Without a player each does nothing and answers 0 (a read answers 0); otherwise
+  // 0 or the failure's code.
+  // The resolved file becomes the video file; with a player the loop flag becomes `loop`, the
+  // file is loaded and, with `startNow`, played.
+  int LoadVideo(const std::string& resolvedPath, bool startNow, bool loop);
+  // The stored loop flag and the file again (properties were changed), played with auto start.
+  int ReloadVideo(const std::string& resolvedPath);
+  int PlayVideo();
+  int PauseVideo();
+  int StopVideo();  // back at 0
+  // To the target of `type` (VideoSeekTarget) from the player's position within its length.
+  int SeekVideo(int type, double seconds);
+  // The loop flag, handed to the player at once.
+  void SetVideoLoop(bool loop);
+  int GetVideoState() const;  // 0 stopped, 1 paused, 2 playing
+  double GetVideoLength() const;
+  double GetVideoPosition() const;
+  int GetVideoVolume() const;  // hundredths of a decibel, -10000 silent .. 0 full
+  void SetVideoVolume(int volume);
+  int SetVideoFullScreen(bool on);
+  bool IsVideoFullScreen() const;
   const std::optional<CShapeRegion>& GetPlayerShape() const { return m_playerShape; }
 
   std::string m_videoFile;

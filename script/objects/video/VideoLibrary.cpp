@@ -20,14 +20,6 @@
 
 namespace {
 
-constexpr int kVideoLoadFailed = 1001;
-constexpr int kVideoFullScreenFailed = 1032;
-constexpr int kVideoPlayFailed = 1101;
-constexpr int kVideoPauseFailed = 1102;
-constexpr int kVideoCannotSeek = 1103;
-constexpr int kVideoSeekFailed = 1104;
-constexpr int kVideoStopFailed = 1105;
-
 // The object named by argument 1; stores 1100 when it is missing.
 CLumivexVideoObject* VideoArg(lua_State* L) {
   CLumivexVideoObject* o = FindScriptObjectAs<CLumivexVideoObject>(L, LuaCheckString(L, 1), kKindVideo);
@@ -41,49 +33,33 @@ bool OmittableBoolean(lua_State* L, int index, bool def) {
   return lua_gettop(L) >= index ? LuaCheckBoolean(L, index) : def;
 }
 
+// Stores the code of an operation that failed (a success keeps the code the call began with).
+void Keep(lua_State* L, int code) {
+  if (code != 0) SetScriptLastError(L, code);
+}
+
 int Load(lua_State* L) {
   const std::string file = LuaCheckString(L, 2);
   const bool startNow = OmittableBoolean(L, 3, false);
   const bool loop = OmittableBoolean(L, 4, false);
-  CLumivexVideoObject* o = VideoArg(L);
-  if (o == nullptr) return 0;
-  o->m_videoFile = ResolvePath(L, file);
-  CDirectShowPlayerWnd* player = o->GetPlayer();
-  if (player == nullptr) return 0;
-  o->m_loop = loop;
-  player->SetLoop(loop);
-  if (!o->LoadIntoPlayer(o->m_videoFile)) SetScriptLastError(L, kVideoLoadFailed);
-  else if (startNow && !player->Play()) SetScriptLastError(L, kVideoPlayFailed);
+  if (CLumivexVideoObject* o = VideoArg(L)) Keep(L, o->LoadVideo(ResolvePath(L, file), startNow, loop));
   return 0;
 }
 
-// Play, Pause and Stop: the player's answer, its failure code when it refused.
-int PlayerStep(lua_State* L, int (CDirectShowPlayerWnd::*step)(), int failure) {
-  CLumivexVideoObject* o = VideoArg(L);
-  if (o == nullptr) return 0;
-  if (CDirectShowPlayerWnd* player = o->GetPlayer(); player != nullptr && !(player->*step)())
-    SetScriptLastError(L, failure);
+// Play, Pause and Stop: the object's answer.
+int PlayerStep(lua_State* L, int (CLumivexVideoObject::*step)()) {
+  if (CLumivexVideoObject* o = VideoArg(L)) Keep(L, (o->*step)());
   return 0;
 }
 
-int Play(lua_State* L) { return PlayerStep(L, &CDirectShowPlayerWnd::Play, kVideoPlayFailed); }
-int Pause(lua_State* L) { return PlayerStep(L, &CDirectShowPlayerWnd::Pause, kVideoPauseFailed); }
-int Stop(lua_State* L) { return PlayerStep(L, &CDirectShowPlayerWnd::Stop, kVideoStopFailed); }
+int Play(lua_State* L) { return PlayerStep(L, &CLumivexVideoObject::PlayVideo); }
+int Pause(lua_State* L) { return PlayerStep(L, &CLumivexVideoObject::PauseVideo); }
+int Stop(lua_State* L) { return PlayerStep(L, &CLumivexVideoObject::StopVideo); }
 
 int Seek(lua_State* L) {
   const int type = ObjectNumberArg(L, 2);
   const double seconds = LuaGetNumber(L, 3);
-  CLumivexVideoObject* o = VideoArg(L);
-  if (o == nullptr) return 0;
-  CDirectShowPlayerWnd* player = o->GetPlayer();
-  if (player == nullptr) return 0;
-  if (!player->CanSeek()) {
-    SetScriptLastError(L, kVideoCannotSeek);
-    return 0;
-  }
-  const double length = player->GetLength(), position = player->GetCurrentPos();
-  const std::optional<double> target = VideoSeekTarget(type, seconds, position, length);
-  if (!target || !player->Seek(*target)) SetScriptLastError(L, kVideoSeekFailed);
+  if (CLumivexVideoObject* o = VideoArg(L)) Keep(L, o->SeekVideo(type, seconds));
   return 0;
 }
 
@@ -91,15 +67,13 @@ int Seek(lua_State* L) {
 template <typename Read>
 int PlayerRead(lua_State* L, double none, Read read) {
   CLumivexVideoObject* o = VideoArg(L);
-  CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr;
-  lua_pushnumber(L, player ? read(*player) : none);
+  lua_pushnumber(L, o != nullptr && o->GetPlayer() != nullptr ? read(*o) : none);
   return 1;
 }
 
 int GetState(lua_State* L) {
   CLumivexVideoObject* o = VideoArg(L);
-  CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr;
-  lua_pushinteger(L, player ? player->GetState() : 0);
+  lua_pushinteger(L, o ? o->GetVideoState() : 0);
   return 1;
 }
 
@@ -111,39 +85,34 @@ int GetFilename(lua_State* L) {
 }
 
 int GetLength(lua_State* L) {
-  return PlayerRead(L, 0, [](CDirectShowPlayerWnd& p) { return p.GetLength(); });
+  return PlayerRead(L, 0, [](CLumivexVideoObject& v) { return v.GetVideoLength(); });
 }
 
 int GetCurrentPos(lua_State* L) {
-  return PlayerRead(L, -1, [](CDirectShowPlayerWnd& p) { return p.GetCurrentPos(); });
+  return PlayerRead(L, -1, [](CLumivexVideoObject& v) { return v.GetVideoPosition(); });
 }
 
 int GetVolume(lua_State* L) {
   CLumivexVideoObject* o = VideoArg(L);
-  CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr;
-  lua_pushinteger(L, player ? VolumeToPercent(player->GetVolume()) : -1);
+  lua_pushinteger(L, o != nullptr && o->GetPlayer() != nullptr ? VolumeToPercent(o->GetVideoVolume()) : -1);
   return 1;
 }
 
 int SetVolume(lua_State* L) {
   const double volume = LuaGetNumber(L, 2);
-  CLumivexVideoObject* o = VideoArg(L);
-  if (CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr) player->SetVolume(PercentToVolume(volume));
+  if (CLumivexVideoObject* o = VideoArg(L)) o->SetVideoVolume(PercentToVolume(volume));
   return 0;
 }
 
 int SetFullScreen(lua_State* L) {
   const bool on = OmittableBoolean(L, 2, true);
-  CLumivexVideoObject* o = VideoArg(L);
-  CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr;
-  if (player != nullptr && !player->SetFullScreen(on)) SetScriptLastError(L, kVideoFullScreenFailed);
+  if (CLumivexVideoObject* o = VideoArg(L)) Keep(L, o->SetVideoFullScreen(on));
   return 0;
 }
 
 int IsFullScreen(lua_State* L) {
   CLumivexVideoObject* o = VideoArg(L);
-  CDirectShowPlayerWnd* player = o ? o->GetPlayer() : nullptr;
-  lua_pushboolean(L, player != nullptr && player->IsFullScreen());
+  lua_pushboolean(L, o != nullptr && o->IsVideoFullScreen());
   return 1;
 }
 
@@ -178,7 +147,7 @@ bool SetSkin(CPropertyApplier& a, int index, const PropertyEntry&) {
 bool SetLoop(CPropertyApplier& a, int index, const PropertyEntry& e) {
   if (!property_rules::SetFlag<V, &V::m_loop>(a, index, e)) return false;
   auto& o = static_cast<V&>(a.Object());
-  if (CDirectShowPlayerWnd* player = o.GetPlayer()) player->SetLoop(o.m_loop != 0);
+  o.SetVideoLoop(o.m_loop != 0);
   return true;
 }
 
@@ -205,14 +174,10 @@ int SetProperties(lua_State* L) {
     const std::string oldMask = o.m_maskFile;
     const int oldApply = o.m_applyCustomMask, oldFit = o.m_fitToObject;
     writer.Walk(kVideoProperties);
-    CDirectShowPlayerWnd* player = o.GetPlayer();
-    if ((writer.Marks() & kLoad) && player != nullptr) {
-      player->SetLoop(o.m_loop != 0);
-      if (!o.LoadIntoPlayer(ResolvePath(L, o.m_videoFile))) writer.SetLateCode(kVideoLoadFailed);
-      else if (o.m_autoStart && !player->Play()) writer.SetLateCode(kVideoPlayFailed);
-    }
+    if (writer.Marks() & kLoad)
+      if (const int code = o.ReloadVideo(ResolvePath(L, o.m_videoFile)); code != 0) writer.SetLateCode(code);
     const bool maskChanged = o.m_applyCustomMask != oldApply || o.m_fitToObject != oldFit || o.m_maskFile != oldMask;
-    if (maskChanged && player != nullptr) {
+    if (maskChanged && o.GetPlayer() != nullptr) {
       if (o.m_applyCustomMask) o.ApplyMask();
       o.SetPlayerMask(o.m_applyCustomMask != 0);
     }

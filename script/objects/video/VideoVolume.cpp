@@ -15,21 +15,3 @@ int VolumeToPercent(int volume) {
   if (volume <= -10000) return 0;
   return static_cast<int>(std::lround(std::pow(10.0, (volume + 10000) / 5000.0)));
 }
-
-std::optional<double> VideoSeekTarget(int type, double seconds, double position, double length) {
-  if (std::isnan(seconds)) seconds = 0;  // a step that is no number moves nowhere
-  switch (type) {
-    case 0:
-      return 0.0;
-    case 1:
-      return length;
-    case 2:
-      return std::min(position + seconds, length);
-    case 3:
-      return std::max(position - seconds, 0.0);
-    case 4:
-      return std::clamp(seconds, 0.0, std::max(length, 0.0));
-    default:
-      return std::nullopt;
-  }
-}
