@@ -39,6 +39,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <list>
 #include <map>
 #include <memory>
@@ -60,6 +62,8 @@ constexpr int kMargin = 8;         // pixels around the pages
 constexpr int kGap = 8;            // pixels between pages
 // A page picture larger than this is not kept whole: only what shows is drawn.
 constexpr qint64 kMaxCachedPixels = 16LL * 1024 * 1024;
+// Page pictures a viewer keeps, the most recently shown.
+constexpr std::size_t kCachedPictures = 12;
 constexpr qint64 kMaxRenderPixels = 400LL * 1000 * 1000;
 // How long one page may take to draw before it is given up (and left white from then on).
 constexpr std::chrono::milliseconds kRenderDeadline{5000};
@@ -612,6 +616,12 @@ class Viewer : public QWidget, public PdfViewBackend {
       } else {
         p.drawImage(visible.topLeft(), image);
       }
+      // Start-up timing (bench/pdf_render.cpp): the run ends once the first page is painted.
+      static const bool exitAfterPage = [] {
+        const char* v = std::getenv("LUMIVEX_EXIT_AFTER_FIRST_PDF_PAGE");
+        return v != nullptr && *v != '\0';
+      }();
+      if (exitAfterPage && !image.isNull()) std::_Exit(0);
     }
   }
 
@@ -915,10 +925,24 @@ class Viewer : public QWidget, public PdfViewBackend {
         return m_cache.front().second;
       }
     }
+    // The picture that makes room lends its memory to the new one. Memory the process has not
+    // touched yet costs a page fault every 4 KiB, about as much as drawing the page: the reader
+    // draws into a buffer of its own, which the kept pictures would otherwise hold on to, so each
+    // page drawn took fresh memory. Copied into the picture let go, the reader's buffer is free
+    // again for the next page.
+    QImage spare;
+    if (m_cache.size() >= kCachedPictures) {
+      spare = std::move(m_cache.back().second);
+      m_cache.pop_back();
+    }
     ++g_viewerPagesDrawn;
     QImage image = m_doc->RenderSize(box.page, box.rect.size());
+    if (!image.isNull() && spare.isDetached() && spare.size() == image.size() && spare.format() == image.format() &&
+        spare.bytesPerLine() == image.bytesPerLine()) {
+      std::memcpy(spare.bits(), image.constBits(), static_cast<std::size_t>(image.sizeInBytes()));
+      image = std::move(spare);
+    }
     m_cache.emplace_front(box.page, image);
-    if (m_cache.size() > 12) m_cache.pop_back();
     return image;
   }
 
