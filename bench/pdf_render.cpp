@@ -13,6 +13,13 @@
 // Target: each of ours at most 1.0 times its pdftoppm case. For the ratios run the four cases
 // interleaved in one run:
 //   --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+// The real runtime, against the same two pdftoppm cases (targets 0.8 and 1.3):
+//   BM_ViewerShowsPage    the runtime's viewer window (PdfView over the pdf module) showing the
+//                         next page of the 20-page file at 150 dpi and painted: the page laid out,
+//                         drawn once and put on the window, as "PDF.Navigate" shows a page;
+//   BM_RuntimeFirstPage   the runtime (the lumivex executable) started on a project of one page
+//                         whose PDF object shows the one-page file as wide as pdftoppm draws it,
+//                         to the first painted PDF page (LUMIVEX_EXIT_AFTER_FIRST_PDF_PAGE).
 // BM_OpenAndRenderPage (open and render in a running process, what "PDF.LoadFile" costs) and
 // BM_FreshProcessCorePrototype (where poppler's private headers are installed) are there for
 // information.
@@ -23,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
@@ -35,13 +43,17 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/pages/LumivexMenuPage.h"
+#include "objects/media/PDFObject.h"
 #include "platform/image/bitmap.h"
 #include "platform/media/pdf_view.h"
 #include "platform/ui/app/application.h"
+#include "tests/support/ProjectWriter.h"
 
 extern char** environ;
 
@@ -110,9 +122,10 @@ struct Files {
     WritePage(Path(), 1);
     WritePage(Path20(), 20);
   }
+  // LVX_BENCH_KEEP set keeps the files (and the runtime's project) for profiling.
   ~Files() {
     std::error_code ec;
-    fs::remove_all(root, ec);
+    if (std::getenv("LVX_BENCH_KEEP") == nullptr) fs::remove_all(root, ec);
   }
   std::string Path() const { return (root / "page.pdf").string(); }
   std::string Path20() const { return (root / "pages20.pdf").string(); }
@@ -130,16 +143,22 @@ void Count(benchmark::State& state, const lvx::image::Bitmap& page) {
   state.counters["height"] = page.Height();
 }
 
-// Runs the program to its end; false when it cannot start or fails.
-bool Run(const std::vector<std::string>& args) {
+// Runs the program to its end (with `extraEnv` added to the environment); false when it cannot
+// start or fails.
+bool Run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv = {}) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : extraEnv) envp.push_back(const_cast<char*>(e.c_str()));
+  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return false;
   int status = 0;
@@ -225,6 +244,86 @@ void BM_PdftoppmPerPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PdftoppmPerPage)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The runtime's viewer in a window, at 150 dpi (the offscreen display's 96 pixels an inch), one
+// page at a time: each iteration shows the next page of the 20 (the viewer keeps 12 pictures, so
+// every page shown is drawn anew) and paints the window.
+void BM_ViewerShowsPage(benchmark::State& state) {
+  const std::string path = GetFiles().Path20();  // the application object first
+  ui::Window frame;
+  lvx::media::PdfView view;
+  lvx::media::PdfViewStyle style;
+  style.showToolbar = false;
+  if (!frame.CreateFrame("pdf", ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 0, 1300, 900}) ||
+      !view.Create(&frame, ui::Rect{0, 0, 1300, 900}, 7000, style) || !view.LoadFile(path) ||
+      !view.SetZoom(150.0 / 96.0 * 100.0)) {
+    state.SkipWithError("the viewer did not show the file");
+    return;
+  }
+  // Painted as the window system paints: the update the page change asks for, into the window's
+  // canvas, by the event loop. Every page is shown once first, so that the viewer holds as many
+  // pictures as it keeps, as it does after a while in use.
+  auto next = [&view] {
+    if (view.GetCurrentPage() == view.GetPageCount()) view.GotoFirstPage();
+    else view.GotoNextPage();
+    QCoreApplication::processEvents();
+  };
+  QCoreApplication::processEvents();
+  for (int i = 0; i < view.GetPageCount(); ++i) next();
+  const int drawnBefore = lvx::media::PdfView::PagesDrawnForTests();
+  for (auto _ : state) next();
+  state.counters["drawn_per_page"] = static_cast<double>(lvx::media::PdfView::PagesDrawnForTests() - drawnBefore) /
+                                     state.iterations();
+}
+BENCHMARK(BM_ViewerShowsPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The runtime from its start to the first PDF page painted, on a project of one page whose PDF
+// object is wide enough for the page's width at 150 dpi (1240 pixels) with its margins and scroll
+// bar, without the viewer's toolbar.
+struct RuntimeProject {
+  RuntimeProject() {
+    auto page = std::make_unique<CLumivexMenuPage>();
+    page->m_name = "Only";
+    auto pdf = std::make_unique<CLumivexPDFObject>();
+    pdf->SetName("Doc");
+    pdf->SetRect({0, 0, 1290, 900});
+    int ignored = 0;
+    pdf->SetShowToolbar(false, ignored, false);
+    pdf->SetShowBorder(false, ignored, false);
+    pdf->LoadFile(GetFiles().Path(), ignored, false);
+    page->AddObject(std::move(pdf));
+    lvx::test::ProjectWriter writer;
+    writer.m_info.m_pageWidth = 1300;
+    writer.m_info.m_pageHeight = 900;
+    writer.m_pages.push_back(std::move(page));
+    fs::create_directories(GetFiles().root / "Lumivex");
+    ok = writer.Write((GetFiles().root / "Lumivex" / "Pdf.cdd").string(), &error);
+    exe = (GetFiles().root / "Pdf").string();
+    std::error_code ec;
+    fs::remove(exe, ec);
+    fs::create_symlink(LVX_RUNTIME_EXE, exe, ec);
+  }
+  bool ok = false;
+  std::string error, exe;
+};
+
+void BM_RuntimeFirstPage(benchmark::State& state) {
+  static RuntimeProject project;
+  if (!project.ok) {
+    state.SkipWithError(project.error.c_str());
+    return;
+  }
+  const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "LUMIVEX_EXIT_AFTER_FIRST_PDF_PAGE=1",
+                                        "LUMIVEX_REGISTRY=" + (GetFiles().root / "registry.sqlite").string(),
+                                        "XDG_DATA_HOME=" + (GetFiles().root / "data").string()};
+  for (auto _ : state) {
+    if (!Run({project.exe}, env)) {
+      state.SkipWithError("the runtime did not end at its first PDF page");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_RuntimeFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // For information: open and render in a process that runs already.
 void BM_OpenAndRenderPage(benchmark::State& state) {
