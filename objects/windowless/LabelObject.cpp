@@ -110,18 +110,12 @@ int Sub(int a, int b) { return lvx::base::SaturatingSub(a, b); }
 }  // namespace
 
 lvx::base::Size CLumivexTextObject::TextSizeNow(ui::DC* dc) {
-  const CKTFont& f = m_font;
-  const CKTFont& g = m_sizedFont;
-  const bool same = m_sized && m_sizedText == m_text && f.m_height == g.m_height && f.m_weight == g.m_weight &&
-                    f.m_italic == g.m_italic && f.m_underline == g.m_underline && f.m_strikeout == g.m_strikeout &&
-                    f.m_charset == g.m_charset && f.m_face == g.m_face;
-  if (!same) {
-    m_textSize = TextSize(m_font, m_text, dc);
-    m_sizedText = m_text;
-    m_sizedFont = m_font;
-    m_sized = true;
+  lvx::base::Size size;
+  if (!m_layout.KeptSize(&size)) {
+    size = TextSize(m_font, m_text, dc);
+    m_layout.KeepSize(size);
   }
-  return m_textSize;
+  return size;
 }
 
 void CLumivexTextObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, int) {
@@ -136,6 +130,7 @@ void CLumivexTextObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, int) {
   const CTextDrawingState text(dc, flat, colour);
   const unsigned oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
   const unsigned flags = TextDrawFlags(m_alignment, ProjectHost());
+  m_layout.Follow(dc, m_text);
   const lvx::base::Size size = TextSizeNow(dc);
   const int W = size.cx, H = size.cy;
   const auto lines = KTFontFit::SplitLines(m_text);
@@ -162,8 +157,9 @@ void CLumivexTextObject::Draw(ui::Window*, ui::DC* dc, ui::ToolTip* tips, int) {
     case 0: {
       r.right = Add(r.left, W);
       r.bottom = Add(r.top, H);
-      Rect r0{Add(r.left, 2), r.top, Add(r.right, 2), r.bottom};
-      dc->DrawText(m_text, r0, flags | DT_NOCLIP);
+      Rect view;
+      dc->GetClipBox(view);
+      m_layout.Paint(dc, Rect{Add(r.left, 2), r.top, Add(r.right, 2), r.bottom}, flags | DT_NOCLIP, view);
       break;
     }
     case 90: {

@@ -10,6 +10,7 @@
 #include "objects/base/LumivexBaseObject.h"
 #include "objects/base/ObjectKind.h"
 #include "objects/base/ObjectRoles.h"
+#include "objects/windowless/TextBlockLayout.h"
 
 class CLumivexTextObject : public CLumivexBaseObject, public IObjectTextRole, public IFontFitRole {
   DECLARE_SERIAL(CLumivexTextObject)
@@ -70,10 +71,7 @@ class CLumivexTextObject : public CLumivexBaseObject, public IObjectTextRole, pu
   // The text size at the last paint, kept while the text and the font stay the same.
   lvx::base::Size TextSizeNow(ui::DC* dc);
   lvx::base::Rect m_layoutRect{0, 0, 200, 150};
-  std::string m_sizedText;
-  CKTFont m_sizedFont;
-  lvx::base::Size m_textSize;
-  bool m_sized = false;
+  CTextBlockLayout m_layout;
 };
 
 // The mouse handling the Label and the Paragraph share: a button without a picture.

@@ -294,14 +294,15 @@ void CLumivexParagraphObject::LayoutAndPaint(ui::DC* dc, Rect box, const std::st
   m_v.shown = m_h.shown = true;
   m_lineHeight = std::max(1, dc->GetTextExtent("TgijkOO").cy);
   const int h = m_lineHeight;
+  m_layout.Follow(dc, text);
 
   Rect scratch{l, t, r - B, t + std::max(0, 2 * (b - B - t))};
   int textHeight = 0;
-  if (!text.empty()) m_measures.Calc(dc, text, scratch, flags, &textHeight);
+  if (!text.empty()) m_layout.Measure(dc, scratch, flags, &textHeight);
 
   switch (m_scrollHorizontal) {
     case 0: {
-      const Rect calc = text.empty() ? box : m_measures.Calc(dc, text, box, flags);
+      const Rect calc = text.empty() ? box : m_layout.Measure(dc, box, flags);
       m_h.shown = !text.empty() && calc.Width() + 8 > r - l;
       break;
     }
@@ -327,21 +328,24 @@ void CLumivexParagraphObject::LayoutAndPaint(ui::DC* dc, Rect box, const std::st
   if (m_v.shown) area.right -= T;
   if (m_h.shown) area.bottom -= T;
 
+  // Only the lines the paint can show are drawn.
+  Rect view;
+  dc->GetClipBox(view);
+  view.IntersectRect(view, area);
   if (!m_v.shown && !m_h.shown) {
-    Rect draw = area;
-    dc->DrawText(text, draw, flags);
+    m_layout.Paint(dc, area, flags, view);
     return;
   }
 
   Rect TR = area;
-  if (!text.empty()) TR = m_measures.Calc(dc, text, area, flags);
+  if (!text.empty()) TR = m_layout.Measure(dc, area, flags);
   else TR = Rect{area.left, area.top, area.left, area.top};
   if (flags & (DT_CENTER | DT_RIGHT)) TR.right = area.right;
   if (!m_h.shown) {
     if (TR.Width() > area.Width()) TR.right = area.right;
     Rect measure{TR.left, TR.top, TR.right, TR.top + std::max(TR.Height(), 1) * 4};
     int measured = 0;
-    if (!text.empty()) m_measures.Calc(dc, text, measure, flags, &measured);
+    if (!text.empty()) m_layout.Measure(dc, measure, flags, &measured);
     TR.bottom = TR.top + measured;
   }
 
@@ -403,7 +407,7 @@ void CLumivexParagraphObject::LayoutAndPaint(ui::DC* dc, Rect box, const std::st
   }
   const int saved = dc->SaveDC();
   dc->IntersectClipRect(area);
-  dc->DrawText(text, TR, flags | DT_NOCLIP);
+  m_layout.Paint(dc, TR, flags | DT_NOCLIP, view);
   dc->RestoreDC(saved);
 }
 

@@ -14,6 +14,7 @@
 #include "objects/base/ObjectKind.h"
 #include "objects/base/ObjectRoles.h"
 #include "objects/base/WindowlessDrawing.h"
+#include "objects/windowless/TextBlockLayout.h"
 
 class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollBars, public IObjectTextRole {
   DECLARE_SERIAL(CLumivexParagraphObject)
@@ -104,7 +105,7 @@ class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollB
   int CapturedPart();
   void Invalidate(ui::Window* pageWnd) const;
 
-  CTextMeasureCache m_measures;
+  CTextBlockLayout m_layout;
   Pressed m_pressed;
   lvx::base::Point m_dragPoint;
   lvx::base::Rect m_dragThumb;

@@ -128,6 +128,28 @@ struct BlitOptions {
   bool smooth = false;                       // filtered scaling instead of nearest pixel
 };
 
+// A text laid out by DrawText's rules (DC::LayOutText): its lines, their widths and the line
+// height. Copies share the one layout; an empty one has no lines.
+class TextLayout {
+ public:
+  TextLayout();
+  ~TextLayout();
+  TextLayout(const TextLayout&);
+  TextLayout& operator=(const TextLayout&);
+  bool IsEmpty() const { return m_data == nullptr; }
+  int LineCount() const;
+  int LineHeight() const;
+  int Width() const;  // of the widest line
+  int Height() const { return LineCount() * LineHeight(); }
+  int LineWidth(int line) const;
+  struct Data;
+
+ private:
+  friend class DC;
+  explicit TextLayout(std::shared_ptr<const Data> data);
+  std::shared_ptr<const Data> m_data;
+};
+
 class DC {
  public:
   // A measuring context: text can be measured, drawing goes nowhere visible.
@@ -210,6 +232,16 @@ class DC {
   // with DT_CALCRECT draws nothing and sets the rectangle's right and bottom to what the text
   // needs. With DT_MODIFYSTRING and an ellipsis, *modified receives the shown text.
   int DrawText(const std::string& text, Rect& r, unsigned format, std::string* modified = nullptr);
+  // The text laid out as DrawText lays it out in a rectangle `width` wide with the current font,
+  // to be kept while the text, font, format and width stay and drawn in part.
+  TextLayout LayOutText(const std::string& text, unsigned format, int width) const;
+  // Draws lines [first, end) of the layout in the current font (the one it was laid out with)
+  // exactly where DrawText(text, r, format) draws them: line i at r.top + i x its line height,
+  // aligned in r. Answers the number of lines drawn.
+  int DrawTextLines(const TextLayout& layout, const Rect& r, unsigned format, int first, int end);
+  // The lines of text this context has drawn (DrawText, DrawTextLines), for tests of what a
+  // paint touches.
+  int TextLinesDrawn() const;
 
   // Pictures.
   bool BitBlt(int x, int y, int w, int h, const DC& src, int sx, int sy);

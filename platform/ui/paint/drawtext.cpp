@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <memory>
 
 #include "platform/ui/paint/dc.h"
 #include "platform/ui/qt/dc_impl.h"
@@ -14,13 +15,6 @@ using detail::ToQ;
 using detail::ToQColor;
 
 namespace {
-
-// One line of laid-out text: the characters shown and where an underline (from a prefix
-// character) goes, -1 for none.
-struct Line {
-  QString text;
-  int underline = -1;
-};
 
 class Measure {
  public:
@@ -84,6 +78,10 @@ std::vector<std::pair<qsizetype, qsizetype>> Wrap(const QString& para, int width
   const qsizetype n = para.size();
   qsizetype pos = 0;
   if (n == 0) return {{0, 0}};
+  // A paragraph that fits is one line (widths grow with what is added): one measure, not one
+  // per word.
+  if (const QString trimmed = TrimRight(para); m.Width(trimmed) <= width && !trimmed.isEmpty())
+    return {{0, trimmed.size()}};
   while (pos < n) {
     const qsizetype start = pos;
     qsizetype end = -1;
@@ -222,17 +220,28 @@ bool DC::ExtTextOut(int x, int y, const Rect* clip, bool opaqueRect, const std::
 
 bool DC::TextOut(int x, int y, const std::string& text) { return ExtTextOut(x, y, nullptr, false, text); }
 
-namespace {
-
-// What DrawText lays out before it draws: the lines with their widths. A page repaints the same
-// texts in the same boxes again and again, so the last layouts are kept (per thread: off-screen
-// DCs may draw on other threads) and a repaint only draws.
-struct Layout {
+// What DrawText lays out before it draws: the lines with their widths and the measures the
+// drawing needs. A page repaints the same texts in the same boxes again and again, so DrawText
+// keeps the last layouts (per thread: off-screen DCs may draw on other threads) and a repaint
+// only draws; TextLayout hands one out to be kept and drawn in part.
+struct TextLayout::Data {
+  // One line: the characters shown and where an underline (from a prefix character) goes, -1
+  // for none.
+  struct Line {
+    QString text;
+    int underline = -1;
+  };
   std::vector<Line> lines;
   std::vector<int> widths;
   int maxWidth = 0;
+  int lineHeight = 0;
   std::string modified;  // the lines joined, for DT_MODIFYSTRING
 };
+
+namespace {
+
+using Layout = TextLayout::Data;
+using Line = Layout::Line;
 
 struct LayoutKey {
   std::string text;
@@ -243,7 +252,13 @@ struct LayoutKey {
   bool operator==(const LayoutKey&) const = default;
 };
 
-Layout MakeLayout(const std::string& utf8, unsigned format, int width, const Measure& m) {
+int LineHeight(const QFontMetrics& fm, unsigned format) {
+  int lineHeight = fm.ascent() + fm.descent();
+  if (format & DT_EXTERNALLEADING) lineHeight += std::max(0, fm.leading());
+  return lineHeight;
+}
+
+std::shared_ptr<const Layout> MakeLayout(const std::string& utf8, unsigned format, int width, const Measure& m) {
   const bool single = format & DT_SINGLELINE;
   QString text = ToQ(utf8);
   if (!(format & DT_EXPANDTABS)) text.replace(QLatin1Char('\t'), QLatin1Char(' '));
@@ -261,7 +276,9 @@ Layout MakeLayout(const std::string& utf8, unsigned format, int width, const Mea
     paras = text.split(QLatin1Char('\n'));
   }
 
-  Layout out;
+  auto made = std::make_shared<Layout>();
+  Layout& out = *made;
+  out.lineHeight = LineHeight(m.fm(), format);
   std::vector<Line>& lines = out.lines;
   const bool prefix = !(format & DT_NOPREFIX);
   for (const QString& para : paras) {
@@ -293,61 +310,43 @@ Layout MakeLayout(const std::string& utf8, unsigned format, int width, const Mea
     for (const Line& l : lines) joined << l.text;
     out.modified = detail::FromQ(joined.join(QLatin1Char('\n')));
   }
+  out.widths.reserve(lines.size());
   for (const Line& l : lines) {
     out.widths.push_back(m.Width(l.text));
     out.maxWidth = std::max(out.maxWidth, out.widths.back());
   }
-  return out;
+  return made;
 }
 
 const Layout& CachedLayout(const std::string& utf8, const Font& font, unsigned format, int width,
                            const Measure& m) {
-  thread_local detail::RecentCache<LayoutKey, Layout, 64> cache;
+  thread_local detail::RecentCache<LayoutKey, std::shared_ptr<const Layout>, 64> cache;
   const LayoutKey key{utf8, font, format & ~unsigned(DT_CALCRECT | DT_NOCLIP), width,
                       detail::FontGeneration()};
-  return cache.Get(key, [&] { return MakeLayout(utf8, format, width, m); });
+  return *cache.Get(key, [&] { return MakeLayout(utf8, format, width, m); });
 }
 
-}  // namespace
-
-int DC::DrawText(const std::string& utf8, Rect& r, unsigned format, std::string* modified) {
-  Impl& d = *m_impl;
-  const Measure m(d.state.qfont, format);
+// Draws lines [first, end) of the layout, line i at top + i * line height, as DrawText places
+// them in r; answers how many it drew.
+int DrawLines(DC::Impl& d, const Layout& layout, const Measure& m, const Rect& r, int top, unsigned format, int first,
+              int end) {
+  QPainter* p = d.painter;
+  const std::vector<Line>& lines = layout.lines;
+  first = std::max(first, 0);
+  end = std::min(end, static_cast<int>(lines.size()));
+  if (!p || first >= end) return 0;
   const QFontMetrics& fm = m.fm();
   const int ascent = fm.ascent();
-  int lineHeight = fm.ascent() + fm.descent();
-  if (format & DT_EXTERNALLEADING) lineHeight += std::max(0, fm.leading());
-  const bool single = format & DT_SINGLELINE;
+  const int lineHeight = layout.lineHeight;
   const int width = r.Width();
-
-  const Layout& layout = CachedLayout(utf8, d.state.font, format, width, m);
-  const std::vector<Line>& lines = layout.lines;
-  if (modified && (format & DT_MODIFYSTRING) &&
-      (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)))
-    *modified = layout.modified;
-
-  const int maxWidth = layout.maxWidth;
-  const int total = static_cast<int>(lines.size()) * lineHeight;
-
-  int y = r.top;
-  if (single && (format & DT_VCENTER)) y = r.top + (r.Height() - total) / 2;
-  else if (single && (format & DT_BOTTOM)) y = r.bottom - total;
-  const int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? (y + total - r.top) : total;
-
-  if (format & DT_CALCRECT) {
-    r.right = r.left + maxWidth;
-    r.bottom = r.top + total;
-    return result;
-  }
-  QPainter* p = d.painter;
-  if (!p) return result;
   p->save();
   if (!(format & DT_NOCLIP)) p->setClipRect(ToQ(r), Qt::IntersectClip);
   const bool rtl = format & DT_RTLREADING;
   const QColor textColor = ToQColor(d.state.textColor);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Line& l = lines[i];
-    const int w = layout.widths[i];
+  int y = top + first * lineHeight;
+  for (int i = first; i < end; ++i) {
+    const Line& l = lines[static_cast<std::size_t>(i)];
+    const int w = layout.widths[static_cast<std::size_t>(i)];
     int x = r.left;
     if (format & DT_CENTER) x = r.left + (width - w) / 2;
     else if (format & DT_RIGHT) x = r.right - w;
@@ -356,11 +355,11 @@ int DC::DrawText(const std::string& utf8, Rect& r, unsigned format, std::string*
     if (m.TabStop() > 0 && l.text.contains(QLatin1Char('\t')) && !rtl) {
       int cx = 0;
       const auto parts = l.text.split(QLatin1Char('\t'));
-      for (qsizetype i = 0; i < parts.size(); ++i) {
-        int pw = fm.horizontalAdvance(parts[i]);
-        DrawRun(d, QPointF(x + cx, y), pw, lineHeight, ascent, parts[i], false);
+      for (qsizetype k = 0; k < parts.size(); ++k) {
+        int pw = fm.horizontalAdvance(parts[k]);
+        DrawRun(d, QPointF(x + cx, y), pw, lineHeight, ascent, parts[k], false);
         cx += pw;
-        if (i + 1 < parts.size()) cx = (cx / m.TabStop() + 1) * m.TabStop();
+        if (k + 1 < parts.size()) cx = (cx / m.TabStop() + 1) * m.TabStop();
       }
     } else {
       QString s = l.text;
@@ -375,6 +374,59 @@ int DC::DrawText(const std::string& utf8, Rect& r, unsigned format, std::string*
     y += lineHeight;
   }
   p->restore();
+  d.textLinesDrawn += end - first;
+  return end - first;
+}
+
+}  // namespace
+
+TextLayout::TextLayout() = default;
+TextLayout::TextLayout(std::shared_ptr<const Data> data) : m_data(std::move(data)) {}
+TextLayout::~TextLayout() = default;
+TextLayout::TextLayout(const TextLayout&) = default;
+TextLayout& TextLayout::operator=(const TextLayout&) = default;
+
+int TextLayout::LineCount() const { return m_data ? static_cast<int>(m_data->lines.size()) : 0; }
+int TextLayout::LineHeight() const { return m_data ? m_data->lineHeight : 0; }
+int TextLayout::Width() const { return m_data ? m_data->maxWidth : 0; }
+int TextLayout::LineWidth(int line) const {
+  return m_data && line >= 0 && line < LineCount() ? m_data->widths[static_cast<std::size_t>(line)] : 0;
+}
+
+TextLayout DC::LayOutText(const std::string& utf8, unsigned format, int width) const {
+  const Measure m(m_impl->state.qfont, format);
+  return TextLayout(MakeLayout(utf8, format, width, m));
+}
+
+int DC::DrawTextLines(const TextLayout& layout, const Rect& r, unsigned format, int first, int end) {
+  if (!layout.m_data) return 0;
+  const Measure m(m_impl->state.qfont, format);
+  return DrawLines(*m_impl, *layout.m_data, m, r, r.top, format, first, end);
+}
+
+int DC::TextLinesDrawn() const { return m_impl->textLinesDrawn; }
+
+int DC::DrawText(const std::string& utf8, Rect& r, unsigned format, std::string* modified) {
+  Impl& d = *m_impl;
+  const Measure m(d.state.qfont, format);
+  const bool single = format & DT_SINGLELINE;
+  const Layout& layout = CachedLayout(utf8, d.state.font, format, r.Width(), m);
+  if (modified && (format & DT_MODIFYSTRING) && (format & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)))
+    *modified = layout.modified;
+
+  const int lineCount = static_cast<int>(layout.lines.size());
+  const int total = lineCount * layout.lineHeight;
+  int y = r.top;
+  if (single && (format & DT_VCENTER)) y = r.top + (r.Height() - total) / 2;
+  else if (single && (format & DT_BOTTOM)) y = r.bottom - total;
+  const int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? (y + total - r.top) : total;
+
+  if (format & DT_CALCRECT) {
+    r.right = r.left + layout.maxWidth;
+    r.bottom = r.top + total;
+    return result;
+  }
+  DrawLines(d, layout, m, r, y, format, 0, lineCount);
   return result;
 }
 

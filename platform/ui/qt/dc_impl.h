@@ -47,6 +47,7 @@ struct DC::Impl {
   Font previousFont;
   QFont previousQFont;
   int previousGeneration = -1;
+  int textLinesDrawn = 0;  // DC::TextLinesDrawn
 
   Impl();
   void Begin();  // common painter set-up

@@ -56,6 +56,11 @@ TEST_F(DrawTextTest, CalcRectMeasuresByTheRules) {
     EXPECT_EQ(r.Width(), c.expectCells * cw);
     EXPECT_EQ(r.Height(), c.expectLines * lh);
     EXPECT_EQ(h, c.expectLines * lh);
+    // A layout handed out to be kept measures the same.
+    const ui::TextLayout layout = dc.LayOutText(c.text, c.format, c.widthCells * cw);
+    EXPECT_EQ(layout.LineCount(), c.expectLines);
+    EXPECT_EQ(layout.Width(), c.expectCells * cw);
+    EXPECT_EQ(layout.Height(), c.expectLines * lh);
   }
 }
 
