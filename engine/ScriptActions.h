@@ -18,7 +18,9 @@ struct ScriptAction {
 
 // As luaL_setfuncs: sets the actions (ended by {nullptr, nullptr}) into the table below the
 // `shared` upvalues on the top of the stack, each function carrying those upvalues first (an
-// action reads them at lua_upvalueindex(1...)), and pops the upvalues.
+// action reads them at lua_upvalueindex(1...)), and pops the upvalues. A counted action's closure
+// points at its line of the table, so the table must outlive every state it is set into (the
+// libraries' tables are static).
 void SetScriptActions(lua_State* L, const ScriptAction* actions, int shared);
 // As RegisterScriptLibrary (engine/ScriptConventions.h) for a table with declared counts.
 void RegisterScriptLibrary(lua_State* L, const char* name, const ScriptAction* actions);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/ScriptActions.h"
 #include "engine/ScriptConventions.h"
@@ -94,6 +95,50 @@ TEST_F(DeclaredArgumentCounts, ActionsKeepTheUpvaluesTheirLibraryShares) {
   EXPECT_EQ(r[1], "shared value");
   EXPECT_EQ(r[2], "false");
   EXPECT_EQ(r[3], "Test, Line 1: 1 arguments required.");
+}
+
+// Counted actions are called through a pool of trampolines given out per table line; lines past
+// the pool (more than any build registers) keep the same reset, check and upvalues.
+TEST_F(DeclaredArgumentCounts, LinesBeyondThePoolOfTrampolinesCheckTheSame) {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (int i = 0; i < 1100; ++i) n.push_back("Join" + std::to_string(i));
+    n.push_back("Join");  // the line the reading of a short call below uses
+    return n;
+  }();
+  static const std::vector<ScriptAction> many = [] {
+    std::vector<ScriptAction> lines;
+    for (const std::string& name : names) lines.push_back({name.c_str(), Joined, 2});
+    lines.push_back({nullptr, nullptr});
+    return lines;
+  }();
+  static const std::vector<ScriptAction> sharing = [] {
+    std::vector<ScriptAction> lines;
+    for (int i = 0; i < 1100; ++i) lines.push_back({names[static_cast<std::size_t>(i)].c_str(), Shared, 1});
+    lines.push_back({nullptr, nullptr});
+    return lines;
+  }();
+  lua_State* L = lua.L();
+  RegisterScriptLibrary(L, "Many", many.data());
+  lua_createtable(L, 0, 1100);
+  lua_pushstring(L, "shared value");
+  SetScriptActions(L, sharing.data(), 1);
+  lua_setglobal(L, "ManyShared");
+  for (const char* action : {"Join0", "Join1099"}) {
+    SCOPED_TRACE(action);
+    const std::string library = std::string("Many.") + action;
+    const std::string shared = std::string("ManyShared.") + action;
+    const std::string script = "local ok, e = pcall(" + library + ", 'a') return " + library +
+                               "('a', 'b'), tostring(ok), e, Application.GetLastError(), " + shared + "(1)";
+    const lvx::test::LuaResult r = lua.Eval(script, "Page1 -> On Show");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r[0], "ab");
+    EXPECT_EQ(r[1], "false");
+    EXPECT_EQ(r[2], "Page1 -> On Show, Line 1: 2 arguments required.");
+    EXPECT_EQ(r[3], "42");
+    EXPECT_EQ(r[4], "shared value");
+  }
+  EXPECT_EQ(Seen("Many", "'a'"), "reset|false:Page1 -> On Show, Line 1: 2 arguments required.:0");
 }
 
 }  // namespace
