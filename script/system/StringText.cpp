@@ -68,8 +68,15 @@ uint64_t CountChars(std::string_view text) {
   const unsigned char* p = Bytes(text);
   const size_t n = text.size();
   size_t pos = 0;
-  // A run of ASCII counts a character a byte.
+  // A run of ASCII counts a character a byte; the last bytes of a text of eight or more are
+  // read as the eight that end it, a shorter text as its bytes padded with ASCII.
   while (n - pos >= 8 && PlainAscii8(p + pos)) pos += 8;
+  if (pos < n && n - pos < 8) {
+    unsigned char last[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    if (n >= 8) std::memcpy(last, p + n - 8, 8);
+    else std::memcpy(last, p, n);
+    if (PlainAscii8(last)) return n;
+  }
   while (pos < n && p[pos] != 0 && p[pos] < 0x80) ++pos;
   if (pos == n || p[pos] == 0) return pos;  // all of it ASCII: most texts
   uint64_t count = 0;

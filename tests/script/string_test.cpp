@@ -27,7 +27,7 @@ TEST(StringLibrary, Actions) {
       {"String.Find('abcabc', 'a', -2)", "-1", 0},
       {"String.Find('abcabc', 'b', -2)", "5", 0},
       {"String.Find('abcabc', 'a.c')", "-1", 0},  // plain search, no patterns
-      {"String.Find('ééaé', 'A')", "3", 0},         // characters, not bytes
+      {"String.Find('ééaé', 'A')", "3", 0},       // characters, not bytes
       {"String.ReverseFind('abcabc', 'bc')", "5", 0},
       {"String.ReverseFind('abc', '')", "4", 0},
       {"String.ReverseFind('abc', 'x')", "-1", 0},
@@ -47,6 +47,13 @@ TEST(StringLibrary, Actions) {
       {"String.Length('héllo')", "5", 0},
       {"String.Length('ab€cd€e')", "7", 0},
       {"String.Length('a\\0b')", "1", 0},  // a text ends at its first zero byte
+      // The bytes after the last whole eight: a zero or a character beyond ASCII there.
+      {"String.Length('abcdefghij\\0k')", "10", 0},
+      {"String.Length('abcdefgh\\0')", "8", 0},
+      {"String.Length('abcdefghij\\0')", "10", 0},
+      {"String.Length('abcdefghijé')", "11", 0},
+      {"String.Length('abcdefé')", "7", 0},
+      {"String.Length('\\0abcdefghijk')", "0", 0},
       {"String.Upper('abcé')", "ABCé", 0},
       {"String.Lower('ABC')", "abc", 0},
       {"String.Repeat('ab', 3)", "ababab", 0},
