@@ -1019,7 +1019,9 @@ void Window::InvalidateRect(const Rect& r) {
   QWidget* w = m_impl->widget;
   if (!w) return;
   // Invalid already (a setter called again and again before the next paint): nothing to add.
+  // The box lies inside the window, so a rectangle inside it needs no clipping first.
   const Rect& box = m_impl->pendingBox;
+  if (r.left >= box.left && r.top >= box.top && r.right <= box.right && r.bottom <= box.bottom) return;
   const int left = std::max(r.left, 0), top = std::max(r.top, 0);
   const int right = std::min(r.right, w->width()), bottom = std::min(r.bottom, w->height());
   if (left >= right || top >= bottom) return;
