@@ -1,13 +1,16 @@
-// Cheap actions called ten million times from a script, against a plain Lua C function called
-// as often in the same run: "Math.Abs" against "math.abs" (and two of its kin: "Math.Floor",
-// which computes as "Math.Abs" does, and "Math.Max", which calls the engine's function in its
-// frame, against theirs), "String.Length" against "string.len",
+// Cheap actions called ten million times from a script on a page the main window shows
+// (offscreen), against a plain Lua C function called as often, the same way, from the same script
+// on the same page, in the same run: "Math.Abs" against "math.abs" (and two of its kin:
+// "Math.Floor", which computes as "Math.Abs" does, and "Math.Max", which calls the engine's
+// function in its frame, against theirs), "String.Length" against "string.len",
 // "Page.GetObjectType" against a bare C function that returns a number and "Label.SetText" on a
 // hidden label against a bare C function that returns nothing. Each script runs through the
-// document's script road with trace mode off. Target: at most 2.5 times the bare call.
+// document's script road with trace mode off. Target: at most 2.2 times the bare call, by
+// instructions and by time.
 // LVX_ACTION_CALLS sets the number of calls (for a run under callgrind: instructions per call
 // are the difference of two runs with different counts, divided by twice the difference, as
-// each loop runs twice; Lua seeds its string hashes per run, so take a few runs).
+// each loop runs twice; Lua seeds its string hashes per run, so take a few runs;
+// scripts/bench-instructions.sh does this).
 // On a shared machine, compare the "_min" rows of an interleaved run:
 //   --benchmark_repetitions=7 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
@@ -18,11 +21,9 @@
 #include <memory>
 #include <string>
 
+#include "bench/object_scene.h"
 #include "core/project/ProjectData.h"
-#include "core/document/RuntimeDoc.h"
 #include "engine/ScriptConventions.h"
-#include "objects/windowless/LabelObject.h"
-#include "objects/base/ObjectKinds.h"
 #include "tests/support/LuaTestEngine.h"
 
 namespace {
@@ -47,42 +48,53 @@ int ConventionsOnly(lua_State* L) {
   return 1;
 }
 
-// A document whose current page holds the hidden label "Label1".
-std::unique_ptr<CRuntimeDoc> MakeDocument() {
-  auto doc = std::make_unique<CRuntimeDoc>(lvx::test::TestServices());
-  auto project = std::make_unique<CProjectData>();
-  project->m_info.m_pageWidth = 200;
-  project->m_info.m_pageHeight = 100;
-  auto page = std::make_unique<CLumivexMenuPage>();
-  page->m_name = "Page1";
-  auto label = std::make_unique<CLumivexTextObject>();
-  label->SetName("Label1");
-  label->m_autoSize = 0;
-  label->SetVisible(false);
-  page->AddObject(std::move(label));
-  project->m_pages.push_back(std::move(page));
-  if (!doc->OpenProject(std::move(project))) return nullptr;
-  doc->JumpToPage(0, true);
-  lua_register(doc->GetLuaState(), "BareObjectType", BareObjectType);
-  lua_register(doc->GetLuaState(), "BareNothing", BareNothing);
-  lua_register(doc->GetLuaState(), "ConventionsOnly", ConventionsOnly);
-  return doc;
+// A page the main window shows, whose objects include the hidden label "Label1".
+struct Scene {
+  std::unique_ptr<CRuntimeDoc> doc;
+  std::unique_ptr<CMainFrame> frame;
+
+  Scene() {
+    ui::Application::Ensure();
+    auto project = std::make_unique<CProjectData>();
+    project->m_info.m_pageWidth = 400;
+    project->m_info.m_pageHeight = 300;
+    auto page = std::make_unique<CLumivexMenuPage>();
+    page->m_name = "Page1";
+    auto label = std::make_unique<CLumivexTextObject>();
+    label->SetName("Label1");
+    label->m_autoSize = 0;
+    label->SetVisible(false);
+    page->AddObject(std::move(label));
+    project->m_pages.push_back(std::move(page));
+    doc = std::make_unique<CRuntimeDoc>(lvx::test::TestServices());
+    if (!doc->OpenProject(std::move(project))) return;
+    frame = lvx::bench::ShowProject(*doc);
+    lua_register(doc->GetLuaState(), "BareObjectType", BareObjectType);
+    lua_register(doc->GetLuaState(), "BareNothing", BareNothing);
+    lua_register(doc->GetLuaState(), "ConventionsOnly", ConventionsOnly);
+  }
+  bool Ready() const { return frame && frame->HasViewPainted(); }
+};
+
+Scene& TheScene() {
+  static Scene s;
+  return s;
 }
 
 // The loop runs `statement` (Lua, calling f) Calls() times, with f bound to `function`.
 void RunLoop(benchmark::State& state, const std::string& function, const std::string& statement) {
-  auto doc = MakeDocument();
-  if (!doc) {
-    state.SkipWithError("no document");
+  Scene& s = TheScene();
+  if (!s.Ready()) {
+    state.SkipWithError("no shown page");
     return;
   }
   const long calls = Calls();
   const std::string script = "local f = " + function + "\nlocal n = 0\nfor i = 1, " + std::to_string(calls) +
                              " do " + statement + " end\nresult = n";
   // A run before the measured one: the first seconds of a busy loop run slower (clock ramp, caches).
-  if (doc->RunScript(script, "Page1 -> On Show", "") != 0) state.SkipWithError("script failed");
+  if (s.doc->RunScript(script, "Page1 -> On Show", "") != 0) state.SkipWithError("script failed");
   for (auto _ : state) {
-    if (doc->RunScript(script, "Page1 -> On Show", "") != 0) state.SkipWithError("script failed");
+    if (s.doc->RunScript(script, "Page1 -> On Show", "") != 0) state.SkipWithError("script failed");
   }
   state.counters["ns/call"] = benchmark::Counter(static_cast<double>(calls) * static_cast<double>(state.iterations()),
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
