@@ -1,5 +1,5 @@
 // "Label.SetText" on a page the main window shows (offscreen), ten million times from a script,
-// against a bare Lua C function given the same arguments in the same run. Target: at most 2.5
+// against a bare Lua C function given the same arguments in the same run. Target: at most 2.2
 // times the bare call. Cases: a shown label whose text changes every call (each call
 // invalidates its rectangle; the invalidations are gathered and painted once, after the script),
 // a shown label set to the text it shows (nothing to invalidate) and a hidden label (nothing
