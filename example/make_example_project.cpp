@@ -457,8 +457,8 @@ std::unique_ptr<CLumivexMenuPage> MakeMenuPage(std::unique_ptr<CLumivexMenuPage>
   page->AddObject(std::move(sun));
   auto lake = MakeObject<CLumivexHotspotObject>("Lake", 460, 70 + 75, 140, 13);
   lake->SetTooltipText("The lake");
-  lake->m_clickSoundMode = CLumivexBaseObject::kSoundOwnFile;
-  lake->m_clickSoundFile = "Lumivex\\Audio\\click.wav";
+  lake->m_sounds.click.mode = CLumivexBaseObject::kSoundOwnFile;
+  lake->m_sounds.click.file = "Lumivex\\Audio\\click.wav";
   lake->FindEvent("On Click")->SetScript("Say(\"Splash\")");
   page->AddObject(std::move(lake));
   return page;

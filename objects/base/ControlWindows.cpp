@@ -24,6 +24,6 @@ bool KeepControlOnRect(ui::Window* control, const lvx::base::Rect& rect) {
 }
 
 std::string KeyEventPrefix(const std::string& name, const char* variable, int code) {
-  return MakeThisPrefix(name) +
+  return ThisPrefix(name) +
          KeyEventPrefix(variable, code, ui::IsKeyDown(VK_CONTROL), ui::IsKeyDown(VK_MENU), ui::IsKeyDown(VK_SHIFT));
 }

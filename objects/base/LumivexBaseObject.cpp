@@ -49,15 +49,9 @@ std::string CLumivexBaseObject::GetEventScript(const std::string& name) const {
 void CLumivexBaseObject::Serialize(CArchive& ar) {
   if (ar.IsLoading()) m_events.clear();  // the constructor's default events go
 
-  std::int32_t version = 1, kind = m_kind;
-  ar.Io(version);
-  ar.Io(kind);
-  m_kind = kind;
-  ar.Io(m_name);
-  std::int32_t r[4] = {m_rect.left, m_rect.top, m_rect.right, m_rect.bottom};
-  for (auto& v : r) ar.Io(v);
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_kind, m_name, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
   if (ar.IsLoading()) {
-    m_rect = Rect{r[0], r[1], r[2], r[3]};
     m_referenceRect = m_rect;
     m_layoutOffset = {};
     // From the host when the object is in a container already, else when it joins one.
@@ -67,22 +61,9 @@ void CLumivexBaseObject::Serialize(CArchive& ar) {
       if (auto view = host->GetViewClientSize()) m_capturedPageSize = *view;
     }
   }
-  ar.Io(m_tooltipText);
-  std::int32_t ints[] = {m_cursor,      m_reserved[0], m_visible ? 1 : 0, m_reserved[1], m_enabled ? 1 : 0,
-                         m_reserved[2], m_reserved[3], m_reserved[4],     m_tabIndex,    m_anchors};
-  for (auto& v : ints) ar.Io(v);
-  if (ar.IsLoading()) {
-    m_cursor = ints[0];
-    m_reserved[0] = ints[1];
-    m_visible = ints[2] != 0;
-    m_reserved[1] = ints[3];
-    m_enabled = ints[4] != 0;
-    m_reserved[2] = ints[5];
-    m_reserved[3] = ints[6];
-    m_reserved[4] = ints[7];
-    m_tabIndex = ints[8];
-    m_anchors = ints[9];
-  }
+  using lvx::record::Int32Flag;
+  lvx::record::IoFields(ar, m_tooltipText, m_cursor, m_reserved[0], Int32Flag{m_visible}, m_reserved[1],
+                        Int32Flag{m_enabled}, m_reserved[2], m_reserved[3], m_reserved[4], m_tabIndex, m_anchors);
   lvx::serial::SerializeObList(ar, m_events);
 }
 
@@ -207,6 +188,20 @@ void CLumivexBaseObject::PlayObjectSound(int mode, const std::string& ownFile, b
   if (name.empty()) return;
   const std::string path = host->ResolveProjectPath(name);
   if (!path.empty()) host->PlayObjectSound(path);
+}
+
+void CLumivexBaseObject::PlaySound(bool click) const {
+  if (const ObjectSounds* sounds = GetSounds()) {
+    const ObjectSound& sound = click ? sounds->click : sounds->highlight;
+    PlayObjectSound(sound.mode, sound.file, click);
+  }
+}
+
+bool CLumivexBaseObject::PlaysOwnSound() const {
+  const ObjectSounds* sounds = GetSounds();
+  if (sounds == nullptr) return false;
+  const auto own = [](const ObjectSound& s) { return s.mode == kSoundOwnFile && !s.file.empty(); };
+  return own(sounds->highlight) || own(sounds->click);
 }
 
 std::uint32_t CLumivexBaseObject::GetControlStyle() const {

@@ -13,6 +13,8 @@
 #include "engine/ScriptChunk.h"
 #include "objects/base/ObjectContainer.h"
 #include "objects/base/ObjectHost.h"
+#include "objects/base/ObjectRecord.h"
+#include "objects/base/ObjectSounds.h"
 #include "platform/base/types.h"
 #include "platform/serial/archive.h"
 #include "platform/ui/app/messages.h"
@@ -48,9 +50,6 @@ enum : int {
 };
 
 using EventList = CKTEventList;
-
-// `local this="<name>";` with the name escaped for a Lua string literal (ThisPrefix).
-inline std::string MakeThisPrefix(const std::string& name) { return ThisPrefix(name); }
 
 class CLumivexBaseObject : public CObject {
  public:
@@ -164,10 +163,14 @@ class CLumivexBaseObject : public CObject {
   // (click): nothing, the project's standard sound, or the object's own file.
   enum SoundMode { kSoundNone = 0, kSoundStandard = 1, kSoundOwnFile = 2 };
   void PlayObjectSound(int mode, const std::string& ownFile, bool click) const;
+  // The object's sounds; null for a kind that plays none (CSoundingObject has them).
+  virtual const ObjectSounds* GetSounds() const { return nullptr; }
+  ObjectSounds* Sounds() { return const_cast<ObjectSounds*>(GetSounds()); }
+  // Plays the click or the highlight sound by its mode; nothing for a kind without sounds.
+  void PlaySound(bool click) const;
   // Whether the object plays a sound file of its own (the project's standard sounds aside):
   // start-up starts sound for a project whose objects do.
-  virtual bool PlaysOwnSound() const { return false; }
-  static bool IsOwnSound(int mode, const std::string& ownFile) { return mode == kSoundOwnFile && !ownFile.empty(); }
+  bool PlaysOwnSound() const;
 
  protected:
   void SetAnchor(int bit, bool on);
@@ -196,4 +199,14 @@ class CLumivexBaseObject : public CObject {
 
  private:
   IObjectHost* ContainerHost() const { return m_pContainer ? m_pContainer->GetObjectHost() : nullptr; }
+};
+
+// The base of the kinds that play a highlight and a click sound: the two sounds are one part,
+// which the kind's record lists where its stored order puts them and the shared property keys
+// read.
+class CSoundingObject : public CLumivexBaseObject {
+ public:
+  const ObjectSounds* GetSounds() const override { return &m_sounds; }
+
+  ObjectSounds m_sounds;
 };

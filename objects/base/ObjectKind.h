@@ -103,6 +103,33 @@ struct ObjectKind {
   bool Has(std::uint32_t role) const { return (roles & role) == role && role != kRoleNone; }
 };
 
+// The two usual shapes of a kind that scripts may create: windowless (drawn into the page in the
+// first pass, kept until every object is released) and windowed (control windows with ids from
+// `ids`, drawn in the second pass, released on a page change too).
+inline ObjectKind WindowlessKind(int code, std::uint32_t roles = kRoleNone) {
+  ObjectKind kind;
+  kind.code = code;
+  kind.roles = roles;
+  kind.scriptCreatable = true;
+  return kind;
+}
+inline ObjectKind WindowedKind(int code, std::uint32_t roles, ControlIdRange ids = {}) {
+  ObjectKind kind = WindowlessKind(code, roles);
+  kind.paintPass = ObjectPaintPass::kWindowed;
+  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
+  kind.controlIds = ids;
+  return kind;
+}
+
+// The description of a kind class: `kind` as the kind's file fills it, with the class the project
+// file names and the factory's first step (an object with the class's defaults) from the class.
+template <class Kind>
+ObjectKind DescribeKindClass(ObjectKind kind) {
+  kind.archiveClass = Kind::GetThisClass();
+  kind.create = [] { return std::unique_ptr<CLumivexBaseObject>(std::make_unique<Kind>()); };
+  return kind;
+}
+
 // Enters a kind (replacing an earlier entry with the same code) and its archive class in the
 // archive's class registry. The kind list enters every kind of the runtime once at start-up,
 // before the first project is read; tests enter their own kinds the same way.

@@ -117,7 +117,7 @@ CTextDrawingState::~CTextDrawingState() {
 
 void FireAndFollowHover(CLumivexBaseObject& object, const std::string& event) {
   const bool visible = object.IsVisible(), enabled = object.IsEnabled();
-  object.FireEvent(event, MakeThisPrefix(object.GetName()));
+  object.FireEvent(event, ThisPrefix(object.GetName()));
   if (object.IsVisible() != visible || object.IsEnabled() != enabled)
     if (IObjectDisplayHost* host = object.DisplayHost()) host->RefreshHoverState();
 }

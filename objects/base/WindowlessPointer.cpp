@@ -1,6 +1,5 @@
 #include "objects/base/WindowlessPointer.h"
 
-#include "objects/base/LumivexBaseObject.h"
 #include "objects/base/WindowlessDrawing.h"
 
 namespace {
@@ -14,37 +13,39 @@ bool ShownOrReset(CLumivexBaseObject& object) {
 
 }  // namespace
 
-void PointerOver(CLumivexBaseObject& object, ui::Window* pageWnd, const PointerSounds& sounds) {
-  if (!ShownOrReset(object)) return;
-  if (IObjectDisplayHost* host = object.DisplayHost()) host->SetObjectCursor(pageWnd, object.GetCursor());
-  if (object.GetVisualState() == kVisualDown || object.GetVisualState() == kVisualHighlight) return;
-  object.SetVisualState(kVisualHighlight);
-  object.PlayObjectSound(sounds.highlightMode, sounds.highlightFile, false);
-  FireAndFollowHover(object, "On Enter");
+void CPointerObject::OnMouseOver(ui::Window* pageWnd, int, int) {
+  if (!ShownOrReset(*this)) return;
+  if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(pageWnd, GetCursor());
+  if (GetVisualState() == kVisualDown || GetVisualState() == kVisualHighlight) return;
+  SetVisualState(kVisualHighlight);
+  PlaySound(false);
+  FireAndFollowHover(*this, "On Enter");
 }
 
-void PointerOut(CLumivexBaseObject& object, ui::Window* pageWnd, bool resetCursor) {
-  if (!ShownOrReset(object)) return;
-  if (object.GetVisualState() == kVisualNormal) return;
-  object.SetVisualState(kVisualNormal);
-  if (resetCursor)
-    if (IObjectDisplayHost* host = object.DisplayHost()) host->SetObjectCursor(pageWnd, 0);
-  object.FireEvent("On Leave", MakeThisPrefix(object.GetName()));
+void CPointerObject::OnMouseOut(ui::Window* pageWnd, int, int) {
+  if (!ShownOrReset(*this)) return;
+  if (GetVisualState() == kVisualNormal) return;
+  SetVisualState(kVisualNormal);
+  if (m_resetCursorOnLeave)
+    if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(pageWnd, 0);
+  FireEvent("On Leave", ThisPrefix(GetName()));
 }
 
-void PointerDown(CLumivexBaseObject& object, const PointerSounds& sounds) {
-  if (!ShownOrReset(object)) return;
-  if (object.GetVisualState() == kVisualDown) return;
-  object.SetVisualState(kVisualDown);
-  object.PlayObjectSound(sounds.clickMode, sounds.clickFile, true);
+void CPointerObject::OnLButtonDown(ui::Window*, int, int) {
+  if (!ShownOrReset(*this)) return;
+  if (GetVisualState() == kVisualDown) return;
+  SetVisualState(kVisualDown);
+  PlaySound(true);
 }
 
-void PointerUp(CLumivexBaseObject& object, int stateDuringClick) {
-  if (!ShownOrReset(object)) return;
-  object.SetVisualState(stateDuringClick);
-  const bool visible = object.IsVisible(), enabled = object.IsEnabled();
-  object.FireEvent("On Click", MakeThisPrefix(object.GetName()));
-  object.SetVisualState(kVisualHighlight);
-  if (object.IsVisible() != visible || object.IsEnabled() != enabled)
-    if (IObjectDisplayHost* host = object.DisplayHost()) host->RefreshHoverState();
+void CPointerObject::OnLButtonUp(ui::Window*, int, int) {
+  if (!ShownOrReset(*this)) return;
+  if (m_stateDuringClick != kLookOfThePress) SetVisualState(m_stateDuringClick);
+  const bool visible = IsVisible(), enabled = IsEnabled();
+  FireEvent("On Click", ThisPrefix(GetName()));
+  SetVisualState(kVisualHighlight);
+  if (IsVisible() != visible || IsEnabled() != enabled)
+    if (IObjectDisplayHost* host = DisplayHost()) host->RefreshHoverState();
 }
+
+void CPointerObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }

@@ -11,23 +11,11 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexFlashObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-std::unique_ptr<CLumivexBaseObject> CreateFlash() { return std::make_unique<CLumivexFlashObject>(); }
-}  // namespace
-
 ObjectKind DescribeFlashKind() {
-  ObjectKind kind;
-  kind.code = kKindFlash;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexFlashObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus | kRoleMediaWindow;
   // The range stays the kind's (the pools and the routing by id keep their layout), but the
   // object never draws from it: with no player there is no control to give an id to.
-  kind.controlIds = {3000, 3199, true};
-  kind.scriptCreatable = true;
-  kind.create = &CreateFlash;
-  return kind;
+  return DescribeKindClass<CLumivexFlashObject>(
+      WindowedKind(kKindFlash, kRoleFlagsReachWindow | kRoleTakesFocus | kRoleMediaWindow, {3000, 3199, true}));
 }
 
 CLumivexFlashObject::CLumivexFlashObject() {
@@ -44,27 +32,10 @@ void CLumivexFlashObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexFlashObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_movieFile);
-  std::int32_t ints[] = {m_autoStart, m_loop,      m_menu,        m_deviceFont, m_overrideBackground,
-                         static_cast<std::int32_t>(m_backgroundColor), m_alignment, m_quality,
-                         m_scalingMode, m_reserved1, m_reserved2};
-  for (auto& v : ints) ar.Io(v);
-  ar.Io(m_reservedText);
-  if (ar.IsLoading()) {
-    m_autoStart = ints[0];
-    m_loop = ints[1];
-    m_menu = ints[2];
-    m_deviceFont = ints[3];
-    m_overrideBackground = ints[4];
-    m_backgroundColor = static_cast<COLORREF>(ints[5]);
-    m_alignment = ints[6];
-    m_quality = ints[7];
-    m_scalingMode = ints[8];
-    m_reserved1 = ints[9];
-    m_reserved2 = ints[10];
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_movieFile, m_autoStart, m_loop, m_menu, m_deviceFont, m_overrideBackground,
+                        m_backgroundColor, m_alignment, m_quality, m_scalingMode, m_reserved1, m_reserved2,
+                        m_reservedText);
 }
 
 bool CLumivexFlashObject::IsMovieFilePresent() const {

@@ -5,21 +5,9 @@
 
 IMPLEMENT_SERIAL(CLumivexCheckBoxObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-std::unique_ptr<CLumivexBaseObject> CreateCheckBox() { return std::make_unique<CLumivexCheckBoxObject>(); }
-}  // namespace
-
 ObjectKind DescribeCheckBoxKind() {
-  ObjectKind kind;
-  kind.code = kKindCheckBox;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexCheckBoxObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
-  kind.scriptCreatable = true;
-  kind.controlIds = {5000, 5199, false};
-  kind.create = &CreateCheckBox;
-  return kind;
+  return DescribeKindClass<CLumivexCheckBoxObject>(
+      WindowedKind(kKindCheckBox, kRoleFlagsReachWindow | kRoleTakesFocus, {5000, 5199, false}));
 }
 
 CLVXCheckBox::CLVXCheckBox(CLumivexCheckBoxObject* owner) : CCheckControlWindow(true, owner) {}
@@ -29,35 +17,10 @@ CLumivexCheckBoxObject::CLumivexCheckBoxObject()
 
 void CLumivexCheckBoxObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_text);
-  std::int32_t ints[] = {static_cast<std::int32_t>(m_colorNormal),
-                         static_cast<std::int32_t>(m_colorHighlight),
-                         static_cast<std::int32_t>(m_colorDown),
-                         static_cast<std::int32_t>(m_colorDisabled),
-                         m_textAlignment,
-                         m_buttonAlignment,
-                         m_readOrder,
-                         m_checked};
-  for (auto& v : ints) ar.Io(v);
-  ar.Io(m_highlightSoundFile);
-  ar.Io(m_clickSoundFile);
-  std::int32_t modes[] = {m_highlightSoundMode, m_clickSoundMode};
-  for (auto& v : modes) ar.Io(v);
-  m_font.Serialize(ar);
-  if (ar.IsLoading()) {
-    m_colorNormal = static_cast<COLORREF>(ints[0]);
-    m_colorHighlight = static_cast<COLORREF>(ints[1]);
-    m_colorDown = static_cast<COLORREF>(ints[2]);
-    m_colorDisabled = static_cast<COLORREF>(ints[3]);
-    m_textAlignment = ints[4];
-    m_buttonAlignment = ints[5];
-    m_readOrder = ints[6];
-    m_checked = ints[7];
-    m_highlightSoundMode = modes[0];
-    m_clickSoundMode = modes[1];
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_text, m_colorNormal, m_colorHighlight, m_colorDown, m_colorDisabled, m_textAlignment,
+                        m_buttonAlignment, m_readOrder, m_checked, StoredSounds{m_sounds, SoundLayout::kFilesThenModes},
+                        m_font);
 }
 
 void CLumivexCheckBoxObject::Draw(ui::Window* pageWnd, ui::DC*, ui::ToolTip* tips, int) {

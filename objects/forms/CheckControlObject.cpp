@@ -67,18 +67,13 @@ void CCheckControlObject::SetReadOrder(int readOrder) {
   if (m_window) m_window->SetRTLReading(readOrder, false);
 }
 
-void CCheckControlObject::PlayObjectSound(bool click) const {
-  if (click) CLumivexBaseObject::PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
-  else CLumivexBaseObject::PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
-}
-
 // ---- the control's hooks ----
 
 void CCheckControlWindow::OnClicked(int newState) {
   if (m_owner == nullptr) return;
   m_owner->m_checked = newState;
-  m_owner->PlayObjectSound(true);
-  m_owner->FireEvent("On Click", MakeThisPrefix(m_owner->GetName()));
+  m_owner->PlaySound(true);
+  m_owner->FireEvent("On Click", ThisPrefix(m_owner->GetName()));
 }
 
 void CCheckControlWindow::OnTabKey(bool shiftDown) {
@@ -87,15 +82,15 @@ void CCheckControlWindow::OnTabKey(bool shiftDown) {
 
 void CCheckControlWindow::OnMouseEnter() {
   if (m_owner == nullptr) return;
-  m_owner->PlayObjectSound(false);
+  m_owner->PlaySound(false);
   if (IObjectDisplayHost* host = m_owner->DisplayHost()) host->SetObjectCursor(GetParent(), m_owner->GetCursor());
-  m_owner->FireEvent("On Enter", MakeThisPrefix(m_owner->GetName()));
+  m_owner->FireEvent("On Enter", ThisPrefix(m_owner->GetName()));
 }
 
 void CCheckControlWindow::OnMouseExit() {
-  if (m_owner) m_owner->FireEvent("On Leave", MakeThisPrefix(m_owner->GetName()));
+  if (m_owner) m_owner->FireEvent("On Leave", ThisPrefix(m_owner->GetName()));
 }
 
 void CCheckControlWindow::OnRButtonUp(ui::UINT, Point) {
-  if (m_owner) m_owner->FireEvent("On Right-Click", MakeThisPrefix(m_owner->GetName()));
+  if (m_owner) m_owner->FireEvent("On Right-Click", ThisPrefix(m_owner->GetName()));
 }

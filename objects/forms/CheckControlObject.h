@@ -32,21 +32,16 @@ class CCheckControlWindow : public CKTRadioButton {
   CCheckControlObject* m_owner;
 };
 
-class CCheckControlObject : public CLumivexBaseObject, public IObjectTextRole {
+class CCheckControlObject : public CSoundingObject, public IObjectTextRole {
  public:
   ~CCheckControlObject() override;
 
   void ReleaseResources() override;
-  bool PlaysOwnSound() const override {
-    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
-  }
   ui::Window* GetControlWnd(bool onlyIfValid) override;
   const std::string& GetObjectText() const override { return m_text; }
   CKTRadioButton* GetButton() const { return m_window.get(); }
 
   void SetReadOrder(int readOrder);
-  // The click (true) or highlight sound by the object's modes and files.
-  void PlayObjectSound(bool click) const;
   // The window style of the control: child, group, tab stop, multi-line, owner-drawn, plus
   // disabled, the glyph at the right (button alignment 1) and the caption alignment.
   static std::uint32_t WindowStyle(bool enabled, int buttonAlignment, int textAlignment);
@@ -62,10 +57,6 @@ class CCheckControlObject : public CLumivexBaseObject, public IObjectTextRole {
   int m_buttonAlignment = 0;
   int m_readOrder = 0;
   int m_checked = 0;
-  int m_highlightSoundMode = kSoundNone;
-  std::string m_highlightSoundFile;
-  int m_clickSoundMode = kSoundNone;
-  std::string m_clickSoundFile;
   CKTFont m_font;
 
  protected:

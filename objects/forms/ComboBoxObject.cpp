@@ -16,7 +16,6 @@ using lvx::base::Rect;
 IMPLEMENT_SERIAL(CLumivexComboBoxObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
 namespace {
-std::unique_ptr<CLumivexBaseObject> CreateComboBox() { return std::make_unique<CLumivexComboBoxObject>(); }
 
 // The key declarations; the object's name follows them in these events.
 std::string KeyPrefix(ui::UINT vk) {
@@ -26,18 +25,12 @@ std::string KeyPrefix(ui::UINT vk) {
 }  // namespace
 
 ObjectKind DescribeComboBoxKind() {
-  ObjectKind kind;
-  kind.code = kKindComboBox;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexComboBoxObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus | kRoleFocusInChild | kRoleHitByControlWindow |
-               kRoleTextFromControl;
-  kind.scriptCreatable = true;
-  kind.controlIds = {4000, 4199, true};
+  ObjectKind kind = WindowedKind(
+      kKindComboBox,
+      kRoleFlagsReachWindow | kRoleTakesFocus | kRoleFocusInChild | kRoleHitByControlWindow | kRoleTextFromControl,
+      {4000, 4199, true});
   kind.recordClasses = {RUNTIME_CLASS(CListBoxItem)};
-  kind.create = &CreateComboBox;
-  return kind;
+  return DescribeKindClass<CLumivexComboBoxObject>(kind);
 }
 
 // ---- the window ----
@@ -106,26 +99,9 @@ void CLumivexComboBoxObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexComboBoxObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  std::int32_t fields[] = {m_sort,
-                           m_linesToDisplay,
-                           m_comboStyle,
-                           static_cast<std::int32_t>(m_textColor),
-                           static_cast<std::int32_t>(m_backgroundColor),
-                           m_readOrder};
-  for (auto& v : fields) ar.Io(v);
-  ar.Io(m_reservedText);
-  m_font.Serialize(ar);
-  m_items.Serialize(ar);
-  if (ar.IsLoading()) {
-    m_sort = fields[0];
-    m_linesToDisplay = fields[1];
-    m_comboStyle = fields[2];
-    m_textColor = static_cast<COLORREF>(fields[3]);
-    m_backgroundColor = static_cast<COLORREF>(fields[4]);
-    m_readOrder = fields[5];
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_sort, m_linesToDisplay, m_comboStyle, m_textColor, m_backgroundColor, m_readOrder,
+                        m_reservedText, m_font, m_items);
 }
 
 ui::Window* CLumivexComboBoxObject::GetControlWnd(bool onlyIfValid) {

@@ -11,21 +11,9 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexEditFieldObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-std::unique_ptr<CLumivexBaseObject> CreateInput() { return std::make_unique<CLumivexEditFieldObject>(); }
-}  // namespace
-
 ObjectKind DescribeInputKind() {
-  ObjectKind kind;
-  kind.code = kKindInput;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexEditFieldObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
-  kind.scriptCreatable = true;
-  kind.controlIds = {3800, 3999, true};
-  kind.create = &CreateInput;
-  return kind;
+  return DescribeKindClass<CLumivexEditFieldObject>(
+      WindowedKind(kKindInput, kRoleFlagsReachWindow | kRoleTakesFocus, {3800, 3999, true}));
 }
 
 CLumivexEditFieldObject::CLumivexEditFieldObject() {
@@ -45,31 +33,10 @@ void CLumivexEditFieldObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexEditFieldObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_text);
-  std::int32_t colours[] = {static_cast<std::int32_t>(m_textColor), static_cast<std::int32_t>(m_backgroundColor)};
-  for (auto& v : colours) ar.Io(v);
-  m_font.Serialize(ar);
-  std::int32_t ints[] = {m_alignment, m_border, m_vScrollbar, m_hScrollbar, m_readOrder, m_multiline, m_inputStyle};
-  for (auto& v : ints) ar.Io(v);
-  ar.Io(m_maskText);
-  ar.Io(m_placeholder);
-  std::int32_t tail[] = {m_maskReturnMode, m_readOnly};
-  for (auto& v : tail) ar.Io(v);
-  if (ar.IsLoading()) {
-    m_textColor = static_cast<COLORREF>(colours[0]);
-    m_backgroundColor = static_cast<COLORREF>(colours[1]);
-    m_alignment = ints[0];
-    m_border = ints[1];
-    m_vScrollbar = ints[2];
-    m_hScrollbar = ints[3];
-    m_readOrder = ints[4];
-    m_multiline = ints[5];
-    m_inputStyle = ints[6];
-    m_maskReturnMode = tail[0];
-    m_readOnly = tail[1];
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_text, m_textColor, m_backgroundColor, m_font, m_alignment, m_border, m_vScrollbar,
+                        m_hScrollbar, m_readOrder, m_multiline, m_inputStyle, m_maskText, m_placeholder,
+                        m_maskReturnMode, m_readOnly);
 }
 
 namespace {
@@ -204,7 +171,7 @@ void CLVXEditField::OnSetFocus() {
   if (m_owner == nullptr) return;
   const std::string script = m_owner->GetEventScript("On Focus");
   if (script.empty()) return;
-  m_owner->FireEvent("On Focus", MakeThisPrefix(m_owner->GetName()));
+  m_owner->FireEvent("On Focus", ThisPrefix(m_owner->GetName()));
 }
 
 void CLVXEditField::PostSelection(int start, int end) {

@@ -4,21 +4,15 @@
 
 #include "classlib/foundation/text/StringUtilities.h"
 #include "classlib/services/FileInfo.h"
+#include "objects/base/ObjectRecord.h"
 #include "platform/base/text.h"
 
 IMPLEMENT_SERIAL(CListBoxItem, CObject, VERSIONABLE_SCHEMA | 1)
 
 void CListBoxItem::Serialize(CArchive& ar) {
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_text);
-  ar.Io(m_data);
-  std::int32_t check = m_checkState;
-  ar.Io(check);
-  if (ar.IsLoading()) {
-    m_checkState = check;
-    m_selected = 0;
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_text, m_data, m_checkState);
+  if (ar.IsLoading()) m_selected = 0;
 }
 
 void CListBoxList::Serialize(CArchive& ar) { lvx::serial::SerializeObList(ar, m_items); }

@@ -16,21 +16,12 @@ IMPLEMENT_SERIAL(CLumivexListBoxObject, CLumivexBaseObject, VERSIONABLE_SCHEMA |
 namespace {
 constexpr int kBorderWidth = 1;  // SM_CXBORDER
 
-std::unique_ptr<CLumivexBaseObject> CreateListBox() { return std::make_unique<CLumivexListBoxObject>(); }
 }  // namespace
 
 ObjectKind DescribeListBoxKind() {
-  ObjectKind kind;
-  kind.code = kKindListBox;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexListBoxObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
-  kind.scriptCreatable = true;
-  kind.controlIds = {3600, 3799, true};
+  ObjectKind kind = WindowedKind(kKindListBox, kRoleFlagsReachWindow | kRoleTakesFocus, {3600, 3799, true});
   kind.recordClasses = {RUNTIME_CLASS(CListBoxItem)};
-  kind.create = &CreateListBox;
-  return kind;
+  return DescribeKindClass<CLumivexListBoxObject>(kind);
 }
 
 // ---- the windows ----
@@ -117,27 +108,9 @@ void CLumivexListBoxObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexListBoxObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  std::int32_t colours[] = {static_cast<std::int32_t>(m_textColor), static_cast<std::int32_t>(m_backgroundColor)};
-  for (auto& v : colours) ar.Io(v);
-  m_font.Serialize(ar);
-  std::int32_t fields[] = {m_border, m_vScrollbar, m_hScrollbar, m_sort, m_multipleSelection, m_reserved, m_readOrder,
-                           m_listType};
-  for (auto& v : fields) ar.Io(v);
-  m_items.Serialize(ar);
-  if (ar.IsLoading()) {
-    m_textColor = static_cast<COLORREF>(colours[0]);
-    m_backgroundColor = static_cast<COLORREF>(colours[1]);
-    m_border = fields[0];
-    m_vScrollbar = fields[1];
-    m_hScrollbar = fields[2];
-    m_sort = fields[3];
-    m_multipleSelection = fields[4];
-    m_reserved = fields[5];
-    m_readOrder = fields[6];
-    m_listType = fields[7];
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_textColor, m_backgroundColor, m_font, m_border, m_vScrollbar, m_hScrollbar, m_sort,
+                        m_multipleSelection, m_reserved, m_readOrder, m_listType, m_items);
 }
 
 CLVXListBox* CLumivexListBoxObject::GetListWindow() const {

@@ -12,21 +12,9 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexProgressObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-std::unique_ptr<CLumivexBaseObject> CreateProgress() { return std::make_unique<CLumivexProgressObject>(); }
-}  // namespace
-
 ObjectKind DescribeProgressKind() {
-  ObjectKind kind;
-  kind.code = kKindProgress;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexProgressObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow;
-  kind.scriptCreatable = true;
-  kind.controlIds = {4200, 4399, true};
-  kind.create = &CreateProgress;
-  return kind;
+  return DescribeKindClass<CLumivexProgressObject>(
+      WindowedKind(kKindProgress, kRoleFlagsReachWindow, {4200, 4399, true}));
 }
 
 CLumivexProgressObject::CLumivexProgressObject() {
@@ -41,35 +29,9 @@ void CLumivexProgressObject::AddDefaultEvents(EventList& events) { EnsureEvent(e
 
 void CLumivexProgressObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  std::int32_t ints[] = {m_orientation,
-                         m_style,
-                         m_maxRange,
-                         m_minRange,
-                         m_step,
-                         static_cast<std::int32_t>(m_barColor),
-                         static_cast<std::int32_t>(m_backgroundColor),
-                         static_cast<std::int32_t>(m_textColor)};
-  for (auto& v : ints) ar.Io(v);
-  ar.Io(m_text);
-  std::int32_t xp = m_xpStyle;
-  ar.Io(xp);
-  std::uint8_t custom = m_useCustomColors ? 1 : 0;
-  ar.Io(custom);
-  m_font.Serialize(ar);
-  if (ar.IsLoading()) {
-    m_orientation = ints[0];
-    m_style = ints[1];
-    m_maxRange = ints[2];
-    m_minRange = ints[3];
-    m_step = ints[4];
-    m_barColor = static_cast<COLORREF>(ints[5]);
-    m_backgroundColor = static_cast<COLORREF>(ints[6]);
-    m_textColor = static_cast<COLORREF>(ints[7]);
-    m_xpStyle = xp;
-    m_useCustomColors = custom != 0;
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_orientation, m_style, m_maxRange, m_minRange, m_step, m_barColor, m_backgroundColor,
+                        m_textColor, m_text, m_xpStyle, lvx::record::Byte{m_useCustomColors}, m_font);
 }
 
 void CLumivexProgressObject::Draw(ui::Window* pageWnd, ui::DC*, ui::ToolTip*, int) {
@@ -227,7 +189,7 @@ void CKTProgressCtrl::OnPaint(ui::DC& dc) {
 }
 
 void CKTProgressCtrl::OnLButtonUp(ui::UINT, lvx::base::Point) {
-  if (m_owner) m_owner->FireEvent("On Click", MakeThisPrefix(m_owner->GetName()));
+  if (m_owner) m_owner->FireEvent("On Click", ThisPrefix(m_owner->GetName()));
 }
 
 void CKTProgressCtrl::OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) {

@@ -6,21 +6,9 @@
 
 IMPLEMENT_SERIAL(CLumivexRadioButtonObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-std::unique_ptr<CLumivexBaseObject> CreateRadioButton() { return std::make_unique<CLumivexRadioButtonObject>(); }
-}  // namespace
-
 ObjectKind DescribeRadioButtonKind() {
-  ObjectKind kind;
-  kind.code = kKindRadioButton;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexRadioButtonObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus | kRoleRadioButton;
-  kind.scriptCreatable = true;
-  kind.controlIds = {4600, 4799, true};
-  kind.create = &CreateRadioButton;
-  return kind;
+  return DescribeKindClass<CLumivexRadioButtonObject>(
+      WindowedKind(kKindRadioButton, kRoleFlagsReachWindow | kRoleTakesFocus | kRoleRadioButton, {4600, 4799, true}));
 }
 
 CLumivexRadioButtonObject::CLumivexRadioButtonObject()
@@ -28,40 +16,10 @@ CLumivexRadioButtonObject::CLumivexRadioButtonObject()
 
 void CLumivexRadioButtonObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_group);
-  ar.Io(m_value);
-  std::int32_t checked = m_checked;
-  ar.Io(checked);
-  ar.Io(m_text);
-  m_font.Serialize(ar);
-  std::int32_t ints[] = {m_textAlignment,
-                         m_buttonAlignment,
-                         m_readOrder,
-                         static_cast<std::int32_t>(m_colorNormal),
-                         static_cast<std::int32_t>(m_colorHighlight),
-                         static_cast<std::int32_t>(m_colorDown),
-                         static_cast<std::int32_t>(m_colorDisabled)};
-  for (auto& v : ints) ar.Io(v);
-  std::int32_t highlightMode = m_highlightSoundMode;
-  ar.Io(highlightMode);
-  ar.Io(m_highlightSoundFile);
-  std::int32_t clickMode = m_clickSoundMode;
-  ar.Io(clickMode);
-  ar.Io(m_clickSoundFile);
-  if (ar.IsLoading()) {
-    m_checked = checked;
-    m_textAlignment = ints[0];
-    m_buttonAlignment = ints[1];
-    m_readOrder = ints[2];
-    m_colorNormal = static_cast<COLORREF>(ints[3]);
-    m_colorHighlight = static_cast<COLORREF>(ints[4]);
-    m_colorDown = static_cast<COLORREF>(ints[5]);
-    m_colorDisabled = static_cast<COLORREF>(ints[6]);
-    m_highlightSoundMode = highlightMode;
-    m_clickSoundMode = clickMode;
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_group, m_value, m_checked, m_text, m_font, m_textAlignment, m_buttonAlignment,
+                        m_readOrder, m_colorNormal, m_colorHighlight, m_colorDown, m_colorDisabled,
+                        StoredSounds{m_sounds, SoundLayout::kModeThenFile});
 }
 
 void CLumivexRadioButtonObject::Draw(ui::Window* pageWnd, ui::DC*, ui::ToolTip*, int) {

@@ -7,20 +7,8 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexxButtonObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-std::unique_ptr<CLumivexBaseObject> CreatexButton() { return std::make_unique<CLumivexxButtonObject>(); }
-}  // namespace
-
 ObjectKind DescribexButtonKind() {
-  ObjectKind kind;
-  kind.code = kKindXButton;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexxButtonObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
-  kind.scriptCreatable = true;
-  kind.create = &CreatexButton;
-  return kind;
+  return DescribeKindClass<CLumivexxButtonObject>(WindowedKind(kKindXButton, kRoleFlagsReachWindow | kRoleTakesFocus));
 }
 
 // ---- the window ----
@@ -73,33 +61,17 @@ void CLumivexxButtonObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexxButtonObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_text);
-  std::int32_t colour = static_cast<std::int32_t>(m_textColor);
-  ar.Io(colour);
-  std::uint8_t markup = m_markup ? 1 : 0;
-  ar.Io(markup);
-  ar.Io(m_imageFile);
-  std::int32_t ints[] = {m_textAlignment, m_imageAlignment, m_relation, m_theme, m_style, m_toggleState};
-  for (auto& v : ints) ar.Io(v);
-  m_font.Serialize(ar);
-  ar.Io(m_highlightSoundFile);
-  ar.Io(m_clickSoundFile);
-  std::int32_t modes[] = {m_highlightSoundMode, m_clickSoundMode};
-  for (auto& v : modes) ar.Io(v);
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_text, m_textColor, lvx::record::Byte{m_markup}, m_imageFile, m_textAlignment,
+                        m_imageAlignment, m_relation, m_theme, m_style, m_toggleState, m_font,
+                        StoredSounds{m_sounds, SoundLayout::kFilesThenModes});
   if (ar.IsLoading()) {
-    m_textColor = static_cast<COLORREF>(colour);
-    m_markup = markup;
     // The five from text alignment to style pass the setters' checks.
-    SetTextAlignment(ints[0]);
-    SetImageAlignment(ints[1]);
-    SetImageTextRelation(ints[2]);
-    SetTheme(ints[3]);
-    m_style = ints[4] == 1 ? 1 : 0;
-    m_toggleState = ints[5];
-    m_highlightSoundMode = modes[0];
-    m_clickSoundMode = modes[1];
+    SetTextAlignment(m_textAlignment);
+    SetImageAlignment(m_imageAlignment);
+    SetImageTextRelation(m_relation);
+    SetTheme(m_theme);
+    m_style = m_style == 1 ? 1 : 0;
   }
 }
 
@@ -186,11 +158,6 @@ void CLumivexxButtonObject::ApplyProperties() {
     b.SetChecked(false);
   }
   if (host && host->IsRightToLeft()) b.SetRightToLeft(true);
-}
-
-void CLumivexxButtonObject::PlaySound(bool click) {
-  if (click) PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
-  else PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
 }
 
 void CLumivexxButtonObject::ReleaseResources() {

@@ -33,16 +33,13 @@ class CxButton : public ui::SkinButton {
   CLumivexxButtonObject* m_pOwner;
 };
 
-class CLumivexxButtonObject : public CLumivexBaseObject {
+class CLumivexxButtonObject : public CSoundingObject {
   DECLARE_SERIAL(CLumivexxButtonObject)
  public:
   CLumivexxButtonObject();
   ~CLumivexxButtonObject() override;
 
   void Serialize(CArchive& ar) override;
-  bool PlaysOwnSound() const override {
-    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
-  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void ReleaseResources() override;
   ui::Window* GetControlWnd(bool onlyIfValid) override;
@@ -69,7 +66,6 @@ class CLumivexxButtonObject : public CLumivexBaseObject {
   void SetToggleState(int value);
   // Pushes every field into a live window.
   void ApplyProperties();
-  void PlaySound(bool click);
   // The button-style bits of an alignment index: row index / 3, column index % 3.
   static std::uint32_t AlignmentToButtonStyle(int index);
 
@@ -84,10 +80,6 @@ class CLumivexxButtonObject : public CLumivexBaseObject {
   int m_style = 0;
   int m_toggleState = 0;
   CKTFont m_font;
-  std::string m_highlightSoundFile;
-  std::string m_clickSoundFile;
-  int m_highlightSoundMode = 0;
-  int m_clickSoundMode = 0;
 
  private:
   std::unique_ptr<CxButton> m_button;

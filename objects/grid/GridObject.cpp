@@ -22,23 +22,13 @@ constexpr int kRunQueuedNotice = 1;
 constexpr unsigned kRightToLeftCellFormat =
     DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS | DT_RTLREADING;
 
-std::unique_ptr<CLumivexBaseObject> CreateGrid() { return std::make_unique<CLumivexDataGridObject>(); }
-
 bool IsCountInRange(int count) { return count >= 0 && count <= ui::grid::kMaxCells; }
 
 }  // namespace
 
 ObjectKind DescribeGridKind() {
-  ObjectKind kind;
-  kind.code = kKindGrid;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexDataGridObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
-  kind.scriptCreatable = true;
-  kind.controlIds = {5200, 5399, false};
-  kind.create = &CreateGrid;
-  return kind;
+  return DescribeKindClass<CLumivexDataGridObject>(
+      WindowedKind(kKindGrid, kRoleFlagsReachWindow | kRoleTakesFocus, {5200, 5399, false}));
 }
 
 // ---- the control ----
@@ -92,54 +82,17 @@ void CLumivexDataGridObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexDataGridObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  std::int32_t ints[] = {m_rows,
-                         m_columns,
-                         m_fixedRows,
-                         m_fixedColumns,
-                         m_customColors,
-                         static_cast<std::int32_t>(m_textColor),
-                         static_cast<std::int32_t>(m_textBackgroundColor),
-                         static_cast<std::int32_t>(m_fixedTextColor),
-                         static_cast<std::int32_t>(m_fixedBackgroundColor),
-                         static_cast<std::int32_t>(m_gridLineColor),
-                         static_cast<std::int32_t>(m_gridBackgroundColor),
-                         static_cast<std::int32_t>(m_titleTipBackgroundColor),
-                         static_cast<std::int32_t>(m_titleTipTextColor),
-                         m_editable,
-                         m_selectable,
-                         m_dragAndDrop,
-                         m_rowResize,
-                         m_columnResize,
-                         m_gridLines};
-  for (auto& v : ints) ar.Io(v);
-  ar.Io(m_dataFile);
-  std::int32_t loadFirst = m_loadFirst;
-  ar.Io(loadFirst);
-  ar.Io(m_separator);
-  std::uint8_t autoSize = m_autoSize ? 1 : 0;
-  ar.Io(autoSize);
-  m_font.Serialize(ar);
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_rows, m_columns, m_fixedRows, m_fixedColumns, m_customColors, m_textColor,
+                        m_textBackgroundColor, m_fixedTextColor, m_fixedBackgroundColor, m_gridLineColor,
+                        m_gridBackgroundColor, m_titleTipBackgroundColor, m_titleTipTextColor, m_editable, m_selectable,
+                        m_dragAndDrop, m_rowResize, m_columnResize, m_gridLines, m_dataFile, m_loadFirst, m_separator,
+                        lvx::record::Byte{m_autoSize}, m_font);
   if (ar.IsLoading()) {
-    m_rows = ints[0];
-    m_columns = ints[1];
-    m_fixedRows = ints[2];
-    m_fixedColumns = ints[3];
-    m_customColors = ints[4];
-    COLORREF* colours[] = {&m_textColor,      &m_textBackgroundColor,     &m_fixedTextColor,
-                           &m_fixedBackgroundColor, &m_gridLineColor, &m_gridBackgroundColor,
-                           &m_titleTipBackgroundColor, &m_titleTipTextColor};
-    for (int i = 0; i < 8; ++i) *colours[i] = static_cast<COLORREF>(ints[5 + i]);
-    m_editable = ints[13];
-    m_selectable = ints[14];
-    m_dragAndDrop = ints[15];
-    m_rowResize = ints[16];
-    m_columnResize = ints[17];
-    m_gridLines = ints[18];
+    // Only 0 and 1 are taken.
+    const int stored = m_loadFirst;
     m_loadFirst = 0;
-    SetLoadFirst(loadFirst);
-    m_autoSize = autoSize != 0;
+    SetLoadFirst(stored);
   }
 }
 

@@ -11,7 +11,6 @@ using lvx::base::Rect;
 IMPLEMENT_SERIAL(CLumivexPDFObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
 namespace {
-std::unique_ptr<CLumivexBaseObject> CreatePDF() { return std::make_unique<CLumivexPDFObject>(); }
 
 Rect Deflated(Rect r, int by) {
   r.left += by;
@@ -23,16 +22,8 @@ Rect Deflated(Rect r, int by) {
 }  // namespace
 
 ObjectKind DescribePDFKind() {
-  ObjectKind kind;
-  kind.code = kKindPDF;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexPDFObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus | kRoleOwnHitTest;
-  kind.scriptCreatable = true;
-  kind.controlIds = {7000, 7199, false};
-  kind.create = &CreatePDF;
-  return kind;
+  return DescribeKindClass<CLumivexPDFObject>(
+      WindowedKind(kKindPDF, kRoleFlagsReachWindow | kRoleTakesFocus | kRoleOwnHitTest, {7000, 7199, false}));
 }
 
 void CPdfViewerCtrl::OnTabOut(bool backward) {
@@ -48,24 +39,10 @@ CLumivexPDFObject::~CLumivexPDFObject() { ReleaseResources(); }
 
 void CLumivexPDFObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_file);
-  std::uint8_t flags[] = {static_cast<std::uint8_t>(m_showScrollbars != 0),
-                          static_cast<std::uint8_t>(m_showToolbar != 0),
-                          static_cast<std::uint8_t>(m_showBorder != 0)};
-  for (auto& flag : flags) ar.Io(flag);
-  ar.Io(m_layout);
-  ar.Io(m_pageMode);
-  ar.Io(m_view);
-  std::int32_t offset = m_viewOffset;
-  ar.Io(offset);
-  if (ar.IsLoading()) {
-    m_showScrollbars = flags[0];
-    m_showToolbar = flags[1];
-    m_showBorder = flags[2];
-    m_viewOffset = offset;
-  }
+  using lvx::record::Byte;
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_file, Byte{m_showScrollbars}, Byte{m_showToolbar}, Byte{m_showBorder}, m_layout,
+                        m_pageMode, m_view, m_viewOffset);
 }
 
 Rect CLumivexPDFObject::GetViewerRect() const { return m_showBorder ? Deflated(m_rect, 1) : m_rect; }

@@ -21,8 +21,6 @@ IMPLEMENT_SERIAL(CLumivexQuickTimeObject, CLumivexBaseObject, VERSIONABLE_SCHEMA
 
 namespace {
 
-std::unique_ptr<CLumivexBaseObject> CreateQuickTime() { return std::make_unique<CLumivexQuickTimeObject>(); }
-
 constexpr const char* kMouseSignature =
     "number e_Button, table e_Modifiers, number e_XObject, number e_YObject, number e_X, number e_Y";
 
@@ -42,16 +40,8 @@ void SetCode(int* code, int value) {
 }  // namespace
 
 ObjectKind DescribeQuickTimeKind() {
-  ObjectKind kind;
-  kind.code = kKindQuickTime;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexQuickTimeObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
-  kind.controlIds = {5600, 5799, false};
-  kind.scriptCreatable = true;
-  kind.create = &CreateQuickTime;
-  return kind;
+  return DescribeKindClass<CLumivexQuickTimeObject>(
+      WindowedKind(kKindQuickTime, kRoleFlagsReachWindow | kRoleTakesFocus, {5600, 5799, false}));
 }
 
 CLumivexQuickTimeObject::CLumivexQuickTimeObject() {
@@ -73,37 +63,17 @@ void CLumivexQuickTimeObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexQuickTimeObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_movieFile);
-  std::int32_t modes[] = {m_sizingMode, m_borderStyle};
-  for (auto& v : modes) ar.Io(v);
-  std::uint8_t flags[] = {static_cast<std::uint8_t>(m_loop != 0), static_cast<std::uint8_t>(m_autostart != 0),
-                          static_cast<std::uint8_t>(m_showControls != 0), static_cast<std::uint8_t>(m_fullScreen != 0)};
-  for (auto& v : flags) ar.Io(v);
-  std::int32_t fullScreen[] = {m_fullScreenFlags, m_fullScreenSizing, m_fullScreenMonitor,
-                               static_cast<std::int32_t>(m_backgroundColor)};
-  for (auto& v : fullScreen) ar.Io(v);
-  std::uint8_t useBackground = static_cast<std::uint8_t>(m_useBackgroundColor != 0);
-  ar.Io(useBackground);
-  ar.Io(m_highlightSoundFile);
-  ar.Io(m_clickSoundFile);
-  std::int32_t sounds[] = {m_highlightSoundMode, m_clickSoundMode};
-  for (auto& v : sounds) ar.Io(v);
+  using lvx::record::Byte;
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_movieFile, m_sizingMode, m_borderStyle, Byte{m_loop}, Byte{m_autostart},
+                        Byte{m_showControls}, Byte{m_fullScreen}, m_fullScreenFlags, m_fullScreenSizing,
+                        m_fullScreenMonitor, m_backgroundColor, Byte{m_useBackgroundColor},
+                        StoredSounds{m_sounds, SoundLayout::kFilesThenModes});
   if (!ar.IsLoading()) return;
-  SetSizingMode(modes[0]);
-  SetBorderStyle(modes[1]);
-  m_loop = flags[0];
-  m_autostart = flags[1];
-  m_showControls = flags[2];
-  m_fullScreen = flags[3];
-  m_fullScreenFlags = fullScreen[0];
-  m_fullScreenSizing = fullScreen[1] == 1 || fullScreen[1] == 3 || fullScreen[1] == 4 ? fullScreen[1] : 2;
-  m_fullScreenMonitor = fullScreen[2];
-  m_backgroundColor = static_cast<std::uint32_t>(fullScreen[3]);
-  m_useBackgroundColor = useBackground;
-  m_highlightSoundMode = sounds[0];
-  m_clickSoundMode = sounds[1];
+  SetSizingMode(m_sizingMode);
+  SetBorderStyle(m_borderStyle);
+  const int sizing = m_fullScreenSizing;
+  m_fullScreenSizing = sizing == 1 || sizing == 3 || sizing == 4 ? sizing : 2;
 }
 
 std::string CLumivexQuickTimeObject::Resolve(const std::string& path) const {
@@ -374,14 +344,14 @@ void CLumivexQuickTimeObject::OnQTEvent(std::uint32_t, std::uint32_t eventId, in
   if (eventId == kQTEventRate) {
     const CQTValue rate = parameters.GetParameter(kQTEventRate);
     if (rate.type != CQTValue::kFloat) return;
-    Queue("On Rate Change", MakeThisPrefix(m_name) + Format(" local e_Rate=%f;", rate.number));
+    Queue("On Rate Change", ThisPrefix(m_name) + Format(" local e_Rate=%f;", rate.number));
   } else if (eventId == kQTEventMovieEnd) {
-    Queue("On Movie End", MakeThisPrefix(m_name));
+    Queue("On Movie End", ThisPrefix(m_name));
   }
 }
 
 void CLumivexQuickTimeObject::OnQTError(int errorCode, int errorOrigin) {
-  Queue("On Error", MakeThisPrefix(m_name) + Format("local e_ErrorCode=%d;local e_ErrorOrigin=%d", errorCode, errorOrigin));
+  Queue("On Error", ThisPrefix(m_name) + Format("local e_ErrorCode=%d;local e_ErrorOrigin=%d", errorCode, errorOrigin));
 }
 
 void CLumivexQuickTimeObject::OnQTStatusUpdate(int, int statusCode, const std::string&) {
@@ -413,7 +383,7 @@ void CLumivexQuickTimeObject::OnQTMouse(int event, int button, int shiftState, i
   }
   CQTControl* c = GetControl();
   const Point origin = c ? Point{c->GetRectInParent().left, c->GetRectInParent().top} : Point{m_rect.left, m_rect.top};
-  Queue(name, MakeThisPrefix(m_name) + Format("local e_Button=%d;", button) + FormatModifiers(shiftState) + ";" +
+  Queue(name, ThisPrefix(m_name) + Format("local e_Button=%d;", button) + FormatModifiers(shiftState) + ";" +
                   Format("local e_XObject=%d;local e_YObject=%d;local e_X=%d;local e_Y=%d;", x, y, x + origin.x,
                          y + origin.y));
 }
@@ -428,7 +398,7 @@ void CLumivexQuickTimeObject::OnMouseOver(ui::Window* pPageWnd, int, int) {
   if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(pPageWnd, m_cursor);
   if (m_visualState == kVisualHighlight || m_visualState == kVisualDown) return;
   m_visualState = kVisualHighlight;
-  PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
+  PlaySound(false);
 }
 
 void CLumivexQuickTimeObject::OnMouseOut(ui::Window*, int, int) { m_visualState = kVisualNormal; }
@@ -436,7 +406,7 @@ void CLumivexQuickTimeObject::OnMouseOut(ui::Window*, int, int) { m_visualState 
 void CLumivexQuickTimeObject::OnLButtonDown(ui::Window*, int, int) {
   if (!m_visible || m_visualState == kVisualDown) return;
   m_visualState = kVisualDown;
-  PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
+  PlaySound(true);
 }
 
 void CLumivexQuickTimeObject::OnLButtonUp(ui::Window*, int, int) { m_visualState = kVisualHighlight; }

@@ -15,7 +15,7 @@
 #include "objects/base/LumivexBaseObject.h"
 #include "objects/base/ObjectKind.h"
 
-class CLumivexQuickTimeObject : public CLumivexBaseObject, public IQTControlEvents {
+class CLumivexQuickTimeObject : public CSoundingObject, public IQTControlEvents {
   DECLARE_SERIAL(CLumivexQuickTimeObject)
  public:
   static constexpr int kNoControl = 7000;
@@ -34,9 +34,6 @@ class CLumivexQuickTimeObject : public CLumivexBaseObject, public IQTControlEven
   ui::Window* GetControlWnd(bool onlyIfValid) override;
   void OnParentResize(int newWidth, int newHeight) override;
   void OnOwnNotice(int value, int detail) override;
-  bool PlaysOwnSound() const override {
-    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
-  }
 
   static void AddDefaultEvents(EventList& events);
   // "local e_Modifiers = {};e_Modifiers.ctrl=..;e_Modifiers.alt=..;e_Modifiers.shift=.." of the
@@ -93,10 +90,6 @@ class CLumivexQuickTimeObject : public CLumivexBaseObject, public IQTControlEven
   int m_autostart = 0;
   std::uint32_t m_backgroundColor = 0;
   int m_useBackgroundColor = 1;
-  std::string m_highlightSoundFile;
-  std::string m_clickSoundFile;
-  int m_highlightSoundMode = 0;
-  int m_clickSoundMode = 0;
 
  private:
   std::string Resolve(const std::string& path) const;

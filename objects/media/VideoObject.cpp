@@ -22,8 +22,6 @@ IMPLEMENT_SERIAL(CLumivexVideoObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1
 
 namespace {
 
-std::unique_ptr<CLumivexBaseObject> CreateVideo() { return std::make_unique<CLumivexVideoObject>(); }
-
 const char* EventName(int value) {
   switch (value) {
     case CLumivexVideoObject::kEventPlay:
@@ -42,16 +40,8 @@ const char* EventName(int value) {
 }  // namespace
 
 ObjectKind DescribeVideoKind() {
-  ObjectKind kind;
-  kind.code = kKindVideo;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexVideoObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleMediaWindow | kRoleKeepsChildRelease;
-  kind.controlIds = {3400, 3599, true};
-  kind.scriptCreatable = true;
-  kind.create = &CreateVideo;
-  return kind;
+  return DescribeKindClass<CLumivexVideoObject>(
+      WindowedKind(kKindVideo, kRoleFlagsReachWindow | kRoleMediaWindow | kRoleKeepsChildRelease, {3400, 3599, true}));
 }
 
 CLumivexVideoObject::CLumivexVideoObject()
@@ -69,46 +59,10 @@ void CLumivexVideoObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexVideoObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_videoFile);
-  std::int32_t head[] = {m_autoStart, m_highlightSoundMode};
-  for (auto& v : head) ar.Io(v);
-  ar.Io(m_highlightSoundFile);
-  std::int32_t click = m_clickSoundMode;
-  ar.Io(click);
-  ar.Io(m_clickSoundFile);
-  std::int32_t panel[] = {m_loop, m_cpStyle};
-  for (auto& v : panel) ar.Io(v);
-  ar.Io(m_skinFile);
-  std::int32_t tail[] = {m_scalingMode,
-                         m_controlButtons,
-                         m_slider,
-                         m_cpTime,
-                         static_cast<std::int32_t>(m_stageColor),
-                         static_cast<std::int32_t>(m_panelColor),
-                         static_cast<std::int32_t>(m_textColor),
-                         m_border};
-  for (auto& v : tail) ar.Io(v);
-  ar.Io(m_maskFile);
-  std::int32_t mask[] = {m_fitToObject, m_applyCustomMask};
-  for (auto& v : mask) ar.Io(v);
-  if (!ar.IsLoading()) return;
-  m_autoStart = head[0];
-  m_highlightSoundMode = head[1];
-  m_clickSoundMode = click;
-  m_loop = panel[0];
-  m_cpStyle = panel[1];
-  m_scalingMode = tail[0];
-  m_controlButtons = tail[1];
-  m_slider = tail[2];
-  m_cpTime = tail[3];
-  m_stageColor = static_cast<std::uint32_t>(tail[4]);
-  m_panelColor = static_cast<std::uint32_t>(tail[5]);
-  m_textColor = static_cast<std::uint32_t>(tail[6]);
-  m_border = tail[7];
-  m_fitToObject = mask[0];
-  m_applyCustomMask = mask[1];
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_videoFile, m_autoStart, StoredSounds{m_sounds, SoundLayout::kModeThenFile}, m_loop,
+                        m_cpStyle, m_skinFile, m_scalingMode, m_controlButtons, m_slider, m_cpTime, m_stageColor,
+                        m_panelColor, m_textColor, m_border, m_maskFile, m_fitToObject, m_applyCustomMask);
 }
 
 std::string CLumivexVideoObject::Resolve(const std::string& path) const {
@@ -340,7 +294,7 @@ void CLumivexVideoObject::FireVideoEvent(const std::string& eventName) {
 }
 
 void CLumivexVideoObject::OnOwnNotice(int value, int) {
-  if (const char* name = EventName(value)) FireEvent(name, MakeThisPrefix(m_name));
+  if (const char* name = EventName(value)) FireEvent(name, ThisPrefix(m_name));
 }
 
 namespace {
@@ -356,7 +310,7 @@ void CLumivexVideoObject::OnMouseOver(ui::Window* pPageWnd, int, int) {
   if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(pPageWnd, m_cursor);
   if (m_visualState == kVisualHighlight || m_visualState == kVisualDownHighlight) return;
   m_visualState = kVisualHighlight;
-  PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
+  PlaySound(false);
   FireAndFollowHover(*this, "On Enter");
 }
 
@@ -364,13 +318,13 @@ void CLumivexVideoObject::OnMouseOut(ui::Window* pPageWnd, int, int) {
   if (!ShownOrReset(*this) || m_visualState == kVisualNormal) return;
   m_visualState = kVisualNormal;
   if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(pPageWnd, 0);
-  FireEvent("On Leave", MakeThisPrefix(m_name));
+  FireEvent("On Leave", ThisPrefix(m_name));
 }
 
 void CLumivexVideoObject::OnLButtonDown(ui::Window*, int, int) {
   if (!ShownOrReset(*this) || m_visualState == kVisualDownHighlight) return;
   m_visualState = kVisualDownHighlight;
-  PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
+  PlaySound(true);
 }
 
 void CLumivexVideoObject::OnLButtonUp(ui::Window*, int, int) {
@@ -379,7 +333,7 @@ void CLumivexVideoObject::OnLButtonUp(ui::Window*, int, int) {
   const bool visible = m_visible, enabled = m_enabled;
   // The object outlives the script even when the script deletes it.
   CObjectDispatchScope dispatch(GetContainer());
-  FireEvent("On Click", MakeThisPrefix(m_name));
+  FireEvent("On Click", ThisPrefix(m_name));
   m_visualState = kVisualHighlight;
   if (m_visible != visible || m_enabled != enabled)
     if (IObjectDisplayHost* host = DisplayHost()) host->RefreshHoverState();

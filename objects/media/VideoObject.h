@@ -30,7 +30,7 @@ inline constexpr int kVideoStopFailed = 1105;
 // `position` within `length`; none for an unknown type.
 std::optional<double> VideoSeekTarget(int type, double seconds, double position, double length);
 
-class CLumivexVideoObject : public CLumivexBaseObject, public IVideoEventOwner {
+class CLumivexVideoObject : public CSoundingObject, public IVideoEventOwner {
   DECLARE_SERIAL(CLumivexVideoObject)
  public:
   // The playback events, in the values their notices carry.
@@ -50,9 +50,6 @@ class CLumivexVideoObject : public CLumivexBaseObject, public IVideoEventOwner {
   ui::Window* GetControlWnd(bool onlyIfValid) override;
   void OnParentResize(int newWidth, int newHeight) override;
   void OnOwnNotice(int value, int detail) override;
-  bool PlaysOwnSound() const override {
-    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
-  }
 
   // IVideoEventOwner: the player's events are posted to the window that shows the object.
   void FireVideoEvent(const std::string& eventName) override;
@@ -98,10 +95,6 @@ class CLumivexVideoObject : public CLumivexBaseObject, public IVideoEventOwner {
 
   std::string m_videoFile;
   int m_autoStart = 1;
-  int m_highlightSoundMode = 0;
-  std::string m_highlightSoundFile;
-  int m_clickSoundMode = 0;
-  std::string m_clickSoundFile;
   int m_loop = 0;
   int m_cpStyle = 2;  // 0 no panel, 1 drawn panel, 2 skinned panel
   std::string m_skinFile = "LVX-Gray";

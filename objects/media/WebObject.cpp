@@ -11,23 +11,14 @@ using lvx::base::Rect;
 IMPLEMENT_SERIAL(CLumivexWebObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
 namespace {
-std::unique_ptr<CLumivexBaseObject> CreateWeb() { return std::make_unique<CLumivexWebObject>(); }
 
 // The declarations of both events: the object's name and the address, escaped.
 constexpr const char* kUrlEventForm = "local this=\"%s\";local e_URL=\"%s\";";
 }  // namespace
 
 ObjectKind DescribeWebKind() {
-  ObjectKind kind;
-  kind.code = kKindWeb;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexWebObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus | kRoleDrawsThroughGpu;
-  kind.scriptCreatable = true;
-  kind.controlIds = {3200, 3399, true};
-  kind.create = &CreateWeb;
-  return kind;
+  return DescribeKindClass<CLumivexWebObject>(
+      WindowedKind(kKindWeb, kRoleFlagsReachWindow | kRoleTakesFocus | kRoleDrawsThroughGpu, {3200, 3399, true}));
 }
 
 void CWebBrowserCtrl::OnBeforeNavigate(const std::string& url) {
@@ -59,20 +50,9 @@ void CLumivexWebObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexWebObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_url);
-  std::int32_t reserved = m_reservedInt;
-  ar.Io(reserved);
-  ar.Io(m_reservedText);
-  std::uint8_t flags[] = {static_cast<std::uint8_t>(m_showBorder != 0),
-                          static_cast<std::uint8_t>(m_showScrollbars != 0)};
-  for (auto& flag : flags) ar.Io(flag);
-  if (ar.IsLoading()) {
-    m_reservedInt = reserved;
-    m_showBorder = flags[0];
-    m_showScrollbars = flags[1];
-  }
+  using lvx::record::Byte;
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_url, m_reservedInt, m_reservedText, Byte{m_showBorder}, Byte{m_showScrollbars});
 }
 
 ui::Window* CLumivexWebObject::GetControlWnd(bool onlyIfValid) {

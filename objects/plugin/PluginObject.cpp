@@ -40,17 +40,8 @@ CLumivexPluginObject::~CLumivexPluginObject() { UnloadPlugin(); }
 
 void CLumivexPluginObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  std::int32_t highlight = m_highlightSoundMode, click = m_clickSoundMode;
-  ar.Io(m_pluginFile);
-  ar.Io(m_settings);
-  ar.Io(highlight);
-  ar.Io(m_highlightSoundFile);
-  ar.Io(click);
-  ar.Io(m_clickSoundFile);
-  m_highlightSoundMode = highlight;
-  m_clickSoundMode = click;
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_pluginFile, m_settings, StoredSounds{m_sounds, SoundLayout::kModeThenFile});
 }
 
 CKTDLLPluginManager* CLumivexPluginObject::Manager() const {
@@ -199,7 +190,7 @@ void CLumivexPluginObject::OnMouseOver(ui::Window* pageWnd, int x, int y) {
     if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(pageWnd, m_cursor);
   if (m_visualState == kVisualDown || m_visualState == kVisualHighlight) return;
   m_visualState = kVisualHighlight;
-  if (Asks(m_instance->ops->uses_object_sounds)) PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
+  if (Asks(m_instance->ops->uses_object_sounds)) PlaySound(false);
   Forward(m_instance->ops->mouse_over, pageWnd, x, y);
 }
 
@@ -214,8 +205,7 @@ void CLumivexPluginObject::OnMouseOut(ui::Window* pageWnd, int x, int y) {
 }
 
 void CLumivexPluginObject::OnLButtonDown(ui::Window*, int, int) {
-  if (m_instance && Asks(m_instance->ops->uses_object_sounds))
-    PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
+  if (m_instance && Asks(m_instance->ops->uses_object_sounds)) PlaySound(true);
 }
 
 void CLumivexPluginObject::OnLButtonUp(ui::Window* w, int x, int y) {

@@ -15,16 +15,13 @@
 class CKTDLLPlugin;
 class CKTDLLPluginManager;
 
-class CLumivexPluginObject : public CLumivexBaseObject, public IResizedWindowRole, public IPluginObjectRole {
+class CLumivexPluginObject : public CSoundingObject, public IResizedWindowRole, public IPluginObjectRole {
   DECLARE_SERIAL(CLumivexPluginObject)
  public:
   CLumivexPluginObject();
   ~CLumivexPluginObject() override;
 
   void Serialize(CArchive& ar) override;
-  bool PlaysOwnSound() const override {
-    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
-  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void ReleaseResources() override;
   void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
@@ -58,10 +55,6 @@ class CLumivexPluginObject : public CLumivexBaseObject, public IResizedWindowRol
 
   std::string m_pluginFile;
   std::string m_settings;
-  int m_highlightSoundMode = kSoundNone;
-  std::string m_highlightSoundFile;
-  int m_clickSoundMode = kSoundNone;
-  std::string m_clickSoundFile;
 
  private:
   CKTDLLPluginManager* Manager() const;

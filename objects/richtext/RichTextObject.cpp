@@ -13,24 +13,15 @@ IMPLEMENT_SERIAL(CLumivexRichTextObject, CLumivexBaseObject, VERSIONABLE_SCHEMA 
 
 namespace {
 
-std::unique_ptr<CLumivexBaseObject> CreateRichText() { return std::make_unique<CLumivexRichTextObject>(); }
-
 // Window positions as scripts see them: 1-based, a negative position stays -1.
 int ScriptPosition(int position) { return position < 0 ? -1 : position + 1; }
 
 }  // namespace
 
 ObjectKind DescribeRichTextKind() {
-  ObjectKind kind;
-  kind.code = kKindRichText;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexRichTextObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus | kRoleTextFromControl | kRoleFactoryRedrawsFirst;
-  kind.scriptCreatable = true;
-  kind.controlIds = {4800, 4999, true};
-  kind.create = &CreateRichText;
-  return kind;
+  return DescribeKindClass<CLumivexRichTextObject>(WindowedKind(
+      kKindRichText, kRoleFlagsReachWindow | kRoleTakesFocus | kRoleTextFromControl | kRoleFactoryRedrawsFirst,
+      {4800, 4999, true}));
 }
 
 // ---- the window ----
@@ -128,7 +119,7 @@ void CKTRichEditCtrl::OnDeferredKey(ui::WPARAM key) {
 
 void CKTRichEditCtrl::OnDeferredFocus() {
   if (m_pOwner == nullptr || m_pOwner->GetEventScript("On Focus").empty()) return;
-  m_pOwner->FireEvent("On Focus", MakeThisPrefix(m_pOwner->GetName()));
+  m_pOwner->FireEvent("On Focus", ThisPrefix(m_pOwner->GetName()));
 }
 
 // ---- the object ----
@@ -160,28 +151,10 @@ void CLumivexRichTextObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexRichTextObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;  // ignored when loading
-  ar.Io(version);
-  ar.Io(m_content.text);
-  std::int32_t fields[] = {m_transparent, static_cast<std::int32_t>(m_backgroundColor),
-                           m_readOnly,    m_autoWordSelection,
-                           m_vScrollbar,  m_hScrollbar,
-                           m_autoDetectURL, m_border,
-                           m_readOrder,   m_showContextMenu};
-  for (auto& v : fields) ar.Io(v);
-  if (ar.IsLoading()) {
-    m_content.isRtf = true;
-    m_transparent = fields[0];
-    m_backgroundColor = static_cast<COLORREF>(fields[1]);
-    m_readOnly = fields[2];
-    m_autoWordSelection = fields[3];
-    m_vScrollbar = fields[4];
-    m_hScrollbar = fields[5];
-    m_autoDetectURL = fields[6];
-    m_border = fields[7];
-    m_readOrder = fields[8];
-    m_showContextMenu = fields[9];
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_content.text, m_transparent, m_backgroundColor, m_readOnly, m_autoWordSelection,
+                        m_vScrollbar, m_hScrollbar, m_autoDetectURL, m_border, m_readOrder, m_showContextMenu);
+  if (ar.IsLoading()) m_content.isRtf = true;
 }
 
 bool CLumivexRichTextObject::CreateControl(ui::Window* pageWnd) {

@@ -4,7 +4,6 @@
 #include "objects/base/ObjectKinds.h"
 #include "objects/base/ObjectNotice.h"
 #include "objects/base/WindowlessDrawing.h"
-#include "objects/base/WindowlessPointer.h"
 #include "platform/ui/windows/window.h"
 
 using lvx::base::Rect;
@@ -12,26 +11,19 @@ using lvx::base::Rect;
 IMPLEMENT_SERIAL(CLumivexSlideShowObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
 namespace {
-std::unique_ptr<CLumivexBaseObject> CreateSlideShow() { return std::make_unique<CLumivexSlideShowObject>(); }
 
 int ResizeModeValue(int mode) { return mode == 1 || mode == 2 ? mode : 0; }
 }  // namespace
 
 ObjectKind DescribeSlideShowKind() {
-  ObjectKind kind;
-  kind.code = kKindSlideShow;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexSlideShowObject);
+  ObjectKind kind = WindowlessKind(kKindSlideShow, kRoleOwnHitTest | kRoleSlideShow);
   // It paints itself into the page but is released like the kinds with control windows, so a
   // page left stops its show.
-  kind.paintPass = ObjectPaintPass::kWindowless;
   kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleOwnHitTest | kRoleSlideShow;
-  kind.scriptCreatable = true;
-  kind.create = &CreateSlideShow;
-  return kind;
+  return DescribeKindClass<CLumivexSlideShowObject>(kind);
 }
 
-CLumivexSlideShowObject::CLumivexSlideShowObject() {
+CLumivexSlideShowObject::CLumivexSlideShowObject() : CPointerObject(true, kLookOfThePress) {
   m_kind = kKindSlideShow;
   m_rect = Rect{0, 0, 350, 262};
   AddDefaultEvents(m_events);
@@ -56,34 +48,12 @@ void CLumivexSlideShowObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexSlideShowObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  lvx::serial::SerializeStringList(ar, m_slideFiles);
-  std::int32_t ints[] = {m_backgroundStyle, static_cast<std::int32_t>(m_backgroundColor),
-                         m_borderStyle,     static_cast<std::int32_t>(m_borderColor),
-                         m_resizeMode,      m_interval,
-                         m_autoStart,       m_loop,
-                         m_shuffle,         m_transitions,
-                         m_noEnlarge};
-  for (auto& v : ints) ar.Io(v);
-  ar.Io(m_highlightSoundFile);
-  ar.Io(m_clickSoundFile);
-  std::int32_t modes[] = {m_highlightSoundMode, m_clickSoundMode};
-  for (auto& v : modes) ar.Io(v);
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_slideFiles, m_backgroundStyle, m_backgroundColor, m_borderStyle, m_borderColor,
+                        m_resizeMode, m_interval, m_autoStart, m_loop, m_shuffle, m_transitions, m_noEnlarge,
+                        StoredSounds{m_sounds, SoundLayout::kFilesThenModes});
   if (ar.IsLoading()) {
-    m_backgroundStyle = ints[0];
-    m_backgroundColor = static_cast<COLORREF>(ints[1]);
-    m_borderStyle = ints[2];
-    m_borderColor = static_cast<COLORREF>(ints[3]);
-    m_resizeMode = ResizeModeValue(ints[4]);
-    m_interval = ints[5];
-    m_autoStart = ints[6];
-    m_loop = ints[7];
-    m_shuffle = ints[8];
-    m_transitions = ints[9];
-    m_noEnlarge = ints[10];
-    m_highlightSoundMode = modes[0];
-    m_clickSoundMode = modes[1];
+    m_resizeMode = ResizeModeValue(m_resizeMode);
     m_started = false;
   }
 }
@@ -250,17 +220,3 @@ void CLumivexSlideShowObject::OnSlideShowNotify(int code) {
 }
 
 // ---- the pointer ----
-
-PointerSounds CLumivexSlideShowObject::Sounds() const {
-  return {m_highlightSoundMode, m_highlightSoundFile, m_clickSoundMode, m_clickSoundFile};
-}
-
-void CLumivexSlideShowObject::OnMouseOver(ui::Window* wnd, int, int) { PointerOver(*this, wnd, Sounds()); }
-
-void CLumivexSlideShowObject::OnMouseOut(ui::Window* wnd, int, int) { PointerOut(*this, wnd, true); }
-
-void CLumivexSlideShowObject::OnLButtonDown(ui::Window*, int, int) { PointerDown(*this, Sounds()); }
-
-void CLumivexSlideShowObject::OnLButtonUp(ui::Window*, int, int) { PointerUp(*this, GetVisualState()); }
-
-void CLumivexSlideShowObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }

@@ -13,28 +13,18 @@
 #include "media/KTSlideShowCtrl.h"
 #include "objects/base/LumivexBaseObject.h"
 #include "objects/base/ObjectKind.h"
+#include "objects/base/WindowlessPointer.h"
 #include "objects/base/ObjectRoles.h"
 
-struct PointerSounds;
-
-class CLumivexSlideShowObject : public CLumivexBaseObject, public ISlideShowRole {
+class CLumivexSlideShowObject : public CPointerObject, public ISlideShowRole {
   DECLARE_SERIAL(CLumivexSlideShowObject)
  public:
   CLumivexSlideShowObject();
   ~CLumivexSlideShowObject() override;
 
   void Serialize(CArchive& ar) override;
-  bool PlaysOwnSound() const override {
-    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
-  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void ReleaseResources() override;
-  void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
-  void OnMouseOut(ui::Window* pPageWnd, int x, int y) override;
-  void OnLButtonDown(ui::Window* pPageWnd, int x, int y) override;
-  void OnLButtonUp(ui::Window* pPageWnd, int x, int y) override;
-  void OnRButtonUp(ui::Window* pPageWnd, int x, int y) override;
-  ui::Window* GetControlWnd(bool) override { return nullptr; }
   void OnOwnNotice(int value, int detail) override { OnSlideShowNotify(value); }
   void StopSlideShow() override { m_engine.Stop(); }
 
@@ -93,14 +83,9 @@ class CLumivexSlideShowObject : public CLumivexBaseObject, public ISlideShowRole
   int m_shuffle = 0;
   int m_transitions = 0;
   int m_noEnlarge = 0;
-  std::string m_highlightSoundFile;
-  std::string m_clickSoundFile;
-  int m_highlightSoundMode = kSoundNone;
-  int m_clickSoundMode = kSoundNone;
 
  private:
   void SetUpEngine(ui::Window* pageWnd);
-  PointerSounds Sounds() const;
 
   std::vector<std::string> m_slideFiles;
   CKTSlideShowCtrl m_engine;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <string_view>
 
+#include "objects/base/ObjectRecord.h"
 
 namespace {
 
@@ -129,27 +130,11 @@ std::string CLVXTreeNodeIndex::FromPositions(const std::vector<int>& positions) 
 // ---- records ----
 
 void CLVXTreeData::Serialize(CArchive& ar) {
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_text);
-  ar.Io(m_data);
-  std::int32_t selected = m_selected, expanded = m_expanded;
-  ar.Io(selected);
-  ar.Io(expanded);
+  lvx::record::IoVersion(ar);
   std::string path = m_nodeIndex.GetText();
-  ar.Io(path);
-  std::int32_t image = m_imageIndex, selectedImage = m_selectedImageIndex, checked = m_checked;
-  ar.Io(image);
-  ar.Io(selectedImage);
-  ar.Io(checked);
-  if (ar.IsLoading()) {
-    m_selected = selected;
-    m_expanded = expanded;
-    m_nodeIndex.SetText(std::move(path));
-    m_imageIndex = image;
-    m_selectedImageIndex = selectedImage;
-    m_checked = checked;
-  }
+  lvx::record::IoFields(ar, m_text, m_data, m_selected, m_expanded, path, m_imageIndex, m_selectedImageIndex,
+                        m_checked);
+  if (ar.IsLoading()) m_nodeIndex.SetText(std::move(path));
 }
 
 bool CLVXTreeData::Matches(const CLVXTreeData* record, const std::string& value, int mode) {

@@ -7,21 +7,9 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexTreeObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-std::unique_ptr<CLumivexBaseObject> CreateTree() { return std::make_unique<CLumivexTreeObject>(); }
-}  // namespace
-
 ObjectKind DescribeTreeKind() {
-  ObjectKind kind;
-  kind.code = kKindTree;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexTreeObject);
-  kind.paintPass = ObjectPaintPass::kWindowed;
-  kind.releaseRule = ObjectReleaseRule::kAlsoInWindowedMode;
-  kind.roles = kRoleFlagsReachWindow | kRoleTakesFocus;
-  kind.scriptCreatable = true;
-  kind.controlIds = {4400, 4599, true};
-  kind.create = &CreateTree;
-  return kind;
+  return DescribeKindClass<CLumivexTreeObject>(
+      WindowedKind(kKindTree, kRoleFlagsReachWindow | kRoleTakesFocus, {4400, 4599, true}));
 }
 
 CLumivexTreeObject::CLumivexTreeObject() {
@@ -47,24 +35,10 @@ void CLumivexTreeObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexTreeObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_imageListFile);
-  std::int32_t ints[] = {static_cast<std::int32_t>(m_backgroundColor),
-                         static_cast<std::int32_t>(m_textColor),
-                         static_cast<std::int32_t>(m_imageListTransColor),
-                         m_showCheckBoxes,
-                         m_hasLines,
-                         m_linesAtRoot,
-                         m_hasButtons,
-                         m_editLabels,
-                         m_alwaysShowSelection,
-                         m_useImageList,
-                         m_readOrder,
-                         m_reserved,
-                         m_borderMode};
-  for (auto& v : ints) ar.Io(v);
-  m_font.Serialize(ar);
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_imageListFile, m_backgroundColor, m_textColor, m_imageListTransColor, m_showCheckBoxes,
+                        m_hasLines, m_linesAtRoot, m_hasButtons, m_editLabels, m_alwaysShowSelection, m_useImageList,
+                        m_readOrder, m_reserved, m_borderMode, m_font);
   if (ar.IsStoring()) {
     // While the window holds the nodes, they are stored from it.
     if (CLVXTreeCtrl* w = GetTreeWindow()) {
@@ -76,19 +50,6 @@ void CLumivexTreeObject::Serialize(CArchive& ar) {
     }
     return;
   }
-  m_backgroundColor = static_cast<COLORREF>(ints[0]);
-  m_textColor = static_cast<COLORREF>(ints[1]);
-  m_imageListTransColor = static_cast<COLORREF>(ints[2]);
-  m_showCheckBoxes = ints[3];
-  m_hasLines = ints[4];
-  m_linesAtRoot = ints[5];
-  m_hasButtons = ints[6];
-  m_editLabels = ints[7];
-  m_alwaysShowSelection = ints[8];
-  m_useImageList = ints[9];
-  m_readOrder = ints[10];
-  m_reserved = ints[11];
-  m_borderMode = ints[12];
   m_nodes.Serialize(ar);  // replaces the nodes held before
 }
 

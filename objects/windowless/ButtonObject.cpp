@@ -10,26 +10,13 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexButtonObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-std::unique_ptr<CLumivexBaseObject> CreateButton() { return std::make_unique<CLumivexButtonObject>(); }
-}  // namespace
-
-ObjectKind DescribeButtonKind() {
-  ObjectKind kind;
-  kind.code = kKindButton;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexButtonObject);
-  kind.paintPass = ObjectPaintPass::kWindowless;
-  kind.releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
-  kind.roles = kRoleNone;
-  kind.scriptCreatable = true;
-  kind.create = &CreateButton;
-  return kind;
-}
+ObjectKind DescribeButtonKind() { return DescribeKindClass<CLumivexButtonObject>(WindowlessKind(kKindButton)); }
 
 CLumivexButtonObject::CLumivexButtonObject() {
   m_kind = kKindButton;
   m_rect = Rect{0, 0, 175, 50};
   m_cursor = 1;
+  m_sounds.highlight.mode = m_sounds.click.mode = kSoundStandard;
   AddDefaultEvents(m_events);
 }
 
@@ -39,41 +26,11 @@ void CLumivexButtonObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexButtonObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_buttonFile);
-  std::int32_t a[] = {m_style, m_toggleState};
-  for (auto& v : a) ar.Io(v);
-  ar.Io(m_text);
-  std::int32_t b[] = {m_alignment,
-                      static_cast<std::int32_t>(m_colorNormal),
-                      static_cast<std::int32_t>(m_colorDown),
-                      static_cast<std::int32_t>(m_colorHighlight),
-                      static_cast<std::int32_t>(m_colorDisabled)};
-  for (auto& v : b) ar.Io(v);
-  m_font.Serialize(ar);
-  std::int32_t c[] = {m_xOffset, m_yOffset, m_leftMargin, m_rightMargin, m_highlightSoundMode};
-  for (auto& v : c) ar.Io(v);
-  ar.Io(m_highlightSoundFile);
-  std::int32_t clickMode = m_clickSoundMode;
-  ar.Io(clickMode);
-  ar.Io(m_clickSoundFile);
-  if (ar.IsLoading()) {
-    m_style = a[0];
-    m_toggleState = a[1];
-    m_alignment = b[0];
-    m_colorNormal = static_cast<COLORREF>(b[1]);
-    m_colorDown = static_cast<COLORREF>(b[2]);
-    m_colorHighlight = static_cast<COLORREF>(b[3]);
-    m_colorDisabled = static_cast<COLORREF>(b[4]);
-    m_xOffset = c[0];
-    m_yOffset = c[1];
-    m_leftMargin = c[2];
-    m_rightMargin = c[3];
-    m_highlightSoundMode = c[4];
-    m_clickSoundMode = clickMode;
-    m_loaded = false;
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_buttonFile, m_style, m_toggleState, m_text, m_alignment, m_colorNormal, m_colorDown,
+                        m_colorHighlight, m_colorDisabled, m_font, m_xOffset, m_yOffset, m_leftMargin, m_rightMargin,
+                        StoredSounds{m_sounds, SoundLayout::kModeThenFile});
+  if (ar.IsLoading()) m_loaded = false;
 }
 
 void CLumivexButtonObject::LoadButtonFile() {
@@ -196,7 +153,7 @@ void CLumivexButtonObject::OnMouseOver(ui::Window* wnd, int, int) {
       m_visualState == kVisualDownHighlight)
     return;
   m_visualState = IsToggle() && m_toggleState != 0 ? kVisualDownHighlight : kVisualHighlight;
-  PlayObjectSound(m_highlightSoundMode, m_highlightSoundFile, false);
+  PlaySound(false);
   RedrawObjectNow(wnd, m_rect);
   FireAndFollowHover(*this, "On Enter");
 }
@@ -212,7 +169,7 @@ void CLumivexButtonObject::OnMouseOut(ui::Window* wnd, int, int) {
   m_visualState = toggled ? kVisualDown : kVisualNormal;
   if (IObjectDisplayHost* host = DisplayHost()) host->SetObjectCursor(wnd, 0);
   RedrawObjectNow(wnd, m_rect);
-  FireEvent("On Leave", MakeThisPrefix(m_name));
+  FireEvent("On Leave", ThisPrefix(m_name));
 }
 
 void CLumivexButtonObject::OnLButtonDown(ui::Window* wnd, int, int) {
@@ -225,7 +182,7 @@ void CLumivexButtonObject::OnLButtonDown(ui::Window* wnd, int, int) {
     if (m_visualState == kVisualDown) return;
     m_visualState = kVisualDown;
   }
-  PlayObjectSound(m_clickSoundMode, m_clickSoundFile, true);
+  PlaySound(true);
   RedrawObjectNow(wnd, m_rect);
 }
 

@@ -12,15 +12,12 @@
 #include "objects/base/ObjectRoles.h"
 #include "objects/base/WindowlessDrawing.h"
 
-class CLumivexButtonObject : public CLumivexBaseObject, public IVisualStateRole, public IObjectTextRole {
+class CLumivexButtonObject : public CSoundingObject, public IVisualStateRole, public IObjectTextRole {
   DECLARE_SERIAL(CLumivexButtonObject)
  public:
   CLumivexButtonObject();
 
   void Serialize(CArchive& ar) override;
-  bool PlaysOwnSound() const override {
-    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
-  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void ReleaseResources() override;
   void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
@@ -58,10 +55,6 @@ class CLumivexButtonObject : public CLumivexBaseObject, public IVisualStateRole,
   int m_yOffset = 0;
   int m_leftMargin = 0;
   int m_rightMargin = 0;
-  int m_highlightSoundMode = kSoundStandard;
-  std::string m_highlightSoundFile;
-  int m_clickSoundMode = kSoundStandard;
-  std::string m_clickSoundFile;
 
  private:
   void DrawText(ui::DC* dc, COLORREF colour, int pictureState);

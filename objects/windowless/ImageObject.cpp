@@ -6,7 +6,6 @@
 #include "objects/windowless/ButtonObject.h"
 #include "objects/base/KTBrokenLinkPainter.h"
 #include "objects/base/ObjectKinds.h"
-#include "objects/base/WindowlessPointer.h"
 #include "platform/base/path.h"
 #include "platform/image/picture.h"
 #include "platform/ui/paint/dc.h"
@@ -16,53 +15,25 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexImageObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-std::unique_ptr<CLumivexBaseObject> CreateImage() { return std::make_unique<CLumivexImageObject>(); }
-}  // namespace
-
 ObjectKind DescribeImageKind() {
-  ObjectKind kind;
-  kind.code = kKindImage;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexImageObject);
-  kind.paintPass = ObjectPaintPass::kWindowless;
-  kind.releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
-  kind.roles = kRoleRebuildOnResize;
-  kind.scriptCreatable = true;
-  kind.create = &CreateImage;
-  return kind;
+  return DescribeKindClass<CLumivexImageObject>(WindowlessKind(kKindImage, kRoleRebuildOnResize));
 }
 
 namespace {
 constexpr int kDefaultResizeMode = 16;
 }
 
-CLumivexImageObject::CLumivexImageObject() {
+CLumivexImageObject::CLumivexImageObject() : CPointerObject(true, kVisualNormal) {
   m_kind = kKindImage;
   CLumivexButtonObject::AddDefaultEvents(m_events);
 }
 
 void CLumivexImageObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_imageFile);
-  std::int32_t a[] = {m_useTransColor, static_cast<std::int32_t>(m_transparentColor), m_tolerance, m_opacity,
-                      m_alphaHitTest, m_highlightSoundMode};
-  for (auto& v : a) ar.Io(v);
-  ar.Io(m_highlightSoundFile);
-  std::int32_t click = m_clickSoundMode;
-  ar.Io(click);
-  ar.Io(m_clickSoundFile);
-  if (ar.IsLoading()) {
-    m_useTransColor = a[0];
-    m_transparentColor = static_cast<COLORREF>(a[1]);
-    m_tolerance = a[2];
-    m_opacity = a[3];
-    m_alphaHitTest = a[4];
-    m_highlightSoundMode = a[5];
-    m_clickSoundMode = click;
-    m_loaded = false;
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_imageFile, m_useTransColor, m_transparentColor, m_tolerance, m_opacity, m_alphaHitTest,
+                        StoredSounds{m_sounds, SoundLayout::kModeThenFile});
+  if (ar.IsLoading()) m_loaded = false;
 }
 
 void ApplyColorKey(CISImageEx& image, COLORREF key, int tolerancePercent) {
@@ -154,23 +125,3 @@ bool CLumivexImageObject::HitTest(Point pt) {
   if (x < 0 || y < 0 || x >= m_kept.GetWidth() || y >= m_kept.GetHeight()) return true;
   return m_kept.Picture().Row(y)[4 * x + 3] > 200;
 }
-
-PointerSounds CLumivexImageObject::Sounds() const {
-  return {m_highlightSoundMode, m_highlightSoundFile, m_clickSoundMode, m_clickSoundFile};
-}
-
-void CLumivexImageObject::OnMouseOver(ui::Window* wnd, int, int) {
-  PointerOver(*this, wnd, Sounds());
-}
-
-void CLumivexImageObject::OnMouseOut(ui::Window* wnd, int, int) {
-  PointerOut(*this, wnd, true);
-}
-
-void CLumivexImageObject::OnLButtonDown(ui::Window*, int, int) { PointerDown(*this, Sounds()); }
-
-void CLumivexImageObject::OnLButtonUp(ui::Window*, int, int) {
-  PointerUp(*this, kVisualNormal);
-}
-
-void CLumivexImageObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }

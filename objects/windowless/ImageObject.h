@@ -8,28 +8,18 @@
 #include "classlib/foundation/drawing/ISImageEx.h"
 #include "objects/base/LumivexBaseObject.h"
 #include "objects/base/ObjectKind.h"
+#include "objects/base/WindowlessPointer.h"
 #include "objects/base/WindowlessDrawing.h"
 
-struct PointerSounds;
-
-class CLumivexImageObject : public CLumivexBaseObject {
+class CLumivexImageObject : public CPointerObject {
   DECLARE_SERIAL(CLumivexImageObject)
  public:
   CLumivexImageObject();
 
   void Serialize(CArchive& ar) override;
-  bool PlaysOwnSound() const override {
-    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
-  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void ReleaseResources() override;
-  void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
-  void OnMouseOut(ui::Window* pPageWnd, int x, int y) override;
-  void OnLButtonDown(ui::Window* pPageWnd, int x, int y) override;
-  void OnLButtonUp(ui::Window* pPageWnd, int x, int y) override;
-  void OnRButtonUp(ui::Window* pPageWnd, int x, int y) override;
   bool HitTest(lvx::base::Point pt) override;
-  ui::Window* GetControlWnd(bool) override { return nullptr; }
 
   // (Re)loads the picture at the object's size; not loaded when the file cannot be had.
   void LoadImage();
@@ -45,14 +35,9 @@ class CLumivexImageObject : public CLumivexBaseObject {
   int m_tolerance = 10;
   int m_opacity = 100;
   int m_alphaHitTest = 0;
-  int m_highlightSoundMode = kSoundNone;
-  std::string m_highlightSoundFile;
-  int m_clickSoundMode = kSoundNone;
-  std::string m_clickSoundFile;
 
  private:
   void FreeImages();
-  PointerSounds Sounds() const;
 
   CISImageEx m_image;
   CISImageEx m_kept;

@@ -14,20 +14,8 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexTextObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-std::unique_ptr<CLumivexBaseObject> CreateLabel() { return std::make_unique<CLumivexTextObject>(); }
-}  // namespace
-
 ObjectKind DescribeLabelKind() {
-  ObjectKind kind;
-  kind.code = kKindLabel;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexTextObject);
-  kind.paintPass = ObjectPaintPass::kWindowless;
-  kind.releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
-  kind.roles = kRoleLookFollowsEnabled;
-  kind.scriptCreatable = true;
-  kind.create = &CreateLabel;
-  return kind;
+  return DescribeKindClass<CLumivexTextObject>(WindowlessKind(kKindLabel, kRoleLookFollowsEnabled));
 }
 
 unsigned TextDrawFlags(int alignment, const IObjectProjectHost* host) {
@@ -51,32 +39,10 @@ void CLumivexTextObject::AddDefaultEvents(EventList& events) {
 
 void CLumivexTextObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_text);
-  std::int32_t colours[] = {static_cast<std::int32_t>(m_colorNormal), static_cast<std::int32_t>(m_colorHighlight),
-                            static_cast<std::int32_t>(m_colorDown), static_cast<std::int32_t>(m_colorDisabled)};
-  for (auto& v : colours) ar.Io(v);
-  m_font.Serialize(ar);
-  std::int32_t a[] = {m_alignment, m_orientation, m_autoSize};
-  for (auto& v : a) ar.Io(v);
-  std::int32_t highlight = m_highlightSoundMode, click = m_clickSoundMode;
-  ar.Io(m_highlightSoundFile);
-  ar.Io(highlight);
-  ar.Io(m_clickSoundFile);
-  ar.Io(click);
-  if (ar.IsLoading()) {
-    m_colorNormal = static_cast<COLORREF>(colours[0]);
-    m_colorHighlight = static_cast<COLORREF>(colours[1]);
-    m_colorDown = static_cast<COLORREF>(colours[2]);
-    m_colorDisabled = static_cast<COLORREF>(colours[3]);
-    m_alignment = a[0];
-    m_orientation = a[1];
-    m_autoSize = a[2];
-    m_highlightSoundMode = highlight;
-    m_clickSoundMode = click;
-    m_layoutRect = m_rect;
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_text, m_colorNormal, m_colorHighlight, m_colorDown, m_colorDisabled, m_font, m_alignment,
+                        m_orientation, m_autoSize, StoredSounds{m_sounds, SoundLayout::kFileThenMode});
+  if (ar.IsLoading()) m_layoutRect = m_rect;
 }
 
 COLORREF CLumivexTextObject::ColourForState() const {
@@ -388,19 +354,15 @@ void CLumivexTextObject::OnParentResize(int newWidth, int newHeight) {
   host->InvalidateCurrentContainer(m_rect);
 }
 
-void CLumivexTextObject::OnMouseOver(ui::Window* wnd, int, int) {
-  TextMouse::Over(*this, wnd, m_highlightSoundMode, m_highlightSoundFile);
-}
+void CLumivexTextObject::OnMouseOver(ui::Window* wnd, int, int) { TextMouse::Over(*this, wnd); }
 void CLumivexTextObject::OnMouseOut(ui::Window* wnd, int, int) { TextMouse::Out(*this, wnd); }
-void CLumivexTextObject::OnLButtonDown(ui::Window* wnd, int, int) {
-  TextMouse::Down(*this, wnd, m_clickSoundMode, m_clickSoundFile);
-}
+void CLumivexTextObject::OnLButtonDown(ui::Window* wnd, int, int) { TextMouse::Down(*this, wnd); }
 void CLumivexTextObject::OnLButtonUp(ui::Window* wnd, int, int) { TextMouse::Up(*this, wnd); }
 void CLumivexTextObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }
 
 namespace TextMouse {
 
-void Over(CLumivexBaseObject& o, ui::Window* wnd, int soundMode, const std::string& soundFile) {
+void Over(CLumivexBaseObject& o, ui::Window* wnd) {
   if (!o.IsVisible()) {
     o.ResetVisualState();
     return;
@@ -409,7 +371,7 @@ void Over(CLumivexBaseObject& o, ui::Window* wnd, int soundMode, const std::stri
   if (IObjectDisplayHost* host = o.DisplayHost()) host->SetObjectCursor(wnd, o.GetCursor());
   if (o.GetVisualState() == kVisualHighlight || o.GetVisualState() == kVisualDown) return;
   o.SetVisualState(kVisualHighlight);
-  o.PlayObjectSound(soundMode, soundFile, false);
+  o.PlaySound(false);
   RedrawObjectNow(wnd, o.GetRect());
   FireAndFollowHover(o, "On Enter");
 }
@@ -423,17 +385,17 @@ void Out(CLumivexBaseObject& o, ui::Window* wnd) {
   o.SetVisualState(kVisualNormal);
   if (IObjectDisplayHost* host = o.DisplayHost()) host->SetObjectCursor(wnd, 0);
   RedrawObjectNow(wnd, o.GetRect());
-  o.FireEvent("On Leave", MakeThisPrefix(o.GetName()));
+  o.FireEvent("On Leave", ThisPrefix(o.GetName()));
 }
 
-void Down(CLumivexBaseObject& o, ui::Window* wnd, int soundMode, const std::string& soundFile) {
+void Down(CLumivexBaseObject& o, ui::Window* wnd) {
   if (!o.IsVisible()) {
     o.ResetVisualState();
     return;
   }
   if (!o.IsEnabled() || o.GetVisualState() == kVisualDown) return;
   o.SetVisualState(kVisualDown);
-  o.PlayObjectSound(soundMode, soundFile, true);
+  o.PlaySound(true);
   RedrawObjectNow(wnd, o.GetRect());
 }
 
@@ -446,7 +408,7 @@ void Up(CLumivexBaseObject& o, ui::Window* wnd) {
   o.SetVisualState(kVisualHighlight);
   RedrawObjectNow(wnd, o.GetRect());
   const bool visible = o.IsVisible(), enabled = o.IsEnabled();
-  o.FireEvent("On Click", MakeThisPrefix(o.GetName()));
+  o.FireEvent("On Click", ThisPrefix(o.GetName()));
   if (o.IsEnabled()) o.SetVisualState(kVisualHighlight);
   if (o.IsVisible() != visible || o.IsEnabled() != enabled)
     if (IObjectDisplayHost* host = o.DisplayHost()) host->RefreshHoverState();

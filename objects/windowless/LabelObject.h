@@ -12,15 +12,12 @@
 #include "objects/base/ObjectRoles.h"
 #include "objects/windowless/TextBlockLayout.h"
 
-class CLumivexTextObject : public CLumivexBaseObject, public IObjectTextRole, public IFontFitRole {
+class CLumivexTextObject : public CSoundingObject, public IObjectTextRole, public IFontFitRole {
   DECLARE_SERIAL(CLumivexTextObject)
  public:
   CLumivexTextObject();
 
   void Serialize(CArchive& ar) override;
-  bool PlaysOwnSound() const override {
-    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
-  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void CaptureLayout() override;
   void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
@@ -62,10 +59,6 @@ class CLumivexTextObject : public CLumivexBaseObject, public IObjectTextRole, pu
   int m_alignment = 0;
   int m_orientation = 0;
   int m_autoSize = 1;
-  std::string m_highlightSoundFile;
-  int m_highlightSoundMode = kSoundNone;
-  std::string m_clickSoundFile;
-  int m_clickSoundMode = kSoundNone;
 
  private:
   // The text size at the last paint, kept while the text and the font stay the same.
@@ -76,9 +69,9 @@ class CLumivexTextObject : public CLumivexBaseObject, public IObjectTextRole, pu
 
 // The mouse handling the Label and the Paragraph share: a button without a picture.
 namespace TextMouse {
-void Over(CLumivexBaseObject& object, ui::Window* wnd, int soundMode, const std::string& soundFile);
+void Over(CLumivexBaseObject& object, ui::Window* wnd);
 void Out(CLumivexBaseObject& object, ui::Window* wnd);
-void Down(CLumivexBaseObject& object, ui::Window* wnd, int soundMode, const std::string& soundFile);
+void Down(CLumivexBaseObject& object, ui::Window* wnd);
 void Up(CLumivexBaseObject& object, ui::Window* wnd);
 }  // namespace TextMouse
 

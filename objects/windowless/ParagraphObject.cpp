@@ -17,20 +17,9 @@ using lvx::base::Rect;
 
 IMPLEMENT_SERIAL(CLumivexParagraphObject, CLumivexBaseObject, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-std::unique_ptr<CLumivexBaseObject> CreateParagraph() { return std::make_unique<CLumivexParagraphObject>(); }
-}  // namespace
-
 ObjectKind DescribeParagraphKind() {
-  ObjectKind kind;
-  kind.code = kKindParagraph;
-  kind.archiveClass = RUNTIME_CLASS(CLumivexParagraphObject);
-  kind.paintPass = ObjectPaintPass::kWindowless;
-  kind.releaseRule = ObjectReleaseRule::kOnlyWhenAllReleased;
-  kind.roles = kRoleLookFollowsEnabled | kRoleScrollBars;
-  kind.scriptCreatable = true;
-  kind.create = &CreateParagraph;
-  return kind;
+  return DescribeKindClass<CLumivexParagraphObject>(
+      WindowlessKind(kKindParagraph, kRoleLookFollowsEnabled | kRoleScrollBars));
 }
 
 const char* const CLumivexParagraphObject::kDefaultText =
@@ -75,39 +64,10 @@ CLumivexParagraphObject::~CLumivexParagraphObject() { FreeScrollBarSkin(); }
 
 void CLumivexParagraphObject::Serialize(CArchive& ar) {
   CLumivexBaseObject::Serialize(ar);
-  std::int32_t version = 1;
-  ar.Io(version);
-  ar.Io(m_text);
-  std::int32_t colours[] = {static_cast<std::int32_t>(m_colorNormal), static_cast<std::int32_t>(m_colorHighlight),
-                            static_cast<std::int32_t>(m_colorDown),   static_cast<std::int32_t>(m_colorDisabled),
-                            static_cast<std::int32_t>(m_borderColor), static_cast<std::int32_t>(m_bgColor)};
-  for (auto& v : colours) ar.Io(v);
-  m_font.Serialize(ar);
-  std::int32_t a[] = {m_alignment, m_bgStyle, m_scrollVertical, m_scrollHorizontal, m_scrollStyle};
-  for (auto& v : a) ar.Io(v);
-  ar.Io(m_skinFile);
-  std::int32_t border = m_borderStyle, highlight = m_highlightSoundMode, click = m_clickSoundMode;
-  ar.Io(border);
-  ar.Io(m_highlightSoundFile);
-  ar.Io(highlight);
-  ar.Io(m_clickSoundFile);
-  ar.Io(click);
-  if (ar.IsLoading()) {
-    m_colorNormal = static_cast<COLORREF>(colours[0]);
-    m_colorHighlight = static_cast<COLORREF>(colours[1]);
-    m_colorDown = static_cast<COLORREF>(colours[2]);
-    m_colorDisabled = static_cast<COLORREF>(colours[3]);
-    m_borderColor = static_cast<COLORREF>(colours[4]);
-    m_bgColor = static_cast<COLORREF>(colours[5]);
-    m_alignment = a[0];
-    m_bgStyle = a[1];
-    m_scrollVertical = a[2];
-    m_scrollHorizontal = a[3];
-    m_scrollStyle = a[4];
-    m_borderStyle = border;
-    m_highlightSoundMode = highlight;
-    m_clickSoundMode = click;
-  }
+  lvx::record::IoVersion(ar);
+  lvx::record::IoFields(ar, m_text, m_colorNormal, m_colorHighlight, m_colorDown, m_colorDisabled, m_borderColor,
+                        m_bgColor, m_font, m_alignment, m_bgStyle, m_scrollVertical, m_scrollHorizontal, m_scrollStyle,
+                        m_skinFile, m_borderStyle, StoredSounds{m_sounds, SoundLayout::kFileThenMode});
 }
 
 // ---- skin ----
@@ -585,12 +545,8 @@ void CLumivexParagraphObject::OnScrollRepeat(ui::Window* pageWnd) {
   Invalidate(pageWnd);
 }
 
-void CLumivexParagraphObject::OnMouseOver(ui::Window* wnd, int, int) {
-  TextMouse::Over(*this, wnd, m_highlightSoundMode, m_highlightSoundFile);
-}
+void CLumivexParagraphObject::OnMouseOver(ui::Window* wnd, int, int) { TextMouse::Over(*this, wnd); }
 void CLumivexParagraphObject::OnMouseOut(ui::Window* wnd, int, int) { TextMouse::Out(*this, wnd); }
-void CLumivexParagraphObject::OnLButtonDown(ui::Window* wnd, int, int) {
-  TextMouse::Down(*this, wnd, m_clickSoundMode, m_clickSoundFile);
-}
+void CLumivexParagraphObject::OnLButtonDown(ui::Window* wnd, int, int) { TextMouse::Down(*this, wnd); }
 void CLumivexParagraphObject::OnLButtonUp(ui::Window* wnd, int, int) { TextMouse::Up(*this, wnd); }
 void CLumivexParagraphObject::OnRButtonUp(ui::Window*, int, int) { FireRightClick(); }

@@ -16,7 +16,7 @@
 #include "objects/base/WindowlessDrawing.h"
 #include "objects/windowless/TextBlockLayout.h"
 
-class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollBars, public IObjectTextRole {
+class CLumivexParagraphObject : public CSoundingObject, public IObjectScrollBars, public IObjectTextRole {
   DECLARE_SERIAL(CLumivexParagraphObject)
  public:
   static const char* const kDefaultText;
@@ -26,9 +26,6 @@ class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollB
   ~CLumivexParagraphObject() override;
 
   void Serialize(CArchive& ar) override;
-  bool PlaysOwnSound() const override {
-    return IsOwnSound(m_highlightSoundMode, m_highlightSoundFile) || IsOwnSound(m_clickSoundMode, m_clickSoundFile);
-  }
   void Draw(ui::Window* pPageWnd, ui::DC* pDC, ui::ToolTip* pToolTips, int notUsed) override;
   void OnMouseOver(ui::Window* pPageWnd, int x, int y) override;
   void OnMouseOut(ui::Window* pPageWnd, int x, int y) override;
@@ -88,10 +85,6 @@ class CLumivexParagraphObject : public CLumivexBaseObject, public IObjectScrollB
   int m_scrollStyle = 1;
   std::string m_skinFile = "Windows7";
   int m_borderStyle = 0;
-  std::string m_highlightSoundFile;
-  int m_highlightSoundMode = kSoundNone;
-  std::string m_clickSoundFile;
-  int m_clickSoundMode = kSoundNone;
 
  private:
   // Pressed arrows: up, down, left, right.

@@ -37,24 +37,9 @@ enum ObjectPropertyKey : unsigned {
   kKeyHeight = 1u << 1,         // "Height" (all but "ComboBox")
   kKeyTooltip = 1u << 2,        // "TooltipText"
   kKeyCursor = 1u << 3,         // "Cursor"
-  kKeySounds = 1u << 4,         // "HighlightSound", "ClickSound" and their files
+  kKeySounds = 1u << 4,        // "HighlightSound", "ClickSound" and their files (the object's Sounds())
   kKeyWindowHandle = 1u << 5,   // "WindowHandle"
 };
-
-// The sound settings of a kind that plays sounds (the kinds with kKeySounds).
-struct ObjectSoundFields {
-  int* highlightMode = nullptr;
-  std::string* highlightFile = nullptr;
-  int* clickMode = nullptr;
-  std::string* clickFile = nullptr;
-};
-
-// The sound settings of a kind class that keeps them under the usual member names.
-template <typename Kind>
-ObjectSoundFields KindSoundFields(CLumivexBaseObject& object) {
-  auto& k = static_cast<Kind&>(object);
-  return {&k.m_highlightSoundMode, &k.m_highlightSoundFile, &k.m_clickSoundMode, &k.m_clickSoundFile};
-}
 
 // How the object factory reads a properties table into a new object of a kind: the table at
 // `table` on L (a walk, fixed look-ups or the library's applier, and the steps after reading).
@@ -79,8 +64,6 @@ struct ObjectLibrary {
   bool setPropertiesNeedsDocument = false;
   // ObjectPropertyKey bits of the shared keys this kind's table has.
   unsigned keys = 0;
-  // The kind's sound settings; needed with kKeySounds.
-  ObjectSoundFields (*sounds)(CLumivexBaseObject& object) = nullptr;
   // The factory's reading of a properties table into a new object of the kind (its walk or
   // fixed look-ups, script/objects/NewObjectReader.h, or its property applier), which the kind
   // list pairs with the kind. Null: the runtime cannot make the kind yet.

@@ -118,23 +118,32 @@ bool SetCursor(CPropertyApplier& a, int index, const PropertyEntry&) {
   return true;
 }
 
+// The object's highlight or click sound; null for a kind without sounds.
+ObjectSound* SoundOf(CLumivexBaseObject& object, bool highlight) {
+  ObjectSounds* sounds = object.Sounds();
+  if (sounds == nullptr) return nullptr;
+  return highlight ? &sounds->highlight : &sounds->click;
+}
+
 template <bool Highlight>
 void GetSoundMode(const PropertyReport& r, const PropertyEntry&) {
-  const ObjectSoundFields s = r.lib.sounds(r.object);
-  PushInteger(r.L, *(Highlight ? s.highlightMode : s.clickMode));
+  const ObjectSound* sound = SoundOf(r.object, Highlight);
+  if (sound) PushInteger(r.L, sound->mode);
+  else lua_pushnil(r.L);
 }
 template <bool Highlight>
 bool SetSoundMode(CPropertyApplier& a, int index, const PropertyEntry&) {
   int number = 0;
-  if (!ReadPropertyNumber(a.State(), index, number) || number < 0 || number > 2) return false;
-  const ObjectSoundFields s = a.Library().sounds(a.Object());
-  *(Highlight ? s.highlightMode : s.clickMode) = number;
+  ObjectSound* sound = SoundOf(a.Object(), Highlight);
+  if (sound == nullptr || !ReadPropertyNumber(a.State(), index, number) || number < 0 || number > 2) return false;
+  sound->mode = number;
   return true;
 }
 template <bool Highlight>
 void GetSoundFile(const PropertyReport& r, const PropertyEntry&) {
-  const ObjectSoundFields s = r.lib.sounds(r.object);
-  PushString(r.L, *(Highlight ? s.highlightFile : s.clickFile));
+  const ObjectSound* sound = SoundOf(r.object, Highlight);
+  if (sound) PushString(r.L, sound->file);
+  else lua_pushnil(r.L);
 }
 template <bool Highlight>
 bool SetSoundFile(CPropertyApplier& a, int index, const PropertyEntry&) {
@@ -207,11 +216,8 @@ constexpr PropertyEntry kSharedProperties[] = {
 constexpr std::size_t kFirstAnchor = 13;
 static_assert(kSharedProperties[kFirstAnchor].key == kAnchorKeys[0].key);
 
-// Whether the library has the shared key (the sound keys also need the kind's sound fields).
-bool LibraryHas(const ObjectLibrary& lib, const PropertyEntry& e) {
-  if ((lib.keys & e.needs) != e.needs) return false;
-  return !(e.needs & kKeySounds) || lib.sounds != nullptr;
-}
+// Whether the library has the shared key.
+bool LibraryHas(const ObjectLibrary& lib, const PropertyEntry& e) { return (lib.keys & e.needs) == e.needs; }
 
 }  // namespace
 
@@ -290,11 +296,10 @@ bool CPropertyApplier::ApplySharedKey(const std::string& key, int index) {
 }
 
 void CPropertyApplier::GiveSoundFile(bool highlight, const std::string& file) {
-  const ObjectSoundFields sounds = m_lib.sounds(m_object);
   if (SoundFileAtOnce()) {
     // The fixed order looks each mode up before its file: the mode now is the final one.
-    if (*(highlight ? sounds.highlightMode : sounds.clickMode) == CLumivexBaseObject::kSoundOwnFile)
-      *(highlight ? sounds.highlightFile : sounds.clickFile) = file;
+    ObjectSound* sound = SoundOf(m_object, highlight);
+    if (sound && sound->mode == CLumivexBaseObject::kSoundOwnFile) sound->file = file;
     return;
   }
   // Kept aside: a file is taken when its mode, given or the object's, is the own-file mode once
@@ -304,11 +309,11 @@ void CPropertyApplier::GiveSoundFile(bool highlight, const std::string& file) {
 }
 
 void CPropertyApplier::StoreSoundFiles() {
-  if (!(m_lib.keys & kKeySounds) || !m_lib.sounds) return;
-  const ObjectSoundFields sounds = m_lib.sounds(m_object);
-  if (m_highlightFileGiven && *sounds.highlightMode == CLumivexBaseObject::kSoundOwnFile)
-    *sounds.highlightFile = m_highlightFile;
-  if (m_clickFileGiven && *sounds.clickMode == CLumivexBaseObject::kSoundOwnFile) *sounds.clickFile = m_clickFile;
+  ObjectSounds* sounds = m_object.Sounds();
+  if (!(m_lib.keys & kKeySounds) || sounds == nullptr) return;
+  if (m_highlightFileGiven && sounds->highlight.mode == CLumivexBaseObject::kSoundOwnFile)
+    sounds->highlight.file = m_highlightFile;
+  if (m_clickFileGiven && sounds->click.mode == CLumivexBaseObject::kSoundOwnFile) sounds->click.file = m_clickFile;
 }
 
 // ---- the writer ----

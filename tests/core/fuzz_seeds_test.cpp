@@ -142,9 +142,9 @@ std::vector<std::uint8_t> EveryKindSeed() {
     auto o = std::make_unique<CLumivexVideoObject>();
     o->m_videoFile = "Videos\\clip.mp4";
     o->m_autoStart = 0;
-    o->m_highlightSoundMode = 2;
-    o->m_highlightSoundFile = "Audio\\over.ogg";
-    o->m_clickSoundMode = 1;
+    o->m_sounds.highlight.mode = 2;
+    o->m_sounds.highlight.file = "Audio\\over.ogg";
+    o->m_sounds.click.mode = 1;
     o->m_loop = 1;
     o->m_cpStyle = 1;
     o->m_skinFile = "Dark";
@@ -176,9 +176,9 @@ std::vector<std::uint8_t> EveryKindSeed() {
   }
   {
     auto o = std::make_unique<CLumivexHotspotObject>();
-    o->m_highlightSoundMode = CLumivexBaseObject::kSoundOwnFile;
-    o->m_highlightSoundFile = "Audio\\hover.wav";
-    o->m_clickSoundMode = CLumivexBaseObject::kSoundStandard;
+    o->m_sounds.highlight.mode = CLumivexBaseObject::kSoundOwnFile;
+    o->m_sounds.highlight.file = "Audio\\hover.wav";
+    o->m_sounds.click.mode = CLumivexBaseObject::kSoundStandard;
     objects.push_back(std::move(o));
   }
   {
@@ -271,8 +271,8 @@ std::vector<std::uint8_t> EveryKindSeed() {
     o->SetTransitions(true);
     o->SetNoEnlarge(true);
     o->m_autoStart = 0;
-    o->m_clickSoundMode = CLumivexBaseObject::kSoundOwnFile;
-    o->m_clickSoundFile = "Audio\\next.wav";
+    o->m_sounds.click.mode = CLumivexBaseObject::kSoundOwnFile;
+    o->m_sounds.click.file = "Audio\\next.wav";
     objects.push_back(std::move(o));
   }
   {
@@ -325,7 +325,7 @@ std::vector<std::uint8_t> EveryKindSeed() {
     auto o = std::make_unique<CLumivexPluginObject>();
     o->m_pluginFile = "Plugins\\clock.lmd";
     o->m_settings = "face=round;hands=2";
-    o->m_highlightSoundMode = CLumivexBaseObject::kSoundStandard;
+    o->m_sounds.highlight.mode = CLumivexBaseObject::kSoundStandard;
     objects.push_back(std::move(o));
   }
 

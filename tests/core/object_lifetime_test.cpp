@@ -30,14 +30,14 @@ class ClickBox : public PaintedBox {
   }
   ~ClickBox() override { Destroyed() += GetName() + ";"; }
   void OnLButtonUp(ui::Window*, int, int) override {
-    FireEvent("On Click", MakeThisPrefix(GetName()));
+    FireEvent("On Click", ThisPrefix(GetName()));
     ++m_clicks;
     SetVisualState(kVisualNormal);
     PaintedBox::Log() += GetName() + ":clicked" + std::to_string(m_clicks) + ";";
   }
   void OnMouseOut(ui::Window*, int, int) override {
     PaintedBox::Log() += GetName() + ":out;";
-    FireEvent("On Leave", MakeThisPrefix(GetName()));
+    FireEvent("On Leave", ThisPrefix(GetName()));
     if (m_onOut) m_onOut();
   }
   static std::string& Destroyed() {

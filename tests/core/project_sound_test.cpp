@@ -35,8 +35,8 @@ TEST(ProjectSound, WhatMakesAProjectPlaySound) {
          CLumivexMenuPage& page = AddPage(p);
          page.FindEvent("On Show")->SetScript("Page.Jump('Next')");
          auto button = std::make_unique<CLumivexButtonObject>();
-         button->m_clickSoundMode = CLumivexBaseObject::kSoundStandard;  // the project has none
-         button->m_clickSoundFile = "unused.wav";
+         button->m_sounds.click.mode = CLumivexBaseObject::kSoundStandard;  // the project has none
+         button->m_sounds.click.file = "unused.wav";
          page.AddObject(std::move(button));
        },
        false, false},
@@ -61,15 +61,15 @@ TEST(ProjectSound, WhatMakesAProjectPlaySound) {
       {"an object's own click sound",
        [](CProjectData& p) {
          auto hotspot = std::make_unique<CLumivexHotspotObject>();
-         hotspot->m_clickSoundMode = CLumivexBaseObject::kSoundOwnFile;
-         hotspot->m_clickSoundFile = "hit.wav";
+         hotspot->m_sounds.click.mode = CLumivexBaseObject::kSoundOwnFile;
+         hotspot->m_sounds.click.file = "hit.wav";
          AddPage(p).AddObject(std::move(hotspot));
        },
        false, true},
       {"an own sound mode without a file",
        [](CProjectData& p) {
          auto hotspot = std::make_unique<CLumivexHotspotObject>();
-         hotspot->m_highlightSoundMode = CLumivexBaseObject::kSoundOwnFile;
+         hotspot->m_sounds.highlight.mode = CLumivexBaseObject::kSoundOwnFile;
          AddPage(p).AddObject(std::move(hotspot));
        },
        false, false},
@@ -77,8 +77,8 @@ TEST(ProjectSound, WhatMakesAProjectPlaySound) {
        [](CProjectData& p) {
          p.m_dialogs.push_back(std::make_unique<CLumivexMenuDialog>());
          auto box = std::make_unique<CLumivexCheckBoxObject>();
-         box->m_highlightSoundMode = CLumivexBaseObject::kSoundOwnFile;
-         box->m_highlightSoundFile = "over.wav";
+         box->m_sounds.highlight.mode = CLumivexBaseObject::kSoundOwnFile;
+         box->m_sounds.highlight.file = "over.wav";
          p.m_dialogs.back()->AddObject(std::move(box));
        },
        false, true},

@@ -284,7 +284,7 @@ TEST_F(DocumentWithObjects, LookupByExactNameAndKindWhereTheCallingCodeLives) {
   doc.JumpToPage(0, true);
 
   auto run = [&](const std::string& chunk, const std::string& script) {
-    doc.RunScript("result = " + script, chunk, MakeThisPrefix("Page1"));
+    doc.RunScript("result = " + script, chunk, ThisPrefix("Page1"));
     return Global(doc, "result");
   };
   struct Case {

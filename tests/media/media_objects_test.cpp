@@ -74,10 +74,10 @@ TEST(VideoObjectRecord, FieldsInStoredOrder) {
   EXPECT_EQ(o.GetName(), "Vid");
   EXPECT_EQ(o.m_videoFile, "clips\\intro.webm");
   EXPECT_EQ(o.m_autoStart, 0);
-  EXPECT_EQ(o.m_highlightSoundMode, 2);
-  EXPECT_EQ(o.m_highlightSoundFile, "hi.ogg");
-  EXPECT_EQ(o.m_clickSoundMode, 1);
-  EXPECT_EQ(o.m_clickSoundFile, "click.ogg");
+  EXPECT_EQ(o.m_sounds.highlight.mode, 2);
+  EXPECT_EQ(o.m_sounds.highlight.file, "hi.ogg");
+  EXPECT_EQ(o.m_sounds.click.mode, 1);
+  EXPECT_EQ(o.m_sounds.click.file, "click.ogg");
   EXPECT_EQ(o.m_loop, 1);
   EXPECT_EQ(o.m_cpStyle, 1);
   EXPECT_EQ(o.m_skinFile, "Blue");
@@ -128,10 +128,10 @@ TEST(QuickTimeObjectRecord, FieldsInStoredOrderAndTheSettersNormalise) {
   EXPECT_EQ(o.GetFullScreenMonitor(), 2);
   EXPECT_EQ(o.m_backgroundColor, 0x00ABCDEFu);
   EXPECT_EQ(o.m_useBackgroundColor, 0);
-  EXPECT_EQ(o.m_highlightSoundFile, "h.wav");
-  EXPECT_EQ(o.m_clickSoundFile, "c.wav");
-  EXPECT_EQ(o.m_highlightSoundMode, 2);
-  EXPECT_EQ(o.m_clickSoundMode, 1);
+  EXPECT_EQ(o.m_sounds.highlight.file, "h.wav");
+  EXPECT_EQ(o.m_sounds.click.file, "c.wav");
+  EXPECT_EQ(o.m_sounds.highlight.mode, 2);
+  EXPECT_EQ(o.m_sounds.click.mode, 1);
 
   const struct {
     int sizing, border, fullScreenSizing;

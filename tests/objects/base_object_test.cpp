@@ -304,7 +304,7 @@ TEST(BaseObject, FireEventNamesTheOwningContainerAndSkipsEmptyScripts) {
   o.SetContainer(&dialog);
   o.FireEvent("On Enter", "local this=\"x\";");
   EXPECT_TRUE(host.runs.empty());  // empty script: no chunk at all
-  o.FireEvent("on click", MakeThisPrefix(o.GetName()));
+  o.FireEvent("on click", ThisPrefix(o.GetName()));
   HostPage page(&host, "Page1");
   o.SetContainer(&page);
   o.FireEvent("On Click", "");

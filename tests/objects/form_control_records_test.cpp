@@ -137,10 +137,10 @@ TEST_F(FormControlRecords, CheckBox) {
   EXPECT_EQ(o.m_buttonAlignment, 1);
   EXPECT_EQ(o.m_readOrder, 1);
   EXPECT_EQ(o.GetChecked(), 1);
-  EXPECT_EQ(o.m_highlightSoundFile, "hl.wav");
-  EXPECT_EQ(o.m_clickSoundFile, "click.wav");
-  EXPECT_EQ(o.m_highlightSoundMode, 2);
-  EXPECT_EQ(o.m_clickSoundMode, 1);
+  EXPECT_EQ(o.m_sounds.highlight.file, "hl.wav");
+  EXPECT_EQ(o.m_sounds.click.file, "click.wav");
+  EXPECT_EQ(o.m_sounds.highlight.mode, 2);
+  EXPECT_EQ(o.m_sounds.click.mode, 1);
   EXPECT_EQ(o.m_font.m_face, "Courier New");
   ExpectStoresBack(o, b.Bytes());
 
@@ -176,10 +176,10 @@ TEST_F(FormControlRecords, RadioButton) {
   EXPECT_EQ(o.m_colorHighlight, 0x20u);
   EXPECT_EQ(o.m_colorDown, 0x30u);
   EXPECT_EQ(o.m_colorDisabled, 0x40u);
-  EXPECT_EQ(o.m_highlightSoundMode, 1);
-  EXPECT_EQ(o.m_highlightSoundFile, "hl.wav");
-  EXPECT_EQ(o.m_clickSoundMode, 2);
-  EXPECT_EQ(o.m_clickSoundFile, "click.wav");
+  EXPECT_EQ(o.m_sounds.highlight.mode, 1);
+  EXPECT_EQ(o.m_sounds.highlight.file, "hl.wav");
+  EXPECT_EQ(o.m_sounds.click.mode, 2);
+  EXPECT_EQ(o.m_sounds.click.file, "click.wav");
   ExpectStoresBack(o, b.Bytes());
 
   CLumivexRadioButtonObject fresh;

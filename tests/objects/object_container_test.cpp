@@ -125,7 +125,7 @@ TEST_F(ObjectContainerTest, AnObjectEventIsADispatchOfItsContainer) {
     c.RemoveObject(a);
     EXPECT_EQ(g_destroyed, "");
   };
-  a->FireEvent("On Click", MakeThisPrefix("A"));
+  a->FireEvent("On Click", ThisPrefix("A"));
   EXPECT_EQ(g_destroyed, "A;");
   EXPECT_FALSE(c.IsDispatching());
   c.SetObjectHost(nullptr);

@@ -69,10 +69,10 @@ TEST_F(ObjectRecords, Button) {
   EXPECT_EQ(o.m_yOffset, -4);
   EXPECT_EQ(o.m_leftMargin, 5);
   EXPECT_EQ(o.m_rightMargin, 6);
-  EXPECT_EQ(o.m_highlightSoundMode, 2);
-  EXPECT_EQ(o.m_highlightSoundFile, "hl.wav");
-  EXPECT_EQ(o.m_clickSoundMode, 0);
-  EXPECT_EQ(o.m_clickSoundFile, "click.ogg");
+  EXPECT_EQ(o.m_sounds.highlight.mode, 2);
+  EXPECT_EQ(o.m_sounds.highlight.file, "hl.wav");
+  EXPECT_EQ(o.m_sounds.click.mode, 0);
+  EXPECT_EQ(o.m_sounds.click.file, "click.ogg");
 
   CLumivexButtonObject fresh;
   fresh.SetContainer(&page);
@@ -80,8 +80,8 @@ TEST_F(ObjectRecords, Button) {
   EXPECT_EQ(fresh.GetRect(), (Rect{0, 0, 175, 50}));
   EXPECT_EQ(fresh.GetCursor(), 1);
   EXPECT_EQ(fresh.m_alignment, 1);
-  EXPECT_EQ(fresh.m_highlightSoundMode, 1);
-  EXPECT_EQ(fresh.m_clickSoundMode, 1);
+  EXPECT_EQ(fresh.m_sounds.highlight.mode, 1);
+  EXPECT_EQ(fresh.m_sounds.click.mode, 1);
   EXPECT_EQ(EventNames(fresh), kFourEvents);
 }
 
@@ -98,10 +98,10 @@ TEST_F(ObjectRecords, Image) {
   EXPECT_EQ(o.m_tolerance, 25);
   EXPECT_EQ(o.m_opacity, 50);
   EXPECT_EQ(o.m_alphaHitTest, 1);
-  EXPECT_EQ(o.m_highlightSoundMode, 1);
-  EXPECT_EQ(o.m_highlightSoundFile, "a.wav");
-  EXPECT_EQ(o.m_clickSoundMode, 2);
-  EXPECT_EQ(o.m_clickSoundFile, "b.wav");
+  EXPECT_EQ(o.m_sounds.highlight.mode, 1);
+  EXPECT_EQ(o.m_sounds.highlight.file, "a.wav");
+  EXPECT_EQ(o.m_sounds.click.mode, 2);
+  EXPECT_EQ(o.m_sounds.click.file, "b.wav");
 
   CLumivexImageObject fresh;
   fresh.SetContainer(&page);
@@ -121,10 +121,10 @@ TEST_F(ObjectRecords, HotspotStoresEachFileBeforeItsMode) {
   o.SetContainer(&page);
   LoadRecord(o, b.Bytes());
   ExpectHead(o, 8, "Hot");
-  EXPECT_EQ(o.m_highlightSoundFile, "enter.wav");
-  EXPECT_EQ(o.m_highlightSoundMode, 2);
-  EXPECT_EQ(o.m_clickSoundFile, "");
-  EXPECT_EQ(o.m_clickSoundMode, 1);
+  EXPECT_EQ(o.m_sounds.highlight.file, "enter.wav");
+  EXPECT_EQ(o.m_sounds.highlight.mode, 2);
+  EXPECT_EQ(o.m_sounds.click.file, "");
+  EXPECT_EQ(o.m_sounds.click.mode, 1);
 
   CLumivexHotspotObject fresh;
   fresh.SetContainer(&page);
@@ -152,10 +152,10 @@ TEST_F(ObjectRecords, Label) {
   EXPECT_EQ(o.m_alignment, 1);
   EXPECT_EQ(o.m_orientation, 90);
   EXPECT_EQ(o.m_autoSize, 0);
-  EXPECT_EQ(o.m_highlightSoundFile, "h.wav");
-  EXPECT_EQ(o.m_highlightSoundMode, 2);
-  EXPECT_EQ(o.m_clickSoundFile, "c.wav");
-  EXPECT_EQ(o.m_clickSoundMode, 1);
+  EXPECT_EQ(o.m_sounds.highlight.file, "h.wav");
+  EXPECT_EQ(o.m_sounds.highlight.mode, 2);
+  EXPECT_EQ(o.m_sounds.click.file, "c.wav");
+  EXPECT_EQ(o.m_sounds.click.mode, 1);
   EXPECT_EQ(o.GetLayoutRect(), o.GetRect());
 
   CLumivexTextObject fresh;
@@ -193,10 +193,10 @@ TEST_F(ObjectRecords, Paragraph) {
   EXPECT_EQ(o.m_scrollStyle, 0);
   EXPECT_EQ(o.m_skinFile, "Blue");
   EXPECT_EQ(o.m_borderStyle, 1);
-  EXPECT_EQ(o.m_highlightSoundFile, "h.wav");
-  EXPECT_EQ(o.m_highlightSoundMode, 1);
-  EXPECT_EQ(o.m_clickSoundFile, "c.wav");
-  EXPECT_EQ(o.m_clickSoundMode, 2);
+  EXPECT_EQ(o.m_sounds.highlight.file, "h.wav");
+  EXPECT_EQ(o.m_sounds.highlight.mode, 1);
+  EXPECT_EQ(o.m_sounds.click.file, "c.wav");
+  EXPECT_EQ(o.m_sounds.click.mode, 2);
 
   CLumivexParagraphObject fresh;
   fresh.SetContainer(&page);

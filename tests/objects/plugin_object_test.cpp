@@ -69,10 +69,10 @@ TEST_F(PluginObject, RecordIsReadFieldByField) {
   EXPECT_EQ(object->GetRect(), (Rect{10, 5, 30, 25}));
   EXPECT_EQ(object->m_pluginFile, "object_plugin.so");
   EXPECT_EQ(object->m_settings, "00FF00");
-  EXPECT_EQ(object->m_highlightSoundMode, 2);
-  EXPECT_EQ(object->m_highlightSoundFile, "over.wav");
-  EXPECT_EQ(object->m_clickSoundMode, 2);
-  EXPECT_EQ(object->m_clickSoundFile, "press.wav");
+  EXPECT_EQ(object->m_sounds.highlight.mode, 2);
+  EXPECT_EQ(object->m_sounds.highlight.file, "over.wav");
+  EXPECT_EQ(object->m_sounds.click.mode, 2);
+  EXPECT_EQ(object->m_sounds.click.file, "press.wav");
   EXPECT_EQ(object->GetInstance(), nullptr);  // nothing is loaded before the first draw
 }
 

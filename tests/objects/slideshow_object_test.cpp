@@ -92,10 +92,10 @@ TEST(SlideShowObject, RecordFromAssembledBytes) {
     EXPECT_EQ(o.m_shuffle, 1);
     EXPECT_EQ(o.m_transitions, 1);
     EXPECT_EQ(o.m_noEnlarge, 1);
-    EXPECT_EQ(o.m_highlightSoundFile, "hl.wav");
-    EXPECT_EQ(o.m_clickSoundFile, "cl.wav");
-    EXPECT_EQ(o.m_highlightSoundMode, 2);
-    EXPECT_EQ(o.m_clickSoundMode, 1);
+    EXPECT_EQ(o.m_sounds.highlight.file, "hl.wav");
+    EXPECT_EQ(o.m_sounds.click.file, "cl.wav");
+    EXPECT_EQ(o.m_sounds.highlight.mode, 2);
+    EXPECT_EQ(o.m_sounds.click.mode, 1);
   }
   // Stored, the object writes its own part of the record back as it was read.
   const std::vector<std::int32_t> ints = {0, 1, 1, 2, 1, 3000, 1, 1, 0, 0, 0};
@@ -292,10 +292,10 @@ TEST_F(SlideShowOnPage, DisabledHiddenAndReleased) {
 // The pointer as on the other windowless kinds: each step's event, look and sound.
 TEST_F(SlideShowOnPage, PointerEventsLooksAndSounds) {
   for (const char* e : {"On Enter", "On Leave", "On Click", "On Right-Click"}) show.FindEvent(e)->SetScript("x");
-  show.m_highlightSoundMode = CLumivexBaseObject::kSoundOwnFile;
-  show.m_highlightSoundFile = "enter.wav";
-  show.m_clickSoundMode = CLumivexBaseObject::kSoundOwnFile;
-  show.m_clickSoundFile = "click.wav";
+  show.m_sounds.highlight.mode = CLumivexBaseObject::kSoundOwnFile;
+  show.m_sounds.highlight.file = "enter.wav";
+  show.m_sounds.click.mode = CLumivexBaseObject::kSoundOwnFile;
+  show.m_sounds.click.file = "click.wav";
   const struct {
     void (CLumivexSlideShowObject::*step)(ui::Window*, int, int);
     const char* event;  // "" for none

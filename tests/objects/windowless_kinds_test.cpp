@@ -77,8 +77,8 @@ TEST_F(WindowlessKinds, PushButtonLooksEventsSoundsAndCursors) {
   LogEvents(b);
   host.highlightSound = "std_hl.wav";
   host.clickSound = "std_click.wav";
-  b.m_clickSoundMode = CLumivexBaseObject::kSoundOwnFile;
-  b.m_clickSoundFile = "own.ogg";
+  b.m_sounds.click.mode = CLumivexBaseObject::kSoundOwnFile;
+  b.m_sounds.click.file = "own.ogg";
 
   b.OnMouseOver(nullptr, 15, 15);
   EXPECT_EQ(b.GetVisualState(), kVisualHighlight);
@@ -335,8 +335,8 @@ TEST_F(WindowlessKinds, ImageAndHotspotEventsAndSounds) {
   img.SetContainer(&page);
   img.SetName("Img");
   LogEvents(img);
-  img.m_highlightSoundMode = CLumivexBaseObject::kSoundStandard;
-  img.m_clickSoundMode = CLumivexBaseObject::kSoundStandard;
+  img.m_sounds.highlight.mode = CLumivexBaseObject::kSoundStandard;
+  img.m_sounds.click.mode = CLumivexBaseObject::kSoundStandard;
   host.highlightSound = "hl.wav";
   host.clickSound = "";  // the project has no click sound
   img.OnMouseOver(nullptr, 1, 1);
@@ -351,7 +351,7 @@ TEST_F(WindowlessKinds, ImageAndHotspotEventsAndSounds) {
   CLumivexHotspotObject hot;
   hot.SetContainer(&page);
   LogEvents(hot);
-  hot.m_highlightSoundMode = CLumivexBaseObject::kSoundOwnFile;  // with an empty file: nothing
+  hot.m_sounds.highlight.mode = CLumivexBaseObject::kSoundOwnFile;  // with an empty file: nothing
   host.played.clear();
   hot.OnMouseOver(nullptr, 1, 1);
   hot.OnLButtonDown(nullptr, 1, 1);

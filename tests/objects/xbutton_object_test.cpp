@@ -42,10 +42,10 @@ TEST(xButtonObject, RecordWithValueChecks) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i], c.expected[i]) << c.textAlign << " field " << i;
     EXPECT_EQ(o.m_toggleState, 1);
     EXPECT_EQ(o.m_font.m_face, "Verdana");
-    EXPECT_EQ(o.m_highlightSoundFile, "hl.wav");
-    EXPECT_EQ(o.m_clickSoundFile, "click.wav");
-    EXPECT_EQ(o.m_highlightSoundMode, 2);
-    EXPECT_EQ(o.m_clickSoundMode, 1);
+    EXPECT_EQ(o.m_sounds.highlight.file, "hl.wav");
+    EXPECT_EQ(o.m_sounds.click.file, "click.wav");
+    EXPECT_EQ(o.m_sounds.highlight.mode, 2);
+    EXPECT_EQ(o.m_sounds.click.mode, 1);
   }
   CLumivexxButtonObject fresh;
   EXPECT_EQ(fresh.GetRect(), (Rect{0, 0, 75, 23}));
@@ -129,8 +129,8 @@ TEST_F(xButtonWindow, ToggleFollowsTheClicksAndTheStyle) {
 }
 
 TEST_F(xButtonWindow, HoverFiresEnterAndLeaveWithTheHighlightSound) {
-  button.m_highlightSoundMode = 2;
-  button.m_highlightSoundFile = "hl.wav";
+  button.m_sounds.highlight.mode = 2;
+  button.m_sounds.highlight.file = "hl.wav";
   Draw();
   ui::input::Mouse(button.GetButtonWindow(), WM_MOUSEMOVE, {50, 20});
   ui::input::Mouse(&frame, WM_MOUSEMOVE, {300, 250});

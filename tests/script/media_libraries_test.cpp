@@ -32,7 +32,7 @@ using lvx::base::Rect;
 struct MediaPage : ScriptPage {
   MediaPage() {
     video = Add<CLumivexVideoObject>("V", {10, 20, 330, 260});
-    video->m_highlightSoundMode = 1;
+    video->m_sounds.highlight.mode = 1;
     movie = Add<CLumivexQuickTimeObject>("Q", {40, 50, 240, 200});
     Open();
   }

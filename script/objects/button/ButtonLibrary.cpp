@@ -17,7 +17,6 @@ int ReadNewButton(CLumivexBaseObject& object, lua_State* L, int table, lvx::base
 const ObjectLibrary kButtonLibrary = {
     .kind = kKindButton,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
-    .sounds = KindSoundFields<CLumivexButtonObject>,
     .readNew = ReadNewButton,
 };
 

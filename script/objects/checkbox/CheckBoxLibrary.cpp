@@ -19,7 +19,6 @@ const ObjectLibrary kCheckBoxLibrary = {
     .setVisibleNilShows = true,
     .setPropertiesNeedsDocument = true,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds | kKeyWindowHandle,
-    .sounds = KindSoundFields<CLumivexCheckBoxObject>,
     .readNew = ReadNewCheckBox,
 };
 

@@ -15,7 +15,6 @@ const ObjectLibrary kHotspotLibrary = {
     .hasVisibility = false,
     .redraws = false,
     .keys = kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
-    .sounds = KindSoundFields<CLumivexHotspotObject>,
     .readNew = ReadNewHotspot,
 };
 

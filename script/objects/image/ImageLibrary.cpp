@@ -23,7 +23,6 @@ int ReadNewImage(CLumivexBaseObject& object, lua_State* L, int table, lvx::base:
 const ObjectLibrary kImageLibrary = {
     .kind = kKindImage,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
-    .sounds = KindSoundFields<CLumivexImageObject>,
     .readNew = ReadNewImage,
 };
 

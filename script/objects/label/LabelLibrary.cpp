@@ -21,7 +21,6 @@ int ReadNewLabel(CLumivexBaseObject& object, lua_State* L, int table, lvx::base:
 const ObjectLibrary kLabelLibrary = {
     .kind = kKindLabel,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
-    .sounds = KindSoundFields<CLumivexTextObject>,
     .readNew = ReadNewLabel,
 };
 

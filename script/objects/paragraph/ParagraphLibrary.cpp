@@ -17,7 +17,6 @@ int ReadNewParagraph(CLumivexBaseObject& object, lua_State* L, int table, lvx::b
 const ObjectLibrary kParagraphLibrary = {
     .kind = kKindParagraph,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
-    .sounds = KindSoundFields<CLumivexParagraphObject>,
     .readNew = ReadNewParagraph,
 };
 

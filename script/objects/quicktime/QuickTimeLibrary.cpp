@@ -239,7 +239,6 @@ const ObjectLibrary kQuickTimeLibrary = {
     .setVisibleNilShows = true,
     .setPropertiesNeedsDocument = true,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeySounds | kKeyWindowHandle,
-    .sounds = KindSoundFields<QT>,
     .readNew = ReadNewQuickTime,
 };
 

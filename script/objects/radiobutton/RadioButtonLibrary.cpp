@@ -18,7 +18,6 @@ int ReadNewRadioButton(CLumivexBaseObject& object, lua_State* L, int table, lvx:
 const ObjectLibrary kRadioButtonLibrary = {
     .kind = kKindRadioButton,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
-    .sounds = KindSoundFields<CLumivexRadioButtonObject>,
     .readNew = ReadNewRadioButton,
 };
 

@@ -31,7 +31,6 @@ const ObjectLibrary kSlideShowLibrary = {
     .setVisibleNilShows = true,
     .setPropertiesNeedsDocument = true,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds,
-    .sounds = KindSoundFields<CLumivexSlideShowObject>,
     .readNew = ReadNewSlideShow,
 };
 

@@ -192,7 +192,6 @@ int ReadNewVideo(CLumivexBaseObject& object, lua_State* L, int table, lvx::base:
 const ObjectLibrary kVideoLibrary = {
     .kind = kKindVideo,
     .keys = kKeyVisible | kKeyHeight | kKeyCursor | kKeySounds | kKeyWindowHandle,
-    .sounds = KindSoundFields<CLumivexVideoObject>,
     .readNew = ReadNewVideo,
 };
 

@@ -27,7 +27,6 @@ int ReadNewxButton(CLumivexBaseObject& object, lua_State* L, int table, Point of
 const ObjectLibrary kxButtonLibrary = {
     .kind = kKindXButton,
     .keys = kKeyVisible | kKeyHeight | kKeyTooltip | kKeyCursor | kKeySounds | kKeyWindowHandle,
-    .sounds = KindSoundFields<CLumivexxButtonObject>,
     .readNew = ReadNewxButton,
 };
 
