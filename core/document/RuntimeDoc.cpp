@@ -61,11 +61,6 @@ void CRuntimeDoc::ReportError(std::string_view caption, std::string_view text, s
   ::ReportError(m_engine->Services().reportError, caption, text, file);
 }
 
-std::string CRuntimeDoc::BuildChunkText(const std::string& script, const std::string& chunkName,
-                                        const std::string& prefix) {
-  return CLUAEngine::BuildChunkText(script, chunkName, prefix);
-}
-
 int CRuntimeDoc::RunScript(const std::string& script, const ChunkOwner& owner, const std::string& prefix) {
   if (script.empty()) return 0;
   ScriptRun run;
@@ -77,10 +72,6 @@ int CRuntimeDoc::RunScript(const std::string& script, const ChunkOwner& owner, c
 
 int CRuntimeDoc::RunScript(const std::string& script, const std::string& chunkName, const std::string& prefix) {
   return RunScript(script, ChunkOwner::FromName(chunkName), prefix);
-}
-
-void CRuntimeDoc::RaiseScriptError(lua_State* L, const std::string& message) {
-  CLUAEngine::RaiseScriptError(L, message);
 }
 
 std::string CRuntimeDoc::FormatScriptError(const std::string& message) const {

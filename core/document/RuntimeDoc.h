@@ -82,14 +82,10 @@ class CRuntimeDoc {
   int RunScript(const std::string& script, const char* chunkName, const std::string& prefix = {}) {
     return RunScript(script, std::string(chunkName), prefix);
   }
-  static std::string BuildChunkText(const std::string& script, const std::string& chunkName,
-                                    const std::string& prefix);
 
   int GetScriptDepth() const { return m_road.scriptDepth; }
   const std::string& GetCurrentChunkName() const { return m_road.currentChunkName; }
 
-  // Raises "<current chunk name>, Line <n>: <message>" on L; does not return.
-  [[noreturn]] static void RaiseScriptError(lua_State* L, const std::string& message);
   std::string FormatScriptError(const std::string& message) const;
 
   // The engine's last-error code ("Application.GetLastError").

@@ -226,6 +226,29 @@ void CLumivexRichTextObject::SetContent(const std::string& text, bool isRtf) {
   }
 }
 
+std::string CLumivexRichTextObject::GetDocumentRTF() const {
+  const CKTRichEditCtrl* window = GetRichEditWindow();
+  return window ? window->GetRTFText() : m_content.text;
+}
+
+std::string CLumivexRichTextObject::GetPlainText() const {
+  const CKTRichEditCtrl* window = GetRichEditWindow();
+  return window ? window->GetText() : std::string();
+}
+
+CKTRichEditCtrl::StreamIn CLumivexRichTextObject::LoadFile(const std::string& nativePath) {
+  CKTRichEditCtrl* window = GetRichEditWindow();
+  if (window == nullptr) return CKTRichEditCtrl::StreamIn::kMissing;
+  const CKTRichEditCtrl::StreamIn result = window->StreamInFromFile(nativePath);
+  if (result == CKTRichEditCtrl::StreamIn::kLoaded) StoreWindowContent();
+  return result;
+}
+
+void CLumivexRichTextObject::SetReadOnly(bool on) {
+  m_readOnly = on ? 1 : 0;
+  if (CKTRichEditCtrl* window = GetRichEditWindow()) window->SetReadOnly(on);
+}
+
 void CLumivexRichTextObject::StoreWindowContent() {
   // The window always hands out RTF and marks it so: a window made again from the stored text
   // reads it as RTF, never shows its codes.

@@ -98,6 +98,15 @@ class CLumivexRichTextObject : public CLumivexBaseObject {
   void SetContent(const std::string& text, bool isRtf);
   // The window's content copied back: RTF, marked as RTF.
   void StoreWindowContent();
+  // The document as RTF: the window's while there is one, else the stored one.
+  std::string GetDocumentRTF() const;
+  // The window's plain text; empty before the window is made.
+  std::string GetPlainText() const;
+  // Streams a file into the live window and keeps what it took (the content stays on a refusal);
+  // kMissing without a window as without a file.
+  CKTRichEditCtrl::StreamIn LoadFile(const std::string& nativePath);
+  // The read-only flag, reaching a live window at once.
+  void SetReadOnly(bool on);
   int GetControlId() const { return m_controlId; }
 
   int m_transparent = 1;

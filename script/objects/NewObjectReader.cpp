@@ -25,10 +25,10 @@ int ReadNewObjectSharedKeys(CLumivexBaseObject& object, lua_State* L, int table,
   return kResultSuccess;
 }
 
-int ReadNewObjectInOrder(CLumivexBaseObject& object, lua_State* L, int table, Point offset, const ObjectLibrary& lib,
-                         std::span<const char* const> keys, PropertySchema schema) {
+int ReadNewObjectInSchemaOrder(CLumivexBaseObject& object, lua_State* L, int table, Point offset,
+                               const ObjectLibrary& lib, PropertySchema schema) {
   CNewObjectReader reader(L, lib, object, table, offset);
-  reader.InOrder(keys, schema);
+  reader.InSchemaOrder(schema);
   reader.Finish();
   return kResultSuccess;
 }

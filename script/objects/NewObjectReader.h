@@ -42,6 +42,7 @@ class CNewObjectReader : public CPropertyApplier {
 // keys: the shared keys and the kind's entries.
 int ReadNewObjectSharedKeys(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset,
                             const ObjectLibrary& lib, PropertySchema schema = {});
-// The same for a kind whose library looks its keys up one by one in the fixed order `keys`.
-int ReadNewObjectInOrder(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset,
-                         const ObjectLibrary& lib, std::span<const char* const> keys, PropertySchema schema);
+// The same for a kind whose library looks its keys up one by one in the order its schema gives
+// (SchemaKeyOrder).
+int ReadNewObjectInSchemaOrder(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset,
+                               const ObjectLibrary& lib, PropertySchema schema);

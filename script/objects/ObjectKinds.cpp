@@ -80,6 +80,7 @@ ScriptObjectKindTable ProductObjectKinds() {
       kind.library = line.library;
       kind.script = binding.library;
       kind.actions = binding.actions;
+      kind.properties = binding.properties;
       kind.read = binding.library ? binding.library->readNew : nullptr;
       out.push_back(std::move(kind));
     }

@@ -20,6 +20,8 @@ struct ScriptObjectKind {
   // The library's descriptor (kind code, deviations, shared keys) and its own actions.
   const ObjectLibrary* script = nullptr;
   const ScriptAction* actions = nullptr;
+  // The kind's property schema (empty for a kind without one).
+  PropertySchema properties;
   // The factory's reading of a new object's table; null: the runtime cannot make the kind yet.
   ReadObjectPropertiesFunction read = nullptr;
 };

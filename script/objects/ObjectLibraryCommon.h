@@ -29,16 +29,18 @@
 class CKTFont;
 class CLumivexBaseObject;
 class CRuntimeDoc;
+struct PropertyEntry;
+using PropertySchema = std::span<const PropertyEntry>;
 
 // The shared property keys a kind's table has beyond "ObjectName", "Enabled", "X", "Y", "Width"
 // and the four "Resize..." keys, which every kind has. Bits of ObjectLibrary::keys.
 enum ObjectPropertyKey : unsigned {
-  kKeyVisible = 1u << 0,        // "Visible"
-  kKeyHeight = 1u << 1,         // "Height" (all but "ComboBox")
-  kKeyTooltip = 1u << 2,        // "TooltipText"
-  kKeyCursor = 1u << 3,         // "Cursor"
+  kKeyVisible = 1u << 0,       // "Visible"
+  kKeyHeight = 1u << 1,        // "Height" (all but "ComboBox")
+  kKeyTooltip = 1u << 2,       // "TooltipText"
+  kKeyCursor = 1u << 3,        // "Cursor"
   kKeySounds = 1u << 4,        // "HighlightSound", "ClickSound" and their files (the object's Sounds())
-  kKeyWindowHandle = 1u << 5,   // "WindowHandle"
+  kKeyWindowHandle = 1u << 5,  // "WindowHandle"
 };
 
 // How the object factory reads a properties table into a new object of a kind: the table at
@@ -72,9 +74,12 @@ struct ObjectLibrary {
 
 // A library as its file hands it to the kind list: the descriptor and the library's own actions
 // (ended by {nullptr, nullptr}; null for a kind with the factory's reading only).
+// `properties`: the kind's property schema (script/objects/PropertySchema.h), the keys its
+// "GetProperties" reports and its "SetProperties" and the factory take.
 struct ObjectLibraryBinding {
   const ObjectLibrary* library = nullptr;
   const ScriptAction* actions = nullptr;
+  PropertySchema properties;
 };
 
 // ---- numbers from scripts ----

@@ -285,6 +285,34 @@ void CPropertyApplier::InOrder(std::span<const char* const> keys, PropertySchema
   RunLater();
 }
 
+std::vector<const char*> SchemaKeyOrder(PropertySchema schema, const ObjectLibrary& lib) {
+  const auto shared = [](std::string_view key) {
+    return std::find(kRawReadSharedKeyOrder.begin(), kRawReadSharedKeyOrder.end(), key) != kRawReadSharedKeyOrder.end();
+  };
+  std::vector<const char*> keys, after;
+  const auto add = [&keys, &after](const char* key, bool last) {
+    for (const std::vector<const char*>* list : {&keys, &after})
+      for (const char* k : *list)
+        if (std::string_view(k) == key) return;
+    (last ? after : keys).push_back(key);
+  };
+  for (const PropertyEntry& e : schema)
+    if ((e.use & (kUseSet | kUseNew)) != 0 && e.set != nullptr && !shared(e.key)) add(e.key, e.afterShared);
+  for (const char* key : kRawReadSharedKeyOrder) {
+    const bool own = FindProperty(schema, key, kUseSet | kUseNew) != nullptr;
+    const bool has =
+        std::any_of(std::begin(kSharedProperties), std::end(kSharedProperties),
+                    [&](const PropertyEntry& e) { return key == std::string_view(e.key) && LibraryHas(lib, e); });
+    if (own || has) add(key, false);
+  }
+  keys.insert(keys.end(), after.begin(), after.end());
+  return keys;
+}
+
+void CPropertyApplier::InSchemaOrder(PropertySchema schema, const OwnKey& own) {
+  InOrder(SchemaKeyOrder(schema, m_lib), schema, own);
+}
+
 bool CPropertyApplier::ApplySharedKey(const std::string& key, int index) {
   for (const PropertyEntry& e : kSharedProperties) {
     if (key != e.key) continue;

@@ -70,6 +70,9 @@ struct PropertyEntry {
   bool clamp = false;
   // Integer keys reported as 0 or 1 whatever a project stored.
   bool isSwitch = false;
+  // In a fixed order of look-ups (SchemaKeyOrder): looked up after the shared keys, since its
+  // value is applied to what they set.
+  bool afterShared = false;
 
   constexpr PropertyEntry Uses(unsigned u) const {
     PropertyEntry e = *this;
@@ -97,6 +100,11 @@ struct PropertyEntry {
     e.isSwitch = true;
     return e;
   }
+  constexpr PropertyEntry AfterSharedKeys() const {
+    PropertyEntry e = *this;
+    e.afterShared = true;
+    return e;
+  }
   constexpr PropertyEntry SetBy(PropertySetter s) const {
     PropertyEntry e = *this;
     e.set = s;
@@ -108,7 +116,6 @@ struct PropertyEntry {
     return e;
   }
 };
-using PropertySchema = std::span<const PropertyEntry>;
 
 // The lists of entries joined into one, in order.
 template <std::size_t... N>
@@ -154,6 +161,8 @@ class CPropertyApplier {
   // The fixed look-ups: each of `keys` looked up by name in that order.
   void InOrder(std::span<const char* const> keys, const OwnKey& own = {}) { InOrder(keys, {}, own); }
   void InOrder(std::span<const char* const> keys, PropertySchema schema, const OwnKey& own = {});
+  // The fixed look-ups in the order the schema gives (SchemaKeyOrder).
+  void InSchemaOrder(PropertySchema schema, const OwnKey& own = {});
   // Applies a shared key of this kind; false when the key is not one.
   bool ApplySharedKey(const std::string& key, int index);
 
@@ -484,6 +493,13 @@ constexpr std::array<PropertyEntry, N> UsedFor(std::array<PropertyEntry, N> entr
   for (PropertyEntry& e : entries) e.use = use;
   return entries;
 }
+
+// The fixed order of a kind that looks its keys up one by one, from its schema and library: each
+// key the kind's entries take (on "SetProperties" or the factory) once, in the schema's order;
+// then the shared keys the library has, in kRawReadSharedKeyOrder (an entry of the kind for a
+// shared key takes its place there); then the entries marked AfterSharedKeys. A key added to
+// the schema is in the order by that line alone.
+std::vector<const char*> SchemaKeyOrder(PropertySchema schema, const ObjectLibrary& lib);
 
 // The fixed order of a kind that looks its keys up one by one: its entries' keys in the
 // schema's order, then `after` (the shared keys it reads, in their order).

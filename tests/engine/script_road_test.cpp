@@ -13,10 +13,10 @@ namespace {
 using lvx::test::LuaTestEngine;
 
 TEST(ScriptRoad, ChunkTextIsPrefixTagNameLineBreakScript) {
-  EXPECT_EQ(CRuntimeDoc::BuildChunkText("x = 1", "Page1 -> Button1 -> On Click", "local this=\"Button1\";"),
+  EXPECT_EQ(CLUAEngine::BuildChunkText("x = 1", "Page1 -> Button1 -> On Click", "local this=\"Button1\";"),
             "local this=\"Button1\";--@@Page1 -> Button1 -> On Click\r\nx = 1");
   // A line break in a name would end the tag comment and shift every line: it is escaped.
-  EXPECT_EQ(CRuntimeDoc::BuildChunkText("x", "A\r\nB\nC\rD", ""), "--@@A\\r\\nB\\nC\\rD\r\nx");
+  EXPECT_EQ(CLUAEngine::BuildChunkText("x", "A\r\nB\nC\rD", ""), "--@@A\\r\\nB\\nC\\rD\r\nx");
 }
 
 TEST(ScriptRoad, ChunkIdentityByTheTableOfCases) {

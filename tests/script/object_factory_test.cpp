@@ -26,6 +26,7 @@
 #include "platform/ui/app/synthetic_input.h"
 #include "platform/ui/shell/tooltip.h"
 #include "script/app/ContainerOperations.h"
+#include "script/objects/ObjectKinds.h"
 #include "script/objects/ObjectLibraryCommon.h"
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/script/script_cases.h"
@@ -436,6 +437,140 @@ TEST_F(ObjectFactory, EveryKindsPropertyTableIsPinned) {
     }
   }
   if (HasFailure()) std::cout << "-- the tables now:\n" << got;
+}
+
+// Every key a kind's schema takes is one the kind really takes: for each kind with a library and
+// each key its schema sets and "GetProperties" reports, a value other than a new object's is
+// given on the four roads (the factory and "SetProperties", each also with the value coerced: a
+// number as text, text as a number) and must read back. A key the kind's reading leaves out (a
+// fixed order of look-ups that misses it, a setter that drops the value) reads back the old
+// value. Keys read by their Lua type pass coerced values over, so there they must not change it.
+constexpr const char* kRoadHelpers = R"(
+function fresh(kind, lib)
+  Page.CreateObject(kind, 'T', {})
+  local p = _G[lib].GetProperties('T')
+  Page.DeleteObject('T')
+  return p
+end
+function another(d, hi)
+  if type(d) == 'boolean' then return not d end
+  if type(d) == 'number' then if d < hi then return d + 1 end return d - 1 end
+  if type(d) == 'string' then return d .. 'z.txt' end
+  if type(d) == 'table' then return {'z.png'} end
+end
+function coerce(v)
+  if type(v) == 'number' then return tostring(v) end
+  if type(v) == 'string' then return 42 end
+  return v
+end
+-- A file reads back resolved, below a folder.
+function same(got, want)
+  if type(want) == 'table' then return type(got) == 'table' and #got == #want and same(got[1], want[1]) end
+  if type(want) == 'string' and type(got) == 'string' then
+    return got == want or got:sub(-#want - 1) == '/' .. want
+  end
+  return got == want
+end
+function road(kind, lib, value, factory)
+  local t = with()
+  t[key] = value
+  if factory then
+    Page.CreateObject(kind, 'T', t)
+  else
+    Page.CreateObject(kind, 'T', {})
+    _G[lib].SetProperties('T', t)
+  end
+  local got = _G[lib].GetProperties('T')[readKey]
+  Page.DeleteObject('T')
+  return got
+end
+function show(v)
+  if type(v) == 'table' then return '{' .. tostring(v[1]) .. '}' end
+  return type(v) .. ':' .. tostring(v)
+end
+)";
+
+// The keys whose value reads back only with help, and why.
+struct KeyHelp {
+  const char* library;
+  const char* key;
+  const char* value;   // what is given (null: the next value after the new object's)
+  const char* with;    // other keys of the same table
+  const char* readAs;  // the key that reports it (null: the key itself)
+  const char* reads;   // what it reads back as (null: the value given)
+};
+const KeyHelp kKeyHelp[] = {
+    // The toggle state of a toggle button only.
+    {"Button", "ToggleState", nullptr, "Style = 1", nullptr, nullptr},
+    // A label turns by right angles.
+    {"Label", "Orientation", "90", "", nullptr, nullptr},
+    // Taken as a boolean, reported as a number.
+    {"Progress", "UseCustomColors", "true", "", nullptr, "1"},
+    // The plain text is the window's, and a page drawn with the redraw off has made none: the
+    // stored document holds it.
+    {"RichText", "Text", nullptr, "", "RawRTF", nullptr},
+    // The new object's values are the last of their ranges.
+    {"Grid", "GridLines", "2", "", nullptr, nullptr},
+    {"xButton", "Theme", "5", "", nullptr, nullptr},
+};
+
+// Keys read by their Lua type: all of the slide show's, the xButton's but its caption and the
+// font's parts other than the face name.
+bool ReadByLuaType(const std::string& lib, const std::string& key) {
+  if (lib == "SlideShow") return true;
+  return lib == "xButton" && key != "Text" && (key == "FontName" || key.rfind("Font", 0) != 0);
+}
+
+TEST_F(ObjectFactory, EverySettableSchemaKeyReadsBackOnEveryRoad) {
+  OpenWithDialog();
+  Run(kRoadHelpers);
+  Run("Application.SetRedraw(false)");
+  int checked = 0;
+  for (const ScriptObjectKind& kind : ProductObjectKinds()) {
+    if (kind.library == nullptr || kind.properties.empty() || !kind.description.scriptCreatable) continue;
+    const std::string code = std::to_string(kind.description.code), lib = kind.library;
+    Run("plain = fresh(" + code + ", '" + lib + "')");
+    std::set<std::string> seen;
+    for (const PropertyEntry& e : kind.properties) {
+      const std::string key = e.key;
+      const PropertyEntry* getter = FindProperty(kind.properties, key, kUseGet);
+      const bool byFactory = FindProperty(kind.properties, key, kUseNew) != nullptr;
+      const bool bySet = FindProperty(kind.properties, key, kUseSet) != nullptr;
+      if (e.set == nullptr || getter == nullptr || getter->get == nullptr || !seen.insert(key).second) continue;
+      SCOPED_TRACE(lib + "." + key);
+      KeyHelp help{lib.c_str(), e.key, nullptr, "", nullptr, nullptr};
+      for (const KeyHelp& h : kKeyHelp)
+        if (lib == h.library && key == h.key) help = h;
+      const std::string readAs = help.readAs ? help.readAs : key;
+      Run("key = '" + key + "' readKey = '" + readAs + "' with = function() return {" + help.with +
+          "} end old = plain[readKey] new = " +
+          (help.value ? help.value : "another(old, " + std::to_string(e.max) + ")") + " given = coerce(new) want = " +
+          (help.reads ? help.reads : "new") + " coercedWant = type(new) == 'string' and tostring(given) or want");
+      // Booleans are given as booleans on every road.
+      const bool passedOver = ReadByLuaType(lib, key) && Eval("type(new)") != "boolean";
+      const struct {
+        const char* name;
+        bool taken;
+        bool factory;
+        const char* value;
+        const char* want;
+      } roads[] = {{"factory", byFactory, true, "new", "want"},
+                   {"set", bySet, false, "new", "want"},
+                   {"factory-coerced", byFactory, true, "given", passedOver ? "old" : "coercedWant"},
+                   {"set-coerced", bySet, false, "given", passedOver ? "old" : "coercedWant"}};
+      for (const auto& r : roads) {
+        if (!r.taken) continue;
+        EXPECT_EQ(Eval(std::string("(function() local got = road(") + code + ", '" + lib + "', " + r.value + ", " +
+                       (r.factory ? "true" : "false") + ") if same(got, " + r.want +
+                       ") then return 'read back' end return show(got) .. ' for ' .. show(" + r.value + ") end)()"),
+                  "read back")
+            << r.name;
+      }
+      ++checked;
+    }
+  }
+  // The walk reached the kinds' keys (a schema that came back empty would pass unseen).
+  EXPECT_GT(checked, 200);
 }
 
 // The kinds whose tables are read by raw look-ups in a fixed order: "SetProperties" runs no code

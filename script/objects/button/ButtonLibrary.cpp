@@ -156,4 +156,4 @@ const ScriptAction kButtonActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding ButtonLibrary() { return {&kButtonLibrary, kButtonActions}; }
+ObjectLibraryBinding ButtonLibrary() { return {&kButtonLibrary, kButtonActions, kButtonProperties}; }

@@ -47,7 +47,8 @@ bool SetChecked(CPropertyApplier& applier, int index, const PropertyEntry&) {
   return true;
 }
 
-// The alignments show when the window is next made.
+// The alignments show when the window is next made. Both roads look the keys up one by one in
+// the schema's order, so that later keys see what earlier ones did.
 using C = CLumivexCheckBoxObject;
 using CK = KindProperties<C>;
 constexpr auto kCheckBoxProperties = JoinProperties(
@@ -59,19 +60,9 @@ constexpr auto kCheckBoxProperties = JoinProperties(
 
 int CheckBox_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kCheckBoxProperties); }
 
-// Looked up one by one in this order, so that later keys see what earlier ones did.
-constexpr const char* kSetOrder[] = {
-    "Checked",        "Text",          "FontName",       "FontSize",           "FontStrikeout", "FontUnderline",
-    "FontItalic",     "FontAntiAlias", "FontWeight",     "FontScript",         "TextAlignment", "ButtonAlignment",
-    "ReadOrder",      "ColorNormal",   "ColorHighlight", "ColorDisabled",      "ColorDown",     "Enabled",
-    "Visible",        "X",             "Y",              "Width",              "Height",        "TooltipText",
-    "Cursor",         "HighlightSound", "HighlightSoundFile", "ClickSound",    "ClickSoundFile", "ResizeLeft",
-    "ResizeRight",    "ResizeTop",     "ResizeBottom",
-};
-
 int CheckBox_SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
-    writer.InOrder(kSetOrder, kCheckBoxProperties);
+    writer.InSchemaOrder(kCheckBoxProperties);
     // An unchanged rectangle is redrawn only for a caption the window took.
     writer.SetRedrawUnchanged(FinishCheckControlKeys(writer, static_cast<CLumivexCheckBoxObject&>(writer.Object())));
   });
@@ -79,7 +70,7 @@ int CheckBox_SetProperties(lua_State* L) {
 
 // The factory looks the same keys up in the same order, "X" and "Y" with the scroll offset.
 int ReadNewCheckBox(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  return ReadNewObjectInOrder(object, L, table, offset, kCheckBoxLibrary, kSetOrder, kCheckBoxProperties);
+  return ReadNewObjectInSchemaOrder(object, L, table, offset, kCheckBoxLibrary, kCheckBoxProperties);
 }
 
 const ScriptAction kCheckBoxActions[] = {
@@ -94,4 +85,4 @@ const ScriptAction kCheckBoxActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding CheckBoxLibrary() { return {&kCheckBoxLibrary, kCheckBoxActions}; }
+ObjectLibraryBinding CheckBoxLibrary() { return {&kCheckBoxLibrary, kCheckBoxActions, kCheckBoxProperties}; }

@@ -305,4 +305,4 @@ const ScriptAction kComboBoxActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding ComboBoxLibrary() { return {&kComboBoxLibrary, kComboBoxActions}; }
+ObjectLibraryBinding ComboBoxLibrary() { return {&kComboBoxLibrary, kComboBoxActions, kComboBoxProperties}; }

@@ -45,4 +45,4 @@ int ReadNewFlash(CLumivexBaseObject& object, lua_State* L, int table, lvx::base:
 
 }  // namespace
 
-ObjectLibraryBinding FlashReading() { return {&kFlashKeys, nullptr}; }
+ObjectLibraryBinding FlashReading() { return {&kFlashKeys, nullptr, kFlashProperties}; }

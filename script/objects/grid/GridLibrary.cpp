@@ -34,4 +34,4 @@ const ScriptAction* GridActions() {
 
 }  // namespace
 
-ObjectLibraryBinding GridLibrary() { return {&kGridLibrary, GridActions()}; }
+ObjectLibraryBinding GridLibrary() { return {&kGridLibrary, GridActions(), GridPropertySchema()}; }

@@ -89,6 +89,8 @@ bool ApplyGridKeys(CPropertyApplier& a) {
 
 }  // namespace
 
+PropertySchema GridPropertySchema() { return kGridProperties; }
+
 int ReadNewGrid(CLumivexBaseObject& object, lua_State* L, int table, Point offset) {
   if (dynamic_cast<G*>(&object) == nullptr || L == nullptr) return kResultNoApplierTarget;
   LuaCheckTable(L, table);

@@ -40,4 +40,4 @@ const ScriptAction kHotspotActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding HotspotLibrary() { return {&kHotspotLibrary, kHotspotActions}; }
+ObjectLibraryBinding HotspotLibrary() { return {&kHotspotLibrary, kHotspotActions, {}}; }

@@ -167,4 +167,4 @@ const ScriptAction kImageActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding ImageLibrary() { return {&kImageLibrary, kImageActions}; }
+ObjectLibraryBinding ImageLibrary() { return {&kImageLibrary, kImageActions, kImageProperties}; }

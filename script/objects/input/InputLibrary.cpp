@@ -216,4 +216,4 @@ const ScriptAction kInputActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding InputLibrary() { return {&kInputLibrary, kInputActions}; }
+ObjectLibraryBinding InputLibrary() { return {&kInputLibrary, kInputActions, kInputProperties}; }

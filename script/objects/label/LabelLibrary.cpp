@@ -193,4 +193,4 @@ const ScriptAction kLabelActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding LabelLibrary() { return {&kLabelLibrary, kLabelActions}; }
+ObjectLibraryBinding LabelLibrary() { return {&kLabelLibrary, kLabelActions, kLabelProperties}; }

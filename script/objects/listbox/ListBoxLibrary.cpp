@@ -412,4 +412,4 @@ const ScriptAction kListBoxActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding ListBoxLibrary() { return {&kListBoxLibrary, kListBoxActions}; }
+ObjectLibraryBinding ListBoxLibrary() { return {&kListBoxLibrary, kListBoxActions, kListBoxProperties}; }

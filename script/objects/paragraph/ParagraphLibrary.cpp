@@ -154,4 +154,4 @@ const ScriptAction kParagraphActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding ParagraphLibrary() { return {&kParagraphLibrary, kParagraphActions}; }
+ObjectLibraryBinding ParagraphLibrary() { return {&kParagraphLibrary, kParagraphActions, kParagraphProperties}; }

@@ -272,4 +272,4 @@ const ScriptAction kPDFActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding PDFLibrary() { return {&kPDFLibrary, kPDFActions}; }
+ObjectLibraryBinding PDFLibrary() { return {&kPDFLibrary, kPDFActions, kPDFProperties}; }

@@ -17,4 +17,4 @@ const ScriptAction kPluginActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding PluginLibrary() { return {&kPluginLibrary, kPluginActions}; }
+ObjectLibraryBinding PluginLibrary() { return {&kPluginLibrary, kPluginActions, {}}; }

@@ -154,4 +154,4 @@ const ScriptAction kProgressActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding ProgressLibrary() { return {&kProgressLibrary, kProgressActions}; }
+ObjectLibraryBinding ProgressLibrary() { return {&kProgressLibrary, kProgressActions, kProgressProperties}; }

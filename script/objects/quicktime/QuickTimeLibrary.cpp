@@ -271,4 +271,4 @@ const ScriptAction kQuickTimeActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding QuickTimeLibrary() { return {&kQuickTimeLibrary, kQuickTimeActions}; }
+ObjectLibraryBinding QuickTimeLibrary() { return {&kQuickTimeLibrary, kQuickTimeActions, kQuickTimeProperties}; }

@@ -105,4 +105,6 @@ const ScriptAction kRadioButtonActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding RadioButtonLibrary() { return {&kRadioButtonLibrary, kRadioButtonActions}; }
+ObjectLibraryBinding RadioButtonLibrary() {
+  return {&kRadioButtonLibrary, kRadioButtonActions, kRadioButtonProperties};
+}

@@ -74,10 +74,7 @@ int RichText_GetText(lua_State* L) {
   const bool rtf = LuaOptBoolean(L, 2, true);
   std::string text;
   if (rtf) {
-    if (CLumivexRichTextObject* object = FindRichText(L, name)) {
-      CKTRichEditCtrl* window = object->GetRichEditWindow();
-      text = window ? window->GetRTFText() : object->GetContent().text;
-    }
+    if (CLumivexRichTextObject* object = FindRichText(L, name)) text = object->GetDocumentRTF();
   } else if (CKTRichEditCtrl* window = FindRichTextWindow(L, name)) {
     text = window->GetText();
   }
@@ -195,10 +192,8 @@ int RichText_LoadFromFile(lua_State* L) {
   const std::string file = lvx::base::NativePath(ResolvePath(L, path));
   // A file that is no regular file (a folder, a pipe, a device), is too large, or holds a
   // document the window cannot lay out cannot be opened: the content stays.
-  switch (window->StreamInFromFile(file)) {
-    case CKTRichEditCtrl::StreamIn::kLoaded:
-      window->GetOwner()->StoreWindowContent();
-      break;
+  switch (window->GetOwner()->LoadFile(file)) {
+    case CKTRichEditCtrl::StreamIn::kLoaded: break;
     case CKTRichEditCtrl::StreamIn::kMissing:
       SetScriptLastError(L, kRichTextFileMissing);
       break;
@@ -227,13 +222,10 @@ int RichText_SaveToFile(lua_State* L) {
 // "Text" is the window's plain text (empty before the window is made); "RawRTF" the window's
 // document, or the stored one before the window is made.
 void GetPlainText(const PropertyReport& report, const PropertyEntry&) {
-  CKTRichEditCtrl* window = static_cast<CLumivexRichTextObject&>(report.object).GetRichEditWindow();
-  PushString(report.L, window ? window->GetText() : std::string());
+  PushString(report.L, static_cast<CLumivexRichTextObject&>(report.object).GetPlainText());
 }
 void GetRawRTF(const PropertyReport& report, const PropertyEntry&) {
-  auto& o = static_cast<CLumivexRichTextObject&>(report.object);
-  CKTRichEditCtrl* window = o.GetRichEditWindow();
-  PushString(report.L, window ? window->GetRTFText() : o.GetContent().text);
+  PushString(report.L, static_cast<CLumivexRichTextObject&>(report.object).GetDocumentRTF());
 }
 
 // The keys the window is made from mark kRebuild; "RawRTF" marks kRawTaken, after which "Text"
@@ -251,46 +243,32 @@ bool SetPlainText(CPropertyApplier& applier, int index, const PropertyEntry&) {
   static_cast<CLumivexRichTextObject&>(applier.Object()).SetContent(text, false);
   return true;
 }
-// Reaches a live window at once; no new window.
-bool SetReadOnly(CPropertyApplier& applier, int index, const PropertyEntry&) {
-  bool on = false;
-  if (!ReadPropertyBoolean(applier.State(), index, on)) return false;
-  auto& o = static_cast<CLumivexRichTextObject&>(applier.Object());
-  o.m_readOnly = on ? 1 : 0;
-  if (CKTRichEditCtrl* window = o.GetRichEditWindow()) window->SetReadOnly(on);
-  return true;
-}
 
 using O = CLumivexRichTextObject;
 using OK = KindProperties<O>;
+// Both the factory and "SetProperties" look the keys up one by one in this order ("RawRTF" before
+// "Text", which it overrides).
 constexpr PropertyEntry kRichTextProperties[] = {
-    {"Text", GetPlainText, SetPlainText},
     PropertyEntry{"RawRTF", GetRawRTF, SetRawRTF}.Marks(kRawTaken),
+    {"Text", GetPlainText, SetPlainText},
     OK::Flag<&O::m_vScrollbar>("VScrollbar").Marks(kRebuild),
     OK::Flag<&O::m_hScrollbar>("HScrollbar").Marks(kRebuild),
     OK::Flag<&O::m_transparent>("Transparent").Marks(kRebuild),
-    OK::Flag<&O::m_autoDetectURL>("AutoDetectURL").Marks(kRebuild),
     OK::Colour<&O::m_backgroundColor>("BackgroundColor").Marks(kRebuild),
     OK::Int<&O::m_border>("Border").Range(0, 2).Marks(kRebuild),
     OK::Int<&O::m_readOrder>("ReadOrder").Marks(kRebuild),
-    OK::Flag<&O::m_readOnly>("ReadOnly").SetBy(SetReadOnly),
+    // Reaches a live window at once; no new window.
+    OK::Flag<&O::m_readOnly>("ReadOnly").SetBy(property_rules::SetFlagByAccessor<O, &O::SetReadOnly>),
+    OK::Flag<&O::m_autoDetectURL>("AutoDetectURL").Marks(kRebuild),
     OK::Flag<&O::m_showContextMenu>("ShowContextMenu"),
 };
 
 int RichText_GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kRichTextProperties); }
 
-// Both the factory and "SetProperties" look the keys up one by one in this order.
-constexpr const char* kPropertyOrder[] = {
-    "RawRTF",     "Text",   "VScrollbar",      "HScrollbar", "Transparent", "BackgroundColor",
-    "Border",     "ReadOrder", "ReadOnly",      "AutoDetectURL", "Enabled",  "Visible",
-    "X",          "Y",      "Width",           "Height",     "TooltipText", "ShowContextMenu",
-    "ResizeLeft", "ResizeRight", "ResizeTop",  "ResizeBottom",
-};
-
 int RichText_SetProperties(lua_State* L) {
   return SetObjectPropertiesAction(L, [](CObjectPropertyWriter& writer) {
     auto& o = static_cast<CLumivexRichTextObject&>(writer.Object());
-    writer.InOrder(kPropertyOrder, kRichTextProperties);
+    writer.InSchemaOrder(kRichTextProperties);
     if (writer.Marks() & kRebuild) {
       // The window is made again from the new settings by the redraw, before the action returns.
       writer.ReleaseWindowOnRedraw(true);
@@ -301,7 +279,7 @@ int RichText_SetProperties(lua_State* L) {
 }
 
 int ReadNewRichText(CLumivexBaseObject& object, lua_State* L, int table, lvx::base::Point offset) {
-  return ReadNewObjectInOrder(object, L, table, offset, kRichTextLibrary, kPropertyOrder, kRichTextProperties);
+  return ReadNewObjectInSchemaOrder(object, L, table, offset, kRichTextLibrary, kRichTextProperties);
 }
 
 const ScriptAction kRichTextActions[] = {
@@ -348,4 +326,4 @@ CKTRichEditCtrl* FindRichTextWindow(lua_State* L, const std::string& name) {
   return window;
 }
 
-ObjectLibraryBinding RichTextLibrary() { return {&kRichTextLibrary, kRichTextActions}; }
+ObjectLibraryBinding RichTextLibrary() { return {&kRichTextLibrary, kRichTextActions, kRichTextProperties}; }

@@ -162,7 +162,8 @@ bool SetImageFiles(CPropertyApplier& applier, int index, const PropertyEntry&) {
 }
 
 // Every value of its own Lua type only; the choices go through the object, which holds them
-// within their values.
+// within their values. Both roads look the keys up one by one in the schema's order, the slides
+// after the shared keys.
 using S = CLumivexSlideShowObject;
 using SK = KindProperties<S>;
 template <auto Setter>
@@ -185,16 +186,10 @@ const auto kSlideShowProperties = JoinProperties(
         SK::Flag<&S::m_shuffle>("Shuffle").SetBy(property_rules::SetFlagByAccessor<S, &S::SetShuffle>),
         SK::Flag<&S::m_transitions>("Transitions").SetBy(property_rules::SetFlagByAccessor<S, &S::SetTransitions>),
         SK::Flag<&S::m_noEnlarge>("NoEnlarge").SetBy(property_rules::SetFlagByAccessor<S, &S::SetNoEnlarge>),
-        PropertyEntry{"ImageFiles", GetImageFiles, SetImageFiles}.Marks(kSlidesReplaced),
+        PropertyEntry{"ImageFiles", GetImageFiles, SetImageFiles}.Marks(kSlidesReplaced).AfterSharedKeys(),
         PropertyEntry{"Enabled", nullptr, property_rules::SetSharedBoolean, kUseSet | kUseNew}.Marks(kRedraw),
         PropertyEntry{"Visible", nullptr, property_rules::SetSharedBoolean, kUseSet | kUseNew}.Marks(kRedraw)},
     kStrictSharedProperties);
-
-// Looked up one by one in this order, by both "SetProperties" and the factory.
-constexpr auto kSlideShowOrder =
-    JoinKeys(std::array{"BackgroundStyle", "BackgroundColor", "BorderStyle", "BorderColor", "Interval", "AutoStart",
-                        "ResizeMode", "Loop", "Shuffle", "Transitions", "NoEnlarge"},
-             kRawReadSharedKeyOrder, std::array{"ImageFiles"});
 
 int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kSlideShowProperties); }
 
@@ -204,7 +199,7 @@ int SetProperties(lua_State* L) {
   return SetPropertiesByRawLookUps(L, [](CObjectPropertyWriter& writer) {
     auto& o = static_cast<CLumivexSlideShowObject&>(writer.Object());
     const bool wasPlaying = o.IsPlaying();
-    writer.InOrder(kSlideShowOrder, kSlideShowProperties);
+    writer.InSchemaOrder(kSlideShowProperties);
     // New slides play on when the show was playing, else they wait paused.
     if (writer.Marks() & kSlidesReplaced) {
       if (wasPlaying) o.Play();
@@ -217,7 +212,7 @@ int SetProperties(lua_State* L) {
 // The factory looks the same keys up in the same order ("X" and "Y" with the scroll offset; the
 // flags go to the new object itself).
 int ReadNewSlideShow(CLumivexBaseObject& object, lua_State* L, int table, Point offset) {
-  return ReadNewObjectInOrder(object, L, table, offset, kSlideShowLibrary, kSlideShowOrder, kSlideShowProperties);
+  return ReadNewObjectInSchemaOrder(object, L, table, offset, kSlideShowLibrary, kSlideShowProperties);
 }
 
 // The twelve own actions; the eight common ones come from the shared object module.
@@ -239,4 +234,4 @@ const ScriptAction kSlideShowActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding SlideShowLibrary() { return {&kSlideShowLibrary, kSlideShowActions}; }
+ObjectLibraryBinding SlideShowLibrary() { return {&kSlideShowLibrary, kSlideShowActions, kSlideShowProperties}; }

@@ -244,4 +244,4 @@ const ScriptAction kTreeActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding TreeLibrary() { return {&kTreeLibrary, kTreeActions}; }
+ObjectLibraryBinding TreeLibrary() { return {&kTreeLibrary, kTreeActions, kTreeProperties}; }

@@ -221,4 +221,4 @@ const ScriptAction kVideoActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding VideoLibrary() { return {&kVideoLibrary, kVideoActions}; }
+ObjectLibraryBinding VideoLibrary() { return {&kVideoLibrary, kVideoActions, kVideoProperties}; }

@@ -201,4 +201,4 @@ const ScriptAction kWebActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding WebLibrary() { return {&kWebLibrary, kWebActions}; }
+ObjectLibraryBinding WebLibrary() { return {&kWebLibrary, kWebActions, kWebProperties}; }

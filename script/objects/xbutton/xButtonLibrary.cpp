@@ -100,7 +100,7 @@ void GetToggleState(const PropertyReport& report, const PropertyEntry&) {
 }
 
 // Numbers and the picture by their own Lua type only; each choice goes through the object, which
-// holds it within its values.
+// holds it within its values. Both roads look the keys up one by one in the schema's order.
 using X = CLumivexxButtonObject;
 using XK = KindProperties<X>;
 template <auto Setter>
@@ -129,13 +129,6 @@ const auto kxButtonProperties = JoinProperties(
         kRedraw),
     kStrictSharedProperties);
 
-// Looked up one by one in this order, by both "SetProperties" and the factory.
-constexpr auto kxButtonOrder =
-    JoinKeys(std::array{"Text", "FontName", "FontSize", "FontStrikeout", "FontUnderline", "FontItalic", "FontAntiAlias",
-                        "FontWeight", "FontScript", "TextColor", "EnableMarkup", "ButtonImage", "TextAlignment",
-                        "ImageAlignment", "ImageTextRelation", "Theme", "Style", "ToggleState"},
-             kRawReadSharedKeyOrder);
-
 int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kxButtonProperties); }
 
 // The button is redrawn for any key of its own, a change of state or of its rectangle, whatever
@@ -143,7 +136,7 @@ int GetProperties(lua_State* L) { return GetObjectPropertiesAction(L, kxButtonPr
 int SetProperties(lua_State* L) {
   return SetPropertiesByRawLookUps(L, [](CObjectPropertyWriter& writer) {
     auto& o = static_cast<CLumivexxButtonObject&>(writer.Object());
-    writer.InOrder(kxButtonOrder, kxButtonProperties);
+    writer.InSchemaOrder(kxButtonProperties);
     o.ApplyProperties();
     if (writer.Moved() || writer.Resized())
       if (ui::Window* w = o.GetControlWnd(true)) w->MoveWindow(o.GetRect(), false);
@@ -154,7 +147,7 @@ int SetProperties(lua_State* L) {
 // The factory looks the same keys up in the same order ("X" and "Y" with the scroll offset; the
 // flags go to the new object itself). The new button has no window yet to hand the keys to.
 int ReadNewxButton(CLumivexBaseObject& object, lua_State* L, int table, Point offset) {
-  return ReadNewObjectInOrder(object, L, table, offset, kxButtonLibrary, kxButtonOrder, kxButtonProperties);
+  return ReadNewObjectInSchemaOrder(object, L, table, offset, kxButtonLibrary, kxButtonProperties);
 }
 
 const ScriptAction kxButtonActions[] = {
@@ -165,4 +158,4 @@ const ScriptAction kxButtonActions[] = {
 
 }  // namespace
 
-ObjectLibraryBinding xButtonLibrary() { return {&kxButtonLibrary, kxButtonActions}; }
+ObjectLibraryBinding xButtonLibrary() { return {&kxButtonLibrary, kxButtonActions, kxButtonProperties}; }
