@@ -49,12 +49,10 @@ find_package(GIF REQUIRED)
 pkg_check_modules(WMF REQUIRED IMPORTED_TARGET libwmf)
 find_library(EMF2SVG_LIBRARY emf2svg REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
-# A frame that will hold the web engine's view is made for GPU composition up front.
-find_package(Qt6 REQUIRED COMPONENTS OpenGLWidgets)
 # Printing of pages and dialogs.
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 # PDF documents and web pages: Qt PDF and Qt WebEngine, linked by their modules only.
-find_package(Qt6 REQUIRED COMPONENTS Pdf WebEngineWidgets)
+find_package(Qt6 REQUIRED COMPONENTS Pdf WebEngineWidgets QuickWidgets)
 pkg_check_modules(ACL REQUIRED IMPORTED_TARGET libacl)
 # Sound output: SDL2's audio drivers (their order gives the fallback outputs).
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)

@@ -11,7 +11,7 @@ packages=(
   # tests and benchmarks; the package test (cpack's dpkg-shlibdeps, readelf, objcopy)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip dpkg-dev binutils
   # the example's tour on a real X display: keys and clicks through the X server, window hints;
-  # Mesa's OpenGL there, which the frames holding a web view are composed through
+  # Mesa's OpenGL there, which the web view's page window is composed through
   xdotool x11-utils libgl1-mesa-dri libglx-mesa0
   # scripts
   liblua5.3-dev

@@ -6,7 +6,6 @@
 #include "classlib/foundation/drawing/ShapedWindowRgn.h"
 #include "core/dialogs/PageDialogWndStack.h"
 #include "core/document/RuntimeDoc.h"
-#include "objects/base/ObjectKind.h"
 #include "platform/base/path.h"
 #include "platform/ui/app/application.h"
 #include "platform/ui/app/keys.h"
@@ -77,11 +76,7 @@ bool CPageDialog::CreateFrameWindow() {
   const Rect around = m_owner && m_owner->IsWindow() ? m_owner->GetWindowRect() : ui::Window::GetScreenRect();
   const int left = around.left + around.Width() / 2 - size.cx / 2;
   const int top = around.top + around.Height() / 2 - size.cy / 2;
-  // Made for GPU composition when it holds a web object, as the main frame for its pages.
-  const bool gpu = m_definition != nullptr && HoldsKindWithRole(*m_definition, kRoleDrawsThroughGpu);
-  if (!CreateFrame(m_title, FrameStyles() | (gpu ? ui::WS_GpuChildren : 0),
-                   Rect{left, top, left + size.cx, top + size.cy}, m_owner))
-    return false;
+  if (!CreateFrame(m_title, FrameStyles(), Rect{left, top, left + size.cx, top + size.cy}, m_owner)) return false;
   OnInitDialog();
   return true;
 }

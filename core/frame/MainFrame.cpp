@@ -11,7 +11,6 @@
 #include "engine/ScriptConventions.h"
 #include "media/FMODSoundManager.h"
 #include "objects/base/ControlWindows.h"
-#include "objects/base/ObjectKind.h"
 #include "platform/base/path.h"
 #include "platform/ui/app/keys.h"
 #include "platform/ui/shell/menu.h"
@@ -127,15 +126,6 @@ std::string CMainFrame::FindIconFile() const {
   return exe.substr(0, cut) + ".ico";
 }
 
-bool CMainFrame::PagesDrawThroughGpu() const {
-  // Only then: GPU composition loads the system's OpenGL at start-up. A web object that a script
-  // makes later has the shown window made anew as its view is made.
-  for (int i = 0; i < m_doc.GetPageCount(); ++i)
-    if (const CLumivexMenuPage* page = m_doc.GetPage(i); page && HoldsKindWithRole(*page, kRoleDrawsThroughGpu))
-      return true;
-  return false;
-}
-
 bool CMainFrame::Create() {
   const CLumivexProjectInfo& info = m_doc.GetProjectInfo();
   ITrayRole* tray = m_doc.Roles().tray.get();
@@ -145,8 +135,7 @@ bool CMainFrame::Create() {
   m_trayMode = (info.m_trayMode == 1 && !tray) ? 0 : info.m_trayMode;
 
   const Rect client = ComputeClientRect();
-  if (!CreateFrame(info.m_title, ComputeStyles() | (PagesDrawThroughGpu() ? ui::WS_GpuChildren : 0), client))
-    return false;
+  if (!CreateFrame(info.m_title, ComputeStyles(), client)) return false;
   // The command line places the window's outer corner.
   if (FindCommandLineArg(m_doc.GetCommandLineArgs(), "/x").find(':') != std::string::npos ||
       FindCommandLineArg(m_doc.GetCommandLineArgs(), "/y").find(':') != std::string::npos) {

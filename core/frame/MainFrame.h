@@ -35,9 +35,6 @@ public:
   // in screen coordinates, command-line placement included.
   std::uint32_t ComputeStyles() const;
   lvx::base::Rect ComputeClientRect() const;
-  // A page of the project holds an object whose window draws through the GPU (a web object):
-  // the frame is then made for GPU composition from the start.
-  bool PagesDrawThroughGpu() const;
   // The icon file the frame took; empty when the project's icon file could not be read.
   const std::string& GetCustomIconPath() const { return m_customIconPath; }
   int GetTrayMode() const { return m_trayMode; }

@@ -4,7 +4,6 @@
 #include <mutex>
 
 #include "objects/base/LumivexBaseObject.h"
-#include "objects/base/ObjectContainer.h"
 #include "platform/serial/archive.h"
 
 namespace {
@@ -53,12 +52,6 @@ bool HasKindRole(const CLumivexBaseObject& object, std::uint32_t role) { return 
 bool KindHasRole(int code, std::uint32_t role) {
   const ObjectKind* kind = FindObjectKind(code);
   return kind != nullptr && kind->Has(role);
-}
-
-bool HoldsKindWithRole(const CObjectContainer& container, std::uint32_t role) {
-  for (const CLumivexBaseObject* object : container.GetObjectSnapshot())
-    if (HasKindRole(*object, role)) return true;
-  return false;
 }
 
 std::vector<const ObjectKind*> GetObjectKinds() {

@@ -13,7 +13,6 @@
 
 struct CRuntimeClass;
 class CLumivexBaseObject;
-class CObjectContainer;
 
 // The host windows paint in two passes: first the kinds that draw into the window's paint
 // context (head of the object list to its tail), then the kinds with control windows (tail to
@@ -59,9 +58,6 @@ enum ObjectKindRole : std::uint32_t {
   // The factory redraws a new object's rectangle on the window that shows it before the usual
   // redraw (a rich-text control paints late otherwise).
   kRoleFactoryRedrawsFirst = 1u << 14,
-  // Its control window draws through the GPU (the web engine's view): a frame that holds one is
-  // made for GPU composition from the start (ui::WS_GpuChildren).
-  kRoleDrawsThroughGpu = 1u << 15,
 };
 
 // The object factory's first step ("Page.CreateObject", "DialogEx.CreateObject"): a new object
@@ -142,8 +138,6 @@ const ObjectKind* KindOf(const CLumivexBaseObject& object);
 // False for an object whose kind nobody registered.
 bool HasKindRole(const CLumivexBaseObject& object, std::uint32_t role);
 bool KindHasRole(int code, std::uint32_t role);
-// An object of the container has a kind with the role.
-bool HoldsKindWithRole(const CObjectContainer& container, std::uint32_t role);
 
 // Every registered kind, by code.
 std::vector<const ObjectKind*> GetObjectKinds();

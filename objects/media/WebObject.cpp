@@ -18,7 +18,7 @@ constexpr const char* kUrlEventForm = "local this=\"%s\";local e_URL=\"%s\";";
 
 ObjectKind DescribeWebKind() {
   return DescribeKindClass<CLumivexWebObject>(
-      WindowedKind(kKindWeb, kRoleFlagsReachWindow | kRoleTakesFocus | kRoleDrawsThroughGpu, {3200, 3399, true}));
+      WindowedKind(kKindWeb, kRoleFlagsReachWindow | kRoleTakesFocus, {3200, 3399, true}));
 }
 
 void CWebBrowserCtrl::OnBeforeNavigate(const std::string& url) {

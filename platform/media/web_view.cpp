@@ -125,11 +125,22 @@ struct WebView::Impl {
 };
 
 namespace {
+// Without OpenGL (a display with no GL driver, Qt's xcb without its GL integration) a window
+// composed through the GPU is never drawn. Asked once, at the first view: the question loads
+// the system's OpenGL, which a run without web pages never maps.
+bool CanComposeThroughGpu() {
+  static const bool can = [] {
+    QOpenGLContext context;
+    return context.create();
+  }();
+  return can;
+}
+
 MakeWebViewFn WebEntry() {
-  // On a display without OpenGL the view's first page would have Qt compose the window through
-  // the GPU all the same, and it crashes doing so: no view there. (Without a display the engine
-  // draws in software, and needs none.)
-  if (QGuiApplication::instance() && !Headless(false) && !ui::detail::CanComposeThroughGpu()) return nullptr;
+  // On a display without OpenGL the page's window would be composed through the GPU all the
+  // same, and Qt crashes doing so: no view there. (Without a display the engine draws in
+  // software, and needs none.)
+  if (QGuiApplication::instance() && !Headless(false) && !CanComposeThroughGpu()) return nullptr;
   PrepareWebEngine();
   return reinterpret_cast<MakeWebViewFn>(lvx::base::ModuleSymbol(kWebModule, kWebViewEntry));
 }
@@ -163,10 +174,6 @@ bool WebView::Create(ui::Window* parent, const lvx::base::Rect& rect, int contro
   if (style.visible) styles |= ui::WS_Visible;
   if (!CreateChild(parent, rect, controlId, styles)) return false;
   QWidget* host = ui::detail::WidgetOf(this);
-  // The view's first page has its frame composed through the GPU. A frame not made for that
-  // (a view a script makes) is made so now, while the script runs, and not when the page comes,
-  // perhaps seconds later in the middle of the user's keys and clicks, which would be lost.
-  if (!Headless(false)) ui::detail::ComposeThroughGpuFromNow(host);
   m_impl->backend = make(host);
   if (m_impl->backend == nullptr) {
     DestroyWindow();

@@ -3,13 +3,23 @@
 // web and file schemes are refused, so a page cannot hand one to the desktop either), no feature
 // permission (camera, microphone, position, notifications ...), no new windows, no downloads. A
 // certificate the engine finds wrong is refused, silent or not.
+//
+// The page is shown in a native window of its own. The engine's view composes the window it is in
+// through the GPU, and Qt switches a window to that by making its native window anew: done to
+// the frame, the user's whole window would vanish and come back (black meanwhile), and lose the
+// keys and clicks that reach it then. So the engine's view sits in a top-level widget of its own
+// (the surface, made for the GPU from the start), whose native window is put inside the control
+// through a window container; the frame stays a raster window and is never made anew.
 
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
+#include <QQuickWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineCertificateError>
@@ -19,12 +29,14 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <algorithm>
 #include <string>
 
 #include "platform/media/web_module.h"
 #include "platform/media/web_view.h"
+#include "platform/ui/qt/native_content.h"
 
 namespace lvx::media {
 namespace {
@@ -89,12 +101,41 @@ class View : public QFrame, public WebViewBackend {
   explicit View(QWidget* host) : QFrame(host) {
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
-    m_view = new QWebEngineView(this);
+    // The surface's window goes into a plain window, not straight into the frame's: Qt hands the
+    // input of a widget window inside another widget window to the outer one, and the page would
+    // never have the keyboard.
+    m_socket = new QWindow;
+    m_container = QWidget::createWindowContainer(m_socket, this);
+    m_container->setFocusPolicy(Qt::StrongFocus);
+    box->addWidget(m_container);
+    setFocusProxy(m_container);
+    m_surface = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    m_surface->setAttribute(Qt::WA_ShowWithoutActivating);  // made or shown, the page takes no keys
+    auto* inner = new QVBoxLayout(m_surface);
+    inner->setContentsMargins(0, 0, 0, 0);
+    m_view = new QWebEngineView(m_surface);
     m_page = new Page(this, m_view);
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
-    box->addWidget(m_view);
-    setFocusProxy(m_view);
+    inner->addWidget(m_view);
+    m_surface->setFocusProxy(m_view);
+    // Its native window is made for GPU composition from the start: the engine's view gets its
+    // GPU child only with its first page, and Qt would make the window anew then, as a new
+    // top-level window outside the control. A child of the same kind stands in while it is made.
+    auto* standIn = new QQuickWidget(m_surface);
+    m_surface->winId();
+    delete standIn;
+    QWindow* surface = m_surface->windowHandle();
+    surface->setParent(m_socket);
+    m_surface->setGeometry(0, 0, std::max(1, m_socket->width()), std::max(1, m_socket->height()));
+    m_surface->show();
+    m_view->setFocus();
+    ui::detail::MarkNativeContent(m_container, m_surface);
+    const auto fit = [this] { m_surface->resize(std::max(1, m_socket->width()), std::max(1, m_socket->height())); };
+    QObject::connect(m_socket, &QWindow::widthChanged, this, fit);
+    QObject::connect(m_socket, &QWindow::heightChanged, this, fit);
+    m_socket->installEventFilter(this);
+    surface->installEventFilter(this);
     SetShowBorder(true);
     m_timeout.setSingleShot(true);
     QObject::connect(&m_timeout, &QTimer::timeout, this, [this] { TimedOut(); });
@@ -127,9 +168,12 @@ class View : public QFrame, public WebViewBackend {
 
   ~View() override {
     m_events = nullptr;
-    // The page goes before the view that shows it.
+    GiveBackTheKeyboard();
+    // The page goes before the view that shows it, and the surface before the container (which
+    // would delete the surface's window under the widget).
     m_view->setPage(nullptr);
     delete m_page;
+    delete m_surface;
   }
 
   const WebViewEvents* Events() const { return m_events; }
@@ -259,7 +303,48 @@ class View : public QFrame, public WebViewBackend {
     m_canBack = back;
   }
 
+  // The keyboard follows the control into the surface: focus given to the control (the
+  // runtime's choice, the Tab key) activates the container's window, which hands it on to the
+  // surface's, and a click on the page activates the surface's. The container's window passes it
+  // on only while the control still has the focus: on the way elsewhere (a frame activated gives
+  // its first control the focus for a moment) it would take the keyboard from where it went.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    QWindow* surface = m_surface ? m_surface->windowHandle() : nullptr;
+    if (surface == nullptr) return false;
+    // Keys typed before the container's window has handed the keyboard on are the page's.
+    if (watched == m_socket && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+      QCoreApplication::sendEvent(surface, event);
+      return true;
+    }
+    if (QGuiApplication::focusWindow() == surface) return false;
+    if ((watched == m_socket && event->type() == QEvent::FocusIn && m_container->hasFocus()) ||
+        (watched == surface && event->type() == QEvent::MouseButtonPress))
+      surface->requestActivate();
+    return false;
+  }
+
+  // A control that goes out of sight with the keyboard gives it to the frame's widget around it,
+  // as the page expects its keys back; the window system would leave it on a window that no
+  // longer shows (or has gone).
+  void hideEvent(QHideEvent* event) override {
+    if (!event->spontaneous()) GiveBackTheKeyboard();
+    QFrame::hideEvent(event);
+  }
+
+  void GiveBackTheKeyboard() {
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus == nullptr || (focus != m_socket && (!m_surface || focus != m_surface->windowHandle()))) return;
+    QWidget* around = parentWidget() ? parentWidget()->parentWidget() : nullptr;
+    if (around != nullptr && around->isVisible()) {
+      around->setFocus(Qt::OtherFocusReason);
+      around->window()->windowHandle()->requestActivate();
+    }
+  }
+
   const WebViewEvents* m_events = nullptr;
+  QWindow* m_socket = nullptr;     // owned by the container
+  QWidget* m_container = nullptr;  // a child of this frame
+  QPointer<QWidget> m_surface;     // a top-level: deleted here
   QWebEngineView* m_view = nullptr;
   Page* m_page = nullptr;
   QTimer m_timeout;

@@ -508,7 +508,9 @@ TEST(RuntimeExecutable, ACleanRunExitsWithItsCodeUnderTheSanitizers) {
 }
 
 // The libraries a run maps are those its project uses: a project with no sound, no transfer and
-// no media object maps none of their libraries, and the others map them when they use them. The
+// no media object maps none of their libraries, and the others map them when they use them. No
+// OpenGL library but the dispatchers Qt GUI itself links is mapped without a web object: Qt's
+// OpenGL and Quick modules come with the web module, the GL driver with the first web view. The
 // page writes what its process maps (/proc/self/maps) before it ends the run.
 TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
   const std::vector<std::string> soundLibraries = {"liblvxmod_sound", "libSDL2", "libpulse", "libasound",
@@ -542,6 +544,8 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
   // The libraries of a shown object, mapped by its case only.
   const std::vector<std::string> pdfLibraries = {"liblvxmod_pdf", "libpoppler-qt6", "libpoppler.so"};
   const std::vector<std::string> webLibraries = {"liblvxmod_web", "libQt6WebEngine"};
+  const std::vector<std::string> openGlLibraries = {"libQt6OpenGL", "libQt6Quick", "libGLX_mesa", "libEGL_mesa",
+                                                    "_dri.so",      "libgallium",  "libLLVM"};
   const std::vector<std::string> videoLibraries = {"liblvxmod_media", "libgstreamer-1.0"};
   lvx::test::ClipSpec silent;
   silent.audio = false;
@@ -604,6 +608,12 @@ TEST(RuntimeExecutable, AProjectMapsOnlyTheLibrariesItUses) {
     if (!c.sound && !c.net && !engine) {
       EXPECT_FALSE(mapped("libffi"));
     }
+    // GStreamer may pick plug-ins of its own that draw through OpenGL.
+    if (c.shows != Shows::kWeb && c.shows != Shows::kVideo)
+      for (const std::string& library : openGlLibraries) {
+        const bool hasIt = maps.find(library) != std::string::npos;
+        EXPECT_FALSE(hasIt) << library;
+      }
   }
 }
 

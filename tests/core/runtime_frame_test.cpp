@@ -16,7 +16,6 @@
 #include "tests/core/runtime_view_fixture.h"
 #include "tests/support/image_fixtures.h"
 #include "objects/base/ObjectKinds.h"
-#include "objects/media/WebObject.h"
 #include "tests/support/LuaTestEngine.h"
 #include "core/frame/IntroVideoWnd.h"
 #include "platform/media/media_player.h"
@@ -404,29 +403,6 @@ TEST_F(FrameSettings, StylesFollowTheProject) {
       p.m_info.m_trayMode = c.trayMode;
     }));
     EXPECT_EQ(frame->GetStyle(), c.styles);
-    TearDown();
-  }
-}
-
-// GPU composition loads the system's OpenGL at start-up: only a project with a web object on a
-// page has its frame made for it.
-TEST_F(FrameSettings, OnlyAPageWithAWebObjectHasTheFrameMadeForTheGpu) {
-  RegisterObjectKind(DescribeWebKind());
-  const struct {
-    const char* what;
-    bool withWeb, secondPage, expected;
-  } cases[] = {
-      {"no web object", false, false, false},
-      {"a web object on the first page", true, false, true},
-      {"a web object on the second page only", true, true, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Open(Project([&](CProjectData& p) {
-      p.m_pages.push_back(MakePage("Page2"));
-      if (c.withWeb) p.m_pages[c.secondPage ? 1 : 0]->AddObject(std::make_unique<CLumivexWebObject>());
-    }));
-    EXPECT_EQ(frame->PagesDrawThroughGpu(), c.expected);
     TearDown();
   }
 }

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <atomic>
 #include <clocale>
@@ -27,6 +28,7 @@
 
 #include "platform/ui/qt/internal.h"
 #include "platform/ui/qt/loop.h"
+#include "platform/ui/qt/native_content.h"
 #include "platform/ui/windows/window.h"
 
 namespace ui {
@@ -330,6 +332,16 @@ Application::~Application() {
     detail::SetDispatcher(nullptr);
     g_uiThread = std::thread::id{};
     g_app = nullptr;
+  }
+  if (m_impl->ownedQt) {
+    // Qt ends every window with its application object. A control's content whose window lies
+    // inside a frame's (native_content.h) is taken out first: it would go with the frame's
+    // window, and then be ended again as a window of its own.
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->property(detail::kNativeContentPlaceProperty).isValid() && w->windowHandle()) {
+        w->hide();
+        w->windowHandle()->setParent(nullptr);
+      }
   }
   delete m_impl->ownedQt;
 }

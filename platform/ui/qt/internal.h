@@ -50,9 +50,6 @@ class WindowWidget : public QWidget {
   // A handler of the window runs: the widget is freed only once none does.
   void Enter() { ++m_depth; }
   void Leave();
-  // Makes a top-level's native window now, without marking the widget native as winId() does
-  // (the frame's mouse input then stopped reaching the child windows made in it later).
-  void MakeNativeWindow() { create(); }
   bool m_zombie = false;
   // The window's handlers paint into the canvas, outside Qt's painting; Qt's paint copies it.
   QImage& canvas() { return m_canvas; }
@@ -78,13 +75,6 @@ std::vector<WindowWidget*> WindowChildren(QWidget* w, bool directOnly = false);
 // The ui::Window a widget belongs to: the widget's own or its nearest ancestor's.
 Window* WindowFromWidget(QObject* object);
 WindowWidget* WidgetOf(const Window* w);
-// An OpenGL context can be made on this display: windows can be composed through the GPU, as
-// the web engine's view needs. Asked once.
-bool CanComposeThroughGpu();
-// Makes the frame of widget ready for children composed through the GPU now, when it is not (and
-// the display can): a shown frame's native window is made anew here, at a moment the caller
-// picks, instead of by Qt whenever such a child first appears in it.
-void ComposeThroughGpuFromNow(QWidget* widget);
 
 QFont ToQFont(const Font& f);
 // Counts the registrations and removals of the process's own fonts: what a face name resolves to

@@ -13,8 +13,6 @@
 #include <QKeyEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
-#include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScreen>
@@ -33,6 +31,7 @@
 #include "platform/ui/qt/internal.h"
 #include "platform/ui/qt/dc_impl.h"
 #include "platform/ui/qt/loop.h"
+#include "platform/ui/qt/native_content.h"
 
 namespace ui {
 
@@ -268,8 +267,12 @@ void FlushPendingPaints() {
 Window* WindowFromWidget(QObject* object) {
   for (QObject* o = object; o; o = o->parent()) {
     if (auto* ww = dynamic_cast<WindowWidget*>(o)) return ww->uiWindow();
-    // A window of Qt's own (a message box, a tooltip) belongs to no ui window, even when owned.
-    if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) return nullptr;
+    if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+      // A control's content in a native window of its own belongs where it is shown.
+      if (QWidget* place = PlaceOfNativeContent(static_cast<QWidget*>(o))) return WindowFromWidget(place);
+      // A window of Qt's own (a message box, a tooltip) belongs to no ui window, even when owned.
+      return nullptr;
+    }
   }
   return nullptr;
 }
@@ -315,8 +318,11 @@ bool MakeMessage(QObject* receiver, const QEvent* e, Message& out) {
   out.pt = FromQ(QCursor::pos());
   auto toTarget = [&](QPointF local) {
     QPoint p = local.toPoint();
-    if (receiver != WidgetOf(target)) p = static_cast<QWidget*>(receiver)->mapTo(WidgetOf(target), p);
-    return p;
+    QWidget* from = static_cast<QWidget*>(receiver);
+    QWidget* to = WidgetOf(target);
+    if (from == to) return p;
+    // A control's content of its own (the web view's page) lies in another top-level widget.
+    return from->window() == to->window() ? from->mapTo(to, p) : to->mapFromGlobal(from->mapToGlobal(p));
   };
   switch (e->type()) {
     case QEvent::KeyPress:
@@ -585,41 +591,13 @@ Rect BoundWindowRect(const Rect& rect) {
   return r;
 }
 
-namespace detail {
-// Without OpenGL (a display with no GL driver, Qt's xcb without its GL integration) a window
-// composed through the GPU is never drawn, so frames stay as they are there.
-bool CanComposeThroughGpu() {
-  static const bool can = [] {
-    QOpenGLContext context;
-    return context.create();
-  }();
-  return can;
-}
-
-void ComposeThroughGpuFromNow(QWidget* widget) {
-  QWidget* top = widget->window();
-  QWindow* handle = top->windowHandle();
-  if (handle != nullptr && handle->surfaceType() != QSurface::RasterSurface) return;
-  if (!CanComposeThroughGpu()) return;
-  // A GL child in the frame has Qt make its native window for GPU composition: at once when the
-  // frame has one already (the remaking), else when it is made. It stays so when the child goes.
-  auto* gl = new QOpenGLWidget(top);
-  if (handle == nullptr)
-    if (auto* frame = dynamic_cast<WindowWidget*>(top)) frame->MakeNativeWindow();
-  delete gl;
-}
-}  // namespace detail
-
 bool Window::CreateFrame(const std::string& title, std::uint32_t styles, const Rect& client, Window* owner) {
   if (IsWindow() || !Application::Get()) return false;
   Impl& d = *m_impl;
-  d.styles = styles & ~WS_GpuChildren;  // how the window is made, not how it looks
+  d.styles = styles;
   d.owner = owner;
   QWidget* parent = owner ? detail::WidgetOf(owner) : nullptr;
   d.widget = new detail::WindowWidget(this, parent, FrameFlags(styles));
-  // Otherwise Qt makes a shown frame's native window anew when the first such child comes, and
-  // keys and clicks that arrive meanwhile are lost.
-  if (styles & WS_GpuChildren) detail::ComposeThroughGpuFromNow(d.widget);
   Register(this, d);
   d.widget->setWindowTitle(ToQ(title));
   if (styles & WS_FullScreen) d.widget->setGeometry(ToQ(GetScreenRect()));
@@ -962,7 +940,14 @@ void Window::SetFocus() {
   w->setFocus(Qt::OtherFocusReason);
 }
 
-Window* Window::GetFocus() { return detail::WindowFromWidget(QApplication::focusWidget()); }
+Window* Window::GetFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  // The keyboard in a control's content of its own (the web view's page): Qt's focus widget is
+  // then none, as the content's window is no widget of the active window.
+  if (focus == nullptr)
+    if (QWindow* window = QGuiApplication::focusWindow()) focus = QWidget::find(window->winId());
+  return detail::WindowFromWidget(focus);
+}
 
 bool Window::HasFocus() const { return m_impl->widget && m_impl->widget->hasFocus(); }
 
@@ -1062,6 +1047,11 @@ bool Window::PrintWindow(DC& target, Point at) {
   p->save();
   p->resetTransform();
   w->render(p, QPoint(o.x, o.y), QRegion(), QWidget::DrawChildren);
+  // Controls whose content has a native window of its own (the web view's page) are drawn in
+  // the frame's picture only as a place: their content goes there.
+  for (QWidget* place : w->findChildren<QWidget*>())
+    if (QWidget* content = detail::NativeContentOf(place); content && place->isVisibleTo(w))
+      content->render(p, QPoint(o.x, o.y) + place->mapTo(w, QPoint(0, 0)), QRegion(), QWidget::DrawChildren);
   p->restore();
   return true;
 }

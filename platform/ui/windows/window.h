@@ -32,15 +32,13 @@ enum WindowStyle : std::uint32_t {
   WS_NoTaskbarButton = 0x0040,  // tool window without a taskbar entry
   WS_MinimizeBox = 0x0080,
   WS_MaximizeBox = 0x0100,
-  WS_Visible = 0x0200,          // shown once created
+  WS_Visible = 0x0200,  // shown once created
   WS_Disabled = 0x0400,
-  WS_DoubleClicks = 0x0800,     // a second press arrives as a double click, else as a press
+  WS_DoubleClicks = 0x0800,  // a second press arrives as a double click, else as a press
   WS_TabStop = 0x1000,
-  WS_ClipChildren = 0x2000,     // accepted for records; children always clip
-  WS_Dialog = 0x4000,           // a dialog: typed as one for the window manager, kept over its owner
+  WS_ClipChildren = 0x2000,  // accepted for records; children always clip
+  WS_Dialog = 0x4000,        // a dialog: typed as one for the window manager, kept over its owner
 };
-// A frame made at once for children that draw through the GPU (the web engine's view).
-inline constexpr std::uint32_t WS_GpuChildren = 0x8000;
 
 enum class Show { Hide, Show, ShowNoActivate, Minimize, Maximize, Restore };
 
