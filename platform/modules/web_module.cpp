@@ -119,23 +119,14 @@ class View : public QFrame, public WebViewBackend {
     m_view->setContextMenuPolicy(Qt::DefaultContextMenu);
     inner->addWidget(m_view);
     m_surface->setFocusProxy(m_view);
-    // Its native window is made for GPU composition from the start: the engine's view gets its
-    // GPU child only with its first page, and Qt would make the window anew then, as a new
-    // top-level window outside the control. A child of the same kind stands in while it is made.
-    auto* standIn = new QQuickWidget(m_surface);
-    m_surface->winId();
-    delete standIn;
-    QWindow* surface = m_surface->windowHandle();
-    surface->setParent(m_socket);
-    m_surface->setGeometry(0, 0, std::max(1, m_socket->width()), std::max(1, m_socket->height()));
-    m_surface->show();
     m_view->setFocus();
     ui::detail::MarkNativeContent(m_container, m_surface);
-    const auto fit = [this] { m_surface->resize(std::max(1, m_socket->width()), std::max(1, m_socket->height())); };
-    QObject::connect(m_socket, &QWindow::widthChanged, this, fit);
-    QObject::connect(m_socket, &QWindow::heightChanged, this, fit);
+    m_container->installEventFilter(this);
     m_socket->installEventFilter(this);
-    surface->installEventFilter(this);
+    // Its native window is made once the event loop runs again: a view is often made while its
+    // page paints (a web object's window comes with its first visible draw), and a native window
+    // made then kept what the page painted after it from the screen.
+    QTimer::singleShot(0, this, [this] { MakeSurfaceWindow(); });
     SetShowBorder(true);
     m_timeout.setSingleShot(true);
     QObject::connect(&m_timeout, &QTimer::timeout, this, [this] { TimedOut(); });
@@ -164,6 +155,21 @@ class View : public QFrame, public WebViewBackend {
                      [this](const QString& path, bool ok) {
                        if (m_events && m_events->pdfPrinted) m_events->pdfPrinted(ok, FromQ(path));
                      });
+  }
+
+  // The surface's native window, made for GPU composition from the start: the engine's view
+  // gets its GPU child only with its first page, and Qt would make the window anew then, as a
+  // new top-level window outside the control. A child of the same kind stands in while it is
+  // made. The window then goes inside the container's.
+  void MakeSurfaceWindow() {
+    auto* standIn = new QQuickWidget(m_surface);
+    m_surface->winId();
+    delete standIn;
+    QWindow* surface = m_surface->windowHandle();
+    surface->setParent(m_socket);
+    m_surface->setGeometry(QRect(QPoint(0, 0), m_container->size().expandedTo(QSize(1, 1))));
+    m_surface->show();
+    surface->installEventFilter(this);
   }
 
   ~View() override {
@@ -309,6 +315,8 @@ class View : public QFrame, public WebViewBackend {
   // on only while the control still has the focus: on the way elsewhere (a frame activated gives
   // its first control the focus for a moment) it would take the keyboard from where it went.
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == m_container && event->type() == QEvent::Resize && m_surface)
+      m_surface->resize(m_container->size().expandedTo(QSize(1, 1)));
     QWindow* surface = m_surface ? m_surface->windowHandle() : nullptr;
     if (surface == nullptr) return false;
     // Keys typed before the container's window has handed the keyboard on are the page's.
