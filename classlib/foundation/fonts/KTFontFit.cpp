@@ -1,6 +1,7 @@
 #include "classlib/foundation/fonts/KTFontFit.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace KTFontFit {
 
@@ -35,8 +36,50 @@ void AdjustRect(Rect& rect, const Point& anchor, Size m, int lines) {
   else rect.left = rect.right - m.cx - 6;
 }
 
-// The shared stepping. `byHeight` compares line heights times the line count with the
+// The heights the search tries, in the order of the step-by-step rule: from the start height one
+// step at a time (-1 to grow the text, +1 to shrink it). A height that passes 0 (or reaches it,
+// fitting by height) becomes -1 and is the last; so is one at or beyond kMinHeight, which it
+// becomes. Worked out in 64 bits: a start at the ends of int steps past them.
+class Steps {
+ public:
+  Steps(int start, bool grow, bool byHeight) : m_start(start), m_step(grow ? -1 : 1), m_byHeight(byHeight) {
+    // The first step that is the last: both ends are reached monotonically.
+    const std::int64_t first = std::int64_t{start} + m_step;
+    if (IsLast(first)) {
+      m_count = 1;
+    } else if (grow) {
+      m_count = std::int64_t{start} - kMinHeight;  // start - count == kMinHeight
+    } else {
+      m_count = byHeight ? -std::int64_t{start} : 1 - std::int64_t{start};  // the first height at or past 0
+    }
+  }
+  std::int64_t Count() const { return m_count; }
+  // Step k (1 to Count).
+  int At(std::int64_t k) const {
+    const std::int64_t raw = m_start + k * m_step;
+    if (m_byHeight ? raw >= 0 : raw > 0) return -1;
+    if (raw <= kMinHeight) return kMinHeight;
+    return static_cast<int>(raw);
+  }
+
+ private:
+  bool IsLast(std::int64_t raw) const { return (m_byHeight ? raw >= 0 : raw > 0) || raw <= kMinHeight; }
+  std::int64_t m_start;
+  int m_step;
+  bool m_byHeight;
+  std::int64_t m_count = 1;
+};
+
+// The shared fitting. `byHeight` compares line heights times the line count with the
 // rectangle's height, otherwise the widest line with its width.
+//
+// The rule is the step-by-step one: try each height in turn, stop at the first that passes the
+// target (stepping back when the height before came closer), or at the last. A larger font never
+// measures smaller, so over the heights that are real sizes (-1 and below, each step one pixel
+// further from the start) whether a height passes changes at most once: that stretch is searched
+// by bisection, about twelve measurements for the longest, with the step-by-step answer. A height
+// of 0 (the font's own default size) and the -1 that ends a shrinking search stand outside that
+// order and are tried in turn.
 int Fit(int height, Rect& rect, const std::string& text, const Point& anchor, bool allowEqual,
         const Measure& measure, bool byHeight) {
   if (text.empty()) {
@@ -54,28 +97,48 @@ int Fit(int height, Rect& rect, const std::string& text, const Point& anchor, bo
     const int v0 = byHeight ? m0.cy * count : m0.cx;
     const bool grow = v0 < target;
     const int d0 = grow ? target - v0 : v0 - target;
-    while (true) {
-      height += grow ? -1 : 1;
-      bool last = false;
-      if (byHeight ? height >= 0 : height > 0) {
-        height = -1;
-        last = true;
+    const Steps steps(height, grow, byHeight);
+    const std::int64_t last = steps.Count();
+    int value = 0;  // the measured value at the step that passed
+    auto passes = [&](std::int64_t k) {
+      const Size m = measure(steps.At(k));
+      value = byHeight ? (m.cy + 6) * count : m.cx + 6;
+      return grow ? value > target || (value == target && allowEqual)
+                  : value < target || (value == target && allowEqual);
+    };
+    // The ordered stretch [from, to]: growing, all steps but a first one at 0; shrinking, the
+    // steps down to -1.
+    std::int64_t from = 1, to = last;
+    if (grow && steps.At(1) == 0) from = 2;
+    if (!grow) to = std::min(last, -1 - std::int64_t{height});
+    std::int64_t found = 0;
+    for (std::int64_t k = 1; k < from && k <= last && found == 0; ++k)
+      if (passes(k)) found = k;
+    if (found == 0 && from <= to) {
+      std::int64_t low = from, high = to + 1;  // the first passing step lies in [low, high]; high: none
+      int highValue = 0;
+      while (low < high) {
+        const std::int64_t middle = low + (high - low) / 2;
+        if (passes(middle)) {
+          high = middle;
+          highValue = value;
+        } else {
+          low = middle + 1;
+        }
       }
-      if (height <= kMinHeight) {
-        height = kMinHeight;
-        last = true;
+      if (high <= to) {
+        found = high;
+        value = highValue;
       }
-      const Size m = measure(height);
-      const int v = byHeight ? (m.cy + 6) * count : m.cx + 6;
-      if (!grow && (v < target || (v == target && allowEqual))) {
-        if (d0 < target - v) --height;
-        break;
-      }
-      if (grow && (v > target || (v == target && allowEqual))) {
-        if (d0 < v - target) ++height;
-        break;
-      }
-      if (last) break;
+    }
+    for (std::int64_t k = std::max(from, to + 1); k <= last && found == 0; ++k)
+      if (passes(k)) found = k;
+    if (found == 0) {
+      height = steps.At(last);
+    } else {
+      height = steps.At(found);
+      if (grow && d0 < value - target) ++height;
+      if (!grow && d0 < target - value) --height;
     }
   }
   AdjustRect(rect, anchor, measure(height), count);

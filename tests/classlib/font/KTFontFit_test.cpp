@@ -1,9 +1,17 @@
-// Text fitting: the stepping rules, the back step, the edges kept by the anchor, and that the
-// search ends for any text.
+// Text fitting: the stepping rules, the back step, the edges kept by the anchor, that the
+// search ends for any text, and that it answers as stepping one height at a time does with a
+// few dozen measurements.
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <sstream>
+
 #include "classlib/foundation/fonts/KTFontFit.h"
+#include "tests/classlib/font/FontFitSteps.h"
 
 namespace {
 
@@ -98,6 +106,96 @@ TEST(KTFontFit, EveryTextEnds) {
   EXPECT_EQ(KTFontFit::FitToHeight(-16, r, huge, Point{}, false, Linear(huge)), -1);
   r = Rect{0, 0, 10, 10};
   EXPECT_EQ(KTFontFit::FitToWidth(-2, r, huge, Point{}, false, [](int) { return Size{1000, 1}; }), -1);
+}
+
+// The pixel size a height stands for: negative heights are the character height, positive ones
+// the cell height (a little more than the character), 0 the font's default size.
+double PixelSize(int h) {
+  if (h == 0) return 12;
+  return h < 0 ? -static_cast<double>(h) : h * 0.8;
+}
+
+// Measures of every shape a font's can have as it grows: never smaller for a larger size, but
+// with steps, plateaus and a ceiling. `widest` characters on the widest line.
+using Shape = std::function<Size(int h, int widest)>;
+struct NamedShape {
+  const char* name;
+  Shape shape;
+};
+const NamedShape kShapes[] = {
+    {"linear",
+     [](int h, int n) {
+       return Size{static_cast<int>(PixelSize(h)) * n, static_cast<int>(PixelSize(h))};
+     }},
+    {"rounded per character",
+     [](int h, int n) {
+       const double a = PixelSize(h);
+       return Size{static_cast<int>(std::lround(a * 0.55)) * n, static_cast<int>(std::lround(a * 1.17))};
+     }},
+    {"in plateaus",
+     [](int h, int n) {
+       const int a = static_cast<int>(PixelSize(h));
+       return Size{a / 7 * 7 * n, a / 5 * 5};
+     }},
+    {"with a ceiling",
+     [](int h, int n) {
+       const int a = static_cast<int>(PixelSize(h));
+       return Size{std::min(a * n, 300), std::min(a, 40)};
+     }},
+};
+
+KTFontFit::Measure Measuring(const Shape& shape, const std::string& text, int* calls) {
+  std::size_t widest = 0;
+  for (const auto& line : KTFontFit::SplitLines(text)) widest = std::max(widest, line.size());
+  return [shape, widest, calls](int h) {
+    ++*calls;
+    return shape(h, static_cast<int>(widest));
+  };
+}
+
+TEST(KTFontFit, SearchAnswersAsSteppingOneHeightAtATime) {
+  const std::string texts[] = {"a", "abcd", "a\r\nbb\nccc", "\nx\n", std::string(102400, 'A')};
+  const int starts[] = {-16, -2, -1, 0, 1, 2, 30, -4095, -4096, -4097, -6000};
+  const int sizes[] = {0, 1, 6, 7, 13, 50, 65, 100, 1000, 30000, 2000000000};
+  int worst = 0;
+  for (const NamedShape& shape : kShapes)
+    for (const std::string& text : texts)
+      for (int start : starts)
+        for (int size : sizes)
+          for (bool allowEqual : {false, true})
+            for (bool byHeight : {false, true}) {
+              // The anchor at the corner, or elsewhere: the far edges are kept.
+              const Point anchor = size % 2 == 0 ? Point{10, 20} : Point{0, 0};
+              Rect expected{10, 20, 10 + size, 20 + size}, got = expected;
+              int stepCalls = 0, calls = 0;
+              const int want = lvx::test::FitStepByStep(start, expected, text, anchor, allowEqual,
+                                                        Measuring(shape.shape, text, &stepCalls), byHeight);
+              const KTFontFit::Measure measure = Measuring(shape.shape, text, &calls);
+              const int h = byHeight ? KTFontFit::FitToHeight(start, got, text, anchor, allowEqual, measure)
+                                     : KTFontFit::FitToWidth(start, got, text, anchor, allowEqual, measure);
+              std::ostringstream what;
+              what << shape.name << ", text of " << text.size() << ", start " << start << ", size " << size
+                   << (allowEqual ? ", equal allowed" : "") << (byHeight ? ", by height" : ", by width");
+              ASSERT_EQ(h, want) << what.str();
+              ASSERT_EQ(got, expected) << what.str();
+              worst = std::max(worst, calls);
+            }
+  // Stepping measured up to some four thousand times per fitting.
+  EXPECT_LE(worst, 20);
+}
+
+// Starts at the ends of int step no further than the ends of the range.
+TEST(KTFontFit, StartsAtTheEndsOfIntStopAtTheEndsOfTheRange) {
+  auto measure = [](int h) {
+    const std::int64_t a = std::min<std::int64_t>(h < 0 ? -std::int64_t{h} : h, 1000);
+    return Size{static_cast<int>(a) * 4, static_cast<int>(a)};
+  };
+  Rect r{0, 0, 1, 1};
+  EXPECT_EQ(KTFontFit::FitToWidth(INT_MAX, r, "abcd", Point{}, false, measure), -1);
+  r = Rect{0, 0, 100000, 100000};
+  EXPECT_EQ(KTFontFit::FitToWidth(INT_MIN, r, "abcd", Point{}, false, measure), KTFontFit::kMinHeight);
+  r = Rect{0, 0, 100000, 100000};
+  EXPECT_EQ(KTFontFit::FitToHeight(INT_MIN, r, "abcd", Point{}, false, measure), KTFontFit::kMinHeight);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The font description on the window layer: quality choice, measuring into rectangles with the
-// test font, fitting that ends for any text, and project fonts registered from memory.
+// test font, fitting that ends for any text and answers as stepping one height at a time, and
+// project fonts registered from memory.
 
 #include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "platform/ui/paint/font.h"
 #include "platform/ui/shell/prompt.h"
 #include "platform/zip/zip_write.h"
+#include "tests/classlib/font/FontFitSteps.h"
 #include "tests/support/ByteBuilder.h"
 
 namespace {
@@ -102,6 +104,63 @@ TEST(KTFontDrawing, FittingGrowsShrinksAndEndsForAnyText) {
     Rect box2{0, 0, 50, 20};
     got = FitFontHeightToHeight(&f, &box2, text, nullptr, &dc, true);
     EXPECT_GE(got, KTFontFit::kMinHeight);
+  }
+}
+
+// With the test font itself: the fitting answers as stepping one height at a time with the same
+// measuring, for texts of several scripts and lines and boxes from a pixel to beyond the largest
+// font, from start heights on both sides of 0.
+TEST(KTFontDrawing, FittingAnswersAsSteppingOneHeightAtATime) {
+  ASSERT_FALSE(TestFace().empty());
+  ui::DC dc;
+  auto measuring = [&dc](const std::string& text) {
+    const auto lines = KTFontFit::SplitLines(text);
+    return [&dc, lines](int h) {
+      CKTFont probe;
+      probe.m_face = TestFace();
+      probe.m_height = h;
+      ui::Font f;
+      probe.CreateFont(&f, 0);
+      dc.SelectFont(f);
+      lvx::base::Size widest{0, dc.GetTextMetrics().height};
+      bool found = false;
+      for (const auto& line : lines) {
+        if (line.empty()) continue;
+        const lvx::base::Size s = dc.GetTextExtent(line);
+        if (!found || s.cx > widest.cx) widest = s;
+        found = true;
+      }
+      return widest;
+    };
+  };
+  const std::string texts[] = {"Hello", "W", "iiii", "a\nbb\nccc", "Tab\there", "Ünïcödé", "مرحبا", "漢字"};
+  struct Case {
+    const std::string& text;
+    int start, size;
+    bool byHeight, allowEqual;
+  };
+  std::vector<Case> cases;
+  for (const std::string& text : texts)
+    for (int start : {-16, -1, 0, 40})
+      for (int size : {1, 10, 50, 300})
+        for (bool byHeight : {false, true})
+          for (bool allowEqual : {false, true}) cases.push_back({text, start, size, byHeight, allowEqual});
+  // Beyond the largest font, once each way: stepping takes four thousand steps there.
+  cases.push_back({texts[0], -16, 100000, false, false});
+  cases.push_back({texts[3], -16, 100000, true, false});
+  for (const auto& [text, start, size, byHeight, allowEqual] : cases) {
+    SCOPED_TRACE(text + ", start " + std::to_string(start) + ", size " + std::to_string(size) +
+                 (byHeight ? ", by height" : ", by width") + (allowEqual ? ", equal allowed" : ""));
+    const Point anchor{0, 0};
+    Rect expected{0, 0, size, size}, got = expected;
+    const int want = lvx::test::FitStepByStep(start, expected, text, anchor, allowEqual, measuring(text), byHeight);
+    CKTFont font;
+    font.m_face = TestFace();
+    font.m_height = start;
+    const int h = byHeight ? FitFontHeightToHeight(&font, &got, text, &anchor, &dc, allowEqual)
+                           : FitFontHeightToWidth(&font, &got, text, &anchor, &dc, allowEqual);
+    EXPECT_EQ(h, want);
+    EXPECT_EQ(got, expected);
   }
 }
 
