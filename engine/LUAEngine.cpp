@@ -87,30 +87,38 @@ int GetFieldProtected(lua_State* L) {
   return 1;
 }
 
-// Pushes `table.field` of the global `table` (or nil) without raising: a global that is not a
-// table or userdata counts as missing, and a lookup through a metatable runs protected, so
-// that the engine can ask the script side also outside any running chunk.
-void PushScriptFunctionByName(lua_State* L, const char* table, const char* field) {
-  lua_getglobal(L, table);
-  int type = lua_type(L, -1);
-  if (type == LUA_TTABLE && !lua_getmetatable(L, -1)) {
-    lua_getfield(L, -1, field);  // a plain table: no metamethod can run
-    lua_remove(L, -2);
+// Pushes the field of the table or userdata at `index` (nil for another value) without raising:
+// a plain table is read raw, a lookup through a metatable runs protected (nil when it fails).
+void PushFieldWithoutRaising(lua_State* L, int index, const char* field) {
+  index = lua_absindex(L, index);
+  const int type = lua_type(L, index);
+  if (type == LUA_TTABLE && !lua_getmetatable(L, index)) {
+    lua_getfield(L, index, field);  // a plain table: no metamethod can run
     return;
   }
   if (type == LUA_TTABLE) lua_pop(L, 1);  // the metatable pushed by the test above
-  if (type == LUA_TTABLE || type == LUA_TUSERDATA) {
-    lua_pushcfunction(L, GetFieldProtected);
-    lua_insert(L, -2);
-    lua_pushstring(L, field);
-    if (lua_pcallk(L, 2, 1, 0, 0, nullptr) != LUA_OK) {
-      lua_pop(L, 1);
-      lua_pushnil(L);
-    }
+  if (type != LUA_TTABLE && type != LUA_TUSERDATA) {
+    lua_pushnil(L);
     return;
   }
-  lua_pop(L, 1);
-  lua_pushnil(L);
+  lua_pushcfunction(L, GetFieldProtected);
+  lua_pushvalue(L, index);
+  lua_pushstring(L, field);
+  if (lua_pcallk(L, 2, 1, 0, 0, nullptr) != LUA_OK) {
+    lua_pop(L, 1);
+    lua_pushnil(L);
+  }
+}
+
+// Pushes `table.field` of the global `table` (or nil) without raising, so that the engine can
+// ask the script side also outside any running chunk: the globals may have a metatable of a
+// script's own too.
+void PushScriptFunctionByName(lua_State* L, const char* table, const char* field) {
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  PushFieldWithoutRaising(L, -1, table);
+  lua_remove(L, -2);
+  PushFieldWithoutRaising(L, -1, field);
+  lua_remove(L, -2);
 }
 
 // A module searcher for names that are full paths ("Application.LoadScript" hands "require"
@@ -436,7 +444,9 @@ int CLUAEngine::Run(const ScriptRun& run) {
     lua_insert(L, function);  // the handler below the function
     handler = function;
   }
+  const bool interruptible = std::exchange(m_interruptible, true);
   int status = lua_pcallk(L, nargs, run.nresults, handler, 0, nullptr);
+  m_interruptible = interruptible;
   if (status == LUA_OK) {
     if (handler) lua_remove(L, handler);
     return status;
@@ -467,9 +477,7 @@ void CLUAEngine::ReportError(const std::string& message) {
     }
   }
   lua_State* L = m_state;
-  lua_getglobal(L, "_DisableRuntimeErrorDialog");
-  bool toDebugText = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
-  lua_pop(L, 1);
+  const bool toDebugText = GetGlobalBoolean("_DisableRuntimeErrorDialog");
   if (toDebugText) {
     DebugPrint(L, "---Runtime Error Start---\r\n");
     DebugPrint(L, shown);
@@ -665,6 +673,9 @@ void CLUAEngine::Hook(lua_State* L, lua_Debug* ar) {
   CLUAEngine* engine = FromState(L);
   if (engine == nullptr) return;
   if (engine->IsInterruptRequested()) {
+    // Raised only where the road's protected call catches it; elsewhere the next step of a
+    // script does it.
+    if (!engine->m_interruptible) return;
     lua_pushstring(L, kNoReport);
     lua_error(L);
   }
@@ -780,25 +791,69 @@ void CLUAEngine::SetPackagePaths(const std::string& executableFolder, const std:
   lua_pop(L, 1);
 }
 
+namespace {
+struct HostCall {
+  void (*run)(lua_State*, void*);
+  void* work;
+};
+
+int RunHostCall(lua_State* L) {
+  const HostCall* call = static_cast<const HostCall*>(lua_touserdata(L, 1));
+  lua_settop(L, 0);
+  call->run(L, call->work);
+  return 0;
+}
+}  // namespace
+
+bool CLUAEngine::RunHostWork(lua_State* L, void (*run)(lua_State*, void*), void* work) {
+  const int top = lua_gettop(L);
+  HostCall call{run, work};
+  const bool interruptible = std::exchange(m_interruptible, false);
+  lua_pushcfunction(L, RunHostCall);
+  lua_pushlightuserdata(L, &call);
+  const int status = lua_pcallk(L, 1, 0, 0, 0, nullptr);
+  m_interruptible = interruptible;
+  lua_settop(L, top);
+  return status == LUA_OK;
+}
+
+void CLUAEngine::PushGlobal(lua_State* L, const char* name) {
+  const bool interruptible = std::exchange(m_interruptible, false);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  PushFieldWithoutRaising(L, -1, name);
+  lua_remove(L, -2);
+  m_interruptible = interruptible;
+}
+
+// A global is set through the globals' metatable (the watch's, or a script's own), which may
+// call a function: each of these is host work.
 void CLUAEngine::SetGlobalString(const std::string& name, const std::string& value) {
-  lua_pushlstring(m_state, value.data(), value.size());
-  lua_setglobal(m_state, name.c_str());
+  HostWork([&](lua_State* L) {
+    lua_pushlstring(L, value.data(), value.size());
+    lua_setglobal(L, name.c_str());
+  });
 }
 
 void CLUAEngine::SetGlobalBoolean(const std::string& name, bool flag) {
-  lua_pushboolean(m_state, flag ? 1 : 0);
-  lua_setglobal(m_state, name.c_str());
+  HostWork([&](lua_State* L) {
+    lua_pushboolean(L, flag ? 1 : 0);
+    lua_setglobal(L, name.c_str());
+  });
 }
 
 void CLUAEngine::SetGlobalNil(const std::string& name) {
-  lua_pushnil(m_state);
-  lua_setglobal(m_state, name.c_str());
+  HostWork([&](lua_State* L) {
+    lua_pushnil(L);
+    lua_setglobal(L, name.c_str());
+  });
 }
 
 bool CLUAEngine::GetGlobalBoolean(const std::string& name) {
-  lua_getglobal(m_state, name.c_str());
-  bool value = lua_type(m_state, -1) == LUA_TBOOLEAN && lua_toboolean(m_state, -1);
-  lua_pop(m_state, 1);
+  bool value = false;
+  HostWork([&](lua_State* L) {
+    lua_getglobal(L, name.c_str());
+    value = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
+  });
   return value;
 }
 

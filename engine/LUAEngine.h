@@ -2,6 +2,7 @@
 #include <atomic>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -146,6 +147,21 @@ class CLUAEngine : public ScriptActionState {
   // load a file named by its full path.
   void SetPackagePaths(const std::string& executableFolder, const std::string& dataFolder);
 
+  // Work of the program's own on the state outside any script (globals and fields it reads or
+  // sets): it runs in a protected call of its own, so that nothing a script put in its way (a
+  // metamethod that fails) raises where no protected call would catch it, and an interrupt never
+  // ends it (interrupts end scripts). False when the work raised; the stack is left as it was.
+  // `work` takes the state.
+  template <typename Work>
+  bool HostWork(Work&& work) {
+    return RunHostWork(m_state, &CallHostWork<std::remove_reference_t<Work>>, &work);
+  }
+  bool RunHostWork(lua_State* L, void (*run)(lua_State*, void*), void* work);
+
+  // Pushes the global as a script reads it, without raising (nil when the lookup through a
+  // metatable of the globals fails); not ended by an interrupt.
+  void PushGlobal(lua_State* L, const char* name);
+  // Host work (above), each.
   void SetGlobalString(const std::string& name, const std::string& value);
   void SetGlobalBoolean(const std::string& name, bool flag);
   void SetGlobalNil(const std::string& name);
@@ -279,6 +295,10 @@ class CLUAEngine : public ScriptActionState {
   // table first. Returns whether the watch stands on it.
   bool InstallWatch(lua_State* L, WatchId watch);
   void EndWatch(lua_State* L, int index, WatchId watch);
+  template <typename Work>
+  static void CallHostWork(lua_State* L, void* work) {
+    (*static_cast<Work*>(work))(L);
+  }
   void ApplyHook(lua_State* thread) const;
   void SetHookMode(lua_State* L, HookMode mode);
   static constexpr int kPollInstructions = 1000;
@@ -312,6 +332,11 @@ class CLUAEngine : public ScriptActionState {
   int m_threadsRef = LUA_NOREF;  // every coroutine made by the scripts, weakly
   std::atomic<bool> m_interrupt{false};
   static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
+  // Whether an interrupt may raise its error now: only where the road's protected call is the
+  // innermost protection (inside its chunk or call, outside host work). Anywhere else the error
+  // would reach no protected call and end the process, or unwind the program's own code (a
+  // nested message loop, a page change) instead of a script.
+  bool m_interruptible = false;
   struct DefaultOutput final : IScriptOutput {
     const CScriptServices* services = nullptr;
     void ShowScriptError(const std::string& text) override;

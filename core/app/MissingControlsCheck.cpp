@@ -29,7 +29,7 @@ bool CMissingControlsCheck::IsMissing(const CMissingTechnologyItemRT& technology
   run.policy = reported ? ScriptErrorPolicy::kSilent : ScriptErrorPolicy::kReport;
   if (engine.Run(run) != 0 && !reported) m_reported.push_back(&technology);
   lua_State* L = engine.GetState();
-  lua_getglobal(L, kVersionGlobal);
+  engine.PushGlobal(L, kVersionGlobal);
   std::string version = lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER ? lua_tostring(L, -1) : "";
   lua_pop(L, 1);
   bool missing = true;

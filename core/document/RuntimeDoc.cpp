@@ -78,32 +78,31 @@ std::string CRuntimeDoc::FormatScriptError(const std::string& message) const {
   return CLUAEngine::FormatScriptError(m_engine->GetState(), message);
 }
 
+// The table is the scripts' own and may have metamethods: host work.
 std::string CRuntimeDoc::GetNotificationText(const std::string& key) {
-  lua_State* L = m_engine->GetState();
-  int top = lua_gettop(L);
   std::string text;
-  lua_getglobal(L, "_tblNotificationMessages");
-  if (lua_type(L, -1) == LUA_TTABLE) {
-    lua_pushlstring(L, key.data(), key.size());
-    lua_gettable(L, -2);
-    size_t len = 0;
-    const char* s = lua_tolstring(L, -1, &len);
-    if (s) text.assign(s, len);
-  }
-  lua_settop(L, top);
+  m_engine->HostWork([&](lua_State* L) {
+    lua_getglobal(L, "_tblNotificationMessages");
+    if (lua_type(L, -1) == LUA_TTABLE) {
+      lua_pushlstring(L, key.data(), key.size());
+      lua_gettable(L, -2);
+      size_t len = 0;
+      const char* s = lua_tolstring(L, -1, &len);
+      if (s) text.assign(s, len);
+    }
+  });
   return text;
 }
 
 void CRuntimeDoc::SetNotificationText(const std::string& key, const std::string& text) {
-  lua_State* L = m_engine->GetState();
-  int top = lua_gettop(L);
-  lua_getglobal(L, "_tblNotificationMessages");
-  if (lua_type(L, -1) == LUA_TTABLE) {
-    lua_pushlstring(L, key.data(), key.size());
-    lua_pushlstring(L, text.data(), text.size());
-    lua_settable(L, -3);
-  }
-  lua_settop(L, top);
+  m_engine->HostWork([&](lua_State* L) {
+    lua_getglobal(L, "_tblNotificationMessages");
+    if (lua_type(L, -1) == LUA_TTABLE) {
+      lua_pushlstring(L, key.data(), key.size());
+      lua_pushlstring(L, text.data(), text.size());
+      lua_settable(L, -3);
+    }
+  });
 }
 
 void CRuntimeDoc::PumpMessages() {
@@ -124,7 +123,7 @@ bool CRuntimeDoc::AskCloseQuery(const char* function, const std::string* argumen
   lua_State* L = m_engine->GetState();
   const int top = lua_gettop(L);
   bool allow = true;
-  lua_getglobal(L, function);
+  m_engine->PushGlobal(L, function);
   if (lua_isfunction(L, -1)) {
     if (argument != nullptr) lua_pushlstring(L, argument->data(), argument->size());
     // Errors inside the function are not shown: the close goes on.

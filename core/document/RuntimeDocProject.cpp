@@ -88,6 +88,9 @@ public:
     CRuntimeDoc::ReportPluginLoadFailure(path, code);
   }
   lua_State* GetScriptState() override { return m_doc.GetLuaState(); }
+  void WorkOnScriptState(const std::function<void(lua_State*)>& work) override {
+    m_doc.GetScriptEngine().HostWork([&work](lua_State* L) { work(L); });
+  }
   std::intptr_t OnObjectNotice(IObjectContainer& container, const ObjectNotice& notice) override {
     auto* shown = dynamic_cast<CLumivexMenuPage*>(&container);
     return shown ? AnswerObjectNotice(FindInputRouter(*shown), *shown, notice) : kNoNoticeAnswer;
@@ -431,9 +434,10 @@ void CRuntimeDoc::SetStartupGlobals() {
   SetBuiltInVariables();
   CreateCommandLineTable();
 
-  lua_State* L = engine.GetState();
-  lua_newtable(L);
-  lua_setglobal(L, "_tblNotificationMessages");
+  engine.HostWork([](lua_State* L) {
+    lua_newtable(L);
+    lua_setglobal(L, "_tblNotificationMessages");
+  });
   SetNotificationText("MissingAXTitle", m_detect.m_title);
   SetNotificationText("MissingAXMessage", m_detect.m_message);
   SetNotificationText("MissingAXAbort", m_detect.m_abortText);
@@ -459,13 +463,14 @@ void CRuntimeDoc::SetBuiltInVariables() {
 
 void CRuntimeDoc::CreateCommandLineTable() {
   const std::vector<std::string>& args = GetCommandLineArgs();
-  lua_State* L = m_engine->GetState();
-  lua_newtable(L);
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    lua_pushlstring(L, args[i].data(), args[i].size());
-    lua_rawseti(L, -2, static_cast<lua_Integer>(i));
-  }
-  lua_setglobal(L, "_CommandLineArgs");
+  m_engine->HostWork([&args](lua_State* L) {
+    lua_newtable(L);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+      lua_pushlstring(L, args[i].data(), args[i].size());
+      lua_rawseti(L, -2, static_cast<lua_Integer>(i));
+    }
+    lua_setglobal(L, "_CommandLineArgs");
+  });
 }
 
 void CRuntimeDoc::SetPageGlobals(int pageIndex) {

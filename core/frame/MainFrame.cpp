@@ -407,7 +407,7 @@ bool CMainFrame::CallScriptFunction(const char* name, const std::function<int(lu
                                     const std::function<void(lua_State*)>& read) {
   lua_State* L = m_doc.GetLuaState();
   const int top = lua_gettop(L);
-  lua_getglobal(L, name);
+  m_doc.GetScriptEngine().PushGlobal(L, name);
   const bool exists = lua_isfunction(L, -1);
   if (exists && m_doc.GetScriptEngine().Call(L, push(L), 1, ScriptErrorPolicy::kReport) == LUA_OK) read(L);
   lua_settop(L, top);

@@ -7,12 +7,14 @@
 // the other way, as a notice to its container (objects/base/ObjectNotice.h). Tests plug in their own
 // host, so an object works (and can be tested) without a document or any window.
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "engine/ScriptChunk.h"
 #include "objects/base/ObjectNotice.h"
 #include "platform/base/types.h"
+#include "platform/lua/lua.h"
 
 class CKTDLLPluginManager;
 class IObjectContainer;
@@ -106,6 +108,15 @@ class IObjectPluginHost {
   virtual void ReportPluginLoadFailure(const std::string& path, int code) {}
   // The script engine's state, in which plug-ins register their functions; null without one.
   virtual lua_State* GetScriptState() { return nullptr; }
+  // Runs `work` on that state (when there is one) as the program's own work, not a script's: the
+  // engine runs it protected and never interrupted. The stack is as before afterwards.
+  virtual void WorkOnScriptState(const std::function<void(lua_State*)>& work) {
+    if (lua_State* L = GetScriptState()) {
+      const int top = lua_gettop(L);
+      work(L);
+      lua_settop(L, top);
+    }
+  }
 };
 
 // Every role together: what a page or dialog holds and hands to its objects by role.

@@ -32,6 +32,13 @@ lvx_plugin_window HandleOf(const ui::Window* window) { return window ? window->G
 
 lvx_plugin_rect PluginRect(const lvx::base::Rect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
+// The plug-in puts its functions into the state while a page comes, maybe inside a script's
+// action: as the program's own work, so that its stack work and a failure of its own stay there.
+void RegisterFunctions(IObjectPluginHost& host, lvx_plugin_object* object) {
+  if (!object->ops->register_functions) return;
+  host.WorkOnScriptState([object](lua_State* L) { object->ops->register_functions(object, L); });
+}
+
 }  // namespace
 
 CLumivexPluginObject::CLumivexPluginObject() { m_kind = kKindPlugin; }
@@ -99,13 +106,7 @@ bool CLumivexPluginObject::LoadPlugin() {
     if (!FindEvent(name)) m_events.push_back(std::make_unique<CKTEvent>(name, std::string(), arguments));
   }
   if (IObjectPluginHost* host = PluginHost(); host && ops.register_functions) {
-    if (lua_State* L = host->GetScriptState()) {
-      // The stack belongs to the script whose action made the object: what the plug-in left
-      // goes, what was there stays.
-      const int top = lua_gettop(L);
-      ops.register_functions(m_instance, L);
-      lua_settop(L, top);
-    }
+    RegisterFunctions(*host, m_instance);
   }
   if (ops.set_settings) ops.set_settings(m_instance, m_settings.c_str());
   return true;
@@ -119,12 +120,7 @@ bool CLumivexPluginObject::RegisterPluginFunctions() {
   if (!plugin) return false;
   lvx_plugin_object* passing = plugin->CreateObject();
   if (!passing) return false;
-  lua_State* L = host->GetScriptState();
-  if (L && passing->ops && passing->ops->register_functions) {
-    const int top = lua_gettop(L);
-    passing->ops->register_functions(passing, L);
-    lua_settop(L, top);
-  }
+  if (passing->ops) RegisterFunctions(*host, passing);
   plugin->DeleteObject(passing);
   return true;
 }

@@ -356,3 +356,64 @@ TEST(ScriptInterrupt, ASignalEndsTheRunningScriptQuietlyUntilCancelled) {
   lua.Run("Debug.SetTraceMode(false)");
   sigaction(SIGUSR1, &before, nullptr);
 }
+
+// What the program itself does on the state (the page globals, the close queries, the
+// notification texts, the plug-ins' functions) is never ended by an interrupt and never raises:
+// outside any script an error would reach no protected call and end the process; inside a
+// script's action it would unwind the action's own code instead of the script. A script that
+// put a failing metatable on the globals changes nothing of that.
+bool g_hostWorkReturned = false;
+int InterruptThenHostWork(lua_State* L) {
+  CLUAEngine* engine = CLUAEngine::FromState(L);
+  engine->RequestInterrupt();  // a signal while an action waits
+  engine->SetGlobalString("_SetWhileWaiting", "set");
+  g_hostWorkReturned = true;
+  return 0;
+}
+
+TEST(ScriptInterrupt, TheProgramsOwnWorkOnTheStateIsNeverEndedAndNeverRaises) {
+  LuaTestEngine lua;
+  CLUAEngine& engine = lua.Engine();
+  CRuntimeDoc& doc = lua.Doc();
+  ASSERT_EQ(lua.Run("_tblNotificationMessages = {}"), 0);
+  // Outside any script, while an interrupt stands: new globals go through the globals' watch.
+  engine.RequestInterrupt();
+  engine.SetGlobalString("_PageCurrent", "Main");
+  engine.SetGlobalBoolean("_Flag", true);
+  EXPECT_TRUE(engine.GetGlobalBoolean("_Flag"));
+  doc.SetNotificationText("Key", "text");
+  EXPECT_EQ(doc.GetNotificationText("Key"), "text");
+  EXPECT_TRUE(doc.QueryAllowProjectClose());
+  EXPECT_EQ(lua_gettop(lua.L()), 0);
+  engine.CancelInterrupt();
+  EXPECT_EQ(lua.Eval("return _PageCurrent, _Flag")[0], "Main");
+
+  // Inside an action: the work is done and the action returns; the script ends at its next step.
+  lua_register(lua.L(), "InterruptThenHostWork", InterruptThenHostWork);
+  g_hostWorkReturned = false;
+  EXPECT_EQ(lua.Run("InterruptThenHostWork() n = 'after'", "Page1 -> On Show"), 0);
+  EXPECT_TRUE(g_hostWorkReturned);
+  EXPECT_TRUE(lua.errors().empty());
+  engine.CancelInterrupt();
+  EXPECT_EQ(lua.Eval("return _SetWhileWaiting, n")[0], "set");
+  EXPECT_EQ(lua.Eval("return n")[0], "nil");
+
+  // Globals whose metatable fails every lookup and assignment of a missing name.
+  ASSERT_EQ(lua.Run("QueryAllowProjectClose = nil\n"
+                    "setmetatable(_G, {__index = function() error('read') end,"
+                    " __newindex = function() error('written') end})"),
+            0);
+  for (bool interrupted : {false, true}) {
+    SCOPED_TRACE(interrupted);
+    if (interrupted) engine.RequestInterrupt();
+    engine.SetGlobalString("_Missing", "x");
+    EXPECT_FALSE(engine.GetGlobalBoolean("_Missing"));
+    EXPECT_EQ(doc.GetNotificationText("Key"), "text");
+    EXPECT_TRUE(doc.QueryAllowProjectClose());
+    engine.PushGlobal(lua.L(), "_Missing");
+    EXPECT_TRUE(lua_isnil(lua.L(), -1));
+    lua_settop(lua.L(), 0);
+    engine.CancelInterrupt();
+  }
+  EXPECT_TRUE(lua.errors().empty());
+}
