@@ -50,7 +50,7 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: the project's (Application.Exit; 0 when the window closes), 1 when the\n"
     "project cannot be started, 2 for a wrong command line, 128 + the signal's number after\n"
-    "SIGINT or SIGTERM.\n";
+    "SIGINT, SIGTERM or SIGHUP.\n";
 
 // Qt's and the web engine's own messages (painting warnings, Chromium's start-up lines) say
 // nothing to a user of a project; a normal run keeps standard error for the errors of the
@@ -132,7 +132,7 @@ class SignalInterruptScope {
   SignalInterruptScope& operator=(const SignalInterruptScope&) = delete;
 };
 
-// The first SIGTERM or SIGINT, seen by the event loop: the script it interrupted has ended, the
+// The first SIGTERM, SIGINT or SIGHUP, seen by the event loop: the script it interrupted has ended, the
 // close road runs without its refusals (the run must end), and what still runs below it (a
 // script waiting for a dialog the road closed, a pumping action) ends at its next step, after
 // which the window closes. The signal's number is kept for the exit code.
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   // A data file named on the command line: the run goes by the path of the project's link.
   if (!commandLine.dataFile.empty()) lvx::base::SetExecutablePath(commandLine.startedAs);
   QuietLibraryLogging();
-  // Before any thread starts: every later thread hands the two signals on to this one. A signal
+  // Before any thread starts: every later thread hands the signals on to this one. A signal
   // that comes before the main window exists ends the run after the step it interrupted, with
   // 128 + its number, as there is no shutdown to run yet.
   lvx::sys::InstallTerminationHandlers();

@@ -195,6 +195,7 @@ void CIntroVideoWnd::OnPaint(ui::DC& dc) {
 
 void CIntroVideoWnd::OnTimer(ui::UINT id) {
   if (id != kClockTimer || !m_running) return;
+  if (m_runEnding && m_runEnding()) return EndWith(End::kClosed);
   if (m_mediaType == 0) {
     CDirectShowWnd* video = m_player ? m_player->GetVideoWnd() : nullptr;
     if (video == nullptr || !video->IsWindow()) return EndWith(End::kClosed);

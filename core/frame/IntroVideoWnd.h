@@ -1,7 +1,7 @@
 #pragma once
 // The intro and splash window: a top-level window that shows one piece of media (a video, a
 // Flash movie or a picture) and returns when it is over: the media ended, the user skipped it
-// (when skippable), the time limit passed, or the window was closed. The project's intro at
+// (when skippable), the time limit passed, the window was closed, or the run is ending. The project's intro at
 // start-up and "Dialog.SplashVideo" use it.
 //
 // The wait is the window layer's modal loop with a clock timer, so nothing spins, and a video that
@@ -51,6 +51,8 @@ class CIntroVideoWnd : public ui::Window {
   CUniqueWindowIDMgr* m_videoIds = nullptr;
   std::function<bool(const std::string& file, int* width, int* height)> m_videoSize;
   std::function<std::chrono::steady_clock::time_point()> m_now;
+  // Asked at every tick of the clock: true ends the window at once (the run is ending).
+  std::function<bool()> m_runEnding;
 
   void CopySettings(const CIntroVideoSettings& settings);
 

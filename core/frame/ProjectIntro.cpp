@@ -18,6 +18,8 @@ void PlayProjectIntro(CRuntimeDoc& doc, ui::Window& view) {
   intro.m_videoIds = doc.GetControlIdPools().ForKind(kKindVideo);  // none until the video kind is listed
   intro.m_videoSize = ProbeVideoSize;
   intro.m_now = doc.GetScriptEngine().Services().steadyNow;
+  // A signal ends the run through its close road, which may run while the intro plays.
+  intro.m_runEnding = [&doc] { return doc.IsExitRequested() || doc.GetScriptEngine().IsInterruptRequested(); };
   // The media's size: the video's own, else the project's default size.
   int width = settings.m_defaultWidth, height = settings.m_defaultHeight;
   if (settings.m_mediaType == 0) {

@@ -99,7 +99,9 @@ void CRuntimeView::OnInitialUpdate() {
       m_doc.RunScript("Debug.ShowWindow(true);\r\nDebug.SetTraceMode(true);\r\n", ChunkOwner::Named("Start Debug Mode"));
     m_doc.RunProjectStartup();
   }
-  if (m_doc.IsExitRequested()) return;
+  // An exit asked for, or a signal that interrupted "On Startup": no intro, no music, no page;
+  // the signal's close road follows from the loop.
+  if (m_doc.IsExitRequested() || engine.IsInterruptRequested()) return;
 
   const CIntroVideoSettings& intro = info.m_intro;
   if (intro.m_enabled && !intro.m_mediaFile.empty() && !m_doc.IsPreviewMode() &&
@@ -107,6 +109,8 @@ void CRuntimeView::OnInitialUpdate() {
     if (startup) startup->PlayIntroVideo(m_doc, *this);
     else m_doc.NoteMissingRole("intro player", "the project's intro does not play");
   }
+  // A signal while the intro played has run the close road meanwhile.
+  if (m_doc.IsExitRequested() || engine.IsInterruptRequested()) return;
   SetFocus();
   m_doc.PlayNextBackgroundTrack(true);
   // "On Startup" may have jumped elsewhere already.

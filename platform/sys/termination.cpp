@@ -12,6 +12,8 @@ namespace lvx::sys {
 
 namespace {
 
+constexpr int kTerminationSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
 int g_pipe[2] = {-1, -1};
 pthread_t g_mainThread;
 std::atomic<bool> g_installed{false};
@@ -49,14 +51,13 @@ bool InstallTerminationHandlers() {
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
-  // Each blocks the other while it runs: the handler's test of the first signal stays whole.
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaddset(&action.sa_mask, SIGINT);
+  // Each blocks the others while it runs: the handler's test of the first signal stays whole.
+  for (int number : kTerminationSignals) sigaddset(&action.sa_mask, number);
   action.sa_flags = SA_RESTART;
   bool installed = true;
-  for (int number : {SIGTERM, SIGINT}) {
+  for (int number : kTerminationSignals) {
     // A signal the program was started with ignored stays ignored (a shell's background job
-    // does not end on the terminal's Ctrl+C).
+    // does not end on the terminal's Ctrl+C, nor one started with nohup when it closes).
     struct sigaction before {};
     if (sigaction(number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
     installed = sigaction(number, &action, nullptr) == 0 && installed;

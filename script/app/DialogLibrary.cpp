@@ -388,6 +388,9 @@ int Dialog_SplashVideo(lua_State* L) {
     splash.m_timeLimitOn = seconds > 0 && seconds < 2147483647.0;
     splash.m_timeLimit = splash.m_timeLimitOn ? static_cast<int>(seconds) : 0;
     splash.m_now = GetScriptServices(L).steadyNow;
+    // The script that waits for it is being ended (a signal ends the run).
+    CLUAEngine* engine = CLUAEngine::FromState(L);
+    splash.m_runEnding = [engine] { return engine != nullptr && engine->IsInterruptRequested(); };
     if (doc) splash.m_videoIds = doc->GetControlIdPools().ForKind(kKindVideo);
     splash.m_videoSize = [](const std::string& f, int* w, int* h) { return ProbeVideoSize(f, w, h); };
     const lvx::base::Rect screen = ui::Window::GetScreenRect();

@@ -1,9 +1,10 @@
 // The end of a run of the real executable, on projects written in the test: "Application.Exit"
 // while dialogs are open, dialogs of every control kind closed every way before the exit, and
-// SIGTERM and SIGINT while the run is idle, busy in a script, waiting in a dialog, starting up or
-// stuck in its shutdown; a run playing a video ended each way. Each run is a child process of the
-// test; the test waits for what the project writes into its trace file before it sends a signal,
-// and for the end of the process with a generous bound.
+// SIGTERM, SIGINT and SIGHUP at every phase of the run: its "On Startup", its intro, its pages,
+// a dialog, its shutdown; a run playing a video ended each way. Each run is a child process of
+// the test; the test waits for what the project writes into its trace file (or for the intro's
+// video to be open) before it sends a signal, and for the end of the process with a generous
+// bound.
 #include <gtest/gtest.h>
 #include "tests/support/TestPaths.h"
 
@@ -13,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +36,7 @@
 #include "objects/forms/RadioButtonObject.h"
 #include "objects/forms/xButtonObject.h"
 #include "objects/media/VideoObject.h"
+#include "platform/media/media_player.h"
 #include "tests/support/ProjectWriter.h"
 #include "tests/support/media_fixtures.h"
 
@@ -57,10 +60,12 @@ std::string TraceValue(const std::string& expression) {
 }
 std::string Trace(const std::string& text) { return TraceValue("'" + text + "'"); }
 
-// The executable, linked into dir under the project's name, running offscreen in a child.
+// The executable, linked into dir under the project's name, running offscreen in a child whose
+// signals are at their defaults but for those in `ignored`.
 class RuntimeProcess {
  public:
-  RuntimeProcess(const TempDir& dir, const std::string& name) : m_dir(dir.Path()) {
+  RuntimeProcess(const TempDir& dir, const std::string& name, const std::vector<int>& ignored = {})
+      : m_dir(dir.Path()) {
     const std::string exe = m_dir + "/" + name;
     std::filesystem::remove(exe);
     std::filesystem::create_symlink(std::string(LVX_BINARY_DIR) + "/app/lumivex", exe);
@@ -81,9 +86,10 @@ class RuntimeProcess {
       const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       if (out >= 0) dup2(out, 1);
       if (err >= 0) dup2(err, 2);
-      // The run starts as from a terminal: both signals at their defaults, none blocked.
-      signal(SIGTERM, SIG_DFL);
-      signal(SIGINT, SIG_DFL);
+      // The run starts as from a terminal: the signals at their defaults, none blocked; or as a
+      // background job or under nohup, with some ignored.
+      for (int number : {SIGTERM, SIGINT, SIGHUP}) signal(number, SIG_DFL);
+      for (int number : ignored) signal(number, SIG_IGN);
       sigset_t none;
       sigemptyset(&none);
       sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -113,6 +119,18 @@ class RuntimeProcess {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+  }
+  // Waits until the process holds `path` open (or ended first).
+  bool WaitForOpenFile(const std::string& path) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const std::string fds = "/proc/" + std::to_string(m_pid) + "/fd";
+    while (true) {
+      std::error_code error;
+      for (const auto& fd : std::filesystem::directory_iterator(fds, error))
+        if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+      if (std::chrono::steady_clock::now() > end || HasEnded()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   // The exit code; -1 when the process did not end by itself within the bound (it is killed) or
   // was ended by a signal.
@@ -288,6 +306,85 @@ TEST(RuntimeLifecycle, TerminationSignalsEndTheRunThroughItsShutdown) {
     EXPECT_EQ(run.Wait(), 128 + c.signal) << run.Errors();
     EXPECT_EQ(run.Trace(), c.trace) << run.Errors();
   }
+}
+
+// Every phase of the run ends on a signal through its shutdown, with 128 + the signal's number:
+// "On Startup" busy or waiting (the intro and the first page never come), the intro playing, a
+// page, a dialog, and the shutdown that "Application.Exit" began (its busy script is
+// interrupted, the window closes). SIGHUP, the terminal going away, is one of them.
+TEST(RuntimeLifecycle, ASignalAtEveryPhaseEndsTheRunThroughItsShutdown) {
+  const std::string busy = "while true do end\n" + Trace("never");
+  const std::string waiting = "Application.Sleep(100000000)\n" + Trace("never");
+  struct Case {
+    const char* phase;
+    int signal;
+    std::string onStartup, onShow, dialogOnShow, onShutdown;
+    bool intro;
+    const char* waitFor;  // in the trace; the intro waits for its video to be open
+    const char* trace;
+  };
+  const Case cases[] = {
+      {"On Startup busy", SIGTERM, Trace("Startup") + busy, "", "", "", false, "Startup;", "Startup;On Shutdown;"},
+      {"On Startup busy", SIGINT, Trace("Startup") + busy, "", "", "", false, "Startup;", "Startup;On Shutdown;"},
+      {"On Startup busy", SIGHUP, Trace("Startup") + busy, "", "", "", false, "Startup;", "Startup;On Shutdown;"},
+      {"On Startup waiting", SIGTERM, Trace("Startup") + waiting, "", "", "", false, "Startup;",
+       "Startup;On Shutdown;"},
+      {"the intro", SIGTERM, Trace("Startup"), "", "", "", true, nullptr, "Startup;On Shutdown;"},
+      {"a page", SIGHUP, "", Trace("ready"), "", "", false, "ready;",
+       "Main On Preload;Main On Show;ready;Main On Close;On Shutdown;"},
+      {"a dialog", SIGHUP, "", "DialogEx.Show('Dlg')\n" + Trace("after"), Trace("ready"), "", false, "ready;",
+       "Main On Preload;Main On Show;ready;Dlg On Close;Main On Close;On Shutdown;"},
+      {"the shutdown", SIGTERM, "", "Application.Exit(3)", "", busy, false, "On Shutdown;",
+       "Main On Preload;Main On Show;Main On Close;On Shutdown;"},
+  };
+  // A video that plays far longer than any test waits.
+  const bool canPlay = lvx::media::MediaPlayer::IsAvailable() && lvx::test::CanMakeClips();
+  const std::string clip = canPlay ? lvx::test::CachedClip(lvx::test::ClipSpec{lvx::test::ClipFormat::kWebm, 240, 2, 64,
+                                                                               48, false, "smpte", 0})
+                                   : std::string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.phase) + ", signal " + std::to_string(c.signal));
+    if (c.intro && clip.empty()) {
+      std::printf("skipped: no media engine for the intro\n");
+      continue;
+    }
+    TempDir dir;
+    ProjectWriter writer;
+    writer.m_info.FindEvent("On Startup")->SetScript(c.onStartup);
+    if (c.intro) {
+      writer.m_info.m_intro.m_enabled = 1;
+      writer.m_info.m_intro.m_skipAllowed = 0;
+      writer.m_info.m_intro.m_windowSizeMode = 1;
+      writer.m_info.m_intro.m_mediaFile = clip;
+    }
+    auto page = TracedPage(c.onShow);
+    page->FindEvent("On Preload")->SetScript(Trace("Main On Preload"));  // whether the page came at all
+    writer.m_pages.push_back(std::move(page));
+    writer.m_dialogs.push_back(TracedDialog("Dlg", {{"On Show", c.dialogOnShow}}));
+    WriteProject(writer, dir, "Demo", c.onShutdown);
+    RuntimeProcess run(dir, "Demo");
+    if (c.waitFor) ASSERT_TRUE(run.WaitForTrace(c.waitFor)) << run.Errors();
+    else ASSERT_TRUE(run.WaitForOpenFile(std::filesystem::canonical(clip).string())) << run.Errors();
+    run.Signal(c.signal);
+    EXPECT_EQ(run.Wait(), 128 + c.signal) << run.Errors();
+    EXPECT_EQ(run.Trace(), c.trace) << run.Errors();
+    EXPECT_EQ(run.Errors().find("PANIC"), std::string::npos) << run.Errors();
+  }
+}
+
+// A signal the run was started with ignored stays ignored (nohup, a background job): SIGHUP
+// then changes nothing, and the SIGTERM after it ends the run.
+TEST(RuntimeLifecycle, ASignalIgnoredAtStartStaysIgnored) {
+  TempDir dir;
+  ProjectWriter writer;
+  writer.m_pages.push_back(TracedPage(Trace("ready")));
+  WriteProject(writer, dir, "Demo");
+  RuntimeProcess run(dir, "Demo", {SIGHUP});
+  ASSERT_TRUE(run.WaitForTrace("ready;")) << run.Errors();
+  run.Signal(SIGHUP);
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Wait(), 128 + SIGTERM) << run.Errors();
+  EXPECT_EQ(run.Trace(), "Main On Show;ready;Main On Close;On Shutdown;") << run.Errors();
 }
 
 // When no shut-down can answer the signal the run ends at once with 128 + its number: before

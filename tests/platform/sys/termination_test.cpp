@@ -1,7 +1,8 @@
 // The termination handlers, each case in a child process of its own (the handlers are the
 // process's): the first signal calls the interrupt on the main thread and fills the pipe, a
-// second one ends the process with 128 + its number, a signal that another thread receives is
-// handed to the main thread, and a signal the process was started with ignored stays ignored.
+// second one ends the process with 128 + its number, SIGTERM, SIGINT and SIGHUP alike, a signal
+// that another thread receives is handed to the main thread, and a signal the process was started
+// with ignored stays ignored.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -67,6 +68,27 @@ TEST(TerminationSignals, FirstInterruptsAndIsQueuedASecondEndsTheProcess) {
             128 + SIGINT);
 }
 
+int g_number = 0;  // the signal a child raises
+
+TEST(TerminationSignals, EachOfTheThreeIsHandled) {
+  for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(number);
+    g_number = number;
+    EXPECT_EQ(InChild([] {
+                g_main = pthread_self();
+                if (!lvx::sys::InstallTerminationHandlers()) return 10;
+                static int context = 1;
+                lvx::sys::SetSignalInterrupt(Interrupt, &context);
+                raise(g_number);
+                if (g_interrupts != 1 || !PipeReadable() || lvx::sys::TakeTerminationSignal() != g_number) return 11;
+                // Any of them a second time ends the process.
+                raise(g_number == SIGHUP ? SIGTERM : SIGHUP);
+                return 12;
+              }),
+              128 + (number == SIGHUP ? SIGTERM : SIGHUP));
+  }
+}
+
 TEST(TerminationSignals, ASignalToAnotherThreadReachesTheMainThread) {
   EXPECT_EQ(InChild([] {
               g_main = pthread_self();
@@ -85,8 +107,10 @@ TEST(TerminationSignals, ASignalToAnotherThreadReachesTheMainThread) {
 TEST(TerminationSignals, ASignalStartedIgnoredStaysIgnored) {
   EXPECT_EQ(InChild([] {
               signal(SIGINT, SIG_IGN);
+              signal(SIGHUP, SIG_IGN);
               if (!lvx::sys::InstallTerminationHandlers()) return 10;
               raise(SIGINT);
+              raise(SIGHUP);
               if (lvx::sys::PendingTerminationSignal() != 0) return 11;
               raise(SIGTERM);  // handled: recorded, no interrupt set
               if (!PipeReadable() || lvx::sys::TakeTerminationSignal() != SIGTERM) return 12;
