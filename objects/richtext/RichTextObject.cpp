@@ -218,12 +218,15 @@ void CLumivexRichTextObject::OnParentResize(int newWidth, int newHeight) {
   if (m_rect != before && GetRichEditWindow()) m_window->MoveWindow(m_rect, true);
 }
 
-void CLumivexRichTextObject::SetContent(const std::string& text, bool isRtf) {
-  m_content = {text, isRtf};
-  if (CKTRichEditCtrl* window = GetRichEditWindow()) {
-    window->LoadContent(m_content);
-    StoreWindowContent();
+bool CLumivexRichTextObject::SetContent(const std::string& text, bool isRtf) {
+  CKTRichEditCtrl* window = GetRichEditWindow();
+  if (window == nullptr) {
+    m_content = {text, isRtf};
+    return true;
   }
+  if (!window->LoadContent({text, isRtf})) return false;
+  StoreWindowContent();
+  return true;
 }
 
 std::string CLumivexRichTextObject::GetDocumentRTF() const {

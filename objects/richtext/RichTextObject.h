@@ -93,9 +93,10 @@ class CLumivexRichTextObject : public CLumivexBaseObject {
   // The window while it exists as a window; null otherwise.
   CKTRichEditCtrl* GetRichEditWindow() const;
   // The stored text and its mark. SetContent also puts it into a live window (RTF streamed in,
-  // plain text as text) and then keeps what the window holds.
+  // plain text as text) and then keeps what the window holds; false when the window refused the
+  // document (it could not lay it out), which leaves the window and the stored text as they were.
   const ui::RichTextContent& GetContent() const { return m_content; }
-  void SetContent(const std::string& text, bool isRtf);
+  bool SetContent(const std::string& text, bool isRtf);
   // The window's content copied back: RTF, marked as RTF.
   void StoreWindowContent();
   // The document as RTF: the window's while there is one, else the stored one.

@@ -219,6 +219,30 @@ TEST(RichTextLibrary, EditCommandsKeepTheStoredTextCurrent) {
   EXPECT_EQ(ui::rtf::ReadRtf(stored.text).PlainText(), "defabc def");
 }
 
+// A document the box cannot lay out (a line spacing of 22 inches over 10,000 paragraphs) is
+// refused alike whether a script sets it or loads it: 4302, and the box and the object keep what
+// they held.
+TEST(RichTextLibrary, ADocumentTheBoxCannotLayOutIsRefusedByEveryRoad) {
+  RichTextPage p;
+  TempDir dir;
+  std::string tall = "{\\rtf1\\sl-31680 ";
+  for (int i = 0; i < 10000; ++i) tall += "x\\par ";
+  tall += "}";
+  const std::string file = dir.Make("tall.rtf");
+  std::ofstream(file, std::ios::binary) << tall;
+  p.Eval("RichText.SetText('R', '{\\\\rtf1 kept \\\\b bold\\\\b0}')");
+  p.Eval("tall = io.open('" + file + "', 'rb'):read('a')");
+  p.Cases({
+      {"RichText.SetText('R', tall)", "nil", 4302},
+      {"RichText.GetText('R', false)", "kept bold", 0},
+      {("RichText.LoadFromFile('R', '" + file + "')").c_str(), "nil", 4302},
+      {"RichText.GetText('R', false)", "kept bold", 0},
+      {"RichText.SetText('R', 'short', false)", "nil", 0},
+      {"RichText.GetText('R', false)", "short", 0},
+  });
+  EXPECT_EQ(ui::rtf::ReadRtf(p.Object("R").GetContent().text).PlainText(), "short");
+}
+
 TEST(RichTextLibrary, FilesLoadAndSaveWithTheirCodes) {
   RichTextPage p;
   TempDir dir;

@@ -23,6 +23,7 @@
 #include <QTextList>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/paint/dc.h"
 #include "platform/ui/app/keys.h"
@@ -248,6 +249,9 @@ struct RichEditControl::ControlImpl : QTextEdit {
   }
 
   RichEditControl* m_owner;  // cleared when the window goes
+  // The layout bound's view of the document, and the narrowest width its lines may wrap at.
+  rtf::qt::LayoutProfile m_profile;
+  double m_narrowest = 0;
   int m_loading = 0;
   int m_lastStart = 0, m_lastEnd = 0;
   int m_revision = 0;
@@ -320,7 +324,38 @@ void RichEditControl::OnDestroy() {
 }
 
 void RichEditControl::OnSize(UINT, int cx, int cy) {
-  if (m_control) m_control->setGeometry(ToQ(InnerRect(cx, cy)));
+  if (!m_control) return;
+  const Rect inner = InnerRect(cx, cy);
+  // Before Qt lays the document out at the new width.
+  KeepWrapWithinBound(inner.Width());
+  m_control->setGeometry(ToQ(inner));
+}
+
+double RichEditControl::WrapWidthFor(int viewportWidth) const {
+  if (m_style.hscroll) return 0;
+  // A vertical scroll bar may take its part of the width.
+  return std::max(1, viewportWidth - m_control->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_control));
+}
+
+void RichEditControl::KeepWrapWithinBound(int viewportWidth) {
+  if (m_style.hscroll) return;  // lines are not wrapped
+  const int narrowest = static_cast<int>(std::ceil(m_control->m_narrowest));
+  if (narrowest > 0 && WrapWidthFor(viewportWidth) < narrowest) {
+    // Narrower, Qt's layout could pass its limit and never end: the lines keep the narrowest
+    // width the bound allows and the box scrolls sideways.
+    if (m_control->lineWrapMode() != QTextEdit::FixedPixelWidth || m_control->lineWrapColumnOrWidth() != narrowest) {
+      m_control->setLineWrapColumnOrWidth(narrowest);
+      m_control->setLineWrapMode(QTextEdit::FixedPixelWidth);
+      m_control->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+  } else if (m_control->lineWrapMode() != QTextEdit::WidgetWidth) {
+    m_control->setLineWrapMode(QTextEdit::WidgetWidth);
+    m_control->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+}
+
+bool RichEditControl::IsWrapHeldByBound() const {
+  return m_control && !m_style.hscroll && m_control->lineWrapMode() == QTextEdit::FixedPixelWidth;
 }
 
 void RichEditControl::OnPaint(DC& dc) {
@@ -386,12 +421,12 @@ void RichEditControl::SetAutoUrlDetect(bool on) {
 
 bool RichEditControl::SetDocument(const rtf::Document& doc) {
   if (!m_control) return false;
-  // The width the lines wrap at; a vertical scroll bar may take its part of it.
-  double width = 0;
-  if (m_control->lineWrapMode() != QTextEdit::NoWrap)
-    width = std::max(1, m_control->maximumViewportSize().width() -
-                            m_control->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_control));
-  if (!rtf::qt::FitsLayout(doc, width)) return false;
+  const int viewportWidth = m_control->maximumViewportSize().width();
+  rtf::qt::LayoutProfile profile(doc);
+  if (!profile.Fits(WrapWidthFor(viewportWidth))) return false;
+  m_control->m_profile = std::move(profile);
+  m_control->m_narrowest = m_control->m_profile.NarrowestWidth();
+  KeepWrapWithinBound(viewportWidth);
   ControlImpl::Loading loading(m_control);
   rtf::qt::Fill(*m_control->document(), doc);
   m_control->document()->clearUndoRedoStacks();

@@ -132,8 +132,9 @@ class RichEditControl : public Window {
 
   // ---- content (loading notifies nothing) ----
   // Replaces the content by an RTF document (text that is not RTF is read as plain text). A
-  // document that Qt could not lay out at the control's width (rtf::qt::FitsLayout) is refused:
-  // false, and the content stays.
+  // document that Qt could not lay out at the control's width (rtf::qt::LayoutProfile) is
+  // refused: false, and the content stays. A box made narrower than its document allows keeps
+  // wrapping its lines at the narrowest width that does and scrolls sideways.
   bool SetRTF(std::string_view rtf);
   std::string GetRTF() const;
   bool SetDocument(const rtf::Document& doc);
@@ -213,6 +214,8 @@ class RichEditControl : public Window {
     std::string target;
   };
   LinkInfo LinkAt(int pos) const;
+  // Whether the lines wrap at the narrowest width the layout bound allows instead of the box's.
+  bool IsWrapHeldByBound() const;
   // The client point of a character position (its left edge, mid-height), for input made by
   // the program.
   Point PositionToPoint(int pos) const;
@@ -239,6 +242,9 @@ class RichEditControl : public Window {
   friend struct ControlImpl;
   struct KeyRoad;
   Rect InnerRect(int cx, int cy) const;
+  // The width lines wrap at in a viewport this wide; 0 when they are not wrapped.
+  double WrapWidthFor(int viewportWidth) const;
+  void KeepWrapWithinBound(int viewportWidth);
 
   ControlImpl* m_control = nullptr;  // owned; retired when the window goes
   KeyRoad* m_road = nullptr;         // the key being handled, while its handlers run

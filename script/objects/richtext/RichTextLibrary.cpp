@@ -86,7 +86,10 @@ int RichText_SetText(lua_State* L) {
   const std::string name = LuaCheckString(L, 1);
   const std::string text = LuaCheckString(L, 2);
   const bool rtf = LuaOptBoolean(L, 3, true);
-  if (CLumivexRichTextObject* object = FindRichText(L, name)) object->SetContent(text, rtf);
+  // A document the window cannot lay out is refused as "LoadFromFile" refuses it: the content
+  // stays.
+  if (CLumivexRichTextObject* object = FindRichText(L, name); object && !object->SetContent(text, rtf))
+    SetScriptLastError(L, kRichTextCannotOpen);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/app/keys.h"
 #include "platform/ui/shell/menu.h"
 #include "platform/ui/controls/rich_edit_control.h"
+#include "platform/ui/richtext/qt_layout_bound.h"
 #include "platform/ui/richtext/rtf_reader.h"
 #include "platform/ui/app/synthetic_input.h"
 #include "tests/platform/ui/rtf_test_util.h"
@@ -130,6 +131,52 @@ TEST_F(RichEditTest, DocumentsQtCouldNotLayOutAreRefused) {
   ASSERT_TRUE(wide->Create(&m_page, Rect{0, 0, 380, 280}, 4801, style));
   EXPECT_TRUE(wide->SetRTF("{\\rtf1\\fs200 " + repeat(std::string(2000, 'W') + "\\par ", 10)));
   EXPECT_FALSE(wide->SetRTF("{\\rtf1\\fs2000 " + std::string(200000, 'W') + "}"));
+}
+
+// Lines of 92 characters (words of two to eleven letters) and a line feed.
+std::string Prose(int lines) {
+  static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing"};
+  std::string text;
+  std::size_t word = 0;
+  for (int line = 0; line < lines; ++line) {
+    std::string row;
+    while (row.size() < 92) row += std::string(row.empty() ? "" : " ") + kWords[word++ % 7];
+    row.resize(92);
+    text += row + "\n";
+  }
+  return text;
+}
+
+// The bound counts what the characters really advance: plain text of 5 MB (54,000 lines of 92
+// characters) fits the default box, which had refused it.
+TEST_F(RichEditTest, TheBoundTakesWhatTheDefaultBoxCanLayOut) {
+  const double defaultWrap = 350 - 4 - 16;  // the default box less its border and scroll bar
+  const ui::rtf::qt::LayoutProfile prose(ui::rtf::DocumentFromPlainText(Prose(54000)));
+  EXPECT_TRUE(prose.Fits(defaultWrap));
+  // Narrower than the narrowest width it reports, a document does not fit.
+  const double narrowest = prose.NarrowestWidth();
+  EXPECT_GT(narrowest, 1);
+  EXPECT_TRUE(prose.Fits(narrowest));
+  EXPECT_FALSE(prose.Fits(narrowest - 1));
+}
+
+// A box made narrower than its document allows (here 400-pixel lines of prose, which fit the box
+// but would pass the bound 60 pixels wide) keeps wrapping at the narrowest width that fits, so
+// Qt's layout ends, and scrolls sideways; wide again, its lines follow the box.
+TEST_F(RichEditTest, NarrowingABoxKeepsItsDocumentWithinTheBound) {
+  std::string rtf = "{\\rtf1\\sl-6000 ";
+  for (char c : Prose(6000)) rtf += c == '\n' ? std::string("\\par ") : std::string(1, c);
+  rtf += "}";
+  auto box = Make();
+  ASSERT_TRUE(box->SetRTF(rtf));
+  EXPECT_FALSE(box->IsWrapHeldByBound());
+  ASSERT_FALSE(ui::rtf::qt::FitsLayout(ui::rtf::ReadRtf(rtf), 60 - 4 - 16));
+  box->MoveWindow(Rect{0, 0, 60, 280}, false);
+  EXPECT_TRUE(box->IsWrapHeldByBound());
+  // The layout ends, and within the bound.
+  EXPECT_LE(box->GetLineCount() * 400.0, ui::rtf::qt::kMaxLayoutExtent);
+  box->MoveWindow(Rect{0, 0, 380, 280}, false);
+  EXPECT_FALSE(box->IsWrapHeldByBound());
 }
 
 // The owner's content after the user typed into a box that was given plain text: RTF, marked
