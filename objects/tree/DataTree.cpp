@@ -191,19 +191,19 @@ void CLVXDataTree::ClearSelection(const CLVXTreeData* keep) {
 // ---- operations ----
 
 CLVXDataTree::Node* CLVXDataTree::FindDataNode(const CLVXTreeNodeIndex& path) const {
-  const auto positions = path.GetPositions();
-  if (!positions) return nullptr;
-  const auto found = FindByPositions(DataTreeAccess{const_cast<Node*>(&m_top)}, *positions);
+  TreePositions positions;
+  if (!path.ReadPositions(positions)) return nullptr;
+  const auto found = FindByPositions(DataTreeAccess{const_cast<Node*>(&m_top)}, positions.View());
   return found ? *found : nullptr;
 }
 
 int CLVXDataTree::InsertDataNode(std::unique_ptr<CLVXTreeData> record, const CLVXTreeNodeIndex& path,
                                  std::string* finalPath) {
   if (!record) return kTreeNoRecord;
-  const auto positions = path.GetPositions();
-  if (!positions) return kTreeNodeNotFound;
+  TreePositions positions;
+  if (!path.ReadPositions(positions)) return kTreeNodeNotFound;
   TreePlace<DataTreeAccess> place;
-  if (const int code = FindInsertPlace(DataTreeAccess{&m_top}, *positions, place); code != 0) return code;
+  if (const int code = FindInsertPlace(DataTreeAccess{&m_top}, positions.View(), place); code != 0) return code;
   CLVXTreeData* data = record.get();
   if (data->m_selected != 0) ClearSelection(nullptr);
   place.parent->InsertChild(static_cast<std::size_t>(place.position),

@@ -1,7 +1,7 @@
 #include "objects/tree/LVXTreeCtrl.h"
 
 #include <algorithm>
-
+#include <utility>
 #include <vector>
 
 #include "classlib/foundation/drawing/ISImageEx.h"
@@ -25,14 +25,28 @@ struct WindowAccess {
   Handle Child(Handle h, int i) const { return c->GetChild(h, i); }
 };
 
-ui::TreeItemValues ValuesOf(const CLVXTreeData& record) {
+// A record's values but its texts.
+ui::TreeItemValues MarksOf(const CLVXTreeData& record) {
   ui::TreeItemValues v;
-  v.text = record.m_text;
-  v.data = record.m_data;
   v.image = record.m_imageIndex;
   v.selectedImage = record.m_selectedImageIndex;
   v.checked = record.m_checked != 0;
   v.expanded = record.m_expanded != 0;
+  return v;
+}
+
+ui::TreeItemValues ValuesOf(const CLVXTreeData& record) {
+  ui::TreeItemValues v = MarksOf(record);
+  v.text = record.m_text;
+  v.data = record.m_data;
+  return v;
+}
+
+// The texts are moved out of a record that goes.
+ui::TreeItemValues ValuesOf(CLVXTreeData&& record) {
+  ui::TreeItemValues v = MarksOf(record);
+  v.text = std::move(record.m_text);
+  v.data = std::move(record.m_data);
   return v;
 }
 
@@ -118,14 +132,13 @@ void CLVXTreeCtrl::OnDestroy() {
 // ---- records ----
 
 std::string CLVXTreeCtrl::GetItemPath(ui::TreeItem item) const {
-  std::vector<int> positions;
+  TreePositions positions;  // from the node up
   for (ui::TreeItem i = item; i != ui::kTreeTop; i = GetParentItem(i)) {
     const int position = GetItemPosition(i);
-    if (position < 0) return {};
-    positions.push_back(position + 1);
+    if (position < 0 || !positions.Add(position + 1)) return {};
   }
-  std::reverse(positions.begin(), positions.end());
-  return CLVXTreeNodeIndex::FromPositions(positions);
+  positions.Reverse();
+  return CLVXTreeNodeIndex::FromPositions(positions.View());
 }
 
 CLVXTreeData CLVXTreeCtrl::ReadItem(ui::TreeItem item) const {
@@ -162,21 +175,21 @@ bool CLVXTreeCtrl::UpdateItem(ui::TreeItem item, const CLVXTreeData& record) {
 // ---- operations ----
 
 ui::TreeItem CLVXTreeCtrl::FindItemByNodeIndex(const CLVXTreeNodeIndex& path) const {
-  const auto positions = path.GetPositions();
-  if (!positions) return ui::kTreeTop;
-  return FindByPositions(WindowAccess{this}, *positions).value_or(ui::kTreeTop);
+  TreePositions positions;
+  if (!path.ReadPositions(positions)) return ui::kTreeTop;
+  return FindByPositions(WindowAccess{this}, positions.View()).value_or(ui::kTreeTop);
 }
 
-int CLVXTreeCtrl::InsertNode(const CLVXTreeData& record, const CLVXTreeNodeIndex& path,
-                             std::string* finalPath) {
-  const auto positions = path.GetPositions();
-  if (!positions) return kTreeNodeNotFound;
+int CLVXTreeCtrl::InsertNode(CLVXTreeData record, const CLVXTreeNodeIndex& path, std::string* finalPath) {
+  TreePositions positions;
+  if (!path.ReadPositions(positions)) return kTreeNodeNotFound;
   TreePlace<WindowAccess> place;
-  if (const int code = FindInsertPlace(WindowAccess{this}, *positions, place); code != 0) return code;
-  const ui::TreeItem item = InsertItem(place.parent, place.position, ValuesOf(record));
+  if (const int code = FindInsertPlace(WindowAccess{this}, positions.View(), place); code != 0) return code;
+  const bool selected = record.m_selected != 0;
+  const ui::TreeItem item = InsertItem(place.parent, place.position, ValuesOf(std::move(record)));
   if (item == ui::kTreeTop) return kTreeInsertRefused;
   if (finalPath) *finalPath = GetItemPath(item);
-  if (record.m_selected != 0) SelectItem(item);
+  if (selected) SelectItem(item);
   return 0;
 }
 

@@ -60,7 +60,7 @@ class CLVXTreeCtrl : public ui::TreeControl {
   ui::TreeItem FindItemByNodeIndex(const CLVXTreeNodeIndex& path) const;
   // 3400 no place, 3402 the window refused the node, else 0; a selected record's node is
   // selected (with its event) last.
-  int InsertNode(const CLVXTreeData& record, const CLVXTreeNodeIndex& path, std::string* finalPath = nullptr);
+  int InsertNode(CLVXTreeData record, const CLVXTreeNodeIndex& path, std::string* finalPath = nullptr);
   int RemoveNode(const CLVXTreeNodeIndex& path);
   int GetChildCount(const CLVXTreeNodeIndex& path) const;
   // The records of a node's children, or of the node, as the data tree answers them.

@@ -1,5 +1,6 @@
 #include "objects/tree/TreeNodeData.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <climits>
@@ -96,35 +97,53 @@ int CLVXTreeNodeIndex::Compare(const CLVXTreeNodeIndex* visited) const {
   return -1;
 }
 
-std::optional<std::vector<int>> CLVXTreeNodeIndex::GetPositions() const {
-  if (m_text.empty()) return std::nullopt;
-  std::vector<int> positions;
-  std::size_t start = 0;
+void TreePositions::Reverse() { std::reverse(m_parts.begin(), m_parts.begin() + static_cast<std::ptrdiff_t>(m_count)); }
+
+bool CLVXTreeNodeIndex::ReadPositions(TreePositions& out) const {
+  if (m_text.empty()) return false;
+  const char* p = m_text.data();
+  const char* const end = p + m_text.size();
   while (true) {
-    if (static_cast<int>(positions.size()) == kMaxTreeDepth) return std::nullopt;
-    const std::size_t dot = m_text.find('.', start);
-    const std::string_view part =
-        std::string_view(m_text).substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    if (part.empty()) return std::nullopt;
-    const int position = ReadPart(part);
-    if (position < 1) return std::nullopt;
-    positions.push_back(position);
-    if (dot == std::string::npos) return positions;
-    start = dot + 1;
+    const char* dot = p;
+    // Plain digits, the usual part, are read here; anything else as GetPart reads it.
+    int value = 0;
+    while (dot != end && *dot >= '0' && *dot <= '9' && dot - p < 9) value = value * 10 + (*dot++ - '0');
+    if (dot == p || (dot != end && *dot != '.')) {
+      dot = std::find(p, end, '.');
+      if (dot == p) return false;
+      value = ReadPart(std::string_view(p, static_cast<std::size_t>(dot - p)));
+    }
+    if (value < 1 || !out.Add(value)) return false;
+    if (dot == end) return true;
+    p = dot + 1;
   }
 }
 
-std::string CLVXTreeNodeIndex::FromPositions(const std::vector<int>& positions) {
-  // Written in one buffer: every inserted node's path is made here.
-  std::string text(positions.size() * 12, '\0');
-  char* out = text.data();
-  char* const end = out + text.size();
+std::optional<std::vector<int>> CLVXTreeNodeIndex::GetPositions() const {
+  TreePositions positions;
+  if (!ReadPositions(positions)) return std::nullopt;
+  return std::vector<int>(positions.View().begin(), positions.View().end());
+}
+
+std::string CLVXTreeNodeIndex::FromPositions(std::span<const int> positions) {
+  // Written on the stack first: every inserted node's path is made here, and most fit the
+  // string's own room.
+  constexpr std::size_t kPart = 12;  // a "." and an int's digits with its sign
+  if (positions.size() > kMaxTreeDepth) {
+    std::string text;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      if (i > 0) text += '.';
+      text += std::to_string(positions[i]);
+    }
+    return text;
+  }
+  char buffer[kMaxTreeDepth * kPart];
+  char* out = buffer;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     if (i > 0) *out++ = '.';
-    out = std::to_chars(out, end, positions[i]).ptr;
+    out = std::to_chars(out, buffer + sizeof buffer, positions[i]).ptr;
   }
-  text.resize(static_cast<std::size_t>(out - text.data()));
-  return text;
+  return std::string(buffer, out);
 }
 
 // ---- records ----

@@ -8,8 +8,11 @@
 // more and it has at most kMaxTreeDepth parts (GetPositions): empty, zero, negative and
 // non-numeric parts name nothing, and numbers too large for an int read as the largest int.
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,24 @@ enum : int {
   kTreeNoWindow = 3403,
   kTreeNoRecord = 3504,
   kTreeExpandRefused = 3505,
+};
+
+// The positions of a place, held without allocating: a path names at most kMaxTreeDepth.
+class TreePositions {
+ public:
+  std::span<const int> View() const { return {m_parts.data(), m_count}; }
+  std::size_t Size() const { return m_count; }
+  // False when full.
+  bool Add(int position) {
+    if (m_count == m_parts.size()) return false;
+    m_parts[m_count++] = position;
+    return true;
+  }
+  void Reverse();
+
+ private:
+  std::array<int, kMaxTreeDepth> m_parts;  // only the first m_count are set
+  std::size_t m_count = 0;
 };
 
 class CLVXTreeNodeIndex {
@@ -68,8 +89,11 @@ class CLVXTreeNodeIndex {
   // The 1-based positions the path names; nothing for a path that names no place (empty,
   // an empty part, a part below 1, more than kMaxTreeDepth parts).
   std::optional<std::vector<int>> GetPositions() const;
+  // The same without allocating (every node operation reads its path): false, and out
+  // partly filled, for a path that names no place.
+  bool ReadPositions(TreePositions& out) const;
   // The path of a place.
-  static std::string FromPositions(const std::vector<int>& positions);
+  static std::string FromPositions(std::span<const int> positions);
 
  private:
   std::string m_text;
@@ -80,6 +104,8 @@ class CLVXTreeData {
   CLVXTreeData() = default;
   CLVXTreeData(const CLVXTreeData&) = default;
   CLVXTreeData& operator=(const CLVXTreeData&) = default;
+  CLVXTreeData(CLVXTreeData&&) = default;
+  CLVXTreeData& operator=(CLVXTreeData&&) = default;
   virtual ~CLVXTreeData() = default;
 
   // int version (1, ignored on load), text, data, int selected, int expanded, the path's text,

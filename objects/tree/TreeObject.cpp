@@ -135,13 +135,11 @@ void CLumivexTreeObject::OnParentResize(int newWidth, int newHeight) {
 
 // ---- node operations ----
 
-int CLumivexTreeObject::InsertNode(std::unique_ptr<CLVXTreeData> record, const CLVXTreeNodeIndex& path,
-                                   std::string* finalPath) {
-  if (!record) return kTreeNoRecord;
-  if (m_showCheckBoxes == 0) record->m_checked = 0;
-  // The window keeps the record's values in its node; the record itself goes here.
-  if (CLVXTreeCtrl* w = GetTreeWindow()) return w->InsertNode(*record, path, finalPath);
-  return m_nodes.InsertDataNode(std::move(record), path, finalPath);
+int CLumivexTreeObject::InsertNode(CLVXTreeData record, const CLVXTreeNodeIndex& path, std::string* finalPath) {
+  if (m_showCheckBoxes == 0) record.m_checked = 0;
+  // The window keeps the record's values in its node; the data tree keeps the record.
+  if (CLVXTreeCtrl* w = GetTreeWindow()) return w->InsertNode(std::move(record), path, finalPath);
+  return m_nodes.InsertDataNode(std::make_unique<CLVXTreeData>(std::move(record)), path, finalPath);
 }
 
 int CLumivexTreeObject::RemoveNode(const CLVXTreeNodeIndex& path) {

@@ -45,8 +45,8 @@ class CLumivexTreeObject : public CLumivexBaseObject {
   CLVXDataTree& GetNodeTree() { return m_nodes; }
 
   // ---- node operations (codes of objects/tree/TreeNodeData.h) ----
-  // The record is the caller's until here; afterwards it is the tree's (or gone, on failure).
-  int InsertNode(std::unique_ptr<CLVXTreeData> record, const CLVXTreeNodeIndex& path, std::string* finalPath);
+  // The record becomes the tree's (or goes, on failure).
+  int InsertNode(CLVXTreeData record, const CLVXTreeNodeIndex& path, std::string* finalPath);
   int RemoveNode(const CLVXTreeNodeIndex& path);
   int GetChildCount(const CLVXTreeNodeIndex& path) const;
   int GetChildren(const CLVXTreeNodeIndex& path, std::vector<CLVXTreeData>& children) const;

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "objects/tree/TreeNodeData.h"
 
@@ -21,7 +21,7 @@ struct TreePlace {
 
 // The node at the positions, if there is one.
 template <class Access>
-std::optional<typename Access::Handle> FindByPositions(const Access& a, const std::vector<int>& positions) {
+std::optional<typename Access::Handle> FindByPositions(const Access& a, std::span<const int> positions) {
   auto node = a.Top();
   for (int p : positions) {
     if (p < 1 || p > a.Count(node)) return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<typename Access::Handle> FindByPositions(const Access& a, const st
 // kTreeNodeNotFound. The new node then has the path of its real place, which can be shallower
 // or earlier than the one wanted ("1.7" below a node with two children gives "1.3").
 template <class Access>
-int FindInsertPlace(const Access& a, const std::vector<int>& wanted, TreePlace<Access>& out) {
+int FindInsertPlace(const Access& a, std::span<const int> wanted, TreePlace<Access>& out) {
   const int depth = static_cast<int>(wanted.size());
   if (depth == 0) return kTreeNodeNotFound;
   auto parent = a.Top();

@@ -83,6 +83,10 @@ TEST(TreeNodePath, OnlyPositiveBoundedPartsNameAPlace) {
       {"1.2.3", {1, 2, 3}},
       {" 2.+3", {2, 3}},
       {"2abc", {2}},
+      {"3x.4", {3, 4}},
+      {"007.010", {7, 10}},
+      {"123456789", {123456789}},
+      {"2147483647.1", {INT_MAX, 1}},
       {"99999999999", {INT_MAX}},  // clamped, found nowhere, never wrapped
       {deepest, std::vector<int>(kMaxTreeDepth, 1)},
       {"", {}},
@@ -108,7 +112,10 @@ TEST(TreeNodePath, OnlyPositiveBoundedPartsNameAPlace) {
       EXPECT_EQ(*positions, c.positions);
     }
   }
-  EXPECT_EQ(CLVXTreeNodeIndex::FromPositions({3, 1, 12}), "3.1.12");
+  EXPECT_EQ(CLVXTreeNodeIndex::FromPositions(std::vector<int>{3, 1, 12}), "3.1.12");
+  EXPECT_EQ(CLVXTreeNodeIndex::FromPositions(std::vector<int>{INT_MAX, 1}), "2147483647.1");
+  EXPECT_EQ(CLVXTreeNodeIndex::FromPositions(std::vector<int>(kMaxTreeDepth, 1)), deepest);
+  EXPECT_EQ(CLVXTreeNodeIndex::FromPositions(std::vector<int>(kMaxTreeDepth + 1, 1)), tooDeep);
   EXPECT_TRUE(CLVXTreeNodeIndex("0").IsTop());
   EXPECT_FALSE(CLVXTreeNodeIndex("00").IsTop());
 }

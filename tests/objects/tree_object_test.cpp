@@ -213,8 +213,8 @@ TEST_F(TreeObjectWindow, ASelectionGoneBeforeTheLoopComesRoundIsNotTold) {
 
 TEST_F(TreeObjectWindow, ReleaseGivesTheNodesBackWithWhatChanged) {
   Draw();
-  auto record = std::make_unique<CLVXTreeData>();
-  record->m_text = "new";
+  CLVXTreeData record;
+  record.m_text = "new";
   std::string path;
   ASSERT_EQ(tree.InsertNode(std::move(record), CLVXTreeNodeIndex("2"), &path), 0);
   EXPECT_EQ(path, "2");

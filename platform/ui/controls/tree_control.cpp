@@ -3,7 +3,9 @@
 // table of slots. Nodes appended below a parent the view already knows are announced to the
 // view a batch at a time (as the list control does), so filling a long tree costs a few model
 // insertions. The rows are drawn by the control itself (check box, picture, label with its own
-// highlight, dotted lines and boxed buttons), so hit tests and drawing share one layout.
+// highlight, dotted lines and boxed buttons), so hit tests and drawing share one layout. The
+// nodes live in a pool of the tree's own, and a label's width is measured once for its text and
+// font, not at every layout.
 
 #include "platform/ui/controls/tree_control.h"
 
@@ -25,11 +27,28 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "platform/ui/qt/control_support.h"
 #include "platform/ui/qt/internal.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LVX_TREE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LVX_TREE_ASAN 1
+#endif
+#endif
+#ifdef LVX_TREE_ASAN
+#include <sanitizer/asan_interface.h>
+#define LVX_TREE_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define LVX_TREE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define LVX_TREE_POISON(p, n) ((void)(p), (void)(n))
+#define LVX_TREE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace ui {
 
@@ -45,20 +64,11 @@ constexpr int kLabelPad = 2;   // text inside its highlight
 constexpr int kButtonBox = 9;
 const QColor kLineColor(0x80, 0x80, 0x80);
 
+// A node of the tree; its children are owned through the model's pool (NodePool::Drop).
 struct Node {
   Node() = default;
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
-  // Deep trees go without recursion.
-  ~Node() {
-    std::vector<std::unique_ptr<Node>> work = std::move(children);
-    while (!work.empty()) {
-      std::unique_ptr<Node> n = std::move(work.back());
-      work.pop_back();
-      for (auto& c : n->children) work.push_back(std::move(c));
-      n->children.clear();
-    }
-  }
 
   TreeItem id = kTreeTop;
   Node* parent = nullptr;
@@ -66,8 +76,77 @@ struct Node {
   int shown = 0;         // children the view knows of, while the view knows this node
   bool known = false;    // the view knows this node
   bool pending = false;  // children wait to be announced
-  std::vector<std::unique_ptr<Node>> children;
+  std::vector<Node*> children;
   TreeItemValues v;
+  // The label's width, kept from one layout to the next (measuring a text is most of what
+  // laying out a row costs): valid while `measuredIn` is the control's font generation; a
+  // change of the text or of bold sets it to 0, which no generation is.
+  mutable int labelWidth = 0;
+  mutable unsigned measuredIn = 0;
+};
+
+// Where the nodes of one tree live: blocks of node slots, a slot given back is taken again
+// first, and the blocks go when the last node does. Filling a long tree then costs no call
+// into the general allocator per node, and its nodes lie together. Free slots are poisoned
+// for the address sanitizer, so a node used after it went is still caught.
+class NodePool {
+ public:
+  NodePool() = default;
+  NodePool(const NodePool&) = delete;
+  NodePool& operator=(const NodePool&) = delete;
+
+  Node* Make() {
+    if (m_free.empty()) Grow();
+    void* slot = m_free.back();
+    m_free.pop_back();
+    LVX_TREE_UNPOISON(slot, sizeof(Node));
+    return new (slot) Node();
+  }
+  // A node and everything below it, without recursion; each node is told to `gone` first.
+  template <class Gone>
+  void Drop(Node* n, Gone gone) {
+    std::vector<Node*> work{n};
+    while (!work.empty()) {
+      Node* m = work.back();
+      work.pop_back();
+      work.insert(work.end(), m->children.begin(), m->children.end());
+      gone(m);
+      m->~Node();
+      LVX_TREE_POISON(m, sizeof(Node));
+      m_free.push_back(m);
+    }
+    if (m_free.size() == m_slots) {  // every node gone
+      for (Block& b : m_blocks) LVX_TREE_UNPOISON(b.storage.get(), b.count * sizeof(Slot));
+      m_blocks.clear();
+      m_free.clear();
+      m_free.shrink_to_fit();
+      m_slots = 0;
+    }
+  }
+
+ private:
+  struct Slot {
+    alignas(Node) unsigned char bytes[sizeof(Node)];
+  };
+  struct Block {
+    std::unique_ptr<Slot[]> storage;
+    std::size_t count;
+  };
+  // Each block as large as all before it, from 256 slots to 64K: a long tree asks the general
+  // allocator a few times only.
+  void Grow() {
+    const std::size_t count = std::clamp<std::size_t>(m_slots, 256, 65536);
+    Block b{std::make_unique_for_overwrite<Slot[]>(count), count};
+    LVX_TREE_POISON(b.storage.get(), count * sizeof(Slot));
+    m_free.reserve(m_free.size() + count);
+    for (std::size_t i = count; i > 0; --i) m_free.push_back(b.storage[i - 1].bytes);
+    m_blocks.push_back(std::move(b));
+    m_slots += count;
+  }
+
+  std::vector<Block> m_blocks;
+  std::vector<void*> m_free;  // the last is taken first
+  std::size_t m_slots = 0;    // in the blocks
 };
 
 // Handles: a slot number and the slot's generation, so a handle of a deleted node finds
@@ -115,11 +194,14 @@ void Renumber(Node* parent, std::size_t from) {
 class TreeModel : public QAbstractItemModel {
  public:
   explicit TreeModel(const TreeStyle& style) : m_style(style) { m_root.known = true; }
+  ~TreeModel() override {
+    for (Node* n : m_root.children) m_pool.Drop(n, [](const Node*) {});
+  }
 
   QModelIndex index(int row, int column, const QModelIndex& parent) const override {
     const Node* p = NodeOf(parent);
     if (column != 0 || row < 0 || p == nullptr || row >= p->shown) return {};
-    return createIndex(row, 0, p->children[static_cast<std::size_t>(row)].get());
+    return createIndex(row, 0, p->children[static_cast<std::size_t>(row)]);
   }
   QModelIndex parent(const QModelIndex& child) const override {
     const Node* n = NodeAt(child);
@@ -199,37 +281,43 @@ class TreeModel : public QAbstractItemModel {
       auto [m, d] = work.back();
       work.pop_back();
       best = std::max(best, d);
-      for (const auto& c : m->children) work.emplace_back(c.get(), d + 1);
+      for (const Node* c : m->children) work.emplace_back(c, d + 1);
     }
     return best;
   }
 
-  Node* Insert(Node* parent, int position, const TreeItemValues& values) {
+  Node* Insert(Node* parent, int position, TreeItemValues&& values) {
     const int size = static_cast<int>(parent->children.size());
     if (position < 0 || position > size) position = size;
-    auto owned = std::make_unique<Node>();
-    Node* n = owned.get();
-    n->v = values;
+    Node* n = m_pool.Make();
+    n->v = std::move(values);
     n->parent = parent;
     n->id = m_handles.Add(n);
     ++m_count;
     if (position == size) {
       n->row = size;
-      parent->children.push_back(std::move(owned));
+      parent->children.push_back(n);
       if (parent->known) {
         // Waits for the next announcement.
         if (!parent->pending) {
           parent->pending = true;
           m_pending.push_back(parent);
         }
-        if (m_waiting++ == 0) QTimer::singleShot(0, this, [this] { Announce(); });
-        if (m_waiting >= kBatch) Announce();
+        // One announcement when the event loop runs again, however many batches go before.
+        if (!m_announceArmed) {
+          m_announceArmed = true;
+          QTimer::singleShot(0, this, [this] {
+            m_announceArmed = false;
+            Announce();
+          });
+        }
+        if (++m_waiting >= kBatch) Announce();
       }
       return n;
     }
     Announce();
     beginInsertRows(IndexOf(parent), position, position);
-    parent->children.insert(parent->children.begin() + position, std::move(owned));
+    parent->children.insert(parent->children.begin() + position, n);
     Renumber(parent, static_cast<std::size_t>(position));
     parent->shown = size + 1;
     MarkKnown(n);
@@ -243,23 +331,22 @@ class TreeModel : public QAbstractItemModel {
     Node* p = n->parent;
     const int row = n->row;
     beginRemoveRows(IndexOf(p), row, row);
-    std::unique_ptr<Node> owned = std::move(p->children[static_cast<std::size_t>(row)]);
     p->children.erase(p->children.begin() + row);
     Renumber(p, static_cast<std::size_t>(row));
     p->shown = static_cast<int>(p->children.size());
     endRemoveRows();
-    Forget(owned.get());
+    Forget(n);
   }
 
   void Clear() {
     beginResetModel();
-    std::vector<std::unique_ptr<Node>> old = std::move(m_root.children);
+    std::vector<Node*> old = std::move(m_root.children);
     m_root.children.clear();
     m_root.shown = 0;
     m_root.pending = false;
     m_pending.clear();
     m_waiting = 0;
-    for (auto& n : old) Forget(n.get());
+    for (Node* n : old) Forget(n);
     endResetModel();
   }
 
@@ -276,12 +363,11 @@ class TreeModel : public QAbstractItemModel {
     if (newParent == oldParent && position == row) return true;
     const int destination = newParent == oldParent && position > row ? position + 1 : position;
     beginMoveRows(IndexOf(oldParent), row, row, IndexOf(newParent), destination);
-    std::unique_ptr<Node> owned = std::move(oldParent->children[static_cast<std::size_t>(row)]);
     oldParent->children.erase(oldParent->children.begin() + row);
     Renumber(oldParent, static_cast<std::size_t>(row));
     oldParent->shown = static_cast<int>(oldParent->children.size());
-    owned->parent = newParent;
-    newParent->children.insert(newParent->children.begin() + position, std::move(owned));
+    n->parent = newParent;
+    newParent->children.insert(newParent->children.begin() + position, n);
     Renumber(newParent, 0);
     newParent->shown = static_cast<int>(newParent->children.size());
     endMoveRows();
@@ -308,7 +394,7 @@ class TreeModel : public QAbstractItemModel {
       if (first > last) continue;
       beginInsertRows(IndexOf(p), first, last);
       p->shown = last + 1;
-      for (int i = first; i <= last; ++i) MarkKnown(p->children[static_cast<std::size_t>(i)].get());
+      for (int i = first; i <= last; ++i) MarkKnown(p->children[static_cast<std::size_t>(i)]);
       endInsertRows();
     }
     m_announcing = false;
@@ -325,6 +411,13 @@ class TreeModel : public QAbstractItemModel {
  private:
   // n and everything below it become known to the view.
   void MarkKnown(Node* n) {
+    if (n->children.empty()) {  // most nodes: no walk
+      n->known = true;
+      n->pending = false;
+      n->shown = 0;
+      if (n->v.expanded) m_newlyExpanded.push_back(n);
+      return;
+    }
     std::vector<Node*> work{n};
     while (!work.empty()) {
       Node* m = work.back();
@@ -333,7 +426,7 @@ class TreeModel : public QAbstractItemModel {
       m->pending = false;
       m->shown = static_cast<int>(m->children.size());
       if (m->v.expanded) m_newlyExpanded.push_back(m);
-      for (auto& c : m->children) work.push_back(c.get());
+      work.insert(work.end(), m->children.begin(), m->children.end());
     }
   }
   void ExpandNewlyKnown() {
@@ -347,24 +440,22 @@ class TreeModel : public QAbstractItemModel {
     for (Node* n : nodes) view->setExpanded(IndexOf(n), true);
     --*quiet;
   }
-  // Gives up the handles of n and everything below it.
+  // Gives up n and everything below it, their handles with them.
   void Forget(Node* n) {
-    std::vector<Node*> work{n};
-    while (!work.empty()) {
-      Node* m = work.back();
-      work.pop_back();
+    m_pool.Drop(n, [this](const Node* m) {
       m_handles.Remove(m->id);
       --m_count;
-      for (auto& c : m->children) work.push_back(c.get());
-    }
+    });
   }
 
   const TreeStyle m_style;  // a copy: the control may outlive its window object
+  NodePool m_pool;          // where the nodes live; the destructor gives them back
   Node m_root;
   HandleTable m_handles;
   int m_count = 0;
   std::vector<Node*> m_pending;  // known parents with children waiting
   int m_waiting = 0;
+  bool m_announceArmed = false;
   bool m_announcing = false;
   std::vector<Node*> m_newlyExpanded;
 };
@@ -513,11 +604,28 @@ struct TreeControl::ControlImpl : QTreeView {
   }
 
   // ---- drawing ----
-  int RowHeight() const { return std::max(QFontMetrics(font()).height(), kImageSize) + 2; }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::FontChange) ++m_fontGeneration;  // every width measured again
+    QTreeView::changeEvent(e);
+  }
+  int RowHeight() const {
+    if (m_rowHeightIn != m_fontGeneration) {
+      m_rowHeight = std::max(QFontMetrics(font()).height(), kImageSize) + 2;
+      m_rowHeightIn = m_fontGeneration;
+    }
+    return m_rowHeight;
+  }
   QFont FontOf(const Node* n) const {
     QFont f = font();
     if (n->v.bold) f.setBold(true);
     return f;
+  }
+  int LabelWidth(const Node* n) const {
+    if (n->measuredIn != m_fontGeneration) {
+      n->labelWidth = QFontMetrics(FontOf(n)).horizontalAdvance(ToQ(n->v.text)) + 2 * kLabelPad;
+      n->measuredIn = m_fontGeneration;
+    }
+    return n->labelWidth;
   }
   // The parts of a row whose cell (the row right of the indentation) is `cell`.
   RowLayout Layout(const Node* n, const QRect& cell) const {
@@ -533,8 +641,7 @@ struct TreeControl::ControlImpl : QTreeView {
       l.icon = QRect(x, cell.top() + (h - kImageSize) / 2, kImageSize, kImageSize);
       x += kImageSize + 1;
     }
-    const int width = QFontMetrics(FontOf(n)).horizontalAdvance(ToQ(n->v.text)) + 2 * kLabelPad;
-    l.label = QRect(x, cell.top(), width, h);
+    l.label = QRect(x, cell.top(), LabelWidth(n), h);
     return l;
   }
   void PaintRow(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -685,6 +792,7 @@ struct TreeControl::ControlImpl : QTreeView {
     Node* n = m_model.Find(id);
     if (n == nullptr) return false;
     std::string old = std::exchange(n->v.text, text);
+    n->measuredIn = 0;
     m_model.Changed(n);
     QTimer::singleShot(0, this, [this, id, text = std::move(text), old = std::move(old)] {
       if (m_owner && m_model.Find(id)) m_owner->OnLabelEdited(id, text, old);
@@ -722,6 +830,9 @@ struct TreeControl::ControlImpl : QTreeView {
   std::vector<QPixmap> m_images;
   QPointer<QLineEdit> m_editor;
   int m_quiet = 0;  // programmatic changes notify nothing
+  unsigned m_fontGeneration = 1;  // counts the font's changes; never 0
+  mutable int m_rowHeight = 0;
+  mutable unsigned m_rowHeightIn = 0;
 };
 
 TreeControl::ControlImpl::ControlImpl(TreeControl* owner, QWidget* parent)
@@ -810,11 +921,15 @@ void TreeControl::OnSize(UINT, int cx, int cy) {
 // ---- structure ----
 
 TreeItem TreeControl::InsertItem(TreeItem parent, int position, const TreeItemValues& values) {
+  return InsertItem(parent, position, TreeItemValues(values));
+}
+
+TreeItem TreeControl::InsertItem(TreeItem parent, int position, TreeItemValues&& values) {
   if (!m_control) return kTreeTop;
   Node* p = m_control->m_model.FindParent(parent);
   if (p == nullptr || TreeModel::Depth(p) >= kMaxDepth) return kTreeTop;
   Quiet q(m_control);
-  return m_control->m_model.Insert(p, position, values)->id;
+  return m_control->m_model.Insert(p, position, std::move(values))->id;
 }
 
 bool TreeControl::DeleteItem(TreeItem item) {
@@ -903,6 +1018,7 @@ bool TreeControl::SetItem(TreeItem item, const TreeItemValues& values) {
   const bool expanded = n->v.expanded;
   n->v = values;
   n->v.expanded = expanded;
+  n->measuredIn = 0;
   m_control->m_model.Changed(n);
   return true;
 }
@@ -916,6 +1032,7 @@ bool TreeControl::SetItemText(TreeItem item, const std::string& text) {
   Node* n = m_control ? m_control->m_model.Find(item) : nullptr;
   if (n == nullptr) return false;
   n->v.text = text;
+  n->measuredIn = 0;
   m_control->m_model.Changed(n);
   return true;
 }

@@ -83,6 +83,7 @@ class TreeControl : public Window {
   // Inserts below parent at a position (at the end for -1 or a position past the end); the new
   // node, 0 when refused (no window, no such parent, deeper than kMaxDepth).
   TreeItem InsertItem(TreeItem parent, int position, const TreeItemValues& values);
+  TreeItem InsertItem(TreeItem parent, int position, TreeItemValues&& values);
   // Deletes the node with everything below it; false for no node.
   bool DeleteItem(TreeItem item);
   void DeleteAllItems();

@@ -54,9 +54,9 @@ int InsertNode(lua_State* L) {
     PushText(L, {});
     return 1;
   }
-  auto record = std::make_unique<CLVXTreeData>();
-  ApplyTreeNodeTable(L, 3, o->m_showCheckBoxes != 0, *record);
-  record->m_nodeIndex = path;  // the table's "NodeIndex" names nothing here
+  CLVXTreeData record;
+  ApplyTreeNodeTable(L, 3, o->m_showCheckBoxes != 0, record);
+  record.m_nodeIndex = path;  // the table's "NodeIndex" names nothing here
   std::string finalPath;
   // A selected node fires "On Select" as it goes in: nothing of the object is read after this.
   const int code = o->InsertNode(std::move(record), path, &finalPath);

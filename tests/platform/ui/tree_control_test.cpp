@@ -221,6 +221,34 @@ TEST_F(TreeControlTest, ALongFillIsSeenWholeByEveryOperation) {
   EXPECT_EQ(m_tree.GetChildCount(firstParent), 3000);
 }
 
+// Labels are measured once and kept: every change of a text, of bold or of the font must
+// measure again, so a changed node's label is as wide as a new node's with the same values.
+TEST_F(TreeControlTest, ALabelIsMeasuredAgainWhenItsTextBoldOrFontChanges) {
+  Make();
+  const TreeItem a = m_tree.InsertItem(ui::kTreeTop, -1, Text("ab"));
+  auto width = [&](TreeItem item) { return m_tree.GetItemRect(item, true).Width(); };
+  // As wide as a node made now with these values (the node is removed again).
+  auto fresh = [&](const ui::TreeItemValues& v) {
+    const TreeItem probe = m_tree.InsertItem(ui::kTreeTop, -1, v);
+    const int w = width(probe);
+    m_tree.DeleteItem(probe);
+    return w;
+  };
+  const int narrow = width(a);
+  ASSERT_GT(narrow, 0);
+  ASSERT_TRUE(m_tree.SetItemText(a, "a much longer label"));
+  EXPECT_GT(width(a), narrow);
+  EXPECT_EQ(width(a), fresh(Text("a much longer label")));
+  ui::TreeItemValues bold = Text("WWWWWWWWWWWWWWWW");
+  bold.bold = true;
+  ASSERT_TRUE(m_tree.SetItem(a, bold));
+  EXPECT_EQ(width(a), fresh(bold));
+  const int before = width(a);
+  m_tree.SetTreeFont(uitest::TestFont(-26));
+  EXPECT_GT(width(a), before);
+  EXPECT_EQ(width(a), fresh(bold));
+}
+
 TEST_F(TreeControlTest, UserInputNotifiesInOrderAndOperationsOnlySelection) {
   ui::TreeStyle style;
   style.checkBoxes = true;
