@@ -180,13 +180,22 @@ ui::TreeItem CLVXTreeCtrl::FindItemByNodeIndex(const CLVXTreeNodeIndex& path) co
   return FindByPositions(WindowAccess{this}, positions.View()).value_or(ui::kTreeTop);
 }
 
-int CLVXTreeCtrl::InsertNode(CLVXTreeData record, const CLVXTreeNodeIndex& path, std::string* finalPath) {
+int CLVXTreeCtrl::InsertNode(const CLVXTreeData& record, const CLVXTreeNodeIndex& path, std::string* finalPath) {
+  return InsertValues(ValuesOf(record), record.m_selected != 0, path, finalPath);
+}
+
+int CLVXTreeCtrl::InsertNode(CLVXTreeData&& record, const CLVXTreeNodeIndex& path, std::string* finalPath) {
+  const bool selected = record.m_selected != 0;
+  return InsertValues(ValuesOf(std::move(record)), selected, path, finalPath);
+}
+
+int CLVXTreeCtrl::InsertValues(ui::TreeItemValues&& values, bool selected, const CLVXTreeNodeIndex& path,
+                               std::string* finalPath) {
   TreePositions positions;
   if (!path.ReadPositions(positions)) return kTreeNodeNotFound;
   TreePlace<WindowAccess> place;
   if (const int code = FindInsertPlace(WindowAccess{this}, positions.View(), place); code != 0) return code;
-  const bool selected = record.m_selected != 0;
-  const ui::TreeItem item = InsertItem(place.parent, place.position, ValuesOf(std::move(record)));
+  const ui::TreeItem item = InsertItem(place.parent, place.position, std::move(values));
   if (item == ui::kTreeTop) return kTreeInsertRefused;
   if (finalPath) *finalPath = GetItemPath(item);
   if (selected) SelectItem(item);

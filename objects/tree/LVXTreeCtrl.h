@@ -60,7 +60,9 @@ class CLVXTreeCtrl : public ui::TreeControl {
   ui::TreeItem FindItemByNodeIndex(const CLVXTreeNodeIndex& path) const;
   // 3400 no place, 3402 the window refused the node, else 0; a selected record's node is
   // selected (with its event) last.
-  int InsertNode(CLVXTreeData record, const CLVXTreeNodeIndex& path, std::string* finalPath = nullptr);
+  int InsertNode(const CLVXTreeData& record, const CLVXTreeNodeIndex& path, std::string* finalPath = nullptr);
+  // The same, the record's texts moved into the node.
+  int InsertNode(CLVXTreeData&& record, const CLVXTreeNodeIndex& path, std::string* finalPath = nullptr);
   int RemoveNode(const CLVXTreeNodeIndex& path);
   int GetChildCount(const CLVXTreeNodeIndex& path) const;
   // The records of a node's children, or of the node, as the data tree answers them.
@@ -91,6 +93,7 @@ class CLVXTreeCtrl : public ui::TreeControl {
   ui::LRESULT OnMessage(ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) override;
 
  private:
+  int InsertValues(ui::TreeItemValues&& values, bool selected, const CLVXTreeNodeIndex& path, std::string* finalPath);
   void KeyEvent(ui::UINT vk);
   void Fire(const char* event, const std::string& prefix);
   std::string OwnerName() const;

@@ -129,6 +129,10 @@ std::string CLVXTreeNodeIndex::FromPositions(std::span<const int> positions) {
   // Written on the stack first: every inserted node's path is made here, and most fit the
   // string's own room.
   constexpr std::size_t kPart = 12;  // a "." and an int's digits with its sign
+  if (positions.size() == 1) {
+    char digits[kPart];
+    return std::string(digits, std::to_chars(digits, digits + kPart, positions[0]).ptr);
+  }
   if (positions.size() > kMaxTreeDepth) {
     std::string text;
     for (std::size_t i = 0; i < positions.size(); ++i) {

@@ -135,7 +135,7 @@ void CLumivexTreeObject::OnParentResize(int newWidth, int newHeight) {
 
 // ---- node operations ----
 
-int CLumivexTreeObject::InsertNode(CLVXTreeData record, const CLVXTreeNodeIndex& path, std::string* finalPath) {
+int CLumivexTreeObject::InsertNode(CLVXTreeData&& record, const CLVXTreeNodeIndex& path, std::string* finalPath) {
   if (m_showCheckBoxes == 0) record.m_checked = 0;
   // The window keeps the record's values in its node; the data tree keeps the record.
   if (CLVXTreeCtrl* w = GetTreeWindow()) return w->InsertNode(std::move(record), path, finalPath);

@@ -46,7 +46,7 @@ class CLumivexTreeObject : public CLumivexBaseObject {
 
   // ---- node operations (codes of objects/tree/TreeNodeData.h) ----
   // The record becomes the tree's (or goes, on failure).
-  int InsertNode(CLVXTreeData record, const CLVXTreeNodeIndex& path, std::string* finalPath);
+  int InsertNode(CLVXTreeData&& record, const CLVXTreeNodeIndex& path, std::string* finalPath);
   int RemoveNode(const CLVXTreeNodeIndex& path);
   int GetChildCount(const CLVXTreeNodeIndex& path) const;
   int GetChildren(const CLVXTreeNodeIndex& path, std::vector<CLVXTreeData>& children) const;

@@ -102,10 +102,9 @@ class NodePool {
     LVX_TREE_UNPOISON(slot, sizeof(Node));
     return new (slot) Node();
   }
-  // A node and everything below it, without recursion; each node is told to `gone` first.
+  // Nodes and everything below them, without recursion; each node is told to `gone` first.
   template <class Gone>
-  void Drop(Node* n, Gone gone) {
-    std::vector<Node*> work{n};
+  void Drop(std::vector<Node*> work, Gone gone) {
     while (!work.empty()) {
       Node* m = work.back();
       work.pop_back();
@@ -195,7 +194,7 @@ class TreeModel : public QAbstractItemModel {
  public:
   explicit TreeModel(const TreeStyle& style) : m_style(style) { m_root.known = true; }
   ~TreeModel() override {
-    for (Node* n : m_root.children) m_pool.Drop(n, [](const Node*) {});
+    m_pool.Drop(std::move(m_root.children), [](const Node*) {});
   }
 
   QModelIndex index(int row, int column, const QModelIndex& parent) const override {
@@ -335,7 +334,7 @@ class TreeModel : public QAbstractItemModel {
     Renumber(p, static_cast<std::size_t>(row));
     p->shown = static_cast<int>(p->children.size());
     endRemoveRows();
-    Forget(n);
+    Forget({n});
   }
 
   void Clear() {
@@ -346,7 +345,7 @@ class TreeModel : public QAbstractItemModel {
     m_root.pending = false;
     m_pending.clear();
     m_waiting = 0;
-    for (Node* n : old) Forget(n);
+    Forget(std::move(old));
     endResetModel();
   }
 
@@ -440,9 +439,9 @@ class TreeModel : public QAbstractItemModel {
     for (Node* n : nodes) view->setExpanded(IndexOf(n), true);
     --*quiet;
   }
-  // Gives up n and everything below it, their handles with them.
-  void Forget(Node* n) {
-    m_pool.Drop(n, [this](const Node* m) {
+  // Gives up nodes and everything below them, their handles with them.
+  void Forget(std::vector<Node*> nodes) {
+    m_pool.Drop(std::move(nodes), [this](const Node* m) {
       m_handles.Remove(m->id);
       --m_count;
     });

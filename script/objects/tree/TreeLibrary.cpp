@@ -61,7 +61,8 @@ int InsertNode(lua_State* L) {
   // A selected node fires "On Select" as it goes in: nothing of the object is read after this.
   const int code = o->InsertNode(std::move(record), path, &finalPath);
   SetScriptLastError(L, code);
-  PushText(L, code == 0 ? finalPath : std::string());
+  if (code != 0) finalPath.clear();
+  PushText(L, finalPath);
   return 1;
 }
 
