@@ -36,6 +36,8 @@ bool CKTRadioButton::Create(const std::string& caption, std::uint32_t style, con
   m_buttonStyle = style;
   m_caption = caption;
   if (!CreateChild(parent, rect, controlId, (style & 0x08000000u) ? ui::WS_Disabled : 0u)) return false;
+  // The control never fills its own background: the page shows around the glyph and the caption.
+  SetSeeThrough(true);
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The owner-drawn check and radio control against expected pixels: the glyph of each state
-// (unchecked, checked, disabled, radio), the caption colour of each look and the glyph side; and
-// the hooks the control turns its input into.
+// (unchecked, checked, disabled, radio), the caption colour of each look and the glyph side, the
+// page around them as the screen shows it; and the hooks the control turns its input into.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include "platform/ui/app/keys.h"
 #include "platform/ui/app/synthetic_input.h"
 #include "tests/objects/object_test_support.h"
+#include "tests/support/LoopWaits.h"
+#include "tests/support/ScreenPixels.h"
 
 namespace lvx::test {
 namespace {
@@ -132,6 +134,34 @@ TEST_F(CheckControls, CaptionTakesTheColourOfTheLookAndTheGlyphItsSide) {
   shot = Shot(right);
   EXPECT_EQ(shot->GetPixel({187 + 6, 10}) & 0xFFFFFF, ui::GetSysColor(COLOR_WINDOWTEXT));
   EXPECT_GT(Count(*shot, Rect{0, 0, 100, 17}, kNormal), 10);
+}
+
+// What the screen shows: the control fills no background of its own, so around its glyph and
+// its caption the page shows through (a light caption on a dark page stays readable). Only the
+// composed picture shows it; the control's own painting never draws there.
+TEST_F(CheckControls, ThePageShowsAroundTheGlyphAndTheCaption) {
+  const COLORREF page = RGB(200, 200, 255);
+  auto isPage = [&](COLORREF c) { return c == page; };
+  for (bool radio : {false, true}) {
+    SCOPED_TRACE(radio ? "radio button" : "check box");
+    CCheckControlObject& o = radio ? static_cast<CCheckControlObject&>(Add<CLumivexRadioButtonObject>(true))
+                                   : Add<CLumivexCheckBoxObject>(true);
+    ui::Window* button = o.GetButton();
+    const Rect onScreen = button->ClientToScreenRect(button->GetClientRect());
+    ScreenPixels shot;
+    // Once the caption's ink is on the screen, the control has been painted there.
+    ASSERT_TRUE(PumpUntil([&] {
+      shot = GrabScreen(onScreen);
+      return !shot.Empty() && shot.Count(Rect{14, 0, 100, 17}, [](COLORREF c) { return c == kNormal; }) > 10;
+    }));
+    // Past the end of the caption (inside the focus rectangle the control may draw round its caption
+    // box), and above the glyph's 13-pixel box (rows 2 to 14).
+    EXPECT_EQ(shot.Count(Rect{120, 2, 196, 15}, isPage), 76 * 13);
+    EXPECT_EQ(shot.Count(Rect{0, 0, 13, 2}, isPage), 13 * 2);
+    o.ReleaseResources();
+    // The page again where the control stood, before the next one comes.
+    ASSERT_TRUE(PumpUntil([&] { return GrabScreen(onScreen).Count(Rect{0, 0, 200, 17}, isPage) == 200 * 17; }));
+  }
 }
 
 TEST_F(CheckControls, WindowStyleFollowsTheRecord) {

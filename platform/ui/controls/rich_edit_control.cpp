@@ -396,7 +396,7 @@ void RichEditControl::SetBackgroundColour(COLORREF colour) {
     w->setAttribute(Qt::WA_NoSystemBackground, m_style.transparent);
   }
   // The window's own widget paints opaquely unless told otherwise; then the page paints beneath.
-  if (QWidget* host = detail::WidgetOf(this)) host->setAttribute(Qt::WA_OpaquePaintEvent, !m_style.transparent);
+  SetSeeThrough(m_style.transparent);
   m_control->viewport()->update();
   Invalidate();
 }

@@ -1059,6 +1059,15 @@ bool Window::PrintWindow(DC& target, Point at) {
 void Window::SetBackgroundColor(COLORREF c) { m_impl->background = c; }
 COLORREF Window::GetBackgroundColor() const { return m_impl->background; }
 
+void Window::SetSeeThrough(bool seeThrough) {
+  QWidget* w = m_impl->widget;
+  if (!w || w->testAttribute(Qt::WA_OpaquePaintEvent) == !seeThrough) return;
+  // The canvas takes an alpha channel at the next paint, which covers the whole window; Qt then
+  // draws the parent beneath what it shows.
+  w->setAttribute(Qt::WA_OpaquePaintEvent, !seeThrough);
+  Invalidate();
+}
+
 bool Window::OnEraseBkgnd(DC& dc) {
   Rect box;
   dc.GetClipBox(box);

@@ -157,6 +157,9 @@ class Window {
   bool PrintWindow(DC& target, Point at = {});
   void SetBackgroundColor(COLORREF c);
   COLORREF GetBackgroundColor() const;
+  // A window that fills no background of its own: where its handlers paint nothing, the parent
+  // shows through (a caption standing on the page). Windows are opaque unless told otherwise.
+  void SetSeeThrough(bool seeThrough);
 
   void SetCursor(Cursor c);
   Cursor GetCursor() const;
