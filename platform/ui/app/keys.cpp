@@ -14,6 +14,8 @@ namespace ui {
 
 namespace {
 std::bitset<256> g_down;
+// The modifiers of the last input event the program received.
+Qt::KeyboardModifiers g_modifiers;
 bool g_capsLock = false;
 bool g_numLock = false;
 
@@ -105,11 +107,34 @@ int QtKeyFromVirtualKey(int vk, bool& keypad) {
 }
 
 void TrackKeyEvent(const QEvent* e) {
-  if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) return;
+  switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel: break;
+    default: return;
+  }
+  constexpr Qt::KeyboardModifiers kKept = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+  Qt::KeyboardModifiers mods = static_cast<const QInputEvent*>(e)->modifiers() & kKept;
+  if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) {
+    g_modifiers = mods;
+    return;
+  }
   auto* ke = static_cast<const QKeyEvent*>(e);
+  // The event of a modifier key itself may carry the state before it or after it: its own press
+  // or release says what holds now.
+  const bool down = e->type() == QEvent::KeyPress;
+  const Qt::KeyboardModifier own = ke->key() == Qt::Key_Shift     ? Qt::ShiftModifier
+                                   : ke->key() == Qt::Key_Control ? Qt::ControlModifier
+                                   : ke->key() == Qt::Key_Alt     ? Qt::AltModifier
+                                                                  : Qt::NoModifier;
+  if (own != Qt::NoModifier) mods.setFlag(own, down);
+  g_modifiers = mods;
   int vk = VirtualKeyFromQtKey(ke->key(), ke->modifiers() & Qt::KeypadModifier);
   if (vk <= 0 || vk > 255) return;
-  bool down = e->type() == QEvent::KeyPress;
   if (down && !ke->isAutoRepeat()) {
     if (vk == VK_CAPITAL) g_capsLock = !g_capsLock;
     if (vk == VK_NUMLOCK) g_numLock = !g_numLock;
@@ -121,7 +146,7 @@ void TrackKeyEvent(const QEvent* e) {
 std::int16_t GetKeyState(int vk) {
   bool down = false;
   bool toggled = false;
-  const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+  const Qt::KeyboardModifiers mods = g_modifiers;
   const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
   switch (vk) {
     case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: down = mods & Qt::ShiftModifier; break;

@@ -88,9 +88,11 @@ constexpr int VK_OEM_102 = 0xE2;     // <> of 102-key keyboards
 
 namespace ui {
 
-// State of a virtual key as the layer last saw it: bit 15 set while the key is down, bit 0 the
-// toggle state of Caps Lock and Num Lock. Mouse buttons and the modifiers ask the window
-// system; other keys are tracked from the key events the program received.
+// State of a virtual key as the program's input stands: bit 15 set while the key is down, bit 0
+// the toggle state of Caps Lock and Num Lock. Keys and the modifiers (Shift, Ctrl, Alt) are what
+// the input events received so far say, not what the keyboard does this instant: a handler of
+// Shift+Tab sees Shift down even when the key was let go meanwhile. Mouse buttons ask the
+// window system.
 std::int16_t GetKeyState(int vk);
 inline bool IsKeyDown(int vk) { return GetKeyState(vk) < 0; }
 

@@ -335,6 +335,42 @@ TEST_F(WindowTest, KeysArriveAsVirtualKeysWithSystemKeysApart) {
   EXPECT_FALSE(ui::IsKeyDown('Q'));
 }
 
+// Shift, Ctrl and Alt are as the input received says, whatever the keyboard does meanwhile (on X
+// the server's keyboard, which the input sent here never touches, as a Shift let go before the
+// program reads its Tab): each key or mouse event brings its modifiers, and the event of a
+// modifier key itself its own press or release.
+TEST_F(WindowTest, ModifiersAreThoseOfTheInputReceived) {
+  Probe frame("frame");
+  ASSERT_TRUE(frame.CreateFrame("", ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 0, 100, 100}));
+  Probe view("view");
+  view.CreateChild(&frame, ui::Rect{0, 0, 100, 100}, 1);
+  view.SetFocus();
+  App().PumpMessages();
+  namespace in = ui::input;
+  const ui::Point at{5, 5};
+  const struct {
+    const char* input;
+    bool shift, control, alt;
+    std::function<void()> send;
+  } steps[] = {
+      {"Shift+Tab", true, false, false, [&] { in::Key(&view, WM_KEYDOWN, VK_TAB, MK_SHIFT); }},
+      {"A", false, false, false, [&] { in::Key(&view, WM_KEYDOWN, 'A'); }},
+      {"a click with Ctrl", false, true, false, [&] { in::Mouse(&view, WM_LBUTTONDOWN, at, MK_LBUTTON | MK_CONTROL); }},
+      {"its release", false, false, false, [&] { in::Mouse(&view, WM_LBUTTONUP, at); }},
+      {"Alt+F", false, false, true, [&] { in::Key(&view, WM_SYSKEYDOWN, 'F'); }},
+      {"Shift pressed", true, false, false, [&] { in::Key(&view, WM_KEYDOWN, VK_SHIFT); }},
+      {"Shift let go, its event carrying Shift", false, false, false,
+       [&] { in::Key(&view, WM_KEYUP, VK_SHIFT, MK_SHIFT); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.input);
+    step.send();
+    EXPECT_EQ(ui::IsKeyDown(VK_SHIFT), step.shift);
+    EXPECT_EQ(ui::IsKeyDown(VK_CONTROL), step.control);
+    EXPECT_EQ(ui::IsKeyDown(VK_MENU), step.alt);
+  }
+}
+
 TEST_F(WindowTest, CaptureKeepsTheMouseAndBodyDragMovesTheFrame) {
   Probe frame("frame");
   ASSERT_TRUE(frame.CreateFrame("", ui::WS_Popup | ui::WS_Visible, ui::Rect{100, 100, 300, 200}));
