@@ -175,6 +175,8 @@ bool CDirectShowPlayerWnd::Create(ui::Window* parent, const Rect& rect, int cont
   // Without the media engine there is no player; the object then shows its placeholder.
   if (!lvx::media::MediaPlayer::IsAvailable()) return false;
   if (!CreateChild(parent, rect, controlId, styles)) return false;
+  // The player takes no keys: a click on the picture or the bar leaves the keyboard to the page.
+  SetFocusOnClick(false);
   SetWindowText(kWindowName);
   m_video = std::make_unique<CDirectShowWnd>();
   if (!m_video->CreateChild(this, Rect{-10, -10, 0, 0}, CDirectShowWnd::kChildId, ui::WS_Visible)) {
@@ -183,8 +185,10 @@ bool CDirectShowPlayerWnd::Create(ui::Window* parent, const Rect& rect, int cont
     return false;
   }
   m_video->SetWindowText(CDirectShowWnd::kWindowName);
+  m_video->SetFocusOnClick(false);
   m_sliderWnd = std::make_unique<CSkinnedSlider>();
   if (m_sliderWnd->CreateChild(this, Rect{}, CSkinnedSlider::kChildId, ui::WS_Visible)) {
+    m_sliderWnd->SetFocusOnClick(false);
     m_sliderWnd->SetThumbLength(16);
     if (!m_slider) m_sliderWnd->ShowWindow(ui::Show::Hide);
   }

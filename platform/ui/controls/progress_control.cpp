@@ -20,6 +20,8 @@ ProgressControl::~ProgressControl() = default;
 bool ProgressControl::Create(Window* parent, const Rect& rect, int controlId, bool smooth, bool vertical, bool border,
                              bool systemLook) {
   if (!CreateChild(parent, rect, controlId, 0)) return false;
+  // A progress bar takes no keys: a click on it leaves the keyboard to the page.
+  SetFocusOnClick(false);
   m_smooth = smooth;
   m_vertical = vertical;
   m_border = border;

@@ -1068,6 +1068,10 @@ void Window::SetSeeThrough(bool seeThrough) {
   Invalidate();
 }
 
+void Window::SetFocusOnClick(bool onClick) {
+  if (QWidget* w = m_impl->widget) w->setFocusPolicy(onClick ? Qt::StrongFocus : Qt::NoFocus);
+}
+
 bool Window::OnEraseBkgnd(DC& dc) {
   Rect box;
   dc.GetClipBox(box);

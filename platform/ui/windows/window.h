@@ -131,6 +131,10 @@ class Window {
 
   // Focus and mouse capture.
   void SetFocus();
+  // Whether a click gives the window the keyboard focus (it does unless told otherwise), as a
+  // control that takes keys does. A window that takes no keys (a bar, a player) leaves it: the
+  // click's focus goes to the nearest ancestor that takes it. SetFocus still gives it the focus.
+  void SetFocusOnClick(bool onClick);
   static Window* GetFocus();  // the window (or the window holding the control) with the focus
   bool HasFocus() const;
   void SetCapture();
