@@ -126,9 +126,10 @@ bool WriteMediaFiles(const fs::path& dataFolder) {
 
 // The tree lists the example's pages by kind; a click on a node reports it. The grid shows a
 // grid text file with its first row kept as headings; the rich-text box shows an RTF document.
+// The tree and the rich text hand on the keys they have no use for (OnControlKey).
 const char* const kDocumentsShow = R"lua(
+local data = _SourceFolder .. "/Lumivex/Docs/"
 if Visits[this] == 1 then
-  local data = _SourceFolder .. "/Lumivex/Docs/"
   local font = {FontName = "DejaVu Sans", FontSize = 10}
   local function with(t) for k, v in pairs(font) do t[k] = v end return t end
   Page.CreateObject(12, "Contents", with({X = 20, Y = 20, Width = 180, Height = 360, HasLines = true,
@@ -145,16 +146,20 @@ if Visits[this] == 1 then
     end
   end
   Page.SetObjectScript("Contents", "On Select", [[Say("Node: " .. e_NodeIndex)]])
+  Page.SetObjectScript("Contents", "On Key", [[OnControlKey(e_Key, "list")]])
   Page.CreateObject(17, "Books", with({X = 220, Y = 20, Width = 400, Height = 170, GridLines = 1,
     Editable = false, FixedBackgroundColor = 13158600}))
-  Grid.LoadFromFile("Books", data .. "books.csv", ",", true)
-  Grid.SetFixedRowCount("Books", 1)
-  Say("Books: " .. Grid.GetRowCount("Books") - 1 .. " rows")
   Page.CreateObject(14, "Notes", {X = 220, Y = 200, Width = 400, Height = 180, ReadOnly = true,
     VScrollbar = true, Border = 1})
   RichText.LoadFromFile("Notes", data .. "notes.rtf")
+  Page.SetObjectScript("Notes", "On Key", [[OnControlKey(e_Key, "reading")]])
   Say("Notes: " .. RichText.GetTextLength("Notes") .. " characters")
 end
+-- A grid keeps its cells in its window, which leaving the page releases, and is made again from
+-- its record (without the cells) on the next visit: every visit reads the file into it.
+Grid.LoadFromFile("Books", data .. "books.csv", ",", true)
+Grid.SetFixedRowCount("Books", 1)
+Say("Books: " .. Grid.GetRowCount("Books") - 1 .. " rows")
 )lua";
 
 // A video clip that starts by itself and loops, a PDF document with its toolbar, a web page and a

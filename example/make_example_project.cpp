@@ -12,9 +12,10 @@
 // move between them. A fifth page is a menu of page objects: picture buttons with sounds that jump
 // to each of the other pages, labels (one turned on its side), a scrolling paragraph, pictures and
 // hotspots, and a button that opens a dialog whose script makes its own controls. The sixth page holds form
-// controls (inputs, lists, check boxes, radio buttons, a progress bar, skinned buttons) that its
-// script makes from property tables the first time it shows. Two soft tones, written as Ogg
-// Vorbis, play in turn as the project's background music, over and over.
+// controls (inputs, lists, check boxes, radio buttons, a progress bar, skinned buttons) in its
+// record, in tab order. Two soft tones, written as Ogg Vorbis, play in turn as the project's
+// background music, over and over. Keys always lead on: a control that fires "On Key" hands on
+// the keys it has no use for, and a click on any other control hands the keys back to the page.
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,7 @@
 
 #include "core/pages/LumivexMenuDialog.h"
 #include "example/example_documents.h"
+#include "example/example_forms.h"
 #include "core/pages/LumivexMenuPage.h"
 #include "objects/windowless/ButtonObject.h"
 #include "objects/windowless/HotspotObject.h"
@@ -151,8 +153,9 @@ function ObjectAt(x, y)
 end
 
 -- Right or Space: next page; Left: previous; Home / End: first / last; Backspace / F: back and
--- forward through the pages seen; 1-8: a page by its name; Escape ends the run.
-function OnPageKey(key)
+-- forward through the pages seen; 1-8: a page by its name; Escape ends the run. Tab and Shift+Tab
+-- move the focus through the page's controls (a page's "On Key" takes the key from the page).
+function OnPageKey(key, modifiers)
   if key == 39 or key == 32 then
     Page.Navigate(2)
     Say("This is the last page.")  -- reached only when there is no next page
@@ -168,14 +171,44 @@ function OnPageKey(key)
     Page.Navigate(5)
     Say("Nothing to go forward to.")
   elseif key >= 49 and key <= 48 + #PageNames then Page.Jump(PageNames[key - 48])
+  elseif key == 9 then Page.DoAutoTab(not (modifiers and modifiers.shift))
   elseif key == 27 then Application.Exit(0)
   end
 end
 
+-- Keys aimed at a control go to the control, not to the page's "On Key". A control whose kind
+-- fires "On Key" (a field, a list, a drop-down, a tree, a rich text) hands on the keys it has no
+-- use for: Esc ends the run, and the page's keys move as on the bare page. What each keeps:
+-- a field every key it can type or move in; a list, drop-down or tree its arrows, paging keys,
+-- Space and the letters that find an item; a read-only text its arrows and paging keys. Tab has
+-- moved the focus already.
+local kKeptKeys = {
+  typing = function(key) return true end,
+  list = function(key) return (key >= 32 and key <= 40) or (key >= 65 and key <= 90) end,
+  reading = function(key) return key >= 33 and key <= 40 end,
+}
+function OnControlKey(key, keeps)
+  if key == 27 then Application.Exit(0) end
+  if key == 9 or kKeptKeys[keeps](key) then return end
+  OnPageKey(key)
+end
+
+-- The other controls (check boxes, radio buttons, bars, grids, documents, players, web pages)
+-- fire no "On Key": a click on one hands the keys back to the page once the control has it, so
+-- the page's keys work on. A skinned button needs the keys until its click is done: its "On Click"
+-- hands them back (KeysToPage) before it does anything else.
+KeysOfTheirOwn = {[7] = true, [9] = true, [10] = true, [12] = true, [14] = true, [20] = true}
+function KeysToPage() Page.SetFocus() end
+
 -- A left click on the bare page shows the next page (the first after the last), a right click
 -- the previous one; a click on an object is the object's.
 function OnPageClick(kind, x, y)
-  if (kind ~= 1 and kind ~= 3) or ObjectAt(x, y) then return end
+  if kind ~= 1 and kind ~= 3 then return end
+  local name = ObjectAt(x, y)
+  if name then
+    if kind == 1 and not KeysOfTheirOwn[Page.GetObjectType(name)] then KeysToPage() end
+    return
+  end
   if kind == 1 then
     if _PageNext == "" then Page.Navigate(0) else Page.Navigate(2) end
   else
@@ -206,7 +239,7 @@ std::unique_ptr<CLumivexMenuPage> MakePage(const std::string& name, const std::s
   page->FindEvent("On Show")->SetScript("Say(\"Page \" .. this .. \": " + description +
                                         " (visit \" .. Visits[this] .. \")\")");
   page->FindEvent("On Close")->SetScript("Say(\"Leaving \" .. this)");
-  page->FindEvent("On Key")->SetScript("OnPageKey(e_Key)");
+  page->FindEvent("On Key")->SetScript("OnPageKey(e_Key, e_Modifiers)");
   page->FindEvent("On Mouse Button")->SetScript("OnPageClick(e_Type, e_X, e_Y)");
   return page;
 }
@@ -295,65 +328,8 @@ constexpr const char* kMenuText =
     "The button below the others opens a dialog. Keys still move between the pages, and a click on the "
     "bare page shows the next page.";
 
-// The form page's script: every control is made from a table of properties when the page first
-// shows (pages are not loaded again, so they stay for the run). The events report to standard
-// output; "Check all" and "Clear" drive the others through their libraries.
-constexpr const char* kFormsShow = R"lua(
-if Visits[this] == 1 then
-  local font = {FontName = "DejaVu Sans", FontSize = 10}
-  local function with(t) for k, v in pairs(font) do t[k] = v end return t end
-  -- Captions of check boxes and radio buttons in light colours, for they stand on the page's dark
-  -- blue: white, pale yellow under the mouse, grey when disabled.
-  local function light(t)
-    t.ColorNormal, t.ColorHighlight, t.ColorDown, t.ColorDisabled = 16777215, 10092543, 16777215, 10526880
-    return with(t)
-  end
-  Page.CreateObject(1, "FormsTitle", with({X = 20, Y = 10, Text = "Form controls made by the page's script",
-    FontSize = 16, FontWeight = 700, ColorNormal = 16777215}))
-  Page.CreateObject(7, "Name", with({X = 20, Y = 50, Width = 220, Height = 24, Text = "Your name",
-    TooltipText = "A single-line input"}))
-  Page.CreateObject(7, "Secret", with({X = 20, Y = 82, Width = 220, Height = 24, InputStyle = 1,
-    Text = "secret", TooltipText = "A password: typed characters are hidden"}))
-  Page.CreateObject(7, "Notes", with({X = 20, Y = 114, Width = 220, Height = 70, Multiline = true,
-    Text = "Notes of several lines", BackgroundColor = 15794175}))
-  Page.CreateObject(9, "Fruits", with({X = 260, Y = 50, Width = 150, Height = 134, Sort = true,
-    TooltipText = "A sorted list"}))
-  for _, fruit in ipairs({"Pear", "Apple", "Plum", "Cherry", "Banana", "Fig"}) do ListBox.AddItem("Fruits", fruit) end
-  Page.CreateObject(10, "Colour", with({X = 430, Y = 50, Width = 180, LinesToDisplay = 5}))
-  for _, colour in ipairs({"Red", "Green", "Blue"}) do ComboBox.AddItem("Colour", colour) end
-  ComboBox.SetSelected("Colour", 1)
-  Page.CreateObject(15, "Music", light({X = 430, Y = 90, Width = 180, Height = 22, Text = "Background music",
-    Checked = true}))
-  Page.CreateObject(15, "Sounds", light({X = 430, Y = 116, Width = 180, Height = 22, Text = "Button sounds"}))
-  for i, size in ipairs({"Small", "Medium", "Large"}) do
-    Page.CreateObject(13, "Size" .. size, light({X = 20 + (i - 1) * 110, Y = 200, Width = 100, Height = 22,
-      GroupID = "Size", Value = size, Text = size, Checked = size == "Medium"}))
-  end
-  Page.CreateObject(11, "Done", with({X = 20, Y = 240, Width = 390, Height = 22, MinRange = 0, MaxRange = 6,
-    Step = 1, Text = "Progress"}))
-  Page.CreateObject(20, "CheckAll", with({X = 430, Y = 200, Width = 180, Height = 30, Text = "Check all",
-    Theme = 5, TooltipText = "Checks both boxes and fills the bar"}))
-  Page.CreateObject(20, "Clear", with({X = 430, Y = 240, Width = 180, Height = 30, Text = "Clear", Theme = 1}))
-  Page.SetObjectScript("CheckAll", "On Click", [[
-CheckBox.SetChecked("Music", true) CheckBox.SetChecked("Sounds", true)
-Progress.SetCurrentPos("Done", 6)
-Say("Checked all")]])
-  Page.SetObjectScript("Clear", "On Click", [[
-CheckBox.SetChecked("Music", false) CheckBox.SetChecked("Sounds", false)
-Input.SetText("Name", "") Progress.SetCurrentPos("Done", 0)
-Say("Cleared")]])
-  Page.SetObjectScript("Fruits", "On Select", [[local chosen = ListBox.GetSelected("Fruits")
-if chosen then Say("Fruit: " .. ListBox.GetItemText("Fruits", chosen[1])) end
-Progress.StepIt("Done")]])
-  Page.SetObjectScript("Colour", "On Select", [[Say("Colour: " .. ComboBox.GetItemText("Colour", e_Selection))]])
-  for _, size in ipairs({"Small", "Medium", "Large"}) do
-    Page.SetObjectScript("Size" .. size, "On Click", [[Say("Size: " .. Page.GetRadioValue("Size"))]])
-  end
-  Say("Made " .. #Page.EnumerateObjects() .. " controls")
-end
-)lua";
-
-// The dialog's script: its controls are made by "DialogEx.CreateObject" each time it shows.
+// The dialog's script: its controls are made by "DialogEx.CreateObject" each time it shows, and
+// go when it closes, so that each showing starts from the same controls.
 constexpr const char* kSettingsShow = R"lua(
 DialogEx.CreateObject(1, "Question", {X = 16, Y = 14, Text = "How loud should the music play?", FontSize = 11})
 DialogEx.CreateObject(11, "Level", {X = 16, Y = 44, Width = 268, Height = 20, MaxRange = 255,
@@ -363,6 +339,9 @@ DialogEx.CreateObject(15, "Mute", {X = 16, Y = 76, Width = 200, Height = 22, Tex
 DialogEx.CreateObject(20, "Close", {X = 184, Y = 118, Width = 100, Height = 30, Text = "Close", Theme = 5})
 DialogEx.SetObjectScript("Close", "On Click", [[Say("Mute was " .. tostring(CheckBox.GetChecked("Mute"))) DialogEx.Close(0)]])
 Say("Dialog " .. this .. " shows " .. #DialogEx.EnumerateObjects() .. " objects")
+)lua";
+constexpr const char* kSettingsClose = R"lua(
+for _, name in ipairs(DialogEx.EnumerateObjects() or {}) do DialogEx.DeleteObject(name) end
 )lua";
 
 template <class T>
@@ -429,7 +408,9 @@ std::unique_ptr<CLumivexMenuPage> MakeMenuPage(std::unique_ptr<CLumivexMenuPage>
   opener->SetText("Open a dialog", false);
   opener->SetTheme(5);
   opener->SetTooltipText("A dialog whose script makes its own controls");
-  opener->FindEvent("On Click")->SetScript("DialogEx.Show(\"Settings\")");
+  // The keys go back to the page first: when the dialog closes, the keyboard returns to the window
+  // that had it, and the page's keys work at once.
+  opener->FindEvent("On Click")->SetScript("KeysToPage() DialogEx.Show(\"Settings\")");
   page->AddObject(std::move(opener));
 
   auto text = MakeObject<CLumivexParagraphObject>("About", 200, 70, 250, 210);
@@ -543,11 +524,12 @@ int main(int argc, char** argv) {
 
   auto menu = MakeMenuPage(MakePage("Menu", "page objects"));
 
-  auto forms = MakePage("Forms", "form controls made by its script");
+  auto forms = MakePage("Forms", "form controls in tab order");
   forms->m_backgroundType = CLumivexMenuPage::kGradient;
   forms->m_backgroundColor = RGB(40, 90, 140);
   forms->m_gradientColor = RGB(20, 40, 70);
-  forms->FindEvent("On Show")->SetScript(forms->GetEventScript("On Show") + kFormsShow);
+  example::AddFormsObjects(*forms);
+  forms->FindEvent("On Show")->SetScript(forms->GetEventScript("On Show") + example::kFormsShow);
 
   auto media = MakePage("Media", "a video, a PDF document, a web page and a slide show");
   media->m_backgroundColor = RGB(24, 24, 32);
@@ -568,6 +550,7 @@ int main(int argc, char** argv) {
   settings->m_width = 300;
   settings->m_height = 170;
   settings->FindEvent("On Show")->SetScript(kSettingsShow);
+  settings->FindEvent("On Close")->SetScript(kSettingsClose);
   writer.m_dialogs.push_back(std::move(settings));
 
   std::string message;

@@ -89,11 +89,14 @@ class ExampleInProcess : public ::testing::Test {
     ASSERT_TRUE(doc->OnNewDocument(kExampleDir + "/Lumivex/Example.cdd"));
     frame = std::make_unique<CMainFrame>(*doc);
     ASSERT_TRUE(frame->Create());
+    // As the program sets it: the focus and the tab order answer for the main window's objects.
+    ui::Application::Get()->SetMainWindow(frame.get());
     frame->ShowWindow(ui::Show::Show);
     frame->GetView()->OnInitialUpdate();
     ASSERT_TRUE(PumpUntil([&] { return Page() == "Welcome"; }));
   }
   void TearDown() override {
+    if (ui::Application* app = ui::Application::Get()) app->SetMainWindow(nullptr);
     if (frame && frame->IsWindow()) frame->DestroyWindow();
     frame.reset();
     doc.reset();
@@ -367,14 +370,17 @@ TEST_F(ExampleInProcess, TheWelcomePageShowsItsHelp) {
   EXPECT_TRUE(help->GetVScrollBarRect().IsRectEmpty());
 }
 
-// The form page's script makes its controls from tables when it first shows; its buttons drive
-// the others through their libraries.
-TEST_F(ExampleInProcess, TheFormsPageMakesItsControlsAndTheyWork) {
+// The form page holds its controls in its record; its buttons drive the others through their
+// libraries.
+TEST_F(ExampleInProcess, TheFormsPageShowsItsControlsAndTheyWork) {
   StdoutCapture capture;
+  doc->RunScript("local say = Say\nSaid = ''\nSay = function(text) Said = Said .. text .. '\\n' say(text) end", "Test",
+                 "");
   doc->RequestPageJump(doc->FindPageIndex("Forms"));
   ASSERT_TRUE(PumpUntil([&] { return Page() == "Forms"; }));
   CLumivexMenuPage* page = doc->GetCurrentPage();
-  ASSERT_TRUE(PumpUntil([&] { return page->FindObjectAnyKind("Clear") != nullptr; }));
+  // Its "On Show" has run once it says how many controls the page holds.
+  ASSERT_TRUE(PumpUntil([&] { return Eval(*doc, "Said:find('Form controls: 14', 1, true) ~= nil") == "true"; }));
   const struct {
     const char* name;
     int kind;
@@ -390,7 +396,8 @@ TEST_F(ExampleInProcess, TheFormsPageMakesItsControlsAndTheyWork) {
   // Drawn: the windowed controls have their windows.
   for (const char* name : {"Name", "Fruits", "Colour", "Music", "SizeMedium", "Done", "CheckAll"})
     EXPECT_TRUE(PumpUntil([&] { return page->FindObjectAnyKind(name)->GetControlWnd(true) != nullptr; })) << name;
-  // The captions of the check boxes and radio buttons are light on the page's dark blue.
+  // The captions of the check boxes and radio buttons are light on the page's dark blue, which
+  // shows past their ends (the controls fill no background of their own).
   for (const char* name : {"Music", "Sounds", "SizeSmall", "SizeMedium", "SizeLarge"}) {
     SCOPED_TRACE(name);
     lvx::base::Rect caption = page->FindObjectAnyKind(name)->GetRect();
@@ -398,6 +405,9 @@ TEST_F(ExampleInProcess, TheFormsPageMakesItsControlsAndTheyWork) {
     const Ink ink = InkIn(frame->GetView(), caption);
     EXPECT_GT(ink.light, 20);
     EXPECT_EQ(ink.dark, 0);
+    lvx::base::Rect beyond = caption;
+    beyond.left = beyond.right - 12;  // the longest caption ends well before
+    EXPECT_EQ(InkIn(frame->GetView(), beyond).light, 0);
   }
   ui::Window* checkAll = page->FindObjectAnyKind("CheckAll")->GetControlWnd(true);
   ui::input::Mouse(checkAll, WM_LBUTTONDOWN, {10, 10}, MK_LBUTTON);
@@ -410,7 +420,7 @@ TEST_F(ExampleInProcess, TheFormsPageMakesItsControlsAndTheyWork) {
   lua_pop(L, 1);
   EXPECT_EQ(Page(), "Forms");  // the page's own click handling left the button's click alone
   const std::string output = capture.Take();
-  EXPECT_NE(output.find("Made 14 controls\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Form controls: 14\n"), std::string::npos) << output;
   EXPECT_NE(output.find("Checked all\n"), std::string::npos) << output;
 }
 
@@ -446,6 +456,79 @@ TEST_F(ExampleInProcess, TheDocumentsPageShowsATreeAGridAndARichTextDocument) {
   const std::string output = capture.Take();
   EXPECT_NE(output.find("Books: 7 rows\n"), std::string::npos) << output;
   EXPECT_NE(output.find("Notes: "), std::string::npos) << output;
+
+  // Left and shown again: the grid's window was released with the page and is made anew, and it
+  // shows its cells again, as the tree its nodes and the rich text its document.
+  doc->RequestPageJump(doc->FindPageIndex("Welcome"));
+  ASSERT_TRUE(PumpUntil([&] { return Page() == "Welcome"; }));
+  EXPECT_EQ(page->FindObjectAnyKind("Books")->GetControlWnd(true), nullptr);
+  doc->RequestPageJump(doc->FindPageIndex("Documents"));
+  ASSERT_TRUE(PumpUntil([&] { return Page() == "Documents"; }));
+  const std::string again =
+      "Grid.GetCellText('Books', 7, 0) .. ';' .. Tree.GetNode('Contents', '3.1').Text .. ';' .. "
+      "tostring(RichText.GetText('Notes', false):find('Reading notes', 1, true))";
+  EXPECT_TRUE(PumpUntil([&] { return Eval(*doc, again) == "Counting Stars;Media;1"; })) << Eval(*doc, again);
+}
+
+// Tab and Shift+Tab walk the controls of "Forms" in their tab order, reading order, the title and
+// the bar left out; the last wraps round to the first.
+TEST_F(ExampleInProcess, TabWalksTheFormsControlsInReadingOrder) {
+  doc->RequestPageJump(doc->FindPageIndex("Forms"));
+  ASSERT_TRUE(PumpUntil([&] { return Page() == "Forms"; }));
+  CLumivexMenuPage* page = doc->GetCurrentPage();
+  ASSERT_TRUE(PumpUntil([&] { return page->FindObjectAnyKind("Clear")->GetControlWnd(true) != nullptr; }));
+  const char* order[] = {"Name",      "Secret",     "Notes",     "Fruits",   "Colour", "Music", "Sounds",
+                         "SizeSmall", "SizeMedium", "SizeLarge", "CheckAll", "Clear",  "Name"};
+  page->FindObjectAnyKind("Name")->GetControlWnd(true)->SetFocus();
+  ui::Application::Get()->PumpMessages();
+  auto tab = [&](unsigned mods) {
+    ui::Window* focus = ui::Window::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    ui::input::Key(focus, WM_KEYDOWN, VK_TAB, mods);
+    ui::input::Key(focus, WM_KEYUP, VK_TAB, mods);
+  };
+  for (std::size_t i = 1; i < std::size(order); ++i) {
+    SCOPED_TRACE(std::string(order[i - 1]) + " to " + order[i]);
+    tab(0);
+    EXPECT_TRUE(PumpUntil([&] { return Eval(*doc, "Page.GetFocus()") == order[i]; })) << Eval(*doc, "Page.GetFocus()");
+  }
+  tab(MK_SHIFT);
+  EXPECT_TRUE(PumpUntil([&] { return Eval(*doc, "Page.GetFocus()") == "Clear"; })) << Eval(*doc, "Page.GetFocus()");
+}
+
+// After a click on a control, a page's key still moves: a control whose kind fires "On Key" hands
+// on the keys it has no use for, and a click on any other hands the keys back to the page. The
+// control has the focus from the click first, as a desktop gives it (the input here is not the
+// window system's, which gives it by itself); the key goes wherever the focus is then.
+TEST_F(ExampleInProcess, AfterAClickOnAnyControlAPagesKeyStillMoves) {
+  const struct {
+    const char* page;
+    const char* control;
+  } clicks[] = {
+      {"Forms", "Music"},  {"Forms", "SizeSmall"},    {"Forms", "Done"},      {"Forms", "CheckAll"},
+      {"Forms", "Fruits"}, {"Documents", "Contents"}, {"Documents", "Books"}, {"Documents", "Notes"},
+  };
+  StdoutCapture capture;
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.control);
+    doc->RequestPageJump(doc->FindPageIndex(c.page));
+    ASSERT_TRUE(PumpUntil([&] { return Page() == c.page; }));
+    ui::Window* control = nullptr;
+    ASSERT_TRUE(PumpUntil([&] {
+      CLumivexBaseObject* object = doc->GetCurrentPage()->FindObjectAnyKind(c.control);
+      control = object ? object->GetControlWnd(true) : nullptr;
+      return control != nullptr;
+    }));
+    control->SetFocus();
+    ui::Application::Get()->PumpMessages();
+    Click(control, {5, 5});
+    ui::Application::Get()->PumpMessages();
+    ui::Window* focus = ui::Window::GetFocus();
+    ASSERT_NE(focus, nullptr);
+    ui::input::Key(focus, WM_KEYDOWN, '5');
+    ui::input::Key(focus, WM_KEYUP, '5');
+    EXPECT_TRUE(PumpUntil([&] { return Page() == "Menu"; })) << Page();
+  }
 }
 
 // The PDF viewer of "Media" opens at the page's width and shows the guide's first page whole, its
@@ -496,6 +579,7 @@ TEST_F(ExampleInProcess, TheMediaPagesPdfViewerShowsAWholePage) {
 // the dialog runs its own loop, a page timer looks at it and clicks its "Close" once the
 // controls are there.
 std::string g_dialogObjects;
+bool g_tickMute = false;  // whether the inspection ticks the dialog's "Mute" box before "Close"
 CRuntimeDoc* g_exampleDoc = nullptr;
 std::chrono::steady_clock::time_point g_giveUpAt;
 
@@ -512,6 +596,11 @@ int InspectDialog(lua_State* L) {
   if (control != nullptr) {
     for (const CLumivexBaseObject* object : window->GetDialog()->GetObjectSnapshot())
       g_dialogObjects += object->GetName() + ";";
+    CLumivexBaseObject* mute = window->GetDialog()->FindObjectAnyKind("Mute");
+    if (ui::Window* box = mute && g_tickMute ? mute->GetControlWnd(true) : nullptr) {
+      ui::input::Mouse(box, WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON, true);
+      ui::input::Mouse(box, WM_LBUTTONUP, {5, 5}, 0, true);
+    }
     ui::input::Mouse(control, WM_LBUTTONDOWN, {10, 10}, MK_LBUTTON, true);
     ui::input::Mouse(control, WM_LBUTTONUP, {10, 10}, 0, true);
   }
@@ -572,20 +661,24 @@ TEST_F(ExampleInProcess, TheMenuOpensADialogThatMakesItsControls) {
       " elseif patienceOver() then Page.StopTimer(9) DialogEx.Close(0) end end");
   // The button's "On Click" as a script or the mouse runs it; either returns once the dialog has
   // closed. The mouse's release reaches the page's "On Mouse Button" too, which leaves it alone.
+  // The first showing ticks the box; the second makes its controls anew, the box unticked.
   const struct {
     const char* how;
     std::function<void()> click;
+    bool tick;
   } ways[] = {
-      {"Page.ClickObject", [&] { doc->RunScript("Page.ClickObject('Open dialog')", "Test", ""); }},
+      {"Page.ClickObject", [&] { doc->RunScript("Page.ClickObject('Open dialog')", "Test", ""); }, true},
       {"the mouse",
        [&] {
          ui::Window* control = opener->GetControlWnd(true);
          Click(control, control->GetClientRect().CenterPoint());
-       }},
+       },
+       false},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
     g_dialogObjects.clear();
+    g_tickMute = way.tick;
     g_giveUpAt = std::chrono::steady_clock::now() + lvx::test::kPatience;
     doc->RunScript("Page.StartTimer(20, 9)", "Test", "");
     StdoutCapture capture;
@@ -593,7 +686,12 @@ TEST_F(ExampleInProcess, TheMenuOpensADialogThatMakesItsControls) {
     const std::string output = capture.Take();
     EXPECT_EQ(doc->GetLibraryServices().dialogs->GetCurrentDialogWnd(), nullptr);
     EXPECT_EQ(g_dialogObjects, "Question;Level;Mute;Close;");
-    EXPECT_NE(output.find("Dialog Settings shows 4 objects\nMute was false\n"), std::string::npos) << output;
+    EXPECT_NE(
+        output.find(std::string("Dialog Settings shows 4 objects\nMute was ") + (way.tick ? "true" : "false") + "\n"),
+        std::string::npos)
+        << output;
+    // Its controls went with the showing.
+    EXPECT_EQ(doc->FindDialog("Settings")->GetObjectSnapshot().size(), 0u);
     ui::Application::Get()->PumpMessages();
     EXPECT_EQ(Eval(*doc, "table.concat(Asked, ';')"), "");
     EXPECT_EQ(Page(), "Menu");

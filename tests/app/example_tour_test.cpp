@@ -1,9 +1,12 @@
 // The example on a real X display, driven from outside as a user drives it: keys and clicks go
-// through the X server (xdotool) to the running executable. Every page by its key, a click on
-// each control of "Forms" and on the tree, grid and rich text of "Documents", the Settings
-// dialog opened and closed; the keys still reach the page after the media page and after the
-// dialog; the run ends by Escape with its code, and its standard error holds no painting warning
-// of Qt's. Runs where Qt's platform is xcb and a display is set (the "xcb" tests); skipped
+// through the X server (xdotool) to the running executable, and what the screen shows is read
+// back from the server. Every page by its key, and every page readable again on a later visit; a
+// click on each control of "Forms" and on the tree, grid and rich text of "Documents", the
+// Settings dialog opened and closed twice; the keys still reach the page after the media page
+// and at once after the dialog; after a click on a control of every kind a page's key still
+// leads on, Tab and Shift+Tab walk the controls of "Forms", and Escape ends the run from a field;
+// the run ends by Escape with its code, and its standard error holds no painting warning of
+// Qt's. Runs where Qt's platform is xcb and a display is set (the "xcb" tests); skipped
 // elsewhere.
 #include "tests/support/TestPaths.h"
 #include <gtest/gtest.h>
@@ -14,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -21,13 +25,16 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/ui/app/application.h"
 #include "tests/support/LoopWaits.h"
 #include "tests/support/ProjectWriter.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/XDisplay.h"
 
 extern char** environ;
@@ -87,6 +94,45 @@ std::vector<std::string> PaintingWarnings(const std::string& errors) {
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
+
+// Text on the screen: light pixels (every channel above 200) where the text is light on a dark
+// page, dark ones (every channel below 90) where it is dark on a light box.
+enum class Ink { kLight, kDark };
+bool IsInk(Ink ink, COLORREF c) {
+  const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+  return ink == Ink::kLight ? std::min({r, g, b}) > 200 : std::max({r, g, b}) < 90;
+}
+// How much ink the screen shows in a rectangle of the window at `window` (window coordinates).
+int InkIn(const Geometry& window, const lvx::base::Rect& r, Ink ink) {
+  const lvx::test::ScreenPixels shot = lvx::test::GrabScreen(
+      lvx::base::Rect{window.x + r.left, window.y + r.top, window.x + r.right, window.y + r.bottom});
+  return shot.Empty()
+             ? -1
+             : shot.Count(lvx::base::Rect{0, 0, r.Width(), r.Height()}, [&](COLORREF c) { return IsInk(ink, c); });
+}
+
+// Where each page shows text, and how much ink it has at least once it is drawn: its first visit
+// takes the measure, and every later visit must show at least most of it again.
+struct TextPlace {
+  const char* page;
+  const char* what;
+  lvx::base::Rect rect;
+  Ink ink;
+  int least;
+};
+constexpr TextPlace kTextPlaces[] = {
+    {"Welcome", "title and help", {40, 40, 600, 310}, Ink::kLight, 1000},
+    {"Menu", "the paragraph", {204, 74, 446, 276}, Ink::kDark, 500},
+    {"Forms", "the captions of the check boxes", {450, 92, 610, 136}, Ink::kLight, 100},
+    {"Forms", "the captions of the radio buttons", {38, 202, 340, 220}, Ink::kLight, 60},
+    {"Documents", "the tree", {22, 22, 198, 378}, Ink::kDark, 300},
+    {"Documents", "the grid's cells", {222, 42, 518, 188}, Ink::kDark, 300},
+    {"Documents", "the rich text", {222, 202, 618, 378}, Ink::kDark, 500},
+};
+// Inside the check boxes and radio buttons of "Forms", past the ends of their captions: the
+// page's dark blue, never a box of the control's own (a light caption would stand on it unread).
+constexpr lvx::base::Rect kBesideTheCaptions[] = {
+    {585, 92, 608, 110}, {585, 118, 608, 134}, {85, 202, 118, 220}, {305, 202, 338, 220}};
 
 // The example's executable, started in its folder with its output in files.
 class RunningExample {
@@ -188,6 +234,17 @@ class RunningExample {
     }
     return Count(Out(), part) > before;
   }
+  // A click at `x`, `y` of `window` that should bring `part` to the output, made again when
+  // nothing came of it for a while (a click that arrives while a pump takes no input is dropped).
+  bool ClickAgainUntil(const Geometry& window, int x, int y, const std::string& part) {
+    const int before = Count(Out(), part);
+    for (int press = 0; press < 3 && Count(Out(), part) == before && Alive(); ++press) {
+      Click(window, x, y);
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(press < 2 ? 10 : 60);
+      WaitUntil([&] { return Count(Out(), part) > before || !Alive() || std::chrono::steady_clock::now() > giveUp; });
+    }
+    return Count(Out(), part) > before;
+  }
   // How many of the run's windows are mapped (a combo box's open list is one of them).
   int VisibleWindows() const {
     const std::string ids =
@@ -208,21 +265,67 @@ class RunningExample {
   int m_status = 0;
 };
 
-TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning) {
-  if (!lvx::test::OnXDisplay()) GTEST_SKIP() << "needs Qt's xcb platform and a display (the xcb tests run it)";
-  if (Output("command -v xdotool").empty() || Output("command -v xwininfo").empty())
-    GTEST_SKIP() << "needs xdotool and xwininfo";
-  ASSERT_TRUE(std::filesystem::is_regular_file(kExampleDir + "/Lumivex/Example.cdd"));
+// The example started on the X display, its main window found and the pointer resting on the
+// window's free corner, as a user's hand does (keys go to the window with the focus; the screen
+// is read back with this process's own connection to the display).
+class ExampleTourOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!lvx::test::OnXDisplay()) GTEST_SKIP() << "needs Qt's xcb platform and a display (the xcb tests run it)";
+    if (Output("command -v xdotool").empty() || Output("command -v xwininfo").empty())
+      GTEST_SKIP() << "needs xdotool and xwininfo";
+    ASSERT_TRUE(std::filesystem::is_regular_file(kExampleDir + "/Lumivex/Example.cdd"));
+    ui::Application::Ensure();
+    run = std::make_unique<RunningExample>(dir.Path());
+    ASSERT_TRUE(run->Started());
+    ASSERT_TRUE(run->WaitFor("Page Welcome: ")) << run->Out() << run->Err();
+    main = run->Window("Lumivex example");
+    ASSERT_FALSE(main.empty());
+    page = RunningExample::Place(main);
+    ASSERT_EQ(page.width, 640);
+    Rest();
+  }
+  void Rest() const {
+    std::system(("xdotool mousemove " + std::to_string(page.x + 630) + " " + std::to_string(page.y + 390)).c_str());
+  }
+  // A click on the page, the pointer back at rest after it.
+  void ClickAt(int x, int y, int button = 1) const {
+    RunningExample::Click(page, x, y, button);
+    Rest();
+  }
+  // Escape ends the run through its close events, with code 0, and no painting warning.
+  void EscapeEndsTheRun() {
+    RunningExample::Key("Escape");
+    EXPECT_TRUE(WaitUntil([&] { return !run->Alive(); })) << run->Out();
+    ASSERT_TRUE(run->Ended());
+    EXPECT_TRUE(WIFEXITED(run->Status())) << "ended by signal " << WTERMSIG(run->Status()) << "\n" << run->Err();
+    if (WIFEXITED(run->Status())) EXPECT_EQ(WEXITSTATUS(run->Status()), 0) << run->Err();
+    EXPECT_NE(run->Out().find("Goodbye"), std::string::npos) << run->Out();
+    EXPECT_EQ(PaintingWarnings(run->Err()), std::vector<std::string>{}) << run->Err();
+  }
+
   lvx::test::TempDir dir;
-  RunningExample run(dir.Path());
-  ASSERT_TRUE(run.Started());
-  ASSERT_TRUE(run.WaitFor("Page Welcome: ")) << run.Out() << run.Err();
-  const std::string main = run.Window("Lumivex example");
-  ASSERT_FALSE(main.empty());
-  const Geometry page = RunningExample::Place(main);
-  ASSERT_EQ(page.width, 640);
-  // The pointer rests on the window, as a user's hand does; keys go to the window with the focus.
-  std::system(("xdotool mousemove " + std::to_string(page.x + 630) + " " + std::to_string(page.y + 390)).c_str());
+  std::unique_ptr<RunningExample> run;
+  std::string main;
+  Geometry page;
+};
+
+TEST_F(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning) {
+  RunningExample& run = *this->run;
+  // The ink of each place of text at the page's first visit.
+  std::map<const TextPlace*, int> firstInk;
+  auto measureFirstVisit = [&](const std::string& name) {
+    for (const TextPlace& place : kTextPlaces) {
+      if (name != place.page) continue;
+      SCOPED_TRACE(place.what);
+      int ink = 0;
+      EXPECT_TRUE(WaitUntil([&] { return (ink = InkIn(page, place.rect, place.ink)) >= place.least; })) << ink;
+      firstInk[&place] = ink;
+    }
+    if (name != "Forms") return;
+    for (const lvx::base::Rect& beside : kBesideTheCaptions)
+      EXPECT_EQ(InkIn(page, beside, Ink::kLight), 0) << beside.left << "," << beside.top;
+  };
 
   // Every page by its key; the media page made its objects and the keys still work there.
   const char* pages[] = {"Welcome", "Sunset", "Tiles", "Landscape", "Menu", "Forms", "Media", "Documents"};
@@ -234,6 +337,7 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
     const std::string shown = std::string("Page ") + pages[i - 1] + ": ";
     ASSERT_TRUE(afterMedia ? run.KeyAgainUntil(std::to_string(i), shown) : run.KeyUntil(std::to_string(i), shown))
         << run.Out();
+    measureFirstVisit(pages[i - 1]);
     if (std::string(pages[i - 1]) == "Media") {
       ASSERT_TRUE(run.WaitFor("Media objects: 4")) << run.Out();
       // The web object the page's script makes has the main window's native window made anew
@@ -257,15 +361,26 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   // control's: the page stays. A click on the page's free corner then marks the point where
   // every click before it has been handled (the X server hands them over in order): it is the
   // first to leave the page, for the next one.
+  // A control that answers a click in the output is clicked again when no answer came.
   const struct {
     const char* name;
     int x, y;
-  } forms[] = {{"Name", 30, 62},  {"Secret", 30, 94},     {"Notes", 30, 130},     {"Fruits", 300, 70},
-               {"Colour", 500, 60}, {"Music", 440, 101},  {"Sounds", 440, 127},   {"SizeSmall", 30, 211},
-               {"SizeMedium", 140, 211}, {"SizeLarge", 250, 211}, {"Done", 200, 251}, {"CheckAll", 520, 215},
-               {"Clear", 520, 255}};
+    const char* answer;
+  } forms[] = {{"Name", 30, 62, nullptr},
+               {"Secret", 30, 94, nullptr},
+               {"Notes", 30, 130, nullptr},
+               {"Fruits", 300, 70, "Fruit: "},
+               {"Colour", 500, 60, nullptr},
+               {"Music", 440, 101, nullptr},
+               {"Sounds", 440, 127, nullptr},
+               {"SizeSmall", 30, 211, "Size: Small"},
+               {"SizeMedium", 140, 211, "Size: Medium"},
+               {"SizeLarge", 250, 211, "Size: Large"},
+               {"Done", 200, 251, nullptr},
+               {"CheckAll", 520, 215, "Checked all"},
+               {"Clear", 520, 255, "Cleared"}};
   ASSERT_TRUE(run.KeyUntil("6", "Page Forms: ")) << run.Out();
-  ASSERT_TRUE(run.WaitFor("Made 14 controls")) << run.Out();
+  ASSERT_TRUE(run.WaitFor("Form controls: 14")) << run.Out();
   // What the page wrote since it was shown this time.
   const std::size_t formsFrom = run.Out().rfind("Page Forms: ") + 1;
   for (const auto& control : forms) {
@@ -276,7 +391,8 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
     // then takes the clicks meant for the controls below).
     const bool combo = std::string(control.name) == "Colour";
     const int windows = combo ? run.VisibleWindows() : 0;
-    RunningExample::Click(page, control.x, control.y);
+    if (control.answer != nullptr) EXPECT_TRUE(run.ClickAgainUntil(page, control.x, control.y, control.answer));
+    else RunningExample::Click(page, control.x, control.y);
     if (combo) {
       ASSERT_TRUE(WaitUntil([&] { return run.VisibleWindows() > windows || !run.Alive(); })) << "no list opened";
       RunningExample::Key("Escape");
@@ -299,8 +415,9 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
   }
   // The tree, the grid and the rich text of "Documents" (the key after the media page may meet
   // the main window being made anew).
+  const int books = Count(run.Out(), "Books: 7 rows");
   ASSERT_TRUE(run.KeyAgainUntil("8", "Page Documents: ")) << run.Out();
-  ASSERT_TRUE(run.WaitFor("Notes: ")) << run.Out();
+  ASSERT_TRUE(run.WaitFor("Books: 7 rows", books + 1)) << run.Out();
   const std::size_t documentsFrom = run.Out().rfind("Page Documents: ") + 1;
   for (const auto& at : {std::pair{60, 40}, std::pair{300, 60}, std::pair{400, 260}}) {
     RunningExample::Click(page, at.first, at.second);
@@ -317,48 +434,130 @@ TEST(ExampleTourOnX, EveryPageControlAndTheDialogWithoutACrashOrAPaintingWarning
     EXPECT_EQ(during.find("Page "), during.find("Page Welcome: ")) << during;
   }
 
-  // The Settings dialog from the menu page, closed by its button; the keys reach the page again.
-  ASSERT_TRUE(run.KeyUntil("5", "Page Menu: ")) << run.Out();
-  RunningExample::Click(page, 100, 352);  // "Open a dialog", below the column of page buttons
-  ASSERT_TRUE(run.WaitFor("Dialog Settings shows 4 objects")) << run.Out();
-  const std::string dialog = run.Window("Settings");
-  ASSERT_FALSE(dialog.empty());
-  {
-    SCOPED_TRACE("the dialog's hints for the window manager");
-    EXPECT_NE(Output("xprop -id " + dialog + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
-              std::string::npos);
-    const std::string owner = Output("xprop -id " + dialog + " WM_TRANSIENT_FOR");
-    const std::size_t at = owner.find("window id # ");
-    ASSERT_NE(at, std::string::npos) << owner;
-    // The main window as it stands now (the media page's web object had it made anew).
-    EXPECT_EQ(std::stoul(owner.substr(at + 12), nullptr, 16), std::stoul(run.Window("Lumivex example"))) << owner;
+  // The Settings dialog from the menu page, twice: its box ticked the first time and closed by its
+  // button; each showing makes its controls anew, so the second starts unticked. The keys reach
+  // the page at once after each.
+  for (const char* mute : {"true", "false"}) {
+    SCOPED_TRACE(std::string("the dialog, its box ") + (std::string(mute) == "true" ? "ticked" : "left"));
+    ASSERT_TRUE(run.KeyUntil("5", "Page Menu: ")) << run.Out();
+    const int shown = Count(run.Out(), "Dialog Settings shows 4 objects");
+    ClickAt(100, 352);  // "Open a dialog", below the column of page buttons
+    ASSERT_TRUE(run.WaitFor("Dialog Settings shows 4 objects", shown + 1)) << run.Out();
+    const std::string dialog = run.Window("Settings");
+    ASSERT_FALSE(dialog.empty());
+    if (std::string(mute) == "true") {
+      SCOPED_TRACE("the dialog's hints for the window manager");
+      EXPECT_NE(Output("xprop -id " + dialog + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
+                std::string::npos);
+      const std::string owner = Output("xprop -id " + dialog + " WM_TRANSIENT_FOR");
+      const std::size_t at = owner.find("window id # ");
+      ASSERT_NE(at, std::string::npos) << owner;
+      // The main window as it stands now (the media page's web object had it made anew).
+      EXPECT_EQ(std::stoul(owner.substr(at + 12), nullptr, 16), std::stoul(run.Window("Lumivex example"))) << owner;
+    }
+    const Geometry box = RunningExample::Place(dialog);
+    if (std::string(mute) == "true") RunningExample::Click(box, 26, 87);  // the "Mute" box
+    const int closed = Count(run.Out(), "Mute was ");
+    RunningExample::Click(box, 234, 133);
+    ASSERT_TRUE(run.WaitFor("Mute was ", closed + 1)) << run.Out();
+    EXPECT_NE(run.Out().find(std::string("Mute was ") + mute, run.Out().rfind("Dialog Settings")), std::string::npos)
+        << run.Out();
+    Rest();
+    EXPECT_TRUE(WaitUntil([&] { return Output("xdotool search --onlyvisible --name '^Settings$'").empty(); }));
+    // The keyboard is the main window's again: an X server without a window manager gives it to
+    // no window by itself when the active one goes.
+    const std::string mainNow = run.Window("Lumivex example");
+    EXPECT_TRUE(WaitUntil([&] { return Output("xdotool getwindowfocus 2>/dev/null") == mainNow; }))
+        << "the keyboard stayed with " << Output("xdotool getwindowfocus 2>/dev/null") << ", not " << mainNow;
+    // And within it the page's: the dialog's opener handed the keys to the page before it opened
+    // the dialog, so the first key after the close is the page's.
+    EXPECT_TRUE(run.KeyUntil("2", "Page Sunset: ")) << "the keys did not come back to the page after the dialog\n"
+                                                    << run.Out();
   }
-  const Geometry box = RunningExample::Place(dialog);
-  RunningExample::Click(box, 234, 133);
-  ASSERT_TRUE(run.WaitFor("Mute was ")) << run.Out();
-  EXPECT_TRUE(WaitUntil([&] { return Output("xdotool search --onlyvisible --name '^Settings$'").empty(); }));
-  // The keyboard is the main window's again: an X server without a window manager gives it to no
-  // window by itself when the active one goes.
-  const std::string mainNow = run.Window("Lumivex example");
-  EXPECT_TRUE(WaitUntil([&] { return Output("xdotool getwindowfocus 2>/dev/null") == mainNow; }))
-      << "the keyboard stayed with " << Output("xdotool getwindowfocus 2>/dev/null") << ", not " << mainNow;
-  // It went back to the control that had it, the skinned button that opened the dialog, which
-  // keeps its keys as a button does. The first click on the bare page is the page's, not
-  // swallowed (a right click shows the previous page), and the page's keys follow it.
-  const int landscape = Count(run.Out(), "Page Landscape: ");
-  RunningExample::Click(page, 630, 390, 3);
-  ASSERT_TRUE(run.WaitFor("Page Landscape: ", landscape + 1)) << run.Out();
-  EXPECT_TRUE(run.KeyUntil("2", "Page Sunset: ")) << "the keys did not come back to the page after the dialog\n"
-                                                   << run.Out();
+  // The first click on the bare page is the page's, not swallowed: a right click shows the
+  // previous page.
+  const int welcome = Count(run.Out(), "Page Welcome: ");
+  ClickAt(630, 390, 3);
+  ASSERT_TRUE(run.WaitFor("Page Welcome: ", welcome + 1)) << run.Out();
 
-  // Escape ends the run through its close events, with code 0.
-  RunningExample::Key("Escape");
-  EXPECT_TRUE(WaitUntil([&] { return !run.Alive(); })) << run.Out();
-  ASSERT_TRUE(run.Ended());
-  EXPECT_TRUE(WIFEXITED(run.Status())) << "ended by signal " << WTERMSIG(run.Status()) << "\n" << run.Err();
-  if (WIFEXITED(run.Status())) EXPECT_EQ(WEXITSTATUS(run.Status()), 0) << run.Err();
-  EXPECT_NE(run.Out().find("Goodbye"), std::string::npos) << run.Out();
-  EXPECT_EQ(PaintingWarnings(run.Err()), std::vector<std::string>{}) << run.Err();
+  // Every page with text shows it again on a later visit, as much of it as on its first.
+  for (const char* name : {"Menu", "Forms", "Documents", "Welcome"}) {
+    SCOPED_TRACE(std::string(name) + ", visited again");
+    const auto number = std::find(std::begin(pages), std::end(pages), std::string(name)) - std::begin(pages) + 1;
+    const std::string shown = std::string("Page ") + name + ": ";
+    ASSERT_TRUE(run.KeyAgainUntil(std::to_string(number), shown)) << run.Out();
+    for (const TextPlace& place : kTextPlaces) {
+      if (std::string(name) != place.page) continue;
+      SCOPED_TRACE(place.what);
+      const int first = firstInk[&place];
+      int ink = 0;
+      EXPECT_TRUE(WaitUntil([&] { return (ink = InkIn(page, place.rect, place.ink)) >= first * 8 / 10; }))
+          << ink << " of " << first;
+    }
+  }
+  EscapeEndsTheRun();
+}
+
+// Keys lead on wherever the focus is. Tab and Shift+Tab walk the controls of "Forms" in their tab
+// order (a list and a drop-down reached by Tab answer their arrow keys, a radio button its
+// space bar). After a click on a control of every kind a page's key moves on: the control's own
+// "On Key" hands it on, or the click handed the keys back to the page. Escape in a field ends
+// the run.
+TEST_F(ExampleTourOnX, KeysLeadOnAfterAClickOnEveryControlAndTabWalksTheForms) {
+  RunningExample& run = *this->run;
+  ASSERT_TRUE(run.KeyUntil("6", "Page Forms: ")) << run.Out();
+  ASSERT_TRUE(run.WaitFor("Form controls: 14")) << run.Out();
+  {
+    SCOPED_TRACE("Tab and Shift+Tab through the form");
+    ClickAt(30, 62);  // the name field
+    const struct {
+      const char* keys;
+      const char* answer;
+    } steps[] = {
+        {"Tab Tab Tab Down", "Fruit: "},           // past the password and the notes to the list
+        {"Tab Down", "Colour: "},                  // the drop-down
+        {"shift+Tab Down", "Fruit: "},             // back to the list
+        {"Tab Tab Tab Tab space", "Size: Small"},  // past the drop-down and the boxes to a radio button
+        {"shift+Tab shift+Tab shift+Tab shift+Tab Down", "Fruit: "},  // back past them to the list
+    };
+    for (const auto& step : steps) {
+      SCOPED_TRACE(step.keys);
+      EXPECT_TRUE(run.KeyUntil(step.keys, step.answer)) << run.Out();
+    }
+    // The list has the focus: a digit is no key of its own, and leads on.
+    ASSERT_TRUE(run.KeyUntil("5", "Page Menu: ")) << run.Out();
+  }
+
+  // A click on a control, then a page's key. A key that meets the main window being made anew
+  // (on the media page) or a pump that takes no input (while "On Show" or "On Audio" waits to
+  // run) reaches nothing: it is pressed again when nothing came of it (see KeyAgainUntil). A key
+  // that the control kept never comes to anything, however often it is pressed.
+  const struct {
+    const char* control;
+    const char* pageKey;
+    const char* page;
+    int x, y;
+  } clicks[] = {
+      {"a check box", "6", "Forms", 440, 101},      {"a radio button", "6", "Forms", 30, 211},
+      {"the progress bar", "6", "Forms", 200, 251}, {"a skinned button", "6", "Forms", 520, 255},
+      {"the list", "6", "Forms", 300, 70},          {"the tree", "8", "Documents", 60, 40},
+      {"the grid", "8", "Documents", 300, 60},      {"the rich text", "8", "Documents", 400, 260},
+      {"the PDF toolbar", "7", "Media", 360, 36},   {"the video's bar", "7", "Media", 50, 217},
+      {"the web page", "7", "Media", 100, 300},
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.control);
+    const std::string shown = std::string("Page ") + c.page + ": ";
+    ASSERT_TRUE(run.KeyAgainUntil(c.pageKey, shown)) << run.Out();
+    if (std::string(c.page) == "Media") ASSERT_TRUE(run.WaitFor("Media objects: 4")) << run.Out();
+    ClickAt(c.x, c.y);
+    ASSERT_TRUE(run.KeyAgainUntil("5", "Page Menu: ")) << "the key stayed with " << c.control << "\n" << run.Out();
+  }
+
+  // Escape in a field ends the run.
+  ASSERT_TRUE(run.KeyUntil("6", "Page Forms: ")) << run.Out();
+  ClickAt(30, 62);
+  EscapeEndsTheRun();
 }
 
 }  // namespace
