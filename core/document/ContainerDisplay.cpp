@@ -123,7 +123,7 @@ std::intptr_t AnswerObjectNotice(CObjectInputRouter* router, CLumivexMenuPage& c
     case ObjectNoticeCode::kRadioChecked:
       // The button checked by the user: the rest of its group is unchecked.
       if (auto* radio = dynamic_cast<IRadioButtonRole*>(object)) {
-        container.SetRadioGroupValue(radio->GetGroup(), object->GetName(), 1);
+        container.SetRadioGroupValue(radio->GetGroup(), object->GetName(), 1, notice.value == kRadioCheckAsMade);
         return 0;
       }
       return kNoNoticeAnswer;

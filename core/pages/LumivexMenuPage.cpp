@@ -232,7 +232,8 @@ IRadioButtonRole* AsRadioButton(const std::unique_ptr<CLumivexBaseObject>& objec
 }
 }  // namespace
 
-void CLumivexMenuPage::SetRadioGroupValue(const std::string& group, const std::string& key, int matchBy) {
+void CLumivexMenuPage::SetRadioGroupValue(const std::string& group, const std::string& key, int matchBy,
+                                          bool keepUnmade) {
   // A control that checks itself may run a script: walk a snapshot.
   ForEachObject([&](CLumivexBaseObject& object) {
     IRadioButtonRole* radio =
@@ -241,6 +242,7 @@ void CLumivexMenuPage::SetRadioGroupValue(const std::string& group, const std::s
     const std::string& field = matchBy == 0   ? radio->GetValue()
                                : matchBy == 1 ? object.GetName()
                                               : radio->GetText();
+    if (keepUnmade && field != key && object.GetControlWnd(true) == nullptr) return true;
     radio->SetChecked(field == key);
     return true;
   });

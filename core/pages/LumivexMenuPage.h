@@ -67,7 +67,9 @@ class CLumivexMenuPage : public CObject, public CObjectContainer {
 
   // Radio buttons (kind 13) of a group (exact name). SetRadioGroupValue checks the buttons whose
   // value (matchBy 0), object name (1) or text (2) equals the key and unchecks the others.
-  void SetRadioGroupValue(const std::string& group, const std::string& key, int matchBy);
+  // With keepUnmade the buttons without a window keep their state (a stored check applied as a
+  // window is made: the others apply theirs when theirs are made).
+  void SetRadioGroupValue(const std::string& group, const std::string& key, int matchBy, bool keepUnmade = false);
   CLumivexBaseObject* GetCheckedRadioButton(const std::string& group) const;
   // From the named button to the next of its group (backwards for VK_LEFT and VK_UP), wrapping
   // once; that one is checked and takes the focus.

@@ -22,7 +22,9 @@ enum class ObjectNoticeCode : int {
   kScrollRelease,
   // Answers the part the window holds captured for any object, -1 when none.
   kScrollQuery,
-  // The user checked this radio button: the others of its group are unchecked.
+  // The user checked this radio button: the others of its group are unchecked. value
+  // kRadioCheckAsMade: the button's stored check, as its window is made; the buttons of the
+  // group still to be made keep theirs (each takes it when made, so the last made holds it).
   kRadioChecked,
   // An arrow key on this radio button (value: the key): the check moves within its group.
   kRadioArrowKey,
@@ -31,6 +33,8 @@ enum class ObjectNoticeCode : int {
   // news the kind itself gives meaning to: a slide changed, a movie ended.
   kOwnEvent,
 };
+
+inline constexpr int kRadioCheckAsMade = 1;
 
 // What a notice nobody answered answers (for kScrollQuery: nothing is captured).
 inline constexpr std::intptr_t kNoNoticeAnswer = -1;

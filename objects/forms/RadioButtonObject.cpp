@@ -26,8 +26,11 @@ void CLumivexRadioButtonObject::Draw(ui::Window* pageWnd, ui::DC*, ui::ToolTip*,
   if (!m_window) {
     if (pageWnd == nullptr || !pageWnd->IsWindow()) return;
     if (!CreateButton(pageWnd, std::make_unique<CLVXRadioButton>(this))) return;
-    // A checked record checks itself through its group: the first window made wins.
-    if (m_checked != 0) m_window->ApplyCheck();
+    // A checked record checks itself through its group, sparing the buttons still without a
+    // window: each applies its own record when made, so of several checked records of a group the
+    // one made last, the first in the list (the windows are made tail first), keeps the check.
+    if (m_checked != 0 && m_window->GetCheck() == 0)
+      NotifyContainer(ObjectNoticeCode::kRadioChecked, kRadioCheckAsMade);
     if (m_window) SetVisible(m_visible);
     return;
   }

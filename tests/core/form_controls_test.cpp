@@ -60,7 +60,7 @@ class FormControls : public RuntimeWindowsTest {
     r1->m_checked = 1;
     auto r2 = Make<CLumivexRadioButtonObject>("R2", Rect{10, 120, 150, 137}, 4);
     r2->m_group = "g";
-    r2->m_checked = 1;  // a second checked button of the group: the first window made wins
+    r2->m_checked = 1;  // a second checked button of the group: the first record wins
     auto r3 = Make<CLumivexRadioButtonObject>("R3", Rect{10, 140, 150, 157}, -1);
     r3->m_group = "G";
     r3->m_checked = 1;
@@ -238,34 +238,33 @@ TEST_F(FormControls, RadioGroupsCheckOneButtonByClickAndArrowKeys) {
   auto& r1 = Object<CLumivexRadioButtonObject>("R1");
   auto& r2 = Object<CLumivexRadioButtonObject>("R2");
   auto& r3 = Object<CLumivexRadioButtonObject>("R3");
-  // Two checked records in one group: the first window made keeps the check (the windowed
-  // objects are made tail first, so R2's); a group whose name differs only in case is a group of
-  // its own.
-  EXPECT_FALSE(r1.IsChecked());
-  EXPECT_TRUE(r2.IsChecked());
-  EXPECT_TRUE(r3.IsChecked());
-  EXPECT_EQ(r1.GetButton()->GetCheck(), 0);
-  EXPECT_EQ(r2.GetButton()->GetCheck(), 1);
-
-  ui::Window* c1 = Control("R1");
-  ui::input::Mouse(c1, WM_LBUTTONDOWN, Point{5, 5}, MK_LBUTTON);
-  ui::input::Mouse(c1, WM_LBUTTONUP, Point{5, 5});
+  // Two checked records in one group: the first record keeps the check; a group whose name
+  // differs only in case is a group of its own.
   EXPECT_TRUE(r1.IsChecked());
   EXPECT_FALSE(r2.IsChecked());
   EXPECT_TRUE(r3.IsChecked());
   EXPECT_EQ(r1.GetButton()->GetCheck(), 1);
   EXPECT_EQ(r2.GetButton()->GetCheck(), 0);
+
+  ui::Window* c2 = Control("R2");
+  ui::input::Mouse(c2, WM_LBUTTONDOWN, Point{5, 5}, MK_LBUTTON);
+  ui::input::Mouse(c2, WM_LBUTTONUP, Point{5, 5});
+  EXPECT_FALSE(r1.IsChecked());
+  EXPECT_TRUE(r2.IsChecked());
+  EXPECT_TRUE(r3.IsChecked());
+  EXPECT_EQ(r1.GetButton()->GetCheck(), 0);
+  EXPECT_EQ(r2.GetButton()->GetCheck(), 1);
   ASSERT_TRUE(LogReaches(1));
-  EXPECT_EQ(Log(), "R1:Click;");
+  EXPECT_EQ(Log(), "R2:Click;");
 
   // The arrow keys move the check (and the focus) through the group in list order, wrapping,
   // without a click.
-  Focus("R1");
+  Focus("R2");
   const struct {
     const char* from;
     int vk;
     const char* to;
-  } moves[] = {{"R1", VK_RIGHT, "R2"}, {"R2", VK_DOWN, "R1"}, {"R1", VK_UP, "R2"}, {"R2", VK_LEFT, "R1"}};
+  } moves[] = {{"R2", VK_RIGHT, "R1"}, {"R1", VK_DOWN, "R2"}, {"R2", VK_UP, "R1"}, {"R1", VK_LEFT, "R2"}};
   for (const auto& m : moves) {
     SCOPED_TRACE(m.from);
     Key(m.from, m.vk);
@@ -281,6 +280,54 @@ TEST_F(FormControls, RadioGroupsCheckOneButtonByClickAndArrowKeys) {
   PumpPast(10);
   EXPECT_TRUE(r3.IsChecked());
   EXPECT_EQ(ui::Window::GetFocus(), Control("R3"));
+}
+
+// Buttons of one group all stored checked, on the first page, on a page jumped to and in a
+// dialog: when "On Show" runs, the first record of the group holds the check, on screen too, and
+// a group of its own keeps its check.
+TEST_F(FormControls, StoredChecksOfOneGroupLeaveTheFirstButtonCheckedForOnShow) {
+  const auto addGroup = [](CLumivexMenuPage& container) {
+    for (const char* name : {"A", "B", "C", "Other"}) {
+      auto radio = Make<CLumivexRadioButtonObject>(name, Rect{10, 10, 150, 27}, -1);
+      radio->m_group = name == std::string("Other") ? "H" : "G";
+      radio->m_checked = 1;
+      container.AddObject(std::move(radio));
+    }
+    container.FindEvent("On Show")->SetScript(
+        "log = log .. this .. '=' for _, n in ipairs({'A', 'B', 'C', 'Other'}) do "
+        "if RadioButton.GetChecked(n) then log = log .. n end end log = log .. ';' "
+        "if this == 'Dlg' then DialogEx.Close(0) end");
+  };
+  auto project = std::make_unique<CProjectData>();
+  SetPageSize(project->m_info, 400, 300);
+  project->m_info.m_globals.m_script = "log = ''";
+  for (const char* name : {"First", "Next"}) {
+    project->m_pages.push_back(MakePage(name));
+    addGroup(*project->m_pages.back());
+  }
+  auto dialog = std::make_unique<CLumivexMenuDialog>();
+  dialog->m_name = "Dlg";
+  dialog->m_title = "Dlg";
+  dialog->SetStyle(1);
+  dialog->m_width = 200;
+  dialog->m_height = 100;
+  addGroup(*dialog);
+  project->m_dialogs.push_back(std::move(dialog));
+  Open(std::move(project));
+  Start();
+  ASSERT_TRUE(LogReaches(1));
+  Run("Page.Jump('Next')");
+  ASSERT_TRUE(LogReaches(2));
+  Run("DialogEx.Show('Dlg')");
+  ASSERT_TRUE(LogReaches(3));
+  EXPECT_EQ(Log(), "First=AOther;Next=AOther;Dlg=AOther;");
+  // The windows of the page on show agree with the records.
+  for (const auto& [name, checked] : {std::pair{"A", 1}, {"B", 0}, {"C", 0}, {"Other", 1}}) {
+    SCOPED_TRACE(name);
+    auto* button = dynamic_cast<CKTRadioButton*>(doc->GetCurrentPage()->FindObjectAnyKind(name)->GetControlWnd(true));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetCheck(), checked);
+  }
 }
 
 TEST_F(FormControls, ReleasedWindowsGiveTheirIdsBack) {
