@@ -11,6 +11,7 @@
 // (the surface, made for the GPU from the start), whose native window is put inside the control
 // through a window container; the frame stays a raster window and is never made anew.
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QFrame>
@@ -123,6 +124,11 @@ class View : public QFrame, public WebViewBackend {
     ui::detail::MarkNativeContent(m_container, m_surface);
     m_container->installEventFilter(this);
     m_socket->installEventFilter(this);
+    // Where the runtime sends the focus once the control had it (see eventFilter).
+    QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+      if (now == m_container) m_focusLeftFor = nullptr;
+      else if (old == m_container && now != nullptr && now->window() == window()) m_focusLeftFor = now;
+    });
     // Its native window is made once the event loop runs again: a view is often made while its
     // page paints (a web object's window comes with its first visible draw), and a native window
     // made then kept what the page painted after it from the screen.
@@ -311,24 +317,47 @@ class View : public QFrame, public WebViewBackend {
 
   // The keyboard follows the control into the surface: focus given to the control (the
   // runtime's choice, the Tab key) activates the container's window, which hands it on to the
-  // surface's, and a click on the page activates the surface's. The container's window passes it
-  // on only while the control still has the focus: on the way elsewhere (a frame activated gives
-  // its first control the focus for a moment) it would take the keyboard from where it went.
+  // surface's, and a click on the page gives the control the focus and activates the surface's.
+  // The container's window passes it on only while the control still has the focus: on the way
+  // elsewhere (a frame activated gives its first control the focus for a moment) it would take
+  // the keyboard from where it went. The window system hands the keyboard over a while after it
+  // was asked: when the runtime has given the focus elsewhere meanwhile (the script of the
+  // click's release hands the keys back to its page), the keyboard goes there.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == m_container && event->type() == QEvent::Resize && m_surface)
       m_surface->resize(m_container->size().expandedTo(QSize(1, 1)));
     QWindow* surface = m_surface ? m_surface->windowHandle() : nullptr;
     if (surface == nullptr) return false;
-    // Keys typed before the container's window has handed the keyboard on are the page's.
+    // Keys typed before the container's window has handed the keyboard on are the page's, or
+    // go where the focus went since.
     if (watched == m_socket && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-      QCoreApplication::sendEvent(surface, event);
+      if (!m_focusLeftFor) QCoreApplication::sendEvent(surface, event);
       return true;
     }
+    if ((watched == surface || watched == m_socket) && event->type() == QEvent::FocusIn && m_focusLeftFor) {
+      QTimer::singleShot(0, m_focusLeftFor.data(), [this] { KeyboardToWhereTheFocusWent(); });
+      return false;
+    }
     if (QGuiApplication::focusWindow() == surface) return false;
-    if ((watched == m_socket && event->type() == QEvent::FocusIn && m_container->hasFocus()) ||
-        (watched == surface && event->type() == QEvent::MouseButtonPress))
+    if (watched == surface && event->type() == QEvent::MouseButtonPress) {
+      m_container->setFocus(Qt::MouseFocusReason);
       surface->requestActivate();
+    } else if (watched == m_socket && event->type() == QEvent::FocusIn && m_container->hasFocus()) {
+      surface->requestActivate();
+    }
     return false;
+  }
+
+  void KeyboardToWhereTheFocusWent() {
+    QWidget* to = m_focusLeftFor;
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (to == nullptr || !to->isVisible() || focus == nullptr ||
+        (focus != m_socket && (!m_surface || focus != m_surface->windowHandle())))
+      return;
+    // The focus first: activated, the window gives the keyboard to its focus widget (the
+    // control's container would hand it on to the page again).
+    to->setFocus(Qt::OtherFocusReason);
+    to->window()->activateWindow();
   }
 
   // A control that goes out of sight with the keyboard gives it to the frame's widget around it,
@@ -353,6 +382,9 @@ class View : public QFrame, public WebViewBackend {
   QWindow* m_socket = nullptr;     // owned by the container
   QWidget* m_container = nullptr;  // a child of this frame
   QPointer<QWidget> m_surface;     // a top-level: deleted here
+  // The widget that took the focus from the control since the control last had it; null while
+  // the control has it.
+  QPointer<QWidget> m_focusLeftFor;
   QWebEngineView* m_view = nullptr;
   Page* m_page = nullptr;
   QTimer m_timeout;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -47,11 +48,17 @@ class PageView : public WebView {
 
 class KeyedFrame : public ui::Window {
  public:
-  std::string keys;  // the letters the frame itself was given
+  std::string keys;                 // the letters the frame itself was given
+  bool takesKeysOnRelease = false;  // a left release over a child gives the frame the focus
 
  protected:
   void OnKeyDown(ui::UINT vk, ui::UINT, ui::UINT) override {
     if (vk >= 'A' && vk <= 'Z') keys += static_cast<char>(vk - 'A' + 'a');
+  }
+  // As a page whose script hands the keys back to the page when a control is clicked.
+  bool PreTranslateMessage(const ui::Message& msg) override {
+    if (takesKeysOnRelease && msg.message == WM_LBUTTONUP && msg.window != GetHandle()) SetFocus();
+    return false;
   }
 };
 
@@ -209,12 +216,40 @@ TEST(WebViewOnX, TheKeyboardFollowsTheViewIntoItsPageAndBack) {
   EXPECT_TRUE(PumpUntil(pageHasKeys));
   EXPECT_EQ(frame.keys, "c");
 
+  // With the keyboard in the frame, a click on the page whose release gives the frame the focus
+  // before the window system hands the keyboard to the page (it does so a while after the press
+  // asked for it): the keyboard goes to the page's window, then back to the frame's.
+  frame.SetFocus();
+  ASSERT_TRUE(PumpUntil(frameHasKeys));
+  {
+    QWindow* const frameWindow = ui::detail::WidgetOf(&frame)->windowHandle();
+    std::vector<QWindow*> focusWindows;
+    const QMetaObject::Connection watching =
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, [&](QWindow* w) { focusWindows.push_back(w); });
+    frame.takesKeysOnRelease = true;
+    std::system("xdotool mousemove 160 60 click 1 >/dev/null 2>&1");
+    const auto backAfterThePage = [&] {
+      const auto page = std::find_if(focusWindows.begin(), focusWindows.end(),
+                                     [&](QWindow* w) { return w != nullptr && w != frameWindow; });
+      return page != focusWindows.end() && focusWindows.back() == frameWindow;
+    };
+    EXPECT_TRUE(PumpUntil(backAfterThePage)) << focusWindows.size() << " changes of the focus window";
+    QObject::disconnect(watching);
+    frame.takesKeysOnRelease = false;
+    ASSERT_TRUE(PumpUntil(frameHasKeys));
+    type("x");
+    ASSERT_TRUE(PumpUntil([&] { return frame.keys == "cx"; })) << frame.keys;
+    EXPECT_EQ(view->title, "abd");
+  }
+
   // The view goes while it has the keyboard: the frame has it again.
+  view->SetFocus();
+  ASSERT_TRUE(PumpUntil(pageHasKeys));
   view->DestroyWindow();
   view.reset();
   ASSERT_TRUE(PumpUntil(frameHasKeys));
   type("e");
-  ASSERT_TRUE(PumpUntil([&] { return frame.keys == "ce"; })) << frame.keys;
+  ASSERT_TRUE(PumpUntil([&] { return frame.keys == "cxe"; })) << frame.keys;
 }
 
 TEST(WebViewWithoutGl, NoViewIsMadeAndFramesStayAsTheyAre) {
