@@ -11,8 +11,9 @@ packages=(
   # tests and benchmarks; the package test (cpack's dpkg-shlibdeps, readelf, objcopy)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip dpkg-dev binutils
   # the example's tour on a real X display: keys and clicks through the X server, window hints;
-  # Mesa's OpenGL there, which the web view's page window is composed through
-  xdotool x11-utils libgl1-mesa-dri libglx-mesa0
+  # Mesa's OpenGL there, which the web view's page window is composed through; a window manager,
+  # the tour taken once more under one
+  xdotool x11-utils libgl1-mesa-dri libglx-mesa0 openbox
   # scripts
   liblua5.3-dev
   # windows, drawing, fonts
