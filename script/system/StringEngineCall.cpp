@@ -67,7 +67,9 @@ const OwnFunction kNone{"", "", ""};
            std::strcmp(f.function, function.function) == 0;
   });
   const OwnFunction* found = it == own.end() ? &kNone : &*it;
-  function.own.store(found, std::memory_order_relaxed);  // the same answer for every thread
+  // The same answers for every thread; the lookup reads `own` first.
+  function.ownFunction.store(found->own, std::memory_order_relaxed);
+  function.own.store(found, std::memory_order_release);
   return found;
 }
 
@@ -130,14 +132,7 @@ void CallInFrame(lua_State* L, lua_CFunction own, int nargs, int results) {
 
 }  // namespace
 
-bool LookUpLuaLibFunction(lua_State* L, const LuaLibFunction& function) {
-  // Lua's lookup by C text finds the interned name in its cache of recent texts and reads the
-  // table's short-string part directly: cheaper than pushing interned keys for raw lookups.
-  lua_getglobal(L, function.library);
-  lua_getfield(L, -1, function.function);
-  const OwnFunction* entry = OwnEntry(function);
-  return entry != nullptr && lua_tocfunction(L, -1) == entry->own;
-}
+void FindLuaLibOwnFunction(const LuaLibFunction& function) { OwnEntry(function); }
 
 bool CallOwnInFrame(lua_State* L, const LuaLibFunction& function, int nargs, int results) {
   const OwnFunction* entry = OwnEntry(function);

@@ -318,14 +318,10 @@ int Left(lua_State* L) {
   return SubChars(L, 1, count);
 }
 
-int Length(lua_State* L) {
-  const std::string_view given = LuaCheckStringView(L, 1);
-  if (LookUpLuaLibFunction(L, kStringLen)) {
-    // The engine counts bytes; a UTF-8 text counts its characters (up to its first zero byte).
-    lua_pushinteger(L, static_cast<lua_Integer>(stringtext::CountChars(given)));
-    return Finish(L, 0);
-  }
-  // The text up to its first zero byte; a text without one is handed on as it stands.
+// "Length" with a string.len that is not the engine's own: the text up to its first zero byte
+// is handed on (as it stands when it has none), and the count of bytes it answers, when it is
+// that text's, becomes the count of its characters.
+[[gnu::noinline]] int LengthByCall(lua_State* L, std::string_view given) {
   const std::string_view text = stringtext::CutAtZeroView(given);
   const LuaLibArg whole[] = {LuaLibArg::Stack(1)};
   const int code = text.size() == given.size()
@@ -340,6 +336,26 @@ int Length(lua_State* L) {
                                                                        : bytes);
   }
   return Finish(L, code);
+}
+
+// Raises what a call without a text, or with something else, raises.
+[[noreturn, gnu::noinline]] void RaiseNoText(lua_State* L) {
+  CheckArgCount(L, 1);
+  conventions_detail::RaiseArgType(L, 1, "string");
+}
+
+// Checks its argument itself (a loop may call it very often): a missing text is told from one
+// of the wrong kind only when there is none.
+int Length(lua_State* L) {
+  ResetScriptLastError(L);
+  size_t size = 0;
+  const char* bytes = lua_tolstring(L, 1, &size);
+  if (bytes == nullptr) RaiseNoText(L);
+  const std::string_view given(bytes, size);
+  if (!LookUpLuaLibFunction(L, kStringLen)) return LengthByCall(L, given);
+  // The engine counts bytes; a UTF-8 text counts its characters (up to its first zero byte).
+  lua_pushinteger(L, static_cast<lua_Integer>(stringtext::CountChars(given)));
+  return Finish(L, 0);
 }
 
 // "Lower" and "Upper": the engine's functions change byte by byte what the C library's
@@ -650,7 +666,7 @@ const ScriptAction kStringActions[] = {
     {"Find", Find, 2},
     {"GetFormattedSize", GetFormattedSize, 1},
     {"Left", Left, 1},
-    {"Length", Length, 1},
+    {"Length", Length},
     {"Lower", Lower},
     {"Mid", Mid, 3},
     {"MakePath", MakePath, 1},

@@ -67,14 +67,29 @@ struct LuaLibFunction {
   const char* library;
   const char* function;
   mutable std::atomic<const void*> own{nullptr};  // what is known of the engine's own function; null: not looked for
+  mutable std::atomic<lua_CFunction> ownFunction{nullptr};  // known with it: that function, null for none
 };
+
+// Learns what is known of the engine's own function of that name (its first lookup).
+void FindLuaLibOwnFunction(const LuaLibFunction& function);
 
 // Pushes the script global <library>.<function> as a script's lookup finds it: the library
 // value, then the function (a library global that is no table raises as a script's lookup
 // would). Answers whether the function is the engine's own of that name. The two values stay:
 // an action that returns the one result it pushes above them need not pop them, and
 // CallFoundLuaLibFunction calls what was found, so that the name is looked up once per action.
-bool LookUpLuaLibFunction(lua_State* L, const LuaLibFunction& function);
+// Inline: for a cheap action the lookup is most of what it costs beyond its reference.
+inline bool LookUpLuaLibFunction(lua_State* L, const LuaLibFunction& function) {
+  if (function.own.load(std::memory_order_acquire) == nullptr) FindLuaLibOwnFunction(function);
+  // Lua's lookup by C text finds the interned name in its cache of recent texts and reads the
+  // table's short-string part directly. Interned names read raw cost about as many
+  // instructions and more time: their keys and tables go through the stack more often.
+  lua_getglobal(L, function.library);
+  lua_getfield(L, -1, function.function);
+  const lua_CFunction own = function.ownFunction.load(std::memory_order_relaxed);
+  return own != nullptr && lua_tocfunction(L, -1) == own;
+}
+
 // Calls the function LookUpLuaLibFunction left on the stack (it takes both values) with `args`
 // in protected mode. On success (0) the results are on the stack for the caller to read and
 // pop; otherwise nothing is left and the code is 2900 (not a function), 2901 (run-time error),

@@ -18,15 +18,7 @@ const unsigned char* Bytes(std::string_view text) { return reinterpret_cast<cons
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-constexpr uint64_t kHighBits = 0x8080808080808080ull;
-constexpr uint64_t kLowBits = 0x0101010101010101ull;
-
-// Eight bytes of ASCII without a zero byte.
-bool PlainAscii8(const unsigned char* p) {
-  uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return (w & kHighBits) == 0 && ((w - kLowBits) & ~w & kHighBits) == 0;
-}
+using detail::PlainAscii8;
 
 // Folding of ASCII: a-z to A-Z.
 char UpperAscii(unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
@@ -64,21 +56,11 @@ size_t ForwardChars(std::string_view text, size_t pos, uint64_t count, uint64_t*
   return pos;
 }
 
-uint64_t CountChars(std::string_view text) {
+uint64_t CountCharsFrom(std::string_view text, size_t pos) {
   const unsigned char* p = Bytes(text);
   const size_t n = text.size();
-  size_t pos = 0;
-  // A run of ASCII counts a character a byte; the last bytes of a text of eight or more are
-  // read as the eight that end it, a shorter text as its bytes padded with ASCII.
-  while (n - pos >= 8 && PlainAscii8(p + pos)) pos += 8;
-  if (pos < n && n - pos < 8) {
-    unsigned char last[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    if (n >= 8) std::memcpy(last, p + n - 8, 8);
-    else std::memcpy(last, p, n);
-    if (PlainAscii8(last)) return n;
-  }
   while (pos < n && p[pos] != 0 && p[pos] < 0x80) ++pos;
-  if (pos == n || p[pos] == 0) return pos;  // all of it ASCII: most texts
+  if (pos == n || p[pos] == 0) return pos;  // all of it ASCII
   uint64_t count = 0;
   ForwardChars(text, pos, UINT64_MAX, &count);
   return pos + count;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,40 @@ std::string_view CutAtZeroView(std::string_view text);
 // The byte offset `count` characters after `pos`, or the text's end; *advanced receives the
 // characters stepped over (fewer than `count` when the end came first).
 size_t ForwardChars(std::string_view text, size_t pos, uint64_t count, uint64_t* advanced = nullptr);
-// The number of characters.
-uint64_t CountChars(std::string_view text);
+namespace detail {
+// Eight bytes of ASCII without a zero byte, as a word and at p.
+inline bool PlainAscii(uint64_t w) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull, kLowBits = 0x0101010101010101ull;
+  return (w & kHighBits) == 0 && ((w - kLowBits) & ~w & kHighBits) == 0;
+}
+inline bool PlainAscii8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return PlainAscii(w);
+}
+inline bool PlainAscii8(const unsigned char* p) { return PlainAscii8(reinterpret_cast<const char*>(p)); }
+}  // namespace detail
+
+// The characters of the text from `pos` on, all before it ASCII.
+uint64_t CountCharsFrom(std::string_view text, size_t pos);
+// The number of characters. A text of ASCII counts a character a byte: most texts, and mostly
+// short ones, so a text of eight bytes or more is read a word at a time (its last word as the
+// eight bytes that end it), a shorter one as two overlapping halves.
+inline uint64_t CountChars(std::string_view text) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t pos = 0;
+  if (n >= 8) {
+    while (n - pos > 8 && detail::PlainAscii8(p + pos)) pos += 8;
+    if (n - pos <= 8 && detail::PlainAscii8(p + n - 8)) return n;
+  } else if (n >= 4) {
+    uint32_t head, tail;
+    std::memcpy(&head, p, 4);
+    std::memcpy(&tail, p + n - 4, 4);
+    if (detail::PlainAscii(head | (uint64_t{tail} << 32))) return n;
+  }
+  return CountCharsFrom(text, pos);
+}
 // The start of the character that ends at `end` (a character boundary above 0), as stepping
 // forward from the text's start finds it.
 size_t PreviousCharStart(std::string_view text, size_t end);

@@ -54,6 +54,17 @@ TEST(StringLibrary, Actions) {
       {"String.Length('abcdefghijé')", "11", 0},
       {"String.Length('abcdefé')", "7", 0},
       {"String.Length('\\0abcdefghijk')", "0", 0},
+      // Read as two halves below eight bytes, as words that may overlap from eight on.
+      {"String.Length('abcd')", "4", 0},
+      {"String.Length('ab\\0d')", "2", 0},
+      {"String.Length('abcdefg')", "7", 0},
+      {"String.Length('abcé')", "4", 0},
+      {"String.Length('abcdefgh')", "8", 0},
+      {"String.Length('abcdefghijklmnopq')", "17", 0},
+      {"String.Length('abcdefghijklmnop\\0rs')", "16", 0},
+      {"String.Length('abcdefghijklmnopqrstuvwxyzé')", "27", 0},
+      {"String.Length('éabcdefghijklmnopqrstuvwxyz')", "27", 0},
+      {"String.Length(12345)", "5", 0},
       {"String.Upper('abcé')", "ABCé", 0},
       {"String.Lower('ABC')", "abc", 0},
       {"String.Repeat('ab', 3)", "ababab", 0},
@@ -189,6 +200,9 @@ TEST(StringLibrary, AReplacedLengthFunctionIsCalledHoweverItWasReplaced) {
       {"string.len = nil; setmetatable(string, {__index = function() return function() return 14 end end})", "14"},
       {"string = nil; debug.setmetatable(_G, {__index = {string = {len = function() return 15 end}}})", "15"},
       {"local own = string.len; string.len = function() return 16 end; String.Length('x'); string.len = own", "3"},
+      // A library value that is no table: its metatable finds the engine's own.
+      {"string = 'x'", "3"},
+      {"string = setmetatable({}, {__index = {len = function() return 17 end}})", "17"},
   };
   for (const Case& c : cases) {
     LuaTestEngine lua;
