@@ -214,7 +214,12 @@ class CRuntimeDoc {
 
   // Object lookup for actions: by the container of the calling script (L: the running state,
   // null for the current page), then exact name and kind.
-  CLumivexBaseObject* FindObject(std::string_view name, int kind, lua_State* L = nullptr) const;
+  CLumivexBaseObject* FindObject(std::string_view name, int kind, lua_State* L = nullptr) const {
+    // Without an open dialog only the page is left: the running chunk need not be asked, which
+    // keeps object actions cheap.
+    if (m_openDialogs.empty()) return m_currentPage ? m_currentPage->FindObject(name, kind) : nullptr;
+    return FindObjectWithDialogs(name, kind, L);
+  }
 
   // The object services of the actions (position, size, flags, text, tab order).
   CObjectServices& GetObjectServices() { return m_objectServices; }
@@ -224,7 +229,10 @@ class CRuntimeDoc {
   // Repaints the area on the window of the innermost open dialog, else on the page view;
   // nothing without that window. `now`: painted before this returns, so that an object whose
   // window was released has its new one at once.
-  void RedrawCurrentContainer(const lvx::base::Rect& rect, bool now = false);
+  void RedrawCurrentContainer(const lvx::base::Rect& rect, bool now = false) {
+    if (!m_openDialogs.empty()) RedrawInnermostDialog(rect, now);
+    else if (m_windows && m_windows->InvalidateView(rect) && now) m_windows->UpdateView();
+  }
   CControlIdPools& GetControlIdPools() { return m_pools; }
   void SetWindows(IRuntimeWindows* windows) { m_windows = windows; }
   IRuntimeWindows* GetWindows() const { return m_windows; }
@@ -279,6 +287,9 @@ class CRuntimeDoc {
   void ReleasePageObjects(CLumivexMenuPage& page);
   // The window of the innermost open dialog; null without one.
   ui::Window* GetInnermostDialogWindow() const;
+  // FindObject and RedrawCurrentContainer while a dialog is open.
+  CLumivexBaseObject* FindObjectWithDialogs(std::string_view name, int kind, lua_State* L) const;
+  void RedrawInnermostDialog(const lvx::base::Rect& rect, bool now);
 
   // ---- steps of the open and the run, the document's own ----
   // Each plug-in of the project's list, in order; a failure shows its message and the next

@@ -11,18 +11,14 @@
 
 using lvx::base::Rect;
 
-
-void CRuntimeDoc::RedrawCurrentContainer(const Rect& rect, bool now) {
+void CRuntimeDoc::RedrawInnermostDialog(const Rect& rect, bool now) {
   // An open dialog's window redraws its objects, unless its redraw switch is off.
-  if (CLumivexMenuDialog* dialog = GetInnermostOpenDialog()) {
-    ui::Window* window = m_documentWindows ? m_documentWindows->GetInnermostDialogWindow() : nullptr;
-    if (dialog->IsRedrawEnabled() && window != nullptr) {
-      window->InvalidateRect(rect);
-      if (now) window->UpdateWindow();
-    }
-    return;
+  CLumivexMenuDialog* dialog = GetInnermostOpenDialog();
+  ui::Window* window = m_documentWindows ? m_documentWindows->GetInnermostDialogWindow() : nullptr;
+  if (dialog->IsRedrawEnabled() && window != nullptr) {
+    window->InvalidateRect(rect);
+    if (now) window->UpdateWindow();
   }
-  if (m_windows && m_windows->InvalidateView(rect) && now) m_windows->UpdateView();
 }
 
 bool CRuntimeDoc::ApplyWindowMask(ui::Window* mainWindow) {

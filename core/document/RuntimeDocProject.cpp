@@ -578,10 +578,7 @@ void CRuntimeDoc::RunProjectStartup() {
 
 // ---- object lookup ----
 
-CLumivexBaseObject* CRuntimeDoc::FindObject(std::string_view name, int kind, lua_State* L) const {
-  // Without an open dialog only the page is left: the running chunk need not be asked, which
-  // keeps object actions cheap.
-  if (m_openDialogs.empty()) return m_currentPage ? m_currentPage->FindObject(name, kind) : nullptr;
+CLumivexBaseObject* CRuntimeDoc::FindObjectWithDialogs(std::string_view name, int kind, lua_State* L) const {
   const CLumivexMenuPage* where = nullptr;
   // The container of the code that called the action, as its chunk was run (never read back
   // from the chunk's text): the container itself, so that a page named like an open dialog

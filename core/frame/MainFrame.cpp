@@ -279,7 +279,11 @@ void CMainFrame::RedrawView() {
 }
 
 bool CMainFrame::InvalidateView(const Rect& rect) {
-  if (!m_view || !m_view->IsWindow()) return false;
+  if (!m_view) return false;
+  // Only a window that exists waits for a paint: a setter called again and again before the
+  // paint asks nothing more.
+  if (!rect.IsRectEmpty() && m_view->AwaitsPaint(rect)) return true;
+  if (!m_view->IsWindow()) return false;
   m_view->InvalidateRect(rect);
   return true;
 }

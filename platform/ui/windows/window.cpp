@@ -67,10 +67,7 @@ struct Window::Impl {
   Size minTrack, maxTrack;
   // What the window's canvas does not show yet (invalidated, shown, resized): the next paint
   // of the window covers it, and UpdateWindow paints only that.
-  QRegion pending;
-  // A rectangle known to lie inside `pending` (empty when none is known): an invalidation inside
-  // it adds nothing, and is answered with a few comparisons. Reset whenever `pending` shrinks.
-  Rect pendingBox;
+  QRegion pending;  // the window's pending box lies inside it
 };
 
 // Calls into the protected handlers for the layer's own classes.
@@ -122,7 +119,7 @@ QRegion WindowDispatch::Render(Window* w, const QRegion& area, bool unexposedToo
   }
   if (widget->width() <= 0 || widget->height() <= 0) {
     d.pending = QRegion();
-    d.pendingBox = Rect{};
+    w->m_pendingBox = Rect{};
     return {};
   }
   QRegion region = area & widget->rect();
@@ -130,7 +127,7 @@ QRegion WindowDispatch::Render(Window* w, const QRegion& area, bool unexposedToo
   if (widget->FitCanvas(detail::ToQColor(d.background))) region = widget->rect();
   // What lies beyond the canvas is never shown: it is owed no more either.
   d.pending -= region;
-  d.pendingBox = Rect{};
+  w->m_pendingBox = Rect{};
   region &= QRect(QPoint(0, 0), widget->CanvasSize());
   if (region.isEmpty()) return {};
   auto alive = d.alive;
@@ -673,6 +670,7 @@ void Window::DestroyWindow() {
     ww->Detach();
     ww->m_zombie = true;
     wd2.widget = nullptr;
+    w->m_pendingBox = Rect{};
   }
   HandFocusToParent(widget);
   widget->hide();
@@ -1000,20 +998,19 @@ void Window::Invalidate() {
   m_impl->pending = m_impl->widget->rect();
   detail::ScheduleFlush();
 }
-void Window::InvalidateRect(const Rect& r) {
+void Window::AddToPending(const Rect& r) {
   QWidget* w = m_impl->widget;
   if (!w) return;
-  // Invalid already (a setter called again and again before the next paint): nothing to add.
-  // The box lies inside the window, so a rectangle inside it needs no clipping first.
-  const Rect& box = m_impl->pendingBox;
-  if (r.left >= box.left && r.top >= box.top && r.right <= box.right && r.bottom <= box.bottom) return;
+  // A rectangle inside the box was answered before clipping (the box lies inside the window);
+  // one that reaches inside it only once clipped is answered here.
+  const Rect& box = m_pendingBox;
   const int left = std::max(r.left, 0), top = std::max(r.top, 0);
   const int right = std::min(r.right, w->width()), bottom = std::min(r.bottom, w->height());
   if (left >= right || top >= bottom) return;
   if (left >= box.left && top >= box.top && right <= box.right && bottom <= box.bottom) return;
   QRegion& pending = m_impl->pending;
   pending += QRect(left, top, right - left, bottom - top);
-  if (pending.rectCount() == 1) m_impl->pendingBox = FromQ(pending.boundingRect());
+  if (pending.rectCount() == 1) m_pendingBox = FromQ(pending.boundingRect());
   detail::ScheduleFlush();
 }
 void Window::UpdateWindow() {

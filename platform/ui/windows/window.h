@@ -154,7 +154,17 @@ class Window {
 
   // Painting.
   void Invalidate();
-  void InvalidateRect(const Rect& r);
+  // A rectangle inside what waits for the next paint already (a setter called again and again
+  // before it) adds nothing, and is told with a few comparisons here.
+  void InvalidateRect(const Rect& r) {
+    if (!AwaitsPaint(r)) AddToPending(r);
+  }
+  // Whether all of the non-empty `r` is known to wait for the window's next paint: never so for
+  // a window that is gone.
+  bool AwaitsPaint(const Rect& r) const {
+    return r.left >= m_pendingBox.left && r.top >= m_pendingBox.top && r.right <= m_pendingBox.right &&
+           r.bottom <= m_pendingBox.bottom;
+  }
   void UpdateWindow();  // paints what is invalid now
   void RedrawNow(const Rect* r = nullptr);  // invalidates and paints at once
   // Renders the window and its children into an off-screen context at `at`.
@@ -239,7 +249,13 @@ class Window {
   virtual bool PreTranslateMessage(const Message& msg) { return false; }
 
  private:
+  void AddToPending(const Rect& r);
+
   std::unique_ptr<Impl> m_impl;
+  // A rectangle known to lie inside the pending area (the part of the window its canvas does
+  // not show yet), empty when none is known or the window is gone. Reset whenever that area
+  // shrinks.
+  Rect m_pendingBox;
 };
 
 // Thread-safe post to a window by handle; dropped (false) when the window is gone by the time

@@ -468,4 +468,33 @@ TEST(UiPaint, UpdateWindowPaintsOnlyWhatIsInvalid) {
   }
 }
 
+// What waits for the next paint is known only until that paint, and never for a window that is
+// gone: an invalidation after the paint paints again, and a destroyed window's last pending
+// area does not answer for it.
+TEST(UiPaint, ARectangleAwaitsThePaintOnlyWhileItIsPending) {
+  App();
+  Painter w;
+  ASSERT_TRUE(w.CreateFrame("", ui::WS_Popup | ui::WS_Visible, ui::Rect{0, 0, 40, 30}));
+  ASSERT_TRUE(lvx::test::PumpUntil([&] { return !w.clipBoxes.empty(); }));
+  const ui::Rect part{10, 5, 20, 15}, inside{12, 6, 18, 14};
+  w.UpdateWindow();
+  EXPECT_FALSE(w.AwaitsPaint(part));
+  w.InvalidateRect(part);
+  EXPECT_TRUE(w.AwaitsPaint(part));
+  EXPECT_TRUE(w.AwaitsPaint(inside));
+  EXPECT_FALSE(w.AwaitsPaint(ui::Rect{10, 5, 21, 15}));
+  w.clipBoxes.clear();
+  w.UpdateWindow();
+  EXPECT_EQ(w.clipBoxes, std::vector<ui::Rect>{part});
+  EXPECT_FALSE(w.AwaitsPaint(inside));
+  w.clipBoxes.clear();
+  w.InvalidateRect(inside);
+  w.UpdateWindow();
+  EXPECT_EQ(w.clipBoxes, std::vector<ui::Rect>{inside});
+  w.InvalidateRect(part);
+  w.DestroyWindow();
+  EXPECT_FALSE(w.IsWindow());
+  EXPECT_FALSE(w.AwaitsPaint(part));
+}
+
 }  // namespace
