@@ -22,10 +22,11 @@ std::array<const ScriptAction*, kTrampolines> g_slots{};
 
 template <std::size_t slot>
 int Trampoline(lua_State* L) {
-  const ScriptAction& action = *g_slots[slot];
   ResetScriptLastError(L);
-  CheckArgCount(L, action.arguments);
-  return action.function(L);
+  // The line is read again after each call: only L then lives across one.
+  if (lua_gettop(L) < g_slots[slot]->arguments) [[unlikely]]
+    conventions_detail::RaiseArgCount(L, g_slots[slot]->arguments);
+  return g_slots[slot]->function(L);
 }
 
 template <std::size_t... slot>

@@ -113,9 +113,26 @@ int CLumivexMenuPage::FindObjectPosition(const std::string& name) const {
   return -1;
 }
 
-CLumivexBaseObject* CLumivexMenuPage::FindObject(std::string_view name, int kind) const {
-  for (const auto& object : ObjectListRef())
+namespace {
+// FindObject for a long name, compared through the C library.
+[[gnu::noinline]] CLumivexBaseObject* FindObjectByLongName(const ObjectList& objects, std::string_view name, int kind) {
+  for (const auto& object : objects)
     if (object->GetKind() == kind && object->GetName() == name) return object.get();
+  return nullptr;
+}
+}  // namespace
+
+CLumivexBaseObject* CLumivexMenuPage::FindObject(std::string_view name, int kind) const {
+  // Actions find their object by name on every call: the names of most objects compare in
+  // registers, and a longer one hands the search on, so that the loop makes no call.
+  const ObjectList& objects = ObjectListRef();
+  if (name.size() > 16) return FindObjectByLongName(objects, name, kind);
+  for (const auto& object : objects) {
+    const std::string& candidate = object->GetName();
+    if (object->GetKind() == kind && candidate.size() == name.size() &&
+        lvx::base::SameShortBytes(candidate.data(), name.data(), name.size()))
+      return object.get();
+  }
   return nullptr;
 }
 

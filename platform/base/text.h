@@ -6,10 +6,68 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace lvx::base {
+
+// ---- bytes -----------------------------------------------------------------------------------
+
+// Whether the n bytes at p and q are the same, for n of at most 16: compared in registers.
+inline bool SameShortBytes(const char* p, const char* q, std::size_t n) {
+  if (n >= 8) {
+    std::uint64_t x[2], y[2];
+    std::memcpy(&x[0], p, 8);
+    std::memcpy(&x[1], p + n - 8, 8);
+    std::memcpy(&y[0], q, 8);
+    std::memcpy(&y[1], q + n - 8, 8);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t x[2], y[2];
+    std::memcpy(&x[0], p, 4);
+    std::memcpy(&x[1], p + n - 4, 4);
+    std::memcpy(&y[0], q, 4);
+    std::memcpy(&y[1], q + n - 4, 4);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (p[i] != q[i]) return false;
+  return true;
+}
+
+// Whether two texts hold the same bytes. Short ones (an object's name, a counter a label shows)
+// are compared in registers: the C library's comparison would cost more in its call than in
+// comparing.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  return n <= 16 ? SameShortBytes(a.data(), b.data(), n) : std::memcmp(a.data(), b.data(), n) == 0;
+}
+
+// Overwrites the bytes of `target` with `bytes` of the same length (in registers for short
+// ones, as SameBytes compares them).
+inline void OverwriteBytes(std::string& target, std::string_view bytes) {
+  const std::size_t n = bytes.size();
+  char* to = target.data();
+  const char* from = bytes.data();
+  if (n >= 8 && n <= 16) {
+    std::uint64_t x[2];
+    std::memcpy(&x[0], from, 8);
+    std::memcpy(&x[1], from + n - 8, 8);
+    std::memcpy(to, &x[0], 8);
+    std::memcpy(to + n - 8, &x[1], 8);
+  } else if (n >= 4 && n < 8) {
+    std::uint32_t x[2];
+    std::memcpy(&x[0], from, 4);
+    std::memcpy(&x[1], from + n - 4, 4);
+    std::memcpy(to, &x[0], 4);
+    std::memcpy(to + n - 4, &x[1], 4);
+  } else {
+    std::memmove(to, from, n);
+  }
+}
 
 // ---- UTF-8 -----------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "objects/windowless/ButtonObject.h"
 #include "objects/windowless/HotspotObject.h"
@@ -220,6 +221,39 @@ TEST(LabelLibrary, SetTextFitsTheLabelToItsTextByOrientation) {
   Project project;
   ASSERT_TRUE(project.Eval("Label.SetText('Label', 'a much longer text than before')").ok);
   EXPECT_EQ(RectText(project.Get<CLumivexTextObject>("Label", kKindLabel).GetRect()), "200,20,300,60");
+}
+
+// "SetText" redraws only what changes visibly: a changed text of a shown label its rectangle,
+// a fit-to-text label whatever its new size changes too; nothing for the text it shows already,
+// a hidden label or while the redraw switch is off.
+TEST(LabelLibrary, SetTextRedrawsWhatChangesVisibly) {
+  const struct {
+    const char* setup;
+    const char* call;
+    std::vector<std::string> redrawn;
+  } cases[] = {
+      {"", "Label.SetText('Label', 'Hello')", {}},
+      {"", "Label.SetText('Label', 'World')", {"200,20,300,60"}},
+      {"", "Label.SetText('Label', 'Bye')", {"200,20,300,60"}},
+      {"Label.SetVisible('Label', false)", "Label.SetText('Label', 'World')", {}},
+      {"Application.SetRedraw(false)", "Label.SetText('Label', 'World')", {}},
+      // Fitted to its text, the label shrinks from its first rectangle: the area it leaves is
+      // redrawn too, even for the text it showed.
+      {"", "Label.SetText('Fit', 'x')", {"200,100,300,140"}},
+      {"", "Label.SetText('Fit', 'Fit me')", {"200,100,300,140"}},
+      {"Label.SetText('Fit', 'x')", "Label.SetText('Fit', 'x')", {}},
+  };
+  for (const auto& c : cases) {
+    Project project;
+    ASSERT_TRUE(project.Eval(c.setup).ok) << c.setup;
+    project.windows.redrawn.clear();
+    const LuaResult r = project.Eval(std::string(c.call) + "\nreturn Application.GetLastError()");
+    ASSERT_TRUE(r.ok) << c.call << ": " << r.error;
+    EXPECT_EQ(r[0], "0") << c.call;
+    std::vector<std::string> redrawn;
+    for (const Rect& area : project.windows.redrawn) redrawn.push_back(RectText(area));
+    EXPECT_EQ(redrawn, c.redrawn) << c.setup << " / " << c.call;
+  }
 }
 
 TEST(LabelLibrary, PropertyKeysReadBackAfterASet) {

@@ -7,6 +7,7 @@
 #include "core/document/RuntimeDoc.h"
 #include "objects/windowless/LabelObject.h"
 #include "objects/base/ObjectKinds.h"
+#include "platform/base/text.h"
 #include "script/LibraryServices.h"
 #include "script/objects/KindLibraries.h"
 #include "script/objects/NewObjectReader.h"
@@ -111,6 +112,16 @@ int Label_GetText(lua_State* L) {
   return 1;
 }
 
+// A fit-to-text label with an owner window after "SetText": it takes the size of its text
+// (`changed`: the text changed) and the area it left or took is redrawn.
+[[gnu::noinline]] void FitToNewText(CRuntimeDoc& doc, CLumivexTextObject& label, bool changed) {
+  const Rect old = label.GetRect();
+  if (IsRightAngle(label.m_orientation)) label.SetRect(label.CalcRectFromText());
+  label.CaptureLayout();
+  if (doc.IsRedrawEnabled() && label.IsVisible() && (changed || label.GetRect() != old))
+    doc.RedrawCurrentContainer(RedrawArea(old, label.GetRect()));
+}
+
 // "Label.SetText"(name, text): stores the text; with an owner window a fit-to-text label takes
 // the size of its text (turned by its orientation) and the area is redrawn while the redraw
 // switch is on.
@@ -125,22 +136,15 @@ int Label_SetText(lua_State* L) {
   }
   // A label set to the text it shows (a timer refreshing it) keeps its buffer as it is. Only what
   // changes visibly is redrawn: nothing for a hidden label, nor for an unchanged one.
-  const bool changed = label->m_text != text;
+  const bool changed = !lvx::base::SameBytes(label->m_text, text);
   if (changed) {
     // A text of the same length (a counter, a clock) overwrites the bytes in place.
-    if (label->m_text.size() == text.size()) std::copy(text.begin(), text.end(), label->m_text.begin());
+    if (label->m_text.size() == text.size()) lvx::base::OverwriteBytes(label->m_text, text);
     else label->m_text.assign(text);
   }
   if (HasOwnerWindow(*doc)) {
-    const Rect old = label->GetRect();
-    Rect area = old;
-    if (label->m_autoSize) {
-      if (IsRightAngle(label->m_orientation)) label->SetRect(label->CalcRectFromText());
-      label->CaptureLayout();
-      area = RedrawArea(old, label->GetRect());
-    }
-    if (doc->IsRedrawEnabled() && label->IsVisible() && (changed || label->GetRect() != old))
-      doc->RedrawCurrentContainer(area);
+    if (label->m_autoSize) FitToNewText(*doc, *label, changed);
+    else if (changed && doc->IsRedrawEnabled() && label->IsVisible()) doc->RedrawCurrentContainer(label->GetRect());
   }
   SetScriptLastError(L, kResultSuccess);
   return 0;

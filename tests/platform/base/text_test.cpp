@@ -2,9 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/base/types.h"
 
 using namespace lvx::base;
+
+// The comparison and the copy read short texts as words that may overlap: every length up to
+// and past the word sizes, with a difference at every place (a zero byte among them), and
+// against the neighbouring lengths.
+TEST(Bytes, SameBytesAndOverwriteBytesAtEveryLengthAndPlace) {
+  for (std::size_t n = 0; n <= 40; ++n) {
+    SCOPED_TRACE(n);
+    std::string a;
+    for (std::size_t i = 0; i < n; ++i) a.push_back(static_cast<char>('a' + i % 26));
+    const std::string b = a;
+    EXPECT_TRUE(SameBytes(a, b));
+    EXPECT_FALSE(SameBytes(a, a + "x"));
+    if (n > 0) EXPECT_FALSE(SameBytes(a, a.substr(0, n - 1)));
+    for (std::size_t at = 0; at < n; ++at) {
+      for (const char other : {'\0', '\xC3', 'A'}) {
+        std::string c = a;
+        c[at] = other;
+        EXPECT_FALSE(SameBytes(a, c)) << "at " << at;
+        EXPECT_FALSE(SameBytes(c, a)) << "at " << at;
+        std::string target = a;
+        OverwriteBytes(target, c);
+        EXPECT_EQ(target, c) << "at " << at;
+      }
+    }
+  }
+}
 
 TEST(Utf8, DecodeRejectsMalformedSequencesOneByteAtATime) {
   struct Case {
