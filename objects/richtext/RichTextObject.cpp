@@ -157,8 +157,7 @@ void CLumivexRichTextObject::Serialize(CArchive& ar) {
   if (ar.IsLoading()) m_content.isRtf = true;
 }
 
-bool CLumivexRichTextObject::CreateControl(ui::Window* pageWnd) {
-  m_controlId = AllocateControlId(ControlHost(), GetKind());
+ui::RichEditStyle CLumivexRichTextObject::ControlStyle() const {
   ui::RichEditStyle style;
   style.readOnly = m_readOnly != 0;
   style.vscroll = m_vScrollbar != 0;
@@ -169,6 +168,12 @@ bool CLumivexRichTextObject::CreateControl(ui::Window* pageWnd) {
   style.border = m_border;
   style.showContextMenu = m_showContextMenu != 0;
   style.disabled = !m_enabled;
+  return style;
+}
+
+bool CLumivexRichTextObject::CreateControl(ui::Window* pageWnd) {
+  m_controlId = AllocateControlId(ControlHost(), GetKind());
+  const ui::RichEditStyle style = ControlStyle();
   m_window = std::make_unique<CKTRichEditCtrl>(this);
   // Making the window runs inside the paint pass: what it reports waits until after the paint.
   m_window->HoldEvents(true);
@@ -221,6 +226,8 @@ void CLumivexRichTextObject::OnParentResize(int newWidth, int newHeight) {
 bool CLumivexRichTextObject::SetContent(const std::string& text, bool isRtf) {
   CKTRichEditCtrl* window = GetRichEditWindow();
   if (window == nullptr) {
+    // Kept only when the window made later will take it (it would show nothing of it).
+    if (!CKTRichEditCtrl::WouldTake({text, isRtf}, m_rect, ControlStyle())) return false;
     m_content = {text, isRtf};
     return true;
   }

@@ -94,7 +94,8 @@ class CLumivexRichTextObject : public CLumivexBaseObject {
   CKTRichEditCtrl* GetRichEditWindow() const;
   // The stored text and its mark. SetContent also puts it into a live window (RTF streamed in,
   // plain text as text) and then keeps what the window holds; false when the window refused the
-  // document (it could not lay it out), which leaves the window and the stored text as they were.
+  // document (it could not lay it out), or would refuse it once made, which leaves the window and
+  // the stored text as they were.
   const ui::RichTextContent& GetContent() const { return m_content; }
   bool SetContent(const std::string& text, bool isRtf);
   // The window's content copied back: RTF, marked as RTF.
@@ -128,6 +129,8 @@ class CLumivexRichTextObject : public CLumivexBaseObject {
 
  private:
   bool CreateControl(ui::Window* pageWnd);
+  // The window's style from the settings.
+  ui::RichEditStyle ControlStyle() const;
 
   ui::RichTextContent m_content;
   std::unique_ptr<CKTRichEditCtrl> m_window;

@@ -183,17 +183,22 @@ TEST_F(HostileObjectActions, TableValuesAreHeldWhereTheyEnter) {
     const char* read;
     std::string result;
   } cases[] = {
-      {"SlideShow.SetProperties('SlideShow', {Interval = 2^53 + 1})", "SlideShow.GetProperties('SlideShow').Interval", limit},
-      {"SlideShow.SetProperties('SlideShow', {Interval = -1e308})", "SlideShow.GetProperties('SlideShow').Interval", "-" + limit},
+      {"SlideShow.SetProperties('SlideShow', {Interval = 2^53 + 1})", "SlideShow.GetProperties('SlideShow').Interval",
+       limit},
+      {"SlideShow.SetProperties('SlideShow', {Interval = -1e308})", "SlideShow.GetProperties('SlideShow').Interval",
+       "-" + limit},
       {"SlideShow.SetProperties('SlideShow', {Interval = 0/0})", "SlideShow.GetProperties('SlideShow').Interval", "0"},
       {"Page.CreateObject(16, 'Made', {Interval = math.mininteger, X = 2^53 + 1, Width = 1e308})",
        "SlideShow.GetProperties('Made').Interval", "-" + limit},
       {"", "SlideShow.GetPos('Made').X + SlideShow.GetSize('Made').Width", std::to_string(INT_MAX)},
       {"Grid.SetProperties('Grid', {FontSize = 2^31, Rows = math.maxinteger})", "Grid.GetRowCount('Grid')", "6"},
+      // Held to the int range, the indent and the space are still far more than a layout can hold:
+      // the window refuses the format (4307) and the paragraph keeps its own.
       {"RichText.SetSelection('RichText', 1, -1) RichText.SetParagraphFormat('RichText', {StartIndent = 2^53 + 1, "
        "Offset = math.mininteger, SpaceBefore = math.maxinteger})",
+       "RichText.GetParagraphFormat('RichText').SpaceBefore", "0"},
+      {"RichText.SetSelectionFormat('RichText', {Height = 2^31, YOffset = math.mininteger})",
        "Application.GetLastError()", "0"},
-      {"RichText.SetSelectionFormat('RichText', {Height = 2^31, YOffset = math.mininteger})", "Application.GetLastError()", "0"},
       {"Progress.SetProperties('Progress', {MinRange = math.mininteger, MaxRange = 2^53 + 1})",
        "Progress.GetProperties('Progress').MaxRange", limit},
   };

@@ -243,6 +243,45 @@ TEST(RichTextLibrary, ADocumentTheBoxCannotLayOutIsRefusedByEveryRoad) {
   EXPECT_EQ(ui::rtf::ReadRtf(p.Object("R").GetContent().text).PlainText(), "short");
 }
 
+// Before its window is made, an object keeps only a document its window will take: "SetText"
+// answers 4302 for another, as it does with the window, and the window shows the text kept.
+TEST(RichTextLibrary, ADocumentTheWindowWillNotTakeIsRefusedBeforeItIsMade) {
+  RichTextPage p;
+  p.Eval("tall = '{\\\\rtf1\\\\sl-31680 ' .. string.rep('x\\\\par ', 4000) .. '}'");
+  p.Cases({
+      {"RichText.SetText('Cold', 'kept', false)", "nil", 0},
+      {"RichText.SetText('Cold', tall)", "nil", 4302},
+      {"RichText.GetText('Cold')", "kept", 0},
+  });
+  ui::Window frame;
+  ASSERT_TRUE(frame.CreateFrame("cold", ui::WS_Popup | ui::WS_Visible, Rect{0, 0, 400, 300}));
+  p.Object("Cold").Draw(&frame, nullptr, nullptr, 0);
+  ASSERT_NE(p.Object("Cold").GetRichEditWindow(), nullptr);
+  EXPECT_EQ(p.Object("Cold").GetRichEditWindow()->GetText(), "kept");
+  p.Object("Cold").ReleaseResources();
+  frame.DestroyWindow();
+}
+
+// Format changes are held to the bound too: over 10,000 lines, characters of 1,638 points, lines
+// of 22 inches or 22 inches before each paragraph would pass it; the actions answer their codes
+// (4306, 4307) and the document keeps its formats. Smaller ones are made.
+TEST(RichTextLibrary, FormatsTheBoxCannotLayOutAreRefused) {
+  RichTextPage p;
+  p.Eval("RichText.SetText('R', string.rep('x\\n', 10000), false) RichText.SetSelection('R', 1, -1)");
+  p.Cases({
+      {"RichText.SetSelectionFormat('R', {Height = 32760})", "nil", 4306},
+      {"RichText.GetSelectionFormat('R').Height", "240", 0},
+      {"RichText.SetParagraphFormat('R', {LineSpacingRule = 4, LineSpacing = 31680})", "nil", 4307},
+      {"RichText.SetParagraphFormat('R', {SpaceBefore = 31680})", "nil", 4307},
+      {"RichText.GetParagraphFormat('R').LineSpacingRule", "0", 0},
+      {"RichText.GetParagraphFormat('R').SpaceBefore", "0", 0},
+      {"RichText.SetSelectionFormat('R', {Height = 480})", "nil", 0},
+      {"RichText.GetSelectionFormat('R').Height", "480", 0},
+      {"RichText.SetParagraphFormat('R', {SpaceBefore = 60})", "nil", 0},
+      {"RichText.GetParagraphFormat('R').SpaceBefore", "60", 0},
+  });
+}
+
 TEST(RichTextLibrary, FilesLoadAndSaveWithTheirCodes) {
   RichTextPage p;
   TempDir dir;

@@ -24,6 +24,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/paint/dc.h"
 #include "platform/ui/app/keys.h"
@@ -81,6 +85,77 @@ std::u32string CharsOf(const QKeyEvent* ke) {
   return chars;
 }
 
+// The layout bound's view of Qt's own blocks: a profile gathered from paragraphs made of the text
+// of blocks, in the formats they have or a change would give them.
+class BlockProfiler {
+ public:
+  // A character format a change gives to the text from `pos` on, `length` units long.
+  struct Piece {
+    int pos, length;
+    QTextCharFormat format;
+  };
+
+  // Fonts are completed by the default font of the document the text goes into.
+  explicit BlockProfiler(const QTextDocument& into) : m_builder(into.defaultFont()) {}
+
+  // A paragraph in `format` whose mark (the height of an empty one) is that of `markOf`.
+  void Begin(const QTextBlock& markOf, const rtf::ParagraphFormat& format) {
+    m_builder.BeginParagraph(format, FontOf(markOf.document(), markOf.charFormatIndex(), markOf.charFormat()));
+  }
+  // The text of a block, the pieces (in order, within the block or not) in their new formats.
+  void Text(const QTextBlock& b, const std::vector<Piece>* pieces = nullptr) {
+    const QTextDocument* doc = b.document();
+    // The paragraph's mark may set the height of its last line.
+    m_builder.AddText(FontOf(doc, b.charFormatIndex(), b.charFormat()), QStringView());
+    auto piece = pieces ? pieces->begin() : std::vector<Piece>::const_iterator();
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment frag = it.fragment();
+      if (!frag.isValid()) continue;
+      const QString text = frag.text();
+      int at = frag.position();
+      const int end = at + frag.length();
+      while (at < end) {
+        if (pieces) {
+          while (piece != pieces->end() && piece->pos + piece->length <= at) ++piece;
+        }
+        const bool inPiece = pieces && piece != pieces->end() && piece->pos <= at;
+        // Up to where the piece, or the fragment's own format, ends.
+        const int stop = inPiece                            ? std::min(end, piece->pos + piece->length)
+                         : pieces && piece != pieces->end() ? std::min(end, piece->pos)
+                                                            : end;
+        const int font = inPiece ? FontOf(piece->format) : FontOf(doc, frag.charFormatIndex(), frag.charFormat());
+        m_builder.AddText(font, QStringView(text).mid(at - frag.position(), stop - at));
+        at = stop;
+      }
+    }
+  }
+  void End() { m_builder.EndParagraph(); }
+  // A block as it is.
+  void Block(const QTextBlock& b) {
+    Begin(b, rtf::qt::FromQt(b.blockFormat()));
+    Text(b);
+    End();
+  }
+  rtf::qt::LayoutProfile Take() { return m_builder.Take(); }
+
+ private:
+  int FontOf(const QTextCharFormat& q) { return m_builder.Font(q.font()); }
+  int FontOf(const QTextDocument* doc, int index, const QTextCharFormat& q) {
+    const auto [it, added] = m_fonts.try_emplace({doc, index}, 0);
+    if (added) it->second = FontOf(q);
+    return it->second;
+  }
+
+  rtf::qt::LayoutProfileBuilder m_builder;
+  std::map<std::pair<const QTextDocument*, int>, int> m_fonts;  // by document and format index
+};
+
+// The blocks of a document from number `first` to `last` (inclusive) as they are, into p.
+void ProfileBlocks(BlockProfiler& p, const QTextDocument& doc, int first, int last) {
+  for (QTextBlock b = doc.findBlockByNumber(std::max(0, first)); b.isValid() && b.blockNumber() <= last; b = b.next())
+    p.Block(b);
+}
+
 }  // namespace
 
 // What the handlers of one key press decided.
@@ -95,13 +170,24 @@ struct RichEditControl::ControlImpl : QTextEdit {
     setTabChangesFocus(false);
     setAcceptRichText(true);
     setUndoRedoEnabled(true);
+    // An edit is seen twice: before Qt lays it out, against the bound, and when it is through,
+    // to be mended when the bound did not take it, then told.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+      if (m_loading == 0) CheckChange(from, from + added);
+    });
     connect(this, &QTextEdit::textChanged, this, [this] {
-      if (m_loading == 0 && m_owner && document()->revision() != m_revision) {
+      if (m_loading > 0) return;
+      MendChange();
+      if (m_owner && document()->revision() != m_revision) {
         m_revision = document()->revision();
         m_owner->OnChange();
       }
     });
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] { SelectionMoved(); });
+    // As Qt's background layout goes on, the view returns to where it was before a new width.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { FollowAnchor(); });
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { m_anchor = -1; });
     connect(this, &QTextEdit::selectionChanged, this, [this] { SelectionMoved(); });
   }
 
@@ -147,7 +233,19 @@ struct RichEditControl::ControlImpl : QTextEdit {
     }
     if (!self || m_owner != owner) return;
     owner->m_road = outer;
-    const bool passed = road.keyPassed && (chars.empty() || road.charPassed);
+    bool passed = road.keyPassed && (chars.empty() || road.charPassed);
+    // A key that types is held to the layout bound as a paste is.
+    if (passed && !isReadOnly() && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+      QString typed;
+      if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) typed = QStringLiteral("\n");
+      else if (ke->key() == Qt::Key_Tab) typed = QStringLiteral("\t");
+      else typed = ke->text();
+      if (!typed.isEmpty()) {
+        QTextDocument part;
+        PlainPart(part, typed);
+        passed = InsertionFits(part);
+      }
+    }
     if (passed && ke->key() == Qt::Key_Tab && ke->text().isEmpty()) {
       // A tab made by the program carries no text; the editor inserts only what it carries.
       QKeyEvent withText(ke->type(), ke->key(), ke->modifiers(), QStringLiteral("\t"));
@@ -235,23 +333,204 @@ struct RichEditControl::ControlImpl : QTextEdit {
       if (source->hasFormat(type)) return true;
     return QTextEdit::canInsertFromMimeData(source);
   }
+  // A paste or a drop takes RTF, else plain text, as the system's control does: Qt's HTML could
+  // bring what the document model and the layout bound do not know (pictures of any size,
+  // tables). What the bound cannot take is not inserted.
   void insertFromMimeData(const QMimeData* source) override {
+    QTextDocument part;
+    bool rtf = false;
     for (const char* type : kRtfMimeTypes) {
       if (!source->hasFormat(type)) continue;
       const QByteArray bytes = source->data(type);
-      QTextDocument part;
       rtf::qt::Fill(part, rtf::ReadRtf(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
-      textCursor().insertFragment(QTextDocumentFragment(&part));
-      ensureCursorVisible();
-      return;
+      rtf = true;
+      break;
     }
-    QTextEdit::insertFromMimeData(source);
+    QString text;
+    if (!rtf) {
+      text = source->hasText()   ? source->text()
+             : source->hasHtml() ? QTextDocumentFragment::fromHtml(source->html()).toPlainText()
+                                 : QString();
+      if (text.isEmpty()) return;
+      PlainPart(part, text);
+    }
+    if (!InsertionFits(part)) return;
+    if (rtf) textCursor().insertFragment(QTextDocumentFragment(&part));
+    else textCursor().insertText(text);
+    ensureCursorVisible();
+  }
+
+  // ---- the layout bound ----
+  // The width the lines wrap at now: the box's, or the one the bound holds them at; 0 when they
+  // are not wrapped.
+  double CurrentWrapWidth() const {
+    if (m_owner == nullptr || m_owner->m_style.hscroll) return 0;
+    if (lineWrapMode() == QTextEdit::FixedPixelWidth) return lineWrapColumnOrWidth();
+    return m_owner->WrapWidthFor(maximumViewportSize().width());
+  }
+  void SetProfile(rtf::qt::LayoutProfile profile, bool exact) {
+    m_profile = std::move(profile);
+    m_profileExact = exact;
+    m_narrowest = -1;
+  }
+  // The profile of the document as it is now, in place of the sum of what edits touched.
+  void ExactProfile() {
+    if (m_profileExact) return;
+    BlockProfiler p(*document());
+    ProfileBlocks(p, *document(), 0, document()->blockCount() - 1);
+    SetProfile(p.Take(), true);
+  }
+  double Narrowest() {
+    if (m_narrowest < 0) m_narrowest = m_profile.NarrowestWidth();
+    return m_narrowest;
+  }
+  // Whether the document, its blocks from number `first` to `last` replaced by the paragraphs
+  // `add` gathers, could be laid out at the current width. The profile kept covers the whole
+  // document at least, so adding to it is enough when that fits; else the blocks that stay are
+  // gathered again.
+  bool ChangeFits(int first, int last, const std::function<void(BlockProfiler&)>& add) {
+    const double width = CurrentWrapWidth();
+    BlockProfiler change(*document());
+    add(change);
+    const rtf::qt::LayoutProfile added = change.Take();
+    rtf::qt::LayoutProfile sum = m_profile;
+    sum.Add(added);
+    if (sum.Fits(width)) return true;
+    BlockProfiler rest(*document());
+    ProfileBlocks(rest, *document(), 0, first - 1);
+    ProfileBlocks(rest, *document(), last + 1, document()->blockCount() - 1);
+    rtf::qt::LayoutProfile result = rest.Take();
+    result.Add(added);
+    return result.Fits(width);
+  }
+  // Whether `part` may replace the selection. Its first paragraph joins the one the selection
+  // starts in, its last the one the selection ends in (one paragraph may join both); Qt gives an
+  // inserted paragraph its own format over that of the paragraph it goes into. Each is counted
+  // in every format it may end up with.
+  bool InsertionFits(const QTextDocument& part) {
+    const QTextCursor c = textCursor();
+    const QTextBlock head = document()->findBlock(c.selectionStart());
+    const QTextBlock tail = document()->findBlock(c.selectionEnd());
+    const QTextBlock first = part.begin(), last = part.lastBlock();
+    return ChangeFits(head.blockNumber(), tail.blockNumber(), [&](BlockProfiler& p) {
+      for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        QTextBlockFormat merged = head.blockFormat();
+        merged.merge(b.blockFormat());
+        std::vector<QTextBlockFormat> formats{b.blockFormat(), merged};
+        std::vector<QTextBlock> texts{b};
+        if (b == first) {
+          formats.push_back(head.blockFormat());
+          texts.insert(texts.begin(), head);
+        }
+        if (b == last) {
+          formats.push_back(tail.blockFormat());
+          if (tail != head || b != first) texts.push_back(tail);
+        }
+        for (const QTextBlockFormat& f : formats) {
+          p.Begin(b, rtf::qt::FromQt(f));
+          for (const QTextBlock& t : texts) p.Text(t);
+          p.End();
+        }
+        if (b == last) break;
+      }
+    });
+  }
+  // The plain text `text` as it goes in at the caret: in the format there, its paragraphs in the
+  // format of the one it goes into.
+  void PlainPart(QTextDocument& part, const QString& text) const {
+    QTextCursor at(&part);
+    at.setBlockFormat(textCursor().blockFormat());
+    at.insertText(text, currentCharFormat());
+  }
+  // An edit, before Qt lays it out: the profile takes in what it touched. When the document no
+  // longer fits at the current width, Qt is kept from laying it out (a document with no page
+  // size is not laid out) until the edit is through: then the lines keep a wider width that fits,
+  // or, when none does (no check could precede the edit: a deletion that joins paragraphs, an
+  // undo), the edit is undone.
+  void CheckChange(int from, int end) {
+    if (m_owner == nullptr) return;
+    const QTextDocument* doc = document();
+    const int first = doc->findBlock(from).blockNumber();
+    const QTextBlock last = doc->findBlock(end);
+    BlockProfiler p(*doc);
+    ProfileBlocks(p, *doc, first, last.isValid() ? last.blockNumber() : doc->blockCount() - 1);
+    m_profile.Add(p.Take());
+    m_profileExact = false;
+    m_narrowest = -1;
+    if (m_profile.Fits(CurrentWrapWidth())) return;
+    ExactProfile();
+    if (m_profile.Fits(CurrentWrapWidth())) return;
+    m_mend = Narrowest() > 0 || m_undoing ? Mend::kWiden : Mend::kUndo;
+    document()->setPageSize(QSizeF(0, 0));
+  }
+  void MendChange() {
+    const Mend mend = std::exchange(m_mend, Mend::kNone);
+    if (mend == Mend::kNone || m_owner == nullptr) return;
+    if (mend == Mend::kUndo) {
+      m_undoing = true;
+      undo();
+      m_undoing = false;
+    }
+    RelayoutKeepingView([this] {
+      m_owner->KeepWrapWithinBound(maximumViewportSize().width());
+      // Laid out again at the width kept (which Qt does also when the width stays).
+      setLineWrapColumnOrWidth(lineWrapColumnOrWidth());
+    });
+  }
+
+  // Runs a change that makes Qt lay the document out anew (a width) without laying it out first
+  // as far as the view is scrolled, which Qt does at once, however far that is: the view starts at
+  // the top, Qt lays out in the background, and the view returns to the character that was first
+  // in it once the layout has reached it.
+  void RelayoutKeepingView(const std::function<void()>& change) {
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->value() > 0) {
+      if (m_anchor < 0) m_anchor = FirstShownPosition();
+      bar->setValue(0);
+    }
+    change();
+    FollowAnchor();
+  }
+  // The first character of the first line the view shows (the one whose bottom is below its top).
+  int FirstShownPosition() const {
+    const int top = verticalScrollBar()->value();
+    const QTextBlock b = document()->findBlock(cursorForPosition(QPoint(0, 0)).position());
+    const QTextLayout* layout = b.layout();
+    if (layout == nullptr || layout->lineCount() == 0) return b.position();
+    const double blockTop = document()->documentLayout()->blockBoundingRect(b).top();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      if (blockTop + line.rect().bottom() > top + 0.5) return b.position() + line.textStart();
+    }
+    const QTextBlock next = b.next();
+    return next.isValid() ? next.position() : b.position();
+  }
+  void FollowAnchor() {
+    if (m_anchor < 0) return;
+    const QTextBlock b = document()->findBlock(m_anchor);
+    const QTextLayout* layout = b.isValid() ? b.layout() : nullptr;
+    if (layout == nullptr || layout->lineCount() == 0) return;  // not laid out yet
+    const QTextLine line = layout->lineForTextPosition(m_anchor - b.position());
+    const QRectF box = document()->documentLayout()->blockBoundingRect(b);
+    const int y = static_cast<int>(std::ceil(box.top() + (line.isValid() ? line.y() : 0)));
+    QScrollBar* bar = verticalScrollBar();
+    // Qt may not have made the range that far yet; at the end, the view ends with the document.
+    const QTextBlock end = document()->lastBlock();
+    if (y > bar->maximum() && end.layout() != nullptr && end.layout()->lineCount() == 0) return;
+    bar->setValue(std::min(y, bar->maximum()));
+    m_anchor = -1;
   }
 
   RichEditControl* m_owner;  // cleared when the window goes
-  // The layout bound's view of the document, and the narrowest width its lines may wrap at.
+  // The layout bound's view of the document: at least what the document needs (each edit adds
+  // what it touched), and the narrowest width its lines may wrap at (-1: not known yet).
   rtf::qt::LayoutProfile m_profile;
+  bool m_profileExact = true;
   double m_narrowest = 0;
+  enum class Mend { kNone, kWiden, kUndo };
+  Mend m_mend = Mend::kNone;  // what the edit being made needs once it is through
+  bool m_undoing = false;
+  int m_anchor = -1;  // the character the view returns to, once laid out; -1 none
   int m_loading = 0;
   int m_lastStart = 0, m_lastEnd = 0;
   int m_revision = 0;
@@ -266,12 +545,13 @@ void EnsureLayout(const QTextDocument* doc, const QTextBlock& upTo) {
   if (upTo.isValid()) doc->documentLayout()->blockBoundingRect(upTo);
 }
 
-// Each laid-out line: its block and its index in the block.
+// Each laid-out line: its block and its index in the block. Qt lays out only as far as the lines
+// asked for (a caller that stops early leaves the rest to the background layout).
 template <typename F>
 void ForEachLine(const QTextDocument* doc, F&& f) {
-  EnsureLayout(doc, doc->lastBlock());
   int line = 0;
   for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    if (b.layout() == nullptr || b.layout()->lineCount() == 0) EnsureLayout(doc, b);
     const QTextLayout* layout = b.layout();
     const int count = layout ? std::max(1, layout->lineCount()) : 1;
     for (int i = 0; i < count; ++i, ++line)
@@ -326,9 +606,11 @@ void RichEditControl::OnDestroy() {
 void RichEditControl::OnSize(UINT, int cx, int cy) {
   if (!m_control) return;
   const Rect inner = InnerRect(cx, cy);
-  // Before Qt lays the document out at the new width.
-  KeepWrapWithinBound(inner.Width());
-  m_control->setGeometry(ToQ(inner));
+  m_control->RelayoutKeepingView([&] {
+    // Before Qt lays the document out at the new width.
+    KeepWrapWithinBound(inner.Width());
+    m_control->setGeometry(ToQ(inner));
+  });
 }
 
 double RichEditControl::WrapWidthFor(int viewportWidth) const {
@@ -337,9 +619,23 @@ double RichEditControl::WrapWidthFor(int viewportWidth) const {
   return std::max(1, viewportWidth - m_control->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_control));
 }
 
+bool RichEditControl::WouldTake(const RichTextContent& content, const Rect& rect, const RichEditStyle& style) {
+  // Without the window system no window is made: nothing to measure with, nothing to refuse.
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return true;
+  const rtf::Document doc = content.isRtf ? rtf::ReadRtf(content.text) : rtf::DocumentFromPlainText(content.text);
+  const int inset = style.border != 0 ? 2 : 0;
+  const int viewport = std::max(0, rect.Width() - 2 * inset);
+  const double width =
+      style.hscroll ? 0 : std::max(1, viewport - QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  return rtf::qt::LayoutProfile(doc, QApplication::font()).Fits(width);
+}
+
 void RichEditControl::KeepWrapWithinBound(int viewportWidth) {
   if (m_style.hscroll) return;  // lines are not wrapped
-  const int narrowest = static_cast<int>(std::ceil(m_control->m_narrowest));
+  ControlImpl& c = *m_control;
+  // The profile edits added to may ask for more than the document needs: asked again first.
+  if (WrapWidthFor(viewportWidth) < c.Narrowest()) c.ExactProfile();
+  const int narrowest = static_cast<int>(std::ceil(c.Narrowest()));
   if (narrowest > 0 && WrapWidthFor(viewportWidth) < narrowest) {
     // Narrower, Qt's layout could pass its limit and never end: the lines keep the narrowest
     // width the bound allows and the box scrolls sideways.
@@ -356,6 +652,13 @@ void RichEditControl::KeepWrapWithinBound(int viewportWidth) {
 
 bool RichEditControl::IsWrapHeldByBound() const {
   return m_control && !m_style.hscroll && m_control->lineWrapMode() == QTextEdit::FixedPixelWidth;
+}
+
+bool RichEditControl::IsLayoutComplete() const {
+  if (!m_control) return true;
+  // Qt lays the blocks out in order: the last one laid out, the layout is through.
+  const QTextBlock last = m_control->document()->lastBlock();
+  return !last.isVisible() || (last.layout() != nullptr && last.layout()->lineCount() > 0);
 }
 
 void RichEditControl::OnPaint(DC& dc) {
@@ -422,10 +725,12 @@ void RichEditControl::SetAutoUrlDetect(bool on) {
 bool RichEditControl::SetDocument(const rtf::Document& doc) {
   if (!m_control) return false;
   const int viewportWidth = m_control->maximumViewportSize().width();
-  rtf::qt::LayoutProfile profile(doc);
+  rtf::qt::LayoutProfile profile(doc, m_control->document()->defaultFont());
   if (!profile.Fits(WrapWidthFor(viewportWidth))) return false;
-  m_control->m_profile = std::move(profile);
-  m_control->m_narrowest = m_control->m_profile.NarrowestWidth();
+  m_control->SetProfile(std::move(profile), true);
+  // The new document starts at its top; the old one is not laid out as far as it was scrolled.
+  m_control->m_anchor = -1;
+  m_control->verticalScrollBar()->setValue(0);
   KeepWrapWithinBound(viewportWidth);
   ControlImpl::Loading loading(m_control);
   rtf::qt::Fill(*m_control->document(), doc);
@@ -499,9 +804,14 @@ std::string RichEditControl::GetSelText() const {
   return s.toStdString();
 }
 
-void RichEditControl::ReplaceSel(const std::string& text) {
-  if (!m_control) return;
-  m_control->textCursor().insertText(ToQ(text));
+bool RichEditControl::ReplaceSel(const std::string& text) {
+  if (!m_control) return false;
+  const QString q = ToQ(text);
+  QTextDocument part;
+  m_control->PlainPart(part, q);
+  if (!m_control->InsertionFits(part)) return false;
+  m_control->textCursor().insertText(q);
+  return true;
 }
 
 // ---- formats ----
@@ -686,22 +996,28 @@ bool RichEditControl::SetSelectionCharFormat(const CharFormatInfo& change, bool 
     m_control->setCurrentCharFormat(rtf::qt::ToQt(scratch, f));
     return true;
   }
-  struct Piece {
-    int pos, len;
-    QTextCharFormat format;
-  };
-  std::vector<Piece> pieces;
+  std::vector<BlockProfiler::Piece> pieces;
   rtf::qt::Interning interning;
-  ForEachPiece(m_control->document(), c.selectionStart(), c.selectionEnd(),
-               [&](int pos, int len, const QTextCharFormat& q) {
-                 const rtf::CharFormat f = Applied(rtf::qt::FromQt(q, scratch, interning), change, scratch);
-                 pieces.push_back({pos, len, rtf::qt::ToQt(scratch, f)});
-               });
-  QTextCursor edit(m_control->document());
+  QTextDocument* doc = m_control->document();
+  ForEachPiece(doc, c.selectionStart(), c.selectionEnd(), [&](int pos, int len, const QTextCharFormat& q) {
+    const rtf::CharFormat f = Applied(rtf::qt::FromQt(q, scratch, interning), change, scratch);
+    pieces.push_back({pos, len, rtf::qt::ToQt(scratch, f)});
+  });
+  // Larger or other fonts may make the document too tall for its layout: then nothing changes.
+  const QTextBlock first = doc->findBlock(c.selectionStart()), last = doc->findBlock(c.selectionEnd());
+  if (!m_control->ChangeFits(first.blockNumber(), last.blockNumber(), [&](BlockProfiler& p) {
+        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next()) {
+          p.Begin(b, rtf::qt::FromQt(b.blockFormat()));
+          p.Text(b, &pieces);
+          p.End();
+        }
+      }))
+    return false;
+  QTextCursor edit(doc);
   edit.beginEditBlock();
-  for (const Piece& p : pieces) {
+  for (const BlockProfiler::Piece& p : pieces) {
     edit.setPosition(p.pos);
-    edit.setPosition(p.pos + p.len, QTextCursor::KeepAnchor);
+    edit.setPosition(p.pos + p.length, QTextCursor::KeepAnchor);
     edit.setCharFormat(p.format);
   }
   edit.endEditBlock();
@@ -766,11 +1082,10 @@ bool RichEditControl::SetParagraphFormat(const ParaFormatInfo& change) {
   QTextDocument* doc = m_control->document();
   const QTextCursor sel = m_control->textCursor();
   const QTextBlock last = doc->findBlock(sel.selectionEnd());
+  const QTextBlock first = doc->findBlock(sel.selectionStart());
   const std::uint32_t m = change.mask;
   const rtf::ParagraphFormat& c = change.format;
-  QTextCursor edit(doc);
-  edit.beginEditBlock();
-  for (QTextBlock b = doc->findBlock(sel.selectionStart()); b.isValid(); b = b.next()) {
+  auto changed = [&](const QTextBlock& b) {
     rtf::ParagraphFormat f = BlockFormatOf(b);
     if (m & kPfmAlign) f.align = c.align;
     if (m & kPfmLeftIndent) f.leftIndent = c.leftIndent;
@@ -786,6 +1101,22 @@ bool RichEditControl::SetParagraphFormat(const ParaFormatInfo& change) {
       f.tabCount = std::clamp(c.tabCount, 0, rtf::ParagraphFormat::kMaxTabs);
       f.tabs = c.tabs;
     }
+    return f;
+  };
+  // Indents, spacing and line heights may make the document too tall for its layout: then
+  // nothing changes.
+  if (!m_control->ChangeFits(first.blockNumber(), last.blockNumber(), [&](BlockProfiler& p) {
+        for (QTextBlock b = first; b.isValid() && b.blockNumber() <= last.blockNumber(); b = b.next()) {
+          p.Begin(b, changed(b));
+          p.Text(b);
+          p.End();
+        }
+      }))
+    return false;
+  QTextCursor edit(doc);
+  edit.beginEditBlock();
+  for (QTextBlock b = first; b.isValid(); b = b.next()) {
+    const rtf::ParagraphFormat f = changed(b);
     edit.setPosition(b.position());
     QTextBlockFormat q = rtf::qt::ToQt(f);
     // Keep what the block carries besides (its bullet text).
@@ -1058,6 +1389,7 @@ int RichEditControl::GetFirstVisibleLine() const {
 
 void RichEditControl::ScrollToLine(int target) {
   if (!m_control) return;
+  m_control->m_anchor = -1;
   const QTextDocument* doc = m_control->document();
   double y = 0;
   bool found = false;

@@ -135,6 +135,12 @@ class RichEditControl : public Window {
   // document that Qt could not lay out at the control's width (rtf::qt::LayoutProfile) is
   // refused: false, and the content stays. A box made narrower than its document allows keeps
   // wrapping its lines at the narrowest width that does and scrolls sideways.
+  //
+  // Every other change is held to the same bound, at the width the lines wrap at now: an
+  // insertion (ReplaceSel, a paste, a drop, a typed key) or a format change (SetSelectionCharFormat,
+  // SetParagraphFormat) that would make the document too tall is not made (false; the key or the
+  // paste does nothing). An edit no check precedes (a deletion that joins paragraphs, an undo)
+  // makes the lines keep a wider width when the document needs one, and is undone when none fits.
   bool SetRTF(std::string_view rtf);
   std::string GetRTF() const;
   bool SetDocument(const rtf::Document& doc);
@@ -144,6 +150,9 @@ class RichEditControl : public Window {
   int GetTextLength() const;
   // The owner's content: RTF streamed in, plain text set as text.
   bool LoadContent(const RichTextContent& content);
+  // Whether a control made at `rect` with `style` would take the content (an owner without its
+  // window yet keeps only what its window will take).
+  static bool WouldTake(const RichTextContent& content, const Rect& rect, const RichEditStyle& style);
   // The content as RTF, marked as RTF.
   void StoreContent(RichTextContent& content) const;
 
@@ -152,8 +161,9 @@ class RichEditControl : public Window {
   void SetSel(int start, int end);
   void GetSel(int& start, int& end) const;
   std::string GetSelText() const;
-  // Replaces the selection by plain text in the format at the caret (an edit: notifies).
-  void ReplaceSel(const std::string& text);
+  // Replaces the selection by plain text in the format at the caret (an edit: notifies); false
+  // when the layout bound refuses it.
+  bool ReplaceSel(const std::string& text);
 
   // ---- formats ----
   CharFormatInfo GetSelectionCharFormat() const;
@@ -216,6 +226,9 @@ class RichEditControl : public Window {
   LinkInfo LinkAt(int pos) const;
   // Whether the lines wrap at the narrowest width the layout bound allows instead of the box's.
   bool IsWrapHeldByBound() const;
+  // Whether Qt's layout, which runs in slices in the background after a change, has reached the
+  // end of the document (asking lays nothing out).
+  bool IsLayoutComplete() const;
   // The client point of a character position (its left edge, mid-height), for input made by
   // the program.
   Point PositionToPoint(int pos) const;

@@ -1,7 +1,11 @@
 // The rich-edit control offscreen: RTF in and out, the content kept by an owner stays RTF after
 // the user's edits, selection, formats, links, the context menu's rules, keys, find and lines.
 
+#include <QAbstractTextDocumentLayout>
+#include <QTextEdit>
+
 #include <algorithm>
+#include <functional>
 
 #include "platform/ui/shell/clipboard.h"
 #include "platform/ui/paint/dc.h"
@@ -11,6 +15,7 @@
 #include "platform/ui/richtext/qt_layout_bound.h"
 #include "platform/ui/richtext/rtf_reader.h"
 #include "platform/ui/app/synthetic_input.h"
+#include "platform/ui/qt/internal.h"
 #include "tests/platform/ui/rtf_test_util.h"
 #include "tests/platform/ui/ui_test_util.h"
 
@@ -160,22 +165,209 @@ TEST_F(RichEditTest, TheBoundTakesWhatTheDefaultBoxCanLayOut) {
   EXPECT_FALSE(prose.Fits(narrowest - 1));
 }
 
+// Paragraphs of `text` after the paragraph format `head`.
+std::string Paragraphs(const std::string& head, const std::string& text, int count) {
+  std::string rtf = "{\\rtf1" + head;
+  for (int i = 0; i < count; ++i) rtf += text + "\\par ";
+  return rtf + "}";
+}
+
+// Runs the loop until Qt's layout, which goes on in slices after a change, has reached the end.
+void LayOutInTheBackground(RichEditControl& box) {
+  ASSERT_TRUE(uitest::RunUntil([&] { return box.IsLayoutComplete(); })) << "the layout never ended";
+}
+
 // A box made narrower than its document allows (here 400-pixel lines of prose, which fit the box
 // but would pass the bound 60 pixels wide) keeps wrapping at the narrowest width that fits, so
-// Qt's layout ends, and scrolls sideways; wide again, its lines follow the box.
+// Qt's layout, in the background as the box does it, ends within the bound, and scrolls
+// sideways; wide again, its lines follow the box.
 TEST_F(RichEditTest, NarrowingABoxKeepsItsDocumentWithinTheBound) {
   std::string rtf = "{\\rtf1\\sl-6000 ";
-  for (char c : Prose(6000)) rtf += c == '\n' ? std::string("\\par ") : std::string(1, c);
+  for (char c : Prose(3000)) rtf += c == '\n' ? std::string("\\par ") : std::string(1, c);
   rtf += "}";
   auto box = Make();
   ASSERT_TRUE(box->SetRTF(rtf));
   EXPECT_FALSE(box->IsWrapHeldByBound());
   ASSERT_FALSE(ui::rtf::qt::FitsLayout(ui::rtf::ReadRtf(rtf), 60 - 4 - 16));
+  LayOutInTheBackground(*box);
   box->MoveWindow(Rect{0, 0, 60, 280}, false);
   EXPECT_TRUE(box->IsWrapHeldByBound());
-  // The layout ends, and within the bound.
-  EXPECT_LE(box->GetLineCount() * 400.0, ui::rtf::qt::kMaxLayoutExtent);
+  LayOutInTheBackground(*box);
+  EXPECT_LE(box->GetLineCount() * 400.0, ui::rtf::qt::kMaxLayoutHeight);
   box->MoveWindow(Rect{0, 0, 380, 280}, false);
+  EXPECT_FALSE(box->IsWrapHeldByBound());
+}
+
+// 4 MB of text in the default box, narrowed to 60 pixels: Qt's layout in slices had passed 2^23
+// pixels and never ended. It ends now, once: one pass of the layout over the document (the
+// height Qt reports as it goes never falls back to the start), the lines wrapped at the width
+// the bound holds them at, the height within the bound.
+TEST_F(RichEditTest, ALoadedBoxNarrowedLaysOutOnceWithinTheBound) {
+  auto box = Make(true, Rect{0, 0, 350, 175});
+  ASSERT_TRUE(box->SetText(Prose(43011)));
+  LayOutInTheBackground(*box);
+  QTextEdit* edit = ui::detail::WidgetOf(box.get())->findChild<QTextEdit*>();
+  ASSERT_NE(edit, nullptr);
+  QAbstractTextDocumentLayout* layout = edit->document()->documentLayout();
+  double reported = -1;
+  int passes = 0;
+  QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, [&](const QSizeF& size) {
+    if (size.height() < reported || reported < 0) ++passes;
+    reported = size.height();
+  });
+  box->MoveWindow(Rect{0, 0, 60, 175}, false);
+  ASSERT_TRUE(box->IsWrapHeldByBound());
+  LayOutInTheBackground(*box);
+  EXPECT_EQ(passes, 1);
+  const double height = layout->documentSize().height();
+  EXPECT_LE(height, ui::rtf::qt::kMaxLayoutHeight);
+  EXPECT_EQ(reported, height);
+  // Every line of the 43,011 was laid out at the held width, several times the box's.
+  EXPECT_GT(box->GetLineCount(), 43011 * 2);
+  EXPECT_GT(edit->lineWrapColumnOrWidth(), 60);
+}
+
+// A new width makes Qt lay the document out again; scrolled down, the box would have it laid out
+// at once as far as it was scrolled (all of it when the box is wider and its document shorter).
+// It is laid out in the background from the top instead, and the view comes back to the line it
+// showed once the layout has reached it.
+TEST_F(RichEditTest, ANewWidthLaysOutInTheBackgroundAndKeepsTheView) {
+  auto box = Make();
+  ASSERT_TRUE(box->SetText(Prose(3000)));
+  box->MoveWindow(Rect{0, 0, 120, 280}, false);
+  LayOutInTheBackground(*box);
+  box->ScrollToLine(box->GetLineCount() / 2);
+  const int shown = box->LineIndex(box->GetFirstVisibleLine());
+  box->MoveWindow(Rect{0, 0, 380, 280}, false);
+  EXPECT_FALSE(box->IsLayoutComplete());
+  LayOutInTheBackground(*box);
+  ASSERT_TRUE(uitest::RunUntil([&] { return box->GetFirstVisibleLine() > 0; })) << "the view stayed at the top";
+  EXPECT_EQ(box->GetFirstVisibleLine(), box->LineFromChar(shown));
+}
+
+// A box whose document is most of what its layout may hold (3,000 paragraphs of 22-inch lines),
+// or one of many small lines: an insertion or a format change that would pass the bound is not
+// made and leaves the document as it was; a smaller one is made.
+TEST_F(RichEditTest, ChangesThatWouldPassTheBoundAreNotMade) {
+  const std::string tall = Paragraphs("\\sl-31680 ", "x", 3000);  // 6.3 million pixels
+  const std::string many = Paragraphs("", "x", 10000);            // 190,000 pixels
+  auto source = Make(false, Rect{0, 0, 380, 280});
+  auto copyTall = [&](int paragraphs) {
+    ASSERT_TRUE(source->SetRTF(Paragraphs("\\sl-31680 ", "y", paragraphs)));
+    source->SelectAll();
+    source->Copy();
+  };
+  auto paste = [](RichEditControl& box) {
+    const int before = box.GetTextLength();
+    box.Paste();
+    return box.GetTextLength() != before;
+  };
+  auto size = [](int halfPoints) {
+    ui::CharFormatInfo f;
+    f.mask = ui::kCfmSize;
+    f.format.size = halfPoints;
+    return f;
+  };
+  auto lines = [](int spacing, int before) {
+    ui::ParaFormatInfo f;
+    f.mask = ui::kPfmLineSpacing | ui::kPfmSpaceBefore;
+    f.format.lineSpacing = spacing;
+    f.format.spaceBefore = before;
+    return f;
+  };
+  const struct {
+    const char* what;
+    const std::string& base;
+    std::function<bool(RichEditControl&)> change;  // true when the document changed
+    bool made;
+  } cases[] = {
+      {"600 line feeds put in", tall, [](RichEditControl& b) { return b.ReplaceSel(std::string(600, '\n')); }, false},
+      {"100 line feeds put in", tall, [](RichEditControl& b) { return b.ReplaceSel(std::string(100, '\n')); }, true},
+      {"600 lines pasted as text", tall,
+       [&](RichEditControl& b) {
+         ui::clipboard::SetText(std::string(600, '\n'));
+         return paste(b);
+       },
+       false},
+      {"100 lines pasted as text", tall,
+       [&](RichEditControl& b) {
+         ui::clipboard::SetText(std::string(100, '\n'));
+         return paste(b);
+       },
+       true},
+      {"600 tall paragraphs pasted as RTF", tall,
+       [&](RichEditControl& b) {
+         copyTall(600);
+         return paste(b);
+       },
+       false},
+      {"100 tall paragraphs pasted as RTF", tall,
+       [&](RichEditControl& b) {
+         copyTall(100);
+         return paste(b);
+       },
+       true},
+      {"1638-point characters", many, [&](RichEditControl& b) { return b.SetSelectionCharFormat(size(3276)); }, false},
+      {"24-point characters", many, [&](RichEditControl& b) { return b.SetSelectionCharFormat(size(48)); }, true},
+      {"22-inch lines", many, [&](RichEditControl& b) { return b.SetParagraphFormat(lines(-31680, 0)); }, false},
+      {"22 inches before each paragraph", many,
+       [&](RichEditControl& b) { return b.SetParagraphFormat(lines(0, 31680)); }, false},
+      {"20-pixel lines", many, [&](RichEditControl& b) { return b.SetParagraphFormat(lines(-300, 0)); }, true},
+  };
+  auto box = Make();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(box->SetRTF(c.base));
+    box->SelectAll();
+    if (&c.base == &tall) box->SetSel(1, 1);
+    const std::string before = box->GetRTF();
+    EXPECT_EQ(c.change(*box), c.made);
+    if (!c.made) EXPECT_TRUE(box->GetRTF() == before);
+    EXPECT_FALSE(box->IsWrapHeldByBound());
+    LayOutInTheBackground(*box);
+  }
+}
+
+// Typing is held to the bound as an insertion is: in a box filled up to it with line feeds,
+// Enter does nothing.
+TEST_F(RichEditTest, TypingStopsAtTheBound) {
+  auto box = Make();
+  ASSERT_TRUE(box->SetRTF(Paragraphs("\\sl-31680 ", "x", 3400)));
+  box->SetFocus();
+  int added = 0;
+  while (added < 200 && box->ReplaceSel("\n")) ++added;
+  ASSERT_LT(added, 200);
+  const std::string full = box->GetText();
+  ui::input::Key(box.get(), WM_KEYDOWN, VK_RETURN);
+  EXPECT_EQ(box->GetText(), full);
+  LayOutInTheBackground(*box);
+}
+
+// An edit that no check precedes, a deletion that joins two paragraphs, may make the document
+// too tall: joined to a paragraph with a wide right indent, a long one needs lines wider than
+// the box, which the bound then holds them at; joined to one of 22-inch lines, 4,000 short lines
+// could pass the bound at any width, and the deletion is undone.
+TEST_F(RichEditTest, JoiningParagraphsKeepsTheBound) {
+  std::string words;
+  for (int i = 0; i < 1000; ++i) words += "lorem ipsum dolor sit amet consectetur ";
+  auto box = Make();
+  ASSERT_TRUE(box->SetRTF("{\\rtf1\\sl-9000\\ri4800 a\\par\\pard\\sl-9000 " + words + "\\par}"));
+  EXPECT_FALSE(box->IsWrapHeldByBound());
+  box->SetSel(1, 1);
+  box->PressDelete();
+  EXPECT_EQ(box->GetText().substr(0, 7), "alorem ");
+  EXPECT_TRUE(box->IsWrapHeldByBound());
+  LayOutInTheBackground(*box);
+  EXPECT_LE(box->GetLineCount() * 600.0, ui::rtf::qt::kMaxLayoutHeight);
+
+  std::string breaks;
+  for (int i = 0; i < 4000; ++i) breaks += "b\\line ";
+  ASSERT_TRUE(box->SetRTF("{\\rtf1\\sl-31680 a\\par\\pard " + breaks + "\\par}"));
+  const std::string before = box->GetText();
+  box->SetSel(1, 1);
+  box->PressDelete();
+  ASSERT_TRUE(uitest::RunUntil([&] { return box->GetText() == before; })) << "the deletion stayed";
+  LayOutInTheBackground(*box);
   EXPECT_FALSE(box->IsWrapHeldByBound());
 }
 

@@ -197,7 +197,8 @@ namespace {
 TEST(UiHeaders, PublicHeadersIncludeNoQt) {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(LVX_TEST_DATA_DIR) / ".." / ".." / "platform" / "ui";
-  const std::set<std::string> qtSide = {"richtext/qt_document.h", "grid/grid_view.h", "grid/grid_paint.h"};
+  const std::set<std::string> qtSide = {"richtext/qt_document.h", "richtext/qt_layout_bound.h", "grid/grid_view.h",
+                                        "grid/grid_paint.h"};
   int checked = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".h") continue;
